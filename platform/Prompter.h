@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Everything the program asks or tells the user goes through a Prompter: message boxes, Yes/No
+// questions, a line of text, file and folder choices. Windows use the Qt one; tests use the scripted
+// one, which records every text and answers from a queue.
+class Prompter {
+public:
+    enum class Icon { Information, Warning, Error };
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Prompter() = default;
+
+    virtual void showMessage(const QString &text, Icon icon = Icon::Information) = 0;
+    virtual bool askYesNo(const QString &text) = 0;
+    virtual Answer askYesNoCancel(const QString &text) = 0;
+    // A line of text; returns false when cancelled. `secret` hides what is typed.
+    virtual bool askText(const QString &caption, const QString &prompt, QString *value, bool secret = false) = 0;
+    // An empty result means the user cancelled.
+    virtual QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/ScriptedPrompter.h"
+
+namespace platform {
+
+
+QVariant ScriptedPrompter::next()
+{
+    if (answers.empty())
+        return {};
+    QVariant v = answers.front();
+    answers.pop_front();
+    return v;
+}
+
+void ScriptedPrompter::showMessage(const QString &text, Icon)
+{
+    shown << text;
+}
+
+bool ScriptedPrompter::askYesNo(const QString &text)
+{
+    shown << text;
+    return next().toBool();
+}
+
+Prompter::Answer ScriptedPrompter::askYesNoCancel(const QString &text)
+{
+    shown << text;
+    const QVariant v = next();
+    if (v.typeId() == QMetaType::fromType<Answer>().id())
+        return v.value<Answer>();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? Answer::Yes : Answer::No;
+    return Answer::Cancel;
+}
+
+bool ScriptedPrompter::askText(const QString &caption, const QString &prompt, QString *value, bool)
+{
+    shown << caption + QLatin1String(": ") + prompt;
+    const QVariant v = next();
+    if (!v.isValid())
+        return false;
+    *value = v.toString();
+    return true;
+}
+
+QString ScriptedPrompter::chooseOpenFile(const QString &caption, const QString &, const QString &)
+{
+    shown << caption;
+    return next().toString();
+}
+
+QString ScriptedPrompter::chooseSaveFile(const QString &caption, const QString &, const QString &)
+{
+    shown << caption;
+    return next().toString();
+}
+
+QString ScriptedPrompter::chooseFolder(const QString &caption, const QString &)
+{
+    shown << caption;
+    return next().toString();
+}
+
+}  // namespace platform

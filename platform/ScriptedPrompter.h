@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <deque>
+
+namespace platform {
+
+// A Prompter for tests: records every text shown or asked (in `shown`), and answers questions and
+// choices from a queue. An answer is a bool (Yes/No), an Answer, or a QString (text, file, folder).
+// With the queue empty, questions answer No/Cancel and choices are cancelled.
+class ScriptedPrompter final : public Prompter {
+public:
+    QStringList shown;
+    std::deque<QVariant> answers;
+
+    void queue(const QVariant &answer) { answers.push_back(answer); }
+
+    void showMessage(const QString &text, Icon icon = Icon::Information) override;
+    bool askYesNo(const QString &text) override;
+    Answer askYesNoCancel(const QString &text) override;
+    bool askText(const QString &caption, const QString &prompt, QString *value, bool secret = false) override;
+    QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString chooseFolder(const QString &caption, const QString &folder) override;
+
+private:
+    QVariant next();
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+
+// The Prompter of the running program: Qt message boxes and file dialogs over a parent window.
+class QtPrompter final : public Prompter {
+public:
+    explicit QtPrompter(QWidget *parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget *parent) { parent_ = parent; }
+
+    void showMessage(const QString &text, Icon icon = Icon::Information) override;
+    bool askYesNo(const QString &text) override;
+    Answer askYesNoCancel(const QString &text) override;
+    bool askText(const QString &caption, const QString &prompt, QString *value, bool secret = false) override;
+    QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString chooseFolder(const QString &caption, const QString &folder) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace platform
