@@ -1,0 +1,77 @@
+#pragma once
+
+// The shared routines of the program: registry values of the practice software and of the product,
+// the user's shell folders, the program's own folder, file sizes, extensions, listings and version
+// numbers. The text filters live in TextFilters.h, the bulletin-board phone table in BBSPhoneTable.h
+// and the specialty-to-taxonomy table in SpecialtyTaxonomyTable.h. None of them keeps state.
+//
+// Paths are Linux paths: "/" as separator, folders with a trailing "/", case kept as found.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvessa {
+
+// The clearinghouse code of a bulletin-board dial-up number ("THIN", "CAREVU", "TRAILBLAZER",
+// "GENERIC", "UGSM", "AVAILITY"), or empty. The phone is compared by its letters and digits only,
+// against the phone table shipped beside the program (BBSPhoneTable::shipped()).
+QString GetCHIDFromPhone(const QString &phone);
+
+// The practice software's registry values ("Software\Medisoft"), as stored; empty when missing.
+QString GetMedisoftRootDataPath();
+QString GetMedisoftCurrentPractice();
+// The value of that name under "Software\Medisoft\EMC Receiver" (one value per practice dictionary path).
+QString ReadEMCReceiverSetting(const QString &valueName);
+
+// Writes the modem chosen for dial-up connections into the product key's value "Modem".
+bool SaveModemName(const QString &name);
+// Writes `text` as `valueName` under the product key's subkey `section` ("Software\Tessaline\<section>").
+bool WriteBrandRegString(const QString &section, const QString &valueName, const QString &text);
+
+// The user's documents and application-data folders, case kept, with a trailing "/".
+QString GetPersonalFolder();
+QString GetAppDataFolder();
+
+// The folder part of a path, with its trailing "/" (empty for a bare name).
+QString ExtractPathOf(const QString &path);
+// The folder of the running program, with a trailing "/".
+QString GetAppPath();
+
+// The size of a file in bytes; 0 for a folder and for a file that cannot be opened.
+qint64 FileSizeOf(const QString &fileName);
+// The three-letter extension in upper case ("A1.835" gives "835"), or empty when the fourth character
+// from the end is not ".".
+QString GetFileExt3(const QString &fileName);
+// Fills `list` with the names (without folder, as the file system spells them) of the files that match
+// `mask`, a folder followed by a pattern ("/data/reports/*.*"); the pattern matches without regard to case
+// and "*.*" matches every file. Folders are not listed.
+void ListFiles(const QString &mask, QStringList &list);
+
+// File versions come from the version marker each of our binaries carries.
+struct FileVersionInfo {
+    QString fileVersion;
+    QString productVersion;
+    QString error;   // "Unable to find <name>" or "Error, attempting to get file version."; empty when read
+};
+FileVersionInfo GetFileVersionInfoStrings(const QString &fileName);
+// The file version text of a file; `error` (when given) receives the message of a failed read.
+QString GetFileVersionStr(const QString &fileName, QString *error = nullptr);
+// GetFileVersionStr of the file, or the running program's version when the name is empty.
+QString GetVersionString(const QString &fileName = {}, QString *error = nullptr);
+
+struct FileVersionNumbers {
+    int major = 0;
+    int minor = 0;
+    int release = 0;
+    int build = 0;
+    bool operator==(const FileVersionNumbers &) const = default;
+};
+// The four numbers of a file's version; all 0 when the file does not exist. A version text with fewer
+// than four parts repeats its last part. nullopt when the version text is empty or a part is not a number.
+std::optional<FileVersionNumbers> GetFileVersionNumbers(const QString &fileName);
+// The same split applied to a version text ("3.1.18.0").
+std::optional<FileVersionNumbers> ParseFileVersionNumbers(const QString &versionText);
+
+}  // namespace corvessa
