@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace corvessa {
+
+// A practice-software provider specialty code and the provider taxonomy code it maps to
+// (empty where the specialty has none).
+struct SpecialtyTaxonomy {
+    std::string_view specialty;
+    std::string_view taxonomy;
+};
+
+// The specialty-to-taxonomy table, in its order (a lookup takes the first match).
+extern const std::array<SpecialtyTaxonomy, 101> SpecialtyTaxonomyTable;
+
+}  // namespace corvessa
