@@ -1,12 +1,50 @@
+#include "core/data/StartArguments.h"
+#include "core/windows/ProgramPrompter.h"
+#include "core/windows/ProgramStart.h"
+#include "core/windows/TfrmMain.h"
+#include "platform/Clock.h"
+#include "platform/InstanceLock.h"
+#include "platform/Paths.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+// QUILLON_STATE_REPORT=<file>: a diagnostic option. Once start-up is complete the program writes the
+// main window's caption, menu items and tool buttons with their states into that file and ends.
+static void reportStateAndQuitWhenReady(TfrmMain *frmMain)
+{
+    const QString reportPath = qEnvironmentVariable("QUILLON_STATE_REPORT");
+    if (reportPath.isEmpty())
+        return;
+    QObject::connect(frmMain, &TfrmMain::ready, frmMain, [frmMain, reportPath] {
+        platform::paths::writeFileAtomically(reportPath, frmMain->stateReport().toUtf8());
+        QCoreApplication::quit();
+    });
+}
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaline"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessaline"));
-    window.showMaximized();
-    return app.exec();
+    ProgramPrompter prompter;
+
+    // One running copy per user. Nothing else is created, connected or written before this.
+    platform::InstanceLock lock(QStringLiteral("MyMutex2"));
+    if (!lock.tryAcquire()) {
+        prompter.showMessage(QStringLiteral("Tessaline is already running."));
+        return 0;
+    }
+
+    RunValues values;
+    StartArguments::resolve(QApplication::arguments().mid(1), StartArguments::MedisoftRegistry::current(), values);
+    if (values.ReceiverCode.isEmpty()) {
+        prompter.showMessage(StartArguments::notStartedFromMedisoftMessage(values));
+        return 0;
+    }
+
+    platform::SystemClock clock;
+    ProgramStart start(values, prompter, clock);
+    start.createAll();
+    prompter.setParent(start.frmMain);
+    reportStateAndQuitWhenReady(start.frmMain);
+    return QApplication::exec();
 }

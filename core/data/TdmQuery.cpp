@@ -1,0 +1,158 @@
+#include "core/data/TdmQuery.h"
+
+#include "core/data/PracticeCredentials.h"
+#include "core/data/RunFolders.h"
+#include "core/routines/Corvessa.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/ShellFolders.h"
+
+#include <QFileInfo>
+
+using platform::db::Query;
+
+namespace {
+
+const QString kDefaultSubmitterId = QStringLiteral("CORVESSA");
+const QString kOldVersionWarning = QStringLiteral("This program will not work properly with this version of Medisoft.");
+
+}  // namespace
+
+TdmQuery::Environment TdmQuery::Environment::current()
+{
+    Environment environment;
+    const ReceiverPresetSettings presets = ReceiverPresetSettings::shipped();
+    environment.identifiers.tmhpProductionInterchangeId = presets.tmhpProductionId;
+    environment.identifiers.tmhpTestInterchangeId = presets.tmhpTestId;
+    // P2PLINK's number lives beside the other clearinghouse presets.
+    environment.identifiers.p2plinkPhone =
+        platform::IniFile(ReceiverPresetSettings::shippedPath()).readString(QStringLiteral("P2PLINK"), QStringLiteral("Phone"));
+    environment.appDataFolder = platform::shellfolders::appData();
+    environment.programFolder = corvessa::GetAppPath();
+    environment.passwordSetting = practicecredentials::passwordSetting();
+    return environment;
+}
+
+TdmQuery::TdmQuery(const platform::Clock &clock, QObject *parent)
+    : QObject(parent), clock_(clock)
+{
+    setObjectName(QStringLiteral("dmQuery"));
+}
+
+TdmQuery::~TdmQuery() = default;
+
+TdmQuery::CreateResult TdmQuery::DataModuleCreate(RunValues &values, const Environment &environment)
+{
+    CreateResult result;
+
+    if (QFileInfo(values.dictionaryPath).isFile()) {
+        values.practiceUser = QString::fromLatin1(practicecredentials::UserName);
+        values.practicePassword = practicecredentials::passwordFor(values.dataFolder, environment.passwordSetting);
+    }
+
+    // The practice database first: without it there is nothing to work for, and no folder is made
+    // beside a data folder that holds no practice.
+    try {
+        connDatapath.openFile(values.dictionaryPath);
+        readReceiverRow(values, ClearinghouseCodeRule(environment.identifiers));
+    } catch (const platform::db::Error &error) {
+        connDatapath.close();
+        result.messages << error.message();
+        return result;
+    }
+
+    result.usable = true;
+    if (!platform::paths::isSafeComponent(values.ReceiverCode)) {
+        result.messages << QStringLiteral("The receiver code \"%1\" cannot be used in a file name.").arg(values.ReceiverCode);
+        result.usable = false;
+    }
+    if (values.ClearinghouseCode.isEmpty())
+        chooseClearinghouse(values, environment, result);
+    makeFolders(values, environment, result);
+    readDataVersion(values, result);
+    return result;
+}
+
+void TdmQuery::readReceiverRow(RunValues &values, const ClearinghouseCodeRule &rule)
+{
+    Query row = receivers.qryEDIReceiver(values.ReceiverCode);
+    const bool found = row.next();
+    const QString submitterId = found ? row.text(QStringLiteral("Submitter ID 1")) : QString();
+    values.submitterId = submitterId.isEmpty() ? kDefaultSubmitterId : submitterId;
+    values.submitterPassword = found ? row.text(QStringLiteral("Submitter Password 1")) : QString();
+    values.ClearinghouseCode = found
+        ? rule.derive(row.text(QStringLiteral("Extra 1")), row.text(QStringLiteral("Data Phone")))
+        : QString();
+}
+
+void TdmQuery::chooseClearinghouse(RunValues &values, const Environment &environment, CreateResult &result)
+{
+    const QString chosen = environment.chooseClearinghouse ? environment.chooseClearinghouse() : QString();
+    if (chosen.isEmpty())
+        return;
+    values.ClearinghouseCode = chosen;
+    const ReceiverPresets::Result written = SetupReceiver(chosen, values.ReceiverCode);
+    if (!written.error.isEmpty())
+        result.messages << written.error;
+}
+
+void TdmQuery::makeFolders(RunValues &values, const Environment &environment, CreateResult &result)
+{
+    runfolders::compute(values, environment.appDataFolder, environment.programFolder);
+    if (values.reportsFolder.isEmpty()) {
+        result.messages << QStringLiteral("The submitter ID \"%1\" cannot be used in a folder name.").arg(values.submitterId);
+        result.usable = false;
+    }
+    const QStringList failures = runfolders::create(values);
+    if (!failures.isEmpty()) {
+        result.messages << failures;
+        result.usable = false;
+    }
+    try {
+        connCorvessa.openFolder(values.ownTableFolder);
+    } catch (const platform::db::Error &error) {
+        result.messages << error.message();
+        result.usable = false;
+    }
+}
+
+void TdmQuery::readDataVersion(RunValues &values, CreateResult &result)
+{
+    try {
+        Query options = receivers.qryOptions();
+        values.medisoftDataVersion = options.next() ? options.integer(QStringLiteral("Data Version Number")) : 0;
+    } catch (const platform::db::Error &error) {
+        result.messages << error.message();
+        result.usable = false;
+        return;
+    }
+    if (values.medisoftDataVersion < OldestSupportedDataVersion)
+        result.messages << kOldVersionWarning;
+}
+
+ReceiverPresets::Result TdmQuery::SetupReceiver(const QString &clearinghouseCode, const QString &receiverCode)
+{
+    return ReceiverPresets(connDatapath, clearinghouseCode, clock_).SetupReceiver(receiverCode);
+}
+
+ReceiverPresets::Result TdmQuery::SetupReceiver5010(const QString &clearinghouseCode, const QString &receiverCode)
+{
+    return ReceiverPresets(connDatapath, clearinghouseCode, clock_).SetupReceiver5010(receiverCode);
+}
+
+bool TdmQuery::CanTransmit(const QString &clearinghouseCode)
+{
+    if (clearinghouseCode != QLatin1String("MCSI"))
+        return true;
+    Query last = receivers.qryLastCharge();
+    if (!last.next())
+        return false;
+    const QDate latest = last.date(QStringLiteral("MaxDateFrom"));
+    return latest.isValid() && latest <= QDate(2006, 12, 29);
+}
+
+void TdmQuery::CloseAllQryTbl()
+{
+    connDatapath.close();
+    connCorvessa.close();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+
+// The data module's statements on the verification tables of the last claim build (CVVerifyRec,
+// CVVerifyBat, CVVerify in the own table folder) and the practice rows the verification report
+// prints beside them. The tables themselves are made by the claim builder's create scripts.
+// Queries come back executed: step through them with next().
+class VerifyTables {
+public:
+    VerifyTables(platform::db::Connection &own, platform::db::Connection &practice) : own_(own), practice_(practice) {}
+
+    struct ReceiverRow {          // AddCVVerifyRec
+        QString receiver, receiverName, testProd, fileControl;
+    };
+    struct BatchRow {             // AddCVverifyBat
+        QString receiver, batchId, fileId, insurance, insuranceName, payor, type, provider, providerName,
+            providerId, providerGroup, providerSignatureOnFile, providerNpi, groupNpi;
+        bool missingTaxonomy = false;
+    };
+    struct ClaimRow {             // AddCVVerify (MEDIGAP starts false)
+        QString receiver, batchId, claim, placeOfService, patientAssignsBenefits, patientRelease, chart,
+            patientName, patientId, patientGroup, providerAcceptsAssignment, insurance, provider;
+    };
+    // Which NPI column updtCVVerifyNPI sets.
+    enum class NpiColumn { Referring, Facility };
+
+    void AddCVVerifyRec(const ReceiverRow &row);
+    void AddCVverifyBat(const BatchRow &row);
+    void AddCVVerify(const ClaimRow &row);
+    int updtMedigap(int claim);
+    int updtCVVerifyNPI(NpiColumn column, const QString &npi, int claim);
+
+    platform::db::Query qryVerifyClaims();        // CLAIM of every CVVerify row
+    platform::db::Query qryCVVerifyStatus();      // Claim, MediGap, Chart, INSURANCE of every CVVerify row
+
+    // The report's master-detail chain, each level selected by its master's key.
+    platform::db::Query tblCVVerifyRec();
+    platform::db::Query tblCVVerifyBat(const QString &receiver);
+    platform::db::Query tblCVVerify(const QString &receiver, const QString &insurance, const QString &provider);
+    // The claim's charges the report lists: transaction type from "A" up to (not including) "I",
+    // billed to insurance 2 in a secondary report, else to insurance 1; by "Date From", "Entry Number".
+    platform::db::Query tblVerifyMWTRN(int claim, bool secondary);
+    platform::db::Query tblVerifyMWCLA(int claim);
+    platform::db::Query tblVerifyMWCas(const QString &chart, int caseNumber);
+    platform::db::Query tblVerifyMWpat(const QString &chart);
+    platform::db::Query tblVerifyMWADD(const QString &facility);
+    // The referring provider with `FullName`: "Last Name", ", ", "First Name".
+    platform::db::Query tblVerifyMWRPH(const QString &code);
+    platform::db::Query tblVerifyMWDIA();
+    // The practice claim of one CVVerify row (the billed-status marking walks them together).
+    platform::db::Query tblMWCLA(int claim);
+
+private:
+    platform::db::Connection &own_;
+    platform::db::Connection &practice_;
+};

@@ -1,0 +1,83 @@
+#include "core/windows/ProgramStart.h"
+
+#include "core/data/TdmQuery.h"
+#include "core/routines/Corvessa.h"
+#include "core/windows/RadioGroup.h"
+#include "core/windows/TfrmChooseCHouse.h"
+#include "core/windows/TfrmHTTP.h"
+#include "core/windows/TfrmLogin.h"
+#include "core/windows/TfrmMain.h"
+#include "core/windows/TfrmOutput.h"
+#include "core/windows/TfrmProgress.h"
+#include "core/windows/TfrmSplash.h"
+#include "core/windows/TfrmVendorCH.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+ProgramStart::ProgramStart(RunValues &values, platform::Prompter &prompter, const platform::Clock &clock)
+    : values_(values), prompter_(prompter), clock_(clock)
+{
+}
+
+ProgramStart::~ProgramStart()
+{
+    while (!created_.empty())
+        created_.pop_back();
+}
+
+void ProgramStart::createAll()
+{
+    frmMain = keep(new TfrmMain(values_, prompter_));
+    // Painted now, while the rest of the start runs.
+    frmMain->showMaximized();
+    QCoreApplication::processEvents();
+
+    frmLogin = keep(new TfrmLogin(frmMain));
+    frmProgress = keep(new TfrmProgress(frmMain));
+    frmOutput = keep(new TfrmOutput(prompter_, frmMain));
+    frmChooseCHouse = keep(new TfrmChooseCHouse(frmMain));
+    createDataModule();
+    frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));
+    if (dmQuery->connDatapath.isOpen())
+        frmVendorCH->setReceiver(&dmQuery->connDatapath, values_.ReceiverCode);
+    frmSplash = keep(new TfrmSplash(frmMain));
+    frmHTTP = keep(new TfrmHTTP(frmMain));
+
+    connectCommands();
+    frmMain->setStartupComplete(activitiesUsable_);
+}
+
+void ProgramStart::createDataModule()
+{
+    dmQuery = keep(new TdmQuery(clock_));
+    TdmQuery::Environment environment = TdmQuery::Environment::current();
+    environment.chooseClearinghouse = [this] {
+        return frmChooseCHouse->ChooseCHouse() == QDialog::Accepted ? frmChooseCHouse->selectedCode() : QString();
+    };
+    const TdmQuery::CreateResult result = dmQuery->DataModuleCreate(values_, environment);
+
+    if (!values_.practiceUser.isEmpty())
+        frmLogin->setCredentials(values_.practiceUser, values_.practicePassword);
+    if (!values_.ClearinghouseCode.isEmpty())
+        frmChooseCHouse->selectCode(values_.ClearinghouseCode);
+    for (const QString &message : result.messages)
+        prompter_.showMessage(message);
+
+    activitiesUsable_ = result.usable;
+    if (dmQuery->connDatapath.isOpen())
+        frmMain->setDataModule(dmQuery);
+}
+
+void ProgramStart::connectCommands()
+{
+    TfrmMain::Targets &targets = frmMain->targets;
+    targets.clearinghouseVendor = [this] { frmVendorCH->exec(); };
+    targets.about = [this] {
+        frmSplash->lblEDIVersion->setText(QStringLiteral("Version: ") + corvessa::GetVersionString());
+        frmSplash->Button1->setVisible(true);
+        frmSplash->exec();
+    };
+}

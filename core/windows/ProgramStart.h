@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/data/RunValues.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class TdmQuery;
+class TfrmChooseCHouse;
+class TfrmLogin;
+class TfrmMain;
+class TfrmOutput;
+class TfrmProgress;
+class TfrmSplash;
+class TfrmVendorCH;
+class TfrmHTTP;
+
+namespace platform {
+class Clock;
+class Prompter;
+}
+
+// The program block: creates every window and data module once, in the fixed creation order (later
+// windows read the run-wide values and the controls of earlier ones), hands the main window the
+// operations its commands run, and destroys them all in the reverse order.
+class ProgramStart {
+public:
+    ProgramStart(RunValues &values, platform::Prompter &prompter, const platform::Clock &clock);
+    ~ProgramStart();
+    ProgramStart(const ProgramStart &) = delete;
+    ProgramStart &operator=(const ProgramStart &) = delete;
+
+    // Creates the main window (shown maximised at once), then the rest in order; the data module's
+    // creation fills the run-wide values and its messages are shown. Ends by telling the main
+    // window that start-up is complete.
+    void createAll();
+
+    TfrmMain *frmMain = nullptr;
+    TfrmLogin *frmLogin = nullptr;
+    TfrmProgress *frmProgress = nullptr;
+    TfrmOutput *frmOutput = nullptr;
+    TfrmChooseCHouse *frmChooseCHouse = nullptr;
+    TdmQuery *dmQuery = nullptr;
+    TfrmVendorCH *frmVendorCH = nullptr;
+    TfrmSplash *frmSplash = nullptr;
+    TfrmHTTP *frmHTTP = nullptr;
+
+private:
+    template <typename T>
+    T *keep(T *object)
+    {
+        created_.emplace_back(object);
+        return object;
+    }
+    void createDataModule();
+    void connectCommands();
+
+    RunValues &values_;
+    platform::Prompter &prompter_;
+    const platform::Clock &clock_;
+    bool activitiesUsable_ = false;
+    // Everything created, in creation order; destroyed from the back.
+    std::vector<std::unique_ptr<QObject>> created_;
+};

@@ -1,0 +1,412 @@
+#include "core/windows/TfrmMain.h"
+
+#include "core/data/TdmQuery.h"
+#include "core/routines/Corvessa.h"
+#include "platform/Prompter.h"
+#include "platform/Registry.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+const QString kInitializingCaption = QStringLiteral("Tessaline... Initializing windows");
+const QString kReadyCaption = QStringLiteral("Tessaline");
+
+// The product's online-help page: a setting under the product's registry key.
+QString onlineHelpAddress()
+{
+    const QString stored = platform::Registry().readString(QStringLiteral("Software\\Tessaline"), QStringLiteral("Online Help"));
+    return stored.isEmpty() ? QStringLiteral("https://www.tessaline.example/support/") : stored;
+}
+
+template <typename F>
+std::function<bool()> has(const F &target)
+{
+    return [&target] { return bool(target); };
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const RunValues &values, platform::Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent), values_(values), prompter_(prompter)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kInitializingCaption);
+    buildMenus();
+    buildToolBar();
+    defineCommands();
+    updateCommandStates();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(StartTimerInterval);
+    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    Timer1->start();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QAction *TfrmMain::addItem(QMenu *menu, const char *name, const QString &caption, void (TfrmMain::*handler)(),
+                           const QString &hint)
+{
+    QAction *item = menu ? menu->addAction(caption) : MainMenu1->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty()) {
+        item->setToolTip(hint);
+        item->setStatusTip(hint);
+    }
+    if (handler)
+        connect(item, &QAction::triggered, this, handler);
+    return item;
+}
+
+void TfrmMain::buildMenus()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu *file = MainMenu1->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File1"));
+    Support1 = addItem(file, "Support1", QStringLiteral("Support"), &TfrmMain::Support1Click);
+    Updates1 = addItem(file, "Updates1", QStringLiteral("Check for program updates"), &TfrmMain::Updates1Click,
+                       QStringLiteral("Check for Program Updates"));
+    BackupReports2 = addItem(file, "BackupReports2", QStringLiteral("Backup or Restore Reports"), &TfrmMain::BackupReports2Click);
+    FileMaintenace1 = addItem(file, "FileMaintenace1", QStringLiteral("File Maintenace"), &TfrmMain::FileMaintenace1Click);
+    Exit1 = addItem(file, "Exit1", QStringLiteral("Exit"), &TfrmMain::Exit1Click, QStringLiteral("Exit Tessaline"));
+
+    QMenu *activities = MainMenu1->addMenu(QStringLiteral("Activities"));
+    activities->setObjectName(QStringLiteral("Activities1"));
+    SendClaims1 = addItem(activities, "SendClaims1", QStringLiteral("Send Electronic Claims"), &TfrmMain::SendClaims1Click);
+    PrimaryEOBs1 = addItem(activities, "PrimaryEOBs1", QStringLiteral("Entery Primary EOBs for EMC Secondaries"),
+                           &TfrmMain::PrimaryEOBs1Click);
+    DownloadReports1 = addItem(activities, "DownloadReports1", QStringLiteral("Download Reports"), &TfrmMain::DownloadReports1Click);
+    ViewClaimResponses1 = addItem(activities, "ViewClaimResponses1", QStringLiteral("View Claim Responses"),
+                                  &TfrmMain::ViewClaimResponses1Click);
+    ClaimTracking1 = addItem(activities, "ClaimTracking1", QStringLiteral("Claim Tracking"), &TfrmMain::ClaimTracking1Click,
+                             QStringLiteral("Advanced Claim Tracking"));
+    ViewERA8351 = addItem(activities, "ViewERA8351", QStringLiteral("View ERA 835"), &TfrmMain::ViewERA8351Click,
+                          QStringLiteral("View 835 ERA Reports"));
+    OpenSavedReport1 = addItem(activities, "OpenSavedReport1", QStringLiteral("Open Saved Report"), &TfrmMain::OpenSavedReport1Click);
+
+    QMenu *setup = MainMenu1->addMenu(QStringLiteral("Setup"));
+    setup->setObjectName(QStringLiteral("Setup1"));
+    ProgramSetup = addItem(setup, "ProgramSetup", QStringLiteral("Program Setup"), &TfrmMain::ProgramSetupClick,
+                           QStringLiteral("Program Options"));
+    ClaimsSetup = addItem(setup, "ClaimsSetup", QStringLiteral("Electronic Claims Setup"), &TfrmMain::ClaimsSetupClick);
+    ERA835Setup = addItem(setup, "ERA835Setup", QStringLiteral("ERA 835 Setup"), &TfrmMain::ERA835SetupClick);
+    ConnectionSetup = addItem(setup, "ConnectionSetup", QStringLiteral("Connection"), &TfrmMain::ConnectionSetupClick,
+                              QStringLiteral("Connection Options"));
+    QMenu *utility = setup->addMenu(QStringLiteral("Utility"));
+    utility->setObjectName(QStringLiteral("Utility1"));
+    ConvertEDIReceiver1 = addItem(utility, "ConvertEDIReceiver1", QStringLiteral("Convert EDI Receivers"),
+                                  &TfrmMain::ConvertEDIReceiver1Click);
+    UpdateECRtov31 = addItem(utility, "UpdateECRtov31", QStringLiteral("Update ECR to v3"), &TfrmMain::UpdateECRtov31Click);
+    updatePPN = addItem(utility, "updatePPN", QStringLiteral("Update Insurances for PPN"), &TfrmMain::updatePPNClick);
+
+    QMenu *help = MainMenu1->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    OnlineHelp1 = addItem(help, "OnlineHelp1", QStringLiteral("Online Help"), &TfrmMain::OnlineHelp1Click);
+    Clearinghouse1 = addItem(help, "Clearinghouse1", QStringLiteral("Clearinghouse/EDI Vendor"), &TfrmMain::Clearinghouse1Click);
+    AboutTessaline1 = addItem(help, "AboutTessaline1", QStringLiteral("About Tessaline"), &TfrmMain::AboutTessaline1Click);
+
+    ExitProgram = addItem(nullptr, "ExitProgram", QStringLiteral("Exit"), &TfrmMain::ExitProgramClick, QStringLiteral("Exit Tessaline"));
+    // Two items without name or caption keep the version apart from the commands.
+    MainMenu1->addAction(QString())->setEnabled(false);
+    MainMenu1->addAction(QString())->setEnabled(false);
+    QString versionError;
+    const QString version = corvessa::GetVersionString({}, &versionError);
+    EDIVersion1 = addItem(nullptr, "EDIVersion1", QStringLiteral("EDI Version: ") + (versionError.isEmpty() ? version : QString()),
+                          nullptr);
+}
+
+void TfrmMain::addButton(const char *name, QAction *item, QStyle::StandardPixmap image)
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(QLatin1String(name));
+    button->setDefaultAction(item);
+    button->setIcon(style()->standardIcon(image));
+    button->setIconSize(QSize(32, 32));
+    button->setFixedSize(39, 38);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The button's hint is the menu item's hint, or its caption when the item has none.
+    button->setToolTip(item->toolTip());
+    ToolBar1->addWidget(button);
+}
+
+void TfrmMain::buildToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setIconSize(QSize(32, 32));
+    addButton("tbSendClaims", SendClaims1, QStyle::SP_ArrowForward);
+    addButton("tbPrimaryEOB", PrimaryEOBs1, QStyle::SP_FileDialogDetailedView);
+    addButton("tbDownload", DownloadReports1, QStyle::SP_ArrowDown);
+    addButton("tbViewClaimResponses", ViewClaimResponses1, QStyle::SP_FileDialogContentsView);
+    addButton("tbClaimTracking", ClaimTracking1, QStyle::SP_FileDialogInfoView);
+    addButton("tbViewERA835", ViewERA8351, QStyle::SP_FileIcon);
+    ToolBar1->addSeparator();
+    addButton("tbProgramSetup", ProgramSetup, QStyle::SP_ComputerIcon);
+    addButton("tbClaimsSetup", ClaimsSetup, QStyle::SP_DriveFDIcon);
+    addButton("tbERA835Setup", ERA835Setup, QStyle::SP_DirIcon);
+    addButton("tbConnectionSetup", ConnectionSetup, QStyle::SP_DriveNetIcon);
+    ToolBar1->addSeparator();
+    addButton("tbUpdates", Updates1, QStyle::SP_BrowserReload);
+    addButton("tbExit", Exit1, QStyle::SP_DialogCloseButton);
+}
+
+void TfrmMain::defineCommands()
+{
+    const auto always = [] { return true; };
+    const auto database = [this] { return dmQuery_ != nullptr; };
+    commands_ = {
+        {Support1, true, false, has(targets.showProgramSetup)},
+        {Updates1, true, false, has(targets.checkForUpdates)},
+        {BackupReports2, true, true, has(targets.backupRestore)},
+        {FileMaintenace1, true, true, has(targets.fileMaintenance)},
+        {Exit1, true, false, always},
+        {SendClaims1, false, true, has(targets.sendClaims)},
+        {PrimaryEOBs1, false, true, has(targets.primaryEOBs)},
+        {DownloadReports1, false, true, [this, database] { return database() && bool(targets.receiveOnly); }},
+        {ViewClaimResponses1, false, true, has(targets.viewClaimResponses)},
+        // Claim tracking is offered only for AVAILITY.
+        {ClaimTracking1, false, true,
+         [this] { return bool(targets.claimTracking) && values_.ClearinghouseCode == QLatin1String("AVAILITY"); }},
+        {ViewERA8351, false, true, [this, database] { return database() && bool(targets.viewEra835); }},
+        {OpenSavedReport1, true, true, has(targets.openSavedReport)},
+        {ProgramSetup, false, false, has(targets.showProgramSetup)},
+        {ClaimsSetup, false, true, has(targets.claimsSetup)},
+        {ERA835Setup, false, true, has(targets.era835Setup)},
+        {ConnectionSetup, true, true, has(targets.connectionSetup)},
+        {ConvertEDIReceiver1, true, true, has(targets.convertEdiReceivers)},
+        {UpdateECRtov31, true, true, database},
+        {updatePPN, true, true, database},
+        {OnlineHelp1, true, false, always},
+        {Clearinghouse1, true, true, has(targets.clearinghouseVendor)},
+        {AboutTessaline1, false, false, has(targets.about)},
+        {ExitProgram, true, false, always},
+    };
+}
+
+void TfrmMain::updateCommandStates()
+{
+    for (const Command &command : commands_) {
+        const bool started = command.enabledAtStart ? startupComplete_ : ready_;
+        const bool practice = !command.needsPractice || activitiesUsable_;
+        command.action->setEnabled(started && practice && command.available());
+    }
+}
+
+void TfrmMain::setStartupComplete(bool activitiesUsable)
+{
+    startupComplete_ = true;
+    activitiesUsable_ = activitiesUsable;
+    updateCommandStates();
+}
+
+void TfrmMain::Timer1Timer()
+{
+    // Ticks can arrive while start-up still creates windows: wait until every one exists.
+    if (!startupComplete_)
+        return;
+    Timer1->stop();
+    if (targets.startupUpdateCheck) {
+        // The silent check may fail (no network, unreadable list); the activities are enabled
+        // all the same.
+        try {
+            targets.startupUpdateCheck();
+        } catch (const std::exception &) {
+        }
+    }
+    ready_ = true;
+    updateCommandStates();
+    setWindowTitle(kReadyCaption);
+    emit ready();
+}
+
+void TfrmMain::run(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &error) {
+        prompter_.showMessage(QString::fromLocal8Bit(error.what()), platform::Prompter::Icon::Error);
+    }
+}
+
+void TfrmMain::Support1Click()
+{
+    run([this] { targets.showProgramSetup(3); });
+}
+
+void TfrmMain::Updates1Click()
+{
+    run([this] { targets.checkForUpdates(false); });
+}
+
+void TfrmMain::BackupReports2Click()
+{
+    run([this] { targets.backupRestore(); });
+    // The program ends after a backup or a restore, whatever the user chose.
+    close();
+}
+
+void TfrmMain::FileMaintenace1Click()
+{
+    run([this] {
+        targets.fileMaintenance();
+        prompter_.showMessage(QStringLiteral("Done."));
+    });
+}
+
+void TfrmMain::Exit1Click()
+{
+    close();
+}
+
+void TfrmMain::ExitProgramClick()
+{
+    close();
+}
+
+void TfrmMain::SendClaims1Click()
+{
+    run([this] { targets.sendClaims(); });
+}
+
+void TfrmMain::PrimaryEOBs1Click()
+{
+    run([this] { targets.primaryEOBs(); });
+}
+
+void TfrmMain::DownloadReports1Click()
+{
+    run([this] {
+        // The receiver row's own value counts here, not the run-wide default submitter ID.
+        platform::db::Query row = dmQuery_->receivers.qryEDIReceiver(values_.ReceiverCode);
+        if (row.next() && !row.text(QStringLiteral("Submitter ID 1")).isEmpty())
+            targets.receiveOnly();
+        else
+            prompter_.showMessage(QStringLiteral("You do not have a submitter ID 1 for this EMC/EDI Receiver."));
+    });
+}
+
+void TfrmMain::ViewClaimResponses1Click()
+{
+    run([this] { targets.viewClaimResponses(); });
+}
+
+void TfrmMain::ClaimTracking1Click()
+{
+    run([this] { targets.claimTracking(values_.reportsFolder); });
+}
+
+void TfrmMain::ViewERA8351Click()
+{
+    run([this] { targets.viewEra835(values_.remittanceFolder()); });
+}
+
+void TfrmMain::OpenSavedReport1Click()
+{
+    run([this] {
+        prompter_.showMessage(QStringLiteral(
+            "This function is used to open previously saved EMC verification reports. The program will show you the "
+            "last report you viewed. You have to click on the Open icon (folder at the top) and select the report that "
+            "you saved."));
+        targets.openSavedReport();
+    });
+}
+
+void TfrmMain::ProgramSetupClick()
+{
+    run([this] {
+        const bool forceUpdate = targets.showProgramSetup(0);
+        if (forceUpdate && targets.checkForUpdates)
+            targets.checkForUpdates(false);
+    });
+}
+
+void TfrmMain::ClaimsSetupClick()
+{
+    run([this] { targets.claimsSetup(); });
+}
+
+void TfrmMain::ERA835SetupClick()
+{
+    run([this] { targets.era835Setup(); });
+}
+
+void TfrmMain::ConnectionSetupClick()
+{
+    run([this] { targets.connectionSetup(); });
+}
+
+void TfrmMain::ConvertEDIReceiver1Click()
+{
+    run([this] { targets.convertEdiReceivers(values_.dictionaryPath); });
+}
+
+void TfrmMain::UpdateECRtov31Click()
+{
+    run([this] { dmQuery_->receivers.updtV3(QStringLiteral("QUILLON3.EXE"), QStringLiteral("QUILLON.EXE")); });
+}
+
+void TfrmMain::updatePPNClick()
+{
+    run([this] {
+        if (!prompter_.askYesNo(QStringLiteral("Add \"6F XZCP34\" to Insurance EDI Sub ID?")))
+            return;
+        if (prompter_.askYesNo(QStringLiteral("Do you wish to overwrite existing values?")))
+            dmQuery_->receivers.updtPPN_ow();
+        else
+            dmQuery_->receivers.updtPPN_now();
+    });
+}
+
+void TfrmMain::OnlineHelp1Click()
+{
+    QDesktopServices::openUrl(QUrl(onlineHelpAddress()));
+}
+
+void TfrmMain::Clearinghouse1Click()
+{
+    run([this] { targets.clearinghouseVendor(); });
+}
+
+void TfrmMain::AboutTessaline1Click()
+{
+    run([this] { targets.about(); });
+}
+
+QString TfrmMain::stateReport() const
+{
+    const auto state = [](const QAction *action) {
+        return action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
+    };
+    QStringList lines{QStringLiteral("caption|") + windowTitle()};
+    const std::function<void(const QString &, const QList<QAction *> &)> walk =
+        [&](const QString &path, const QList<QAction *> &actions) {
+            for (QAction *action : actions) {
+                if (action->isSeparator())
+                    continue;
+                if (QMenu *sub = action->menu()) {
+                    walk(path + QLatin1Char('/') + action->text(), sub->actions());
+                    continue;
+                }
+                lines << QStringLiteral("menu|%1|%2|%3|%4").arg(path, action->objectName(), action->text(), state(action));
+            }
+        };
+    walk(QString(), MainMenu1->actions());
+    for (const QToolButton *button : ToolBar1->findChildren<QToolButton *>()) {
+        if (button->defaultAction())
+            lines << QStringLiteral("button|%1|%2|%3").arg(button->objectName(), button->toolTip(), state(button->defaultAction()));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
