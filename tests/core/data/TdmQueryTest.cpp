@@ -1,0 +1,159 @@
+#include "PracticeFixture.h"
+
+#include "core/data/TdmQuery.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DataModuleCreate : public ::testing::Test {
+protected:
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    PracticeFixture practice{dir.path()};
+    platform::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))};
+    TdmQuery dm{clock};
+    RunValues values;
+    TdmQuery::Environment environment;
+    int asked = 0;
+
+    void SetUp() override
+    {
+        practice.setDataVersion(27);
+        values.ReceiverCode = QStringLiteral("DEMO01");
+        values.dataFolder = practice.dataFolder;
+        values.dictionaryPath = practice.dictionaryPath;
+        values.rootDataPath = practice.rootDataPath;
+        environment.identifiers = {QStringLiteral("123456789C21P"), QStringLiteral("123456789C21T"), {}};
+        environment.appDataFolder = dir.path() + QStringLiteral("AppData/");
+        environment.programFolder = dir.path() + QStringLiteral("Program/");
+        environment.passwordSetting = QStringLiteral("tulkimer");
+    }
+
+    void chooseOnAsk(const QString &code)
+    {
+        environment.chooseClearinghouse = [this, code] { ++asked; return code; };
+    }
+};
+
+TEST_F(DataModuleCreate, FillsRunValuesAndMakesFolders)
+{
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("AVAILITY"), QStringLiteral("Sub1"));
+    const TdmQuery::CreateResult result = dm.DataModuleCreate(values, environment);
+
+    EXPECT_TRUE(result.usable);
+    EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join('|').toStdString();
+    EXPECT_EQ(values.ClearinghouseCode, QStringLiteral("AVAILITY"));
+    EXPECT_EQ(values.submitterId, QStringLiteral("Sub1"));
+    EXPECT_EQ(values.submitterPassword, QStringLiteral("secret"));
+    EXPECT_EQ(values.practiceUser, QStringLiteral("user"));
+    EXPECT_EQ(values.practicePassword, QStringLiteral("tulkimer"));
+    EXPECT_EQ(values.medisoftDataVersion, 27);
+    EXPECT_EQ(values.workingFolder, environment.appDataFolder + QStringLiteral("Tessaline/AVAILITY_Sub1/"));
+    EXPECT_EQ(values.localProductFolder, environment.appDataFolder + QStringLiteral("Tessaline/"));
+    EXPECT_EQ(values.reportsFolder, practice.rootDataPath + QStringLiteral("Tessaline/AVAILITY_Sub1/"));
+    EXPECT_EQ(values.productFolder, practice.rootDataPath + QStringLiteral("Tessaline/"));
+    EXPECT_EQ(values.keyRingFolder, practice.rootDataPath + QStringLiteral("CorvessaEMC/"));
+    EXPECT_EQ(values.ownTableFolder, practice.dataFolder + QStringLiteral("Tessaline/"));
+    for (const QString &folder : {values.workingFolder, values.reportsFolder, values.eligibilityFolder(),
+                                  values.remittanceFolder(), values.keyRingFolder, values.ownTableFolder})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_TRUE(dm.connCorvessa.isOpen());
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(DataModuleCreate, MarkerFileUpperCasesThePasswordAndEmptySubmitterIsCorvessa)
+{
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"), QString());
+    testsupport::writeFile(practice.dataFolder + QStringLiteral("tslnallcaps.txt"), "");
+    dm.DataModuleCreate(values, environment);
+    EXPECT_EQ(values.practicePassword, QStringLiteral("TULKIMER"));
+    EXPECT_EQ(values.submitterId, QStringLiteral("CORVESSA"));
+    EXPECT_TRUE(values.reportsFolder.endsWith(QStringLiteral("/ENS_CORVESSA/")));
+}
+
+TEST_F(DataModuleCreate, WarnsBelowDataVersion22)
+{
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"));
+    for (const auto &[version, warned] : {std::pair{21, true}, std::pair{22, false}}) {
+        practice.setDataVersion(version);
+        TdmQuery module(clock);
+        RunValues v = values;
+        const TdmQuery::CreateResult result = module.DataModuleCreate(v, environment);
+        EXPECT_EQ(result.messages.contains(QStringLiteral("This program will not work properly with this version of Medisoft.")), warned)
+            << version;
+        EXPECT_TRUE(result.usable);
+    }
+}
+
+TEST_F(DataModuleCreate, AsksForTheClearinghouseAndWritesItsPresets)
+{
+    practice.addReceiver(QStringLiteral("DEMO01"), QString());
+    chooseOnAsk(QStringLiteral("AMGP_TX"));
+    dm.DataModuleCreate(values, environment);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(values.ClearinghouseCode, QStringLiteral("AMGP_TX"));
+    platform::db::Query row = dm.receivers.qryEDIReceiver(QStringLiteral("DEMO01"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.text(QStringLiteral("Extra 1")), QStringLiteral("AMGP_TX"));
+}
+
+TEST_F(DataModuleCreate, CancelledChoiceLeavesTheCodeEmpty)
+{
+    chooseOnAsk(QString());   // no receiver row at all: asked as well
+    const TdmQuery::CreateResult result = dm.DataModuleCreate(values, environment);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(values.ClearinghouseCode.isEmpty());
+    EXPECT_EQ(values.submitterId, QStringLiteral("CORVESSA"));
+    EXPECT_EQ(values.reportsFolder, practice.rootDataPath + QStringLiteral("Tessaline/_CORVESSA/"));
+    EXPECT_TRUE(result.usable);
+}
+
+TEST_F(DataModuleCreate, MissingDatabaseShowsItsErrorAndMakesNothing)
+{
+    values.dataFolder = dir.path() + QStringLiteral("Elsewhere/");
+    values.dictionaryPath = values.dataFolder + QStringLiteral("MWDDF.ADD");
+    const TdmQuery::CreateResult result = dm.DataModuleCreate(values, environment);
+    EXPECT_FALSE(result.usable);
+    ASSERT_EQ(result.messages.size(), 1);
+    EXPECT_FALSE(result.messages.first().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(values.dataFolder));
+    EXPECT_TRUE(values.reportsFolder.isEmpty());
+    EXPECT_TRUE(values.practiceUser.isEmpty());
+}
+
+TEST_F(DataModuleCreate, NamesThatCannotBeFolderNamesDisableTheActivities)
+{
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"), QStringLiteral("../../etc"));
+    const TdmQuery::CreateResult result = dm.DataModuleCreate(values, environment);
+    EXPECT_FALSE(result.usable);
+    EXPECT_TRUE(result.messages.contains(QStringLiteral("The submitter ID \"../../etc\" cannot be used in a folder name.")));
+    EXPECT_TRUE(values.reportsFolder.isEmpty());
+    EXPECT_TRUE(values.workingFolder.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(practice.rootDataPath + QStringLiteral("etc")));
+
+    RunValues slashCode = values;
+    slashCode.ReceiverCode = QStringLiteral("A/B");
+    TdmQuery module(clock);
+    EXPECT_TRUE(module.DataModuleCreate(slashCode, environment)
+                    .messages.contains(QStringLiteral("The receiver code \"A/B\" cannot be used in a file name.")));
+}
+
+TEST_F(DataModuleCreate, CanTransmitOnlyLimitsMcsi)
+{
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"));
+    dm.DataModuleCreate(values, environment);
+    EXPECT_TRUE(dm.CanTransmit(QStringLiteral("ENS")));
+    EXPECT_FALSE(dm.CanTransmit(QStringLiteral("MCSI")));   // no charge at all
+    practice.insert(QStringLiteral("MWTRN"), {{"Transaction Type", "A"}, {"Date From", QDate(2006, 12, 29)}});
+    EXPECT_TRUE(dm.CanTransmit(QStringLiteral("MCSI")));
+    practice.insert(QStringLiteral("MWTRN"), {{"Transaction Type", "A"}, {"Date From", QDate(2006, 12, 30)}});
+    EXPECT_FALSE(dm.CanTransmit(QStringLiteral("MCSI")));
+}
+
+}  // namespace
