@@ -1,0 +1,99 @@
+#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString quillon()
+{
+    return testsupport::binDir() + QStringLiteral("/quillon");
+}
+
+TEST(ProgramProcess, SecondCopyEndsAtOnce)
+{
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    PracticeFixture practice(dir.path());
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"));
+    practice.setDataVersion(27);
+
+    QProcess first;
+    first.start(quillon(), {QStringLiteral("DEMO01"), practice.dataFolder});
+    ASSERT_TRUE(first.waitForStarted());
+    // The first copy holds the lock once its window is up; wait for its data module's folders.
+    for (int i = 0; i < 200 && !QFileInfo::exists(practice.dataFolder + QStringLiteral("Tessaline")); ++i)
+        QThread::msleep(50);
+
+    QProcess second;
+    second.start(quillon(), {QStringLiteral("DEMO01"), practice.dataFolder});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("Tessaline is already running."));
+
+    first.kill();
+    first.waitForFinished();
+}
+
+TEST(ProgramProcess, WithoutReceiverCodeEndsBeforeTouchingAnything)
+{
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    QProcess p;
+    p.start(quillon(), {QString(), dir.path() + QStringLiteral("DATA")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.readAllStandardError().contains(
+        "This program must be executed from within the Medisoft environment. Datapath: " + dir.path().toUtf8() + "DATA/MWDDF.ADD Receiver: "));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("DATA")));
+}
+
+struct StartCase {
+    const char *extra1;
+    const char *trackingState;
+};
+
+class ProgramStartsOnPractice : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(ProgramStartsOnPractice, ShowsMenusAndMakesFolders)
+{
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    PracticeFixture practice(dir.path());
+    practice.addReceiver(QStringLiteral("DEMO01"), QString::fromLatin1(GetParam().extra1));
+    practice.setDataVersion(27);
+    practice.registerWith(QStringLiteral("DEMO01"));
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUILLON_STATE_REPORT"), dir.file(QStringLiteral("state.txt")));
+    p.setProcessEnvironment(env);
+    p.start(quillon(), {});   // from the registry, as the practice software starts it
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    const QString state = QString::fromUtf8(testsupport::readFile(dir.file(QStringLiteral("state.txt"))));
+    EXPECT_TRUE(state.startsWith(QStringLiteral("caption|Tessaline\n"))) << state.toStdString();
+    for (const char *line : {"menu|/File|Exit1|Exit|enabled", "menu||ExitProgram|Exit|enabled",
+                             "menu|/Setup/Utility|UpdateECRtov31|Update ECR to v3|enabled",
+                             "menu|/Help|AboutTessaline1|About Tessaline|enabled",
+                             "menu|/Activities|SendClaims1|Send Electronic Claims|disabled",
+                             "button|tbExit|Exit Tessaline|enabled"})
+        EXPECT_TRUE(state.contains(QLatin1String(line))) << line << "\n" << state.toStdString();
+    EXPECT_TRUE(state.contains(QStringLiteral("menu|/Activities|ClaimTracking1|Claim Tracking|") + QLatin1String(GetParam().trackingState)));
+
+    const QString reports = practice.rootDataPath + QStringLiteral("Tessaline/") + QLatin1String(GetParam().extra1) + QStringLiteral("_SUB1/");
+    for (const QString &folder : {reports + QStringLiteral("270"), reports + QStringLiteral("835"),
+                                  practice.rootDataPath + QStringLiteral("CorvessaEMC"), practice.dataFolder + QStringLiteral("Tessaline"),
+                                  user.home() + QStringLiteral("/data/Tessaline/") + QLatin1String(GetParam().extra1) + QStringLiteral("_SUB1")})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+}
+
+// Claim tracking has no window yet, so it stays disabled for every clearinghouse for now.
+INSTANTIATE_TEST_SUITE_P(Clearinghouses, ProgramStartsOnPractice,
+                         ::testing::Values(StartCase{"AVAILITY", "disabled"}, StartCase{"ENS", "disabled"}));
+
+}  // namespace
