@@ -1,0 +1,82 @@
+#include "core/windows/TfrmLogin.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmLogin::TfrmLogin(QWidget *parent)
+    : QDialog(parent), edtUserName(new QLineEdit(this)), mePassword(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Login"));
+    edtUserName->setObjectName(QStringLiteral("edtUserName"));
+    mePassword->setObjectName(QStringLiteral("mePassword"));
+    mePassword->setEchoMode(QLineEdit::Password);
+    mePassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));   // "*"
+    connect(edtUserName, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int cursor = edtUserName->cursorPosition();
+            edtUserName->setText(upper);
+            edtUserName->setCursorPosition(cursor);
+        }
+    });
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("User Name"), edtUserName);
+    form->addRow(QStringLiteral("Password:"), mePassword);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    connect(ok, &QPushButton::clicked, this, &TfrmLogin::Button1Click);
+    connect(cancel, &QPushButton::clicked, this, &TfrmLogin::Button2Click);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+QString TfrmLogin::userName() const
+{
+    return edtUserName->text();
+}
+
+QString TfrmLogin::password() const
+{
+    return mePassword->text();
+}
+
+void TfrmLogin::setCredentials(const QString &userName, const QString &password)
+{
+    edtUserName->setText(userName);
+    mePassword->setText(password);
+}
+
+void TfrmLogin::Button1Click()
+{
+    accept();
+}
+
+void TfrmLogin::Button2Click()
+{
+    reject();
+}
+
+void TfrmLogin::reject()
+{
+    edtUserName->clear();
+    mePassword->clear();
+    QDialog::reject();
+}
+
+void TfrmLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edtUserName->setFocus();
+}
