@@ -1,0 +1,140 @@
+// Names, addresses, contacts, demographics, subscriber and patient.
+#include "claims/SegmentBuilders.h"
+
+#include "claims/X12Elements.h"
+#include "core/routines/TextFilters.h"
+
+namespace ansisegments {
+
+using corvessa::AlphaNumOnly;
+using corvessa::DigitsOnly;
+using corvessa::StripX12Delimiters;
+
+std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQualifier, const Value &lastName,
+                    const Value &firstName, const Value &middleName, const Value &identificationCodeQualifier,
+                    const Value &identificationCode)
+{
+    const std::string code = UpperCase(StripX12Delimiters(identificationCode));
+    SegmentText nm1("NM1");
+    nm1.add(entityIdentifierCode)
+        .add(entityTypeQualifier)
+        .add(FormatElement(lastName, 35))
+        .add(FormatElement(firstName, 25))
+        .add(Trimmed(Cut(Trimmed(AlphaNumOnly(middleName, true)), 25)));
+    if (!code.empty())
+        nm1.add("").add("").add(identificationCodeQualifier).add(code);
+    return nm1.finish();
+}
+
+std::string MakeN3(const Value &addressLine1, const Value &addressLine2)
+{
+    std::string line1 = FormatElement(addressLine1, 55);
+    const std::string line2 = FormatElement(addressLine2, 55);
+    if (line1.empty() && line2.empty())
+        return {};
+    if (line1.empty())
+        line1 = "NA";
+    return SegmentText("N3").add(line1).add(line2).finish();
+}
+
+std::string MakeN4(const Value &city, const Value &state, const Value &postalCode, const Value &countryCode)
+{
+    std::string cityText = FormatElement(AlphaNumOnly(city, true), 30);
+    std::string stateText = AlphaNumOnly(state);
+    std::string postal = Cut(DigitsOnly(AlphaNumOnly(postalCode)), 9);
+    if (postal.size() < 9)
+        postal = Cut(postal, 5);
+    const std::string country = AlphaNumOnly(countryCode);
+    if (cityText.empty() && stateText.empty() && postal.empty() && country.empty())
+        return {};
+    if (cityText.empty())
+        cityText = "NA";
+    if (stateText.empty())
+        stateText = "NA";
+    if (postal.empty())
+        postal = "00000";
+    return SegmentText("N4").add(cityText).add(stateText).add(postal).add(country).finish();
+}
+
+std::string MakeREF(const Value &referenceQualifier, const Value &referenceValue)
+{
+    if (referenceQualifier.empty())
+        return {};
+    return UpperCase(SegmentText("REF").add(referenceQualifier).add(StripX12Delimiters(referenceValue)).finish());
+}
+
+std::string MakePER(const Value &contactName, const Value &qualifier1, const Value &number1, const Value &qualifier2,
+                    const Value &number2, const Value &qualifier3, const Value &number3)
+{
+    const std::string first = qualifier1.str() == "TE" ? AlphaNumOnly(number1) : StripX12Delimiters(number1);
+    return SegmentText("PER")
+        .add("IC")
+        .add(FormatElement(contactName, 60))
+        .add(qualifier1)
+        .add(first)
+        .add(qualifier2)
+        .add(number2)
+        .add(qualifier3)
+        .add(number3)
+        .finish();
+}
+
+std::string MakePRV(const Value &providerCode, const Value &taxonomyCode, const Value &referenceQualifier)
+{
+    return SegmentText("PRV").add(providerCode).add(referenceQualifier).add(taxonomyCode).finish();
+}
+
+std::string MakeDMG(const Value &dateOfBirth, const Value &gender, const Value &dmg05Code)
+{
+    SegmentText dmg("DMG");
+    dmg.add("D8").add(dateOfBirth);
+    if (gender.empty())
+        return dmg.add("U").finish();
+    const std::string &code = dmg05Code.str();
+    const bool validCode = code.size() == 1 && code[0] >= '1' && code[0] <= '5';
+    return dmg.add(gender.str().substr(0, 1)).add("").add(validCode ? code : std::string()).finish();
+}
+
+std::string MakeSBR(const Value &payerResponsibilityCode, const Value &individualRelationshipCode,
+                    const Value &groupNumber, const Value &groupName, const Value &insuranceTypeCode,
+                    const Value &claimFilingIndicatorCode)
+{
+    return SegmentText("SBR")
+        .add(payerResponsibilityCode)
+        .add(individualRelationshipCode)
+        .add(AlphaNumOnly(groupNumber))
+        .add(FormatElement(groupName, 60))
+        .add(insuranceTypeCode)
+        .add("")
+        .add("")
+        .add("")
+        .add(claimFilingIndicatorCode)
+        .finish();
+}
+
+std::string MakePAT(const Value &individualRelationshipCode, const Value &dateOfDeath, const Value &patientWeight,
+                    const Value &pregnancyIndicator)
+{
+    SegmentText pat("PAT");
+    pat.add(individualRelationshipCode).add("").add("").add("");
+    const bool died = !dateOfDeath.empty();
+    pat.add(died ? "D8" : "").add(dateOfDeath);
+    if (!patientWeight.empty())
+        pat.add("01").add(patientWeight).add(pregnancyIndicator);
+    return pat.finish();
+}
+
+std::string MakeOI(const Value &benefitsAssignmentCertification, const Value &patientSignatureSourceCode,
+                   const Value &releaseOfInformationCode)
+{
+    return SegmentText("OI")
+        .add("")
+        .add("")
+        .add(benefitsAssignmentCertification)
+        .add(patientSignatureSourceCode)
+        .add("")
+        .add(releaseOfInformationCode)
+        .finish();
+}
+
+}  // namespace ansisegments

@@ -1,0 +1,156 @@
+#include "claims/X12Normalize.h"
+
+#include "claims/X12Split.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace ansisegments {
+
+namespace {
+
+// The segments after the header: CR and LF dropped unless they are the terminator itself; after a
+// terminator that is not a line end comes `lineEnd`.
+void appendSegments(QByteArray &out, std::string_view rest, char terminator, char lineEnd)
+{
+    for (char c : rest) {
+        if (!IsLineEnd(c) || c == terminator)
+            out += c;
+        if (c == terminator && !IsLineEnd(c))
+            out += lineEnd;
+    }
+}
+
+std::string_view view(const QByteArray &bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+using Transform = std::function<QByteArray(const QByteArray &)>;
+
+// Reads the file, transforms it and puts the result in its place. A missing file is left alone.
+bool rewriteFile(const QString &path, const Transform &transform, QString *error, bool *existed = nullptr)
+{
+    QFile file(path);
+    if (existed)
+        *existed = file.exists();
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Unable to read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray source = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Unable to read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    QString why;
+    if (!platform::paths::writeFileAtomically(path, transform(source), &why)) {
+        if (error)
+            *error = QStringLiteral("Unable to rewrite %1: %2").arg(path, why);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QByteArray NormalizeANSIText(const QByteArray &source, X12Separators *found)
+{
+    const ISAHeader header = ReadISAHeader(view(source));
+    QByteArray out(header.text.data(), qsizetype(header.text.size()));
+    if (!IsLineEnd(header.segmentTerminator))
+        out += '\r';
+    appendSegments(out, view(source).substr(header.consumed), header.segmentTerminator, '\n');
+    if (found)
+        *found = {header.elementSeparator, header.componentSeparator, header.segmentTerminator};
+    return out;
+}
+
+QByteArray NormalizeANSIText2(const QByteArray &source, X12Separators *found)
+{
+    const std::string_view text = view(source);
+    X12Separators separators;
+    std::size_t at = 0;
+    int separatorsSeen = 0;
+    while (at < text.size() && separatorsSeen < 16) {
+        const char c = text[at++];
+        if (at == 4)
+            separators.element = c;
+        if (at >= 4 && c == separators.element)
+            ++separatorsSeen;
+    }
+    if (separatorsSeen == 16 && at < text.size())
+        separators.component = text[at++];
+    if (separatorsSeen == 16 && at < text.size())
+        separators.terminator = text[at++];
+
+    QByteArray out(text.data(), qsizetype(at));
+    if (!IsLineEnd(separators.terminator))
+        out += '\r';
+    appendSegments(out, text.substr(at), separators.terminator, '\r');
+    if (found)
+        *found = separators;
+    return out;
+}
+
+QByteArray StripCRLFText(const QByteArray &source)
+{
+    const ISAHeader header = ReadISAHeader(view(source));
+    if (header.complete() && header.text.starts_with("ISA") && IsLineEnd(header.segmentTerminator))
+        return source;
+    QByteArray out;
+    out.reserve(source.size());
+    for (char c : source) {
+        if (!IsLineEnd(c))
+            out += c;
+    }
+    return out;
+}
+
+bool NormalizeANSIFileEx(const QString &path, X12Separators &separators, QString *error)
+{
+    X12Separators found = separators;
+    bool existed = false;
+    const bool ok = rewriteFile(
+        path, [&](const QByteArray &source) { return NormalizeANSIText(source, &found); }, error, &existed);
+    if (ok && existed)
+        separators = found;
+    return ok;
+}
+
+bool NormalizeANSIFile(const QString &path, QString *error)
+{
+    X12Separators ignored;
+    return NormalizeANSIFileEx(path, ignored, error);
+}
+
+bool NormalizeANSIFile2Ex(const QString &path, X12Separators &separators, QString *error)
+{
+    X12Separators found = separators;
+    bool existed = false;
+    const bool ok = rewriteFile(
+        path, [&](const QByteArray &source) { return NormalizeANSIText2(source, &found); }, error, &existed);
+    if (ok && existed)
+        separators = found;
+    return ok;
+}
+
+bool NormalizeANSIFile2(const QString &path, QString *error)
+{
+    X12Separators ignored;
+    return NormalizeANSIFile2Ex(path, ignored, error);
+}
+
+bool StripCRLFFromFile(const QString &path, QString *error)
+{
+    return rewriteFile(path, StripCRLFText, error);
+}
+
+}  // namespace ansisegments

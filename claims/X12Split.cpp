@@ -1,0 +1,102 @@
+#include "claims/X12Split.h"
+
+namespace ansisegments {
+
+std::vector<std::string> SplitByString(std::string_view text, std::string_view delimiter, std::string_view terminator)
+{
+    std::vector<std::string> parts;
+    if (!delimiter.empty()) {
+        for (auto at = text.find(delimiter); at != std::string_view::npos; at = text.find(delimiter)) {
+            parts.emplace_back(text.substr(0, at));
+            text.remove_prefix(at + delimiter.size());
+        }
+    }
+    const auto end = terminator.empty() ? std::string_view::npos : text.find(terminator);
+    parts.emplace_back(end != std::string_view::npos && end > 0 ? text.substr(0, end) : text);
+    return parts;
+}
+
+std::vector<std::string> SplitByChar(std::string_view text, char delimiter)
+{
+    std::vector<std::string> parts;
+    for (auto at = text.find(delimiter); at != std::string_view::npos; at = text.find(delimiter)) {
+        parts.emplace_back(text.substr(0, at));
+        text.remove_prefix(at + 1);
+    }
+    parts.emplace_back(text);
+    return parts;
+}
+
+ISAHeader ReadISAHeader(std::string_view text)
+{
+    ISAHeader header;
+    while (header.consumed < text.size() && header.text.size() < 106) {
+        const char c = text[header.consumed++];
+        if (header.text.size() < 104 && IsLineEnd(c))
+            continue;
+        header.text += c;
+        if (header.text.size() == 4)
+            header.elementSeparator = c;
+        else if (header.text.size() == 105)
+            header.componentSeparator = c;
+        else if (header.text.size() == 106)
+            header.segmentTerminator = c;
+    }
+    return header;
+}
+
+namespace {
+
+// A file whose segments end with a line end: split at that character, the other line-end character
+// dropped, empty lines skipped; the last segment counts even without its line end.
+std::string splitAtLineEnds(const ISAHeader &header, std::string_view rest)
+{
+    const char terminator = header.segmentTerminator;
+    std::string result;
+    std::string segment;
+    bool any = false;
+    auto flush = [&] {
+        if (!segment.empty()) {
+            result += segment + '\r';
+            segment.clear();
+            any = true;
+        }
+    };
+    for (char c : rest) {
+        if (c == terminator)
+            flush();
+        else if (!IsLineEnd(c))
+            segment += c;
+    }
+    flush();
+    return any ? header.text.substr(0, 105) + '\r' + result : std::string();
+}
+
+}  // namespace
+
+std::string SplitANSIText(std::string_view text)
+{
+    const ISAHeader header = ReadISAHeader(text);
+    if (header.complete() && header.text.starts_with("ISA") && IsLineEnd(header.segmentTerminator))
+        return splitAtLineEnds(header, text.substr(header.consumed));
+
+    std::string flat;
+    flat.reserve(text.size());
+    for (char c : text) {
+        if (!IsLineEnd(c))
+            flat += c;
+    }
+    if (!flat.starts_with("ISA") || flat.size() <= 106)
+        return {};
+    const char terminator = flat[105];
+    std::string result = flat.substr(0, 106) + '\r';
+    std::string_view rest = std::string_view(flat).substr(106);
+    for (auto at = rest.find(terminator); at != std::string_view::npos; at = rest.find(terminator)) {
+        result.append(rest.substr(0, at + 1));
+        result += '\r';
+        rest.remove_prefix(at + 1);
+    }
+    return result;
+}
+
+}  // namespace ansisegments

@@ -1,0 +1,95 @@
+#include "claims/X12Elements.h"
+#include "claims/X12Value.h"
+
+#include <gtest/gtest.h>
+
+using namespace ansisegments;
+using platform::Money;
+
+TEST(X12Elements, ValuesAreFoldedToAscii)
+{
+    EXPECT_EQ(Value(QStringLiteral("José Müller-Ñúñez")).str(), "Jose Muller-Nunez");
+    EXPECT_EQ(Value(std::string("Zoë \xE6\x97\xA5\xE6\x9C\xAC")).str(), "Zoe ");   // UTF-8 bytes; other scripts dropped
+    EXPECT_EQ(Value("PLAIN*TEXT").str(), "PLAIN*TEXT");
+    // Folding comes before the cut, so a cut never splits a letter.
+    EXPECT_EQ(FormatElement(Value(QStringLiteral("ÉÉÉ")), 2), "EE");
+}
+
+TEST(X12Elements, FormatElement)
+{
+    struct Case {
+        const char *text;
+        int max;
+        char justification;
+        const char *expected;
+    } cases[] = {
+        {"Sm*it:h~son", 35, 'L', "SMITHSON"},
+        {"A 40 character name that is long enough.", 35, 'L', "A 40 CHARACTER NAME THAT IS LONG EN"},
+        {"short", 35, 'L', "SHORT"},   // never padded
+        {"abcdef", 3, 'r', "ABC"},
+        {"abcdef", 3, 'x', "ABCDEF"},  // other justifications leave the length alone
+        {"name  \r\n", 35, 'L', "NAME"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatElement(c.text, c.max, c.justification), c.expected) << c.text;
+}
+
+TEST(X12Elements, EndSegment)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"REF*EI*123", "REF*EI*123~"},
+        {"HL*1**20*1", "HL*1**20*1~"},                 // inner empty elements stay
+        {"SV1*HC:99213*100*UN*1****", "SV1*HC:99213*100*UN*1~"},
+        {"CLM*A*1*::*:", "CLM*A*1~"},                  // trailing runs of "*" and ":" go
+        {"N3*", ""},                                   // no element left
+        {"N3", ""},
+        {"", ""},
+        {"SE*5*0001~", "SE*5*0001~"},                  // already finished
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(EndSegment(text), expected) << text;
+}
+
+TEST(X12Elements, FormatAmount)
+{
+    struct Case {
+        Money amount;
+        bool zeroAsDigit, keepSign;
+        const char *expected;
+    } cases[] = {
+        {Money::fromCents(12500), false, false, "125"},
+        {Money::fromCents(1250), false, false, "12.5"},
+        {Money::fromCents(50), false, false, ".5"},
+        {Money::fromCents(-325), false, true, "-3.25"},
+        {Money::fromCents(-1250), false, false, "12.5"},
+        {Money::fromCents(-1250), false, true, "-12.5"},
+        {Money::fromCents(0), true, false, "0"},
+        {Money::fromCents(0), false, false, ""},
+        {Money::fromUnits(12345), false, false, "1.23"},      // 1.2345 to two decimals
+        {Money::fromUnits(10050), false, false, "1.01"},      // half a cent rounds away from zero
+        {Money::fromUnits(-10050), false, true, "-1.01"},
+        {Money::fromCents(100005), false, false, "1000.05"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatAmount(c.amount, c.zeroAsDigit, c.keepSign), c.expected) << c.amount.units();
+}
+
+TEST(X12Elements, FormatQuantityDateAndTaxonomy)
+{
+    EXPECT_EQ(FormatQuantity(1, true), "1");
+    EXPECT_EQ(FormatQuantity(1.5, true), "1.5");
+    EXPECT_EQ(FormatQuantity(2.12345, true), "2.123");
+    EXPECT_EQ(FormatQuantity(-3, true), "3");
+    EXPECT_EQ(FormatQuantity(0, true), "0");
+    EXPECT_EQ(FormatQuantity(0, false), "");
+
+    EXPECT_EQ(D8Date(QDate(2024, 3, 1)), "20240301");
+    EXPECT_EQ(D8Date(QDate()), "");
+    EXPECT_EQ(D8Date(QDate(1899, 12, 30)), "");
+
+    EXPECT_EQ(SpecialtyToTaxonomy("001"), "208D00000X");
+    EXPECT_EQ(SpecialtyToTaxonomy("0A1"), "314000000X");
+    EXPECT_EQ(SpecialtyToTaxonomy("0a1"), "");   // exact, case counts
+    EXPECT_EQ(SpecialtyToTaxonomy("073"), "");   // a specialty without taxonomy
+    EXPECT_EQ(SpecialtyToTaxonomy("01"), "");
+}

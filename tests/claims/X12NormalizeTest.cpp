@@ -1,0 +1,124 @@
+#include "claims/X12Normalize.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace ansisegments;
+using testsupport::TempDir;
+
+namespace {
+
+// The first line (CR, LF or CR LF ended) where two texts part, for a readable failure.
+std::string firstDifference(const QByteArray &actual, const QByteArray &expected)
+{
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const auto lineStart = [](const QByteArray &text, qsizetype pos) {
+        while (pos > 0 && text[pos - 1] != '\r' && text[pos - 1] != '\n')
+            --pos;
+        return pos;
+    };
+    const auto show = [&](const QByteArray &text) {
+        QByteArray line = text.mid(lineStart(text, std::min(at, text.size())), 120);
+        return line.replace("\r", "<CR>").replace("\n", "<LF>").toStdString();
+    };
+    return "at byte " + std::to_string(at) + "\n  actual:   " + show(actual) + "\n  expected: " + show(expected);
+}
+
+}  // namespace
+
+TEST(X12Normalize, GoldenFiles)
+{
+    struct Case {
+        const char *name;
+        int form;
+        X12Separators separators;
+    } cases[] = {
+        {"tilde-crlf", 1, {'*', ':', '~'}},
+        {"one-line", 1, {'*', ':', '~'}},
+        {"isa-split", 1, {'*', ':', '~'}},
+        {"lf-terminator", 1, {'*', ':', '\n'}},
+        {"short", 1, {'*', 0, 0}},
+        {"unpadded", 2, {'*', ':', '~'}},
+        {"tilde-crlf", 2, {'*', ':', '~'}},
+        {"short2", 2, {'*', 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " form " + std::to_string(c.form));
+        TempDir dir;
+        const QString path = dir.file("A1234.837");
+        testsupport::writeFile(path, testsupport::readFile(testsupport::fixturePath(
+                                         QStringLiteral("x12/normalize/%1.in").arg(QLatin1String(c.name)))));
+        X12Separators found{'?', '?', '?'};
+        QString error;
+        const bool ok = c.form == 1 ? NormalizeANSIFileEx(path, found, &error) : NormalizeANSIFile2Ex(path, found, &error);
+        ASSERT_TRUE(ok) << error.toStdString();
+        QString expectedName = QStringLiteral("x12/normalize/%1.out").arg(QLatin1String(c.name));
+        if (c.form == 2 && QFile::exists(testsupport::fixturePath(
+                               QStringLiteral("x12/normalize/%1.out2").arg(QLatin1String(c.name)))))
+            expectedName += QLatin1Char('2');
+        const QByteArray expected = testsupport::readFile(testsupport::fixturePath(expectedName));
+        const QByteArray actual = testsupport::readFile(path);
+        EXPECT_TRUE(actual == expected) << firstDifference(actual, expected);
+        EXPECT_EQ(found.element, c.separators.element);
+        EXPECT_EQ(found.component, c.separators.component);
+        EXPECT_EQ(found.terminator, c.separators.terminator);
+        // Nothing is left beside the file.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("A1234.837")});
+    }
+}
+
+TEST(X12Normalize, AMissingFileIsLeftAlone)
+{
+    TempDir dir;
+    X12Separators given{'a', 'b', 'c'};
+    EXPECT_TRUE(NormalizeANSIFileEx(dir.file("none.837"), given));
+    EXPECT_TRUE(NormalizeANSIFile2Ex(dir.file("none.837"), given));
+    EXPECT_TRUE(StripCRLFFromFile(dir.file("none.837")));
+    EXPECT_EQ(given.element, 'a');
+    EXPECT_EQ(given.terminator, 'c');
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(X12Normalize, AFileNamedLikeTheOldTemporaryNameIsRewrittenInPlace)
+{
+    TempDir dir;
+    const QString path = dir.file("A1234.new");
+    testsupport::writeFile(path, testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/normalize/one-line.in"))));
+    ASSERT_TRUE(NormalizeANSIFile(path));
+    EXPECT_EQ(testsupport::readFile(path),
+              testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/normalize/one-line.out"))));
+}
+
+TEST(X12Normalize, AFileThatCannotBeReadIsReported)
+{
+    TempDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("FOLDER.837"));
+    QString error;
+    EXPECT_FALSE(NormalizeANSIFile(dir.file("FOLDER.837"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to read "))) << error.toStdString();
+    EXPECT_FALSE(StripCRLFFromFile(dir.file("FOLDER.837"), &error));
+}
+
+TEST(X12Normalize, StripCRLF)
+{
+    TempDir dir;
+    const QString path = dir.file("R.835");
+    testsupport::writeFile(path, testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/normalize/tilde-crlf.in"))));
+    ASSERT_TRUE(StripCRLFFromFile(path));
+    EXPECT_EQ(testsupport::readFile(path),
+              testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/normalize/one-line.in"))));
+
+    // An interchange whose terminator is a line end would lose its segment boundaries: it stays as it is.
+    const QByteArray lf = testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/normalize/lf-terminator.in")));
+    testsupport::writeFile(path, lf);
+    ASSERT_TRUE(StripCRLFFromFile(path));
+    EXPECT_EQ(testsupport::readFile(path), lf);
+
+    EXPECT_EQ(StripCRLFText("a\r\nb\rc\n"), QByteArray("abc"));
+}
