@@ -43,6 +43,7 @@ TEST(X12Normalize, GoldenFiles)
         {"one-line", 1, {'*', ':', '~'}},
         {"isa-split", 1, {'*', ':', '~'}},
         {"lf-terminator", 1, {'*', ':', '\n'}},
+        {"cr-terminator", 1, {'*', ':', '\r'}},
         {"short", 1, {'*', 0, 0}},
         {"unpadded", 2, {'*', ':', '~'}},
         {"tilde-crlf", 2, {'*', ':', '~'}},

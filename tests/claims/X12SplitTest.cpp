@@ -49,4 +49,7 @@ TEST(X12Split, SplitANSIText)
     EXPECT_EQ(SplitANSIText(lf.toStdString()),
               isa.substr(0, 105) + "\rGS*HC*SUBMIT1*RECEIVER01*20240305*140709*42*X*004010X098A1\r"
                                    "ST*997*0001\rAK1*HC*42\rSE*3*0001\rGE*1*42\rIEA*1*000000042\r");
+    const QByteArray cr = testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/normalize/cr-terminator.in")));
+    EXPECT_EQ(QByteArray::fromStdString(SplitANSIText(cr.toStdString())),
+              testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/normalize/cr-terminator.out"))));
 }
