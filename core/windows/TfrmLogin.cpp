@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,14 +66,19 @@ void TfrmLogin::Button1Click()
 
 void TfrmLogin::Button2Click()
 {
+    edtUserName->clear();
+    mePassword->clear();
     reject();
 }
 
-void TfrmLogin::reject()
+void TfrmLogin::keyPressEvent(QKeyEvent *event)
 {
-    edtUserName->clear();
-    mePassword->clear();
-    QDialog::reject();
+    // Escape is "Cancel"; closing the window otherwise keeps the credentials.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button2Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmLogin::showEvent(QShowEvent *event)

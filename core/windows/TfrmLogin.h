@@ -26,5 +26,5 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;   // FormShow: focus on the user name
-    void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -61,6 +61,9 @@ TEST(TfrmLogin, HoldsTheCredentialsWithTheNameInCapitalsAndThePasswordMasked)
     login.findChild<QPushButton *>("Button1")->click();   // OK keeps both
     EXPECT_EQ(login.password(), "tulkimer");
     login.show();
+    login.close();   // closing the window keeps them too
+    EXPECT_EQ(login.password(), "tulkimer");
+    login.show();
     QTest::keyClick(&login, Qt::Key_Escape);   // Cancel empties both
     EXPECT_EQ(login.userName(), "");
     EXPECT_EQ(login.password(), "");
