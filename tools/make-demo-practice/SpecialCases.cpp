@@ -1,0 +1,402 @@
+#include "tools/make-demo-practice/SpecialCases.h"
+
+#include "tools/make-demo-practice/PracticeSetup.h"
+#include "tools/make-demo-practice/ReceiverRows.h"
+#include "tools/make-demo-practice/ReferenceData.h"
+
+namespace demo {
+
+using platform::Money;
+
+namespace {
+
+const QString Medigap = QStringLiteral("MEDIGAP1");
+const QString Secondary = QStringLiteral("SECOND01");
+const QString SecondaryInsured = QStringLiteral("SECOND02");
+const QString Institutional = QStringLiteral("INSTIT01");
+const QString Ambulance = QStringLiteral("AMBUL001");
+const QString Notes = QStringLiteral("NOTES001");
+const QString Accident = QStringLiteral("ACCIDNT1");
+const QString WorkersComp = QStringLiteral("WORKCMP1");
+const QString Employer = QStringLiteral("EMPLOYR1");
+const QString Child = QStringLiteral("CHILD001");
+const QString Parent = QStringLiteral("PARENT01");
+const QString Epsdt = QStringLiteral("EPSDT001");
+const QString Drug = QStringLiteral("DRUGNDC1");
+
+PatientData patient(const QString &chart, const char *last, const char *first, const char *middle, const char *sex,
+                    const QDate &birth, const char *ssn)
+{
+    PatientData p;
+    p.chart = chart;
+    p.person = {QString::fromLatin1(last), QString::fromLatin1(first), QString::fromLatin1(middle), QString::fromLatin1(sex)};
+    p.birth = birth;
+    p.ssn = QString::fromLatin1(ssn);
+    p.address = {QStringLiteral("412 W MONROE ST"), QString(), QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("627041432")};
+    return p;
+}
+
+Policy self(const QString &chart, const char *carrier, const QString &number, const QString &group = {})
+{
+    return {QString::fromLatin1(carrier), chart, QStringLiteral("Self"), number, group};
+}
+
+ChargeData line(const char *code, int pointers, const char *pos = "11", int units = 1)
+{
+    ChargeData c;
+    c.procedure = QString::fromLatin1(code);
+    const QString modifier = reference::procedure(c.procedure).modifier;
+    if (!modifier.isEmpty())
+        c.modifiers << modifier;
+    c.placeOfService = QString::fromLatin1(pos);
+    c.diagnosisPointers = pointers;
+    c.units = units;
+    return c;
+}
+
+class Writer {
+public:
+    Writer(ClaimWriter &writer, ChartNumbers &charts, const QDate &today, int dataVersion)
+        : w_(writer), charts_(charts), today_(today), version_(dataVersion) {}
+
+    void medigap();
+    void secondary();
+    void institutional();
+    void ambulance();
+    void notes();
+    void accident();
+    void workersComp();
+    void child();
+    void epsdt();
+    void drug();
+
+private:
+    CaseData newCase(const QString &chart, const Policy &primary)
+    {
+        CaseData c;
+        c.chart = chart;
+        c.caseNumber = w_.newCaseNumber();
+        c.primary = primary;
+        return c;
+    }
+    ClaimData newClaim(int daysAgo, std::initializer_list<const char *> diagnoses)
+    {
+        ClaimData claim;
+        claim.claimNumber = w_.newClaimNumber();
+        claim.provider = FamilyDoctor;
+        claim.receiver = DemoReceiverCode;
+        claim.serviceDate = today_.addDays(-daysAgo);
+        claim.created = claim.serviceDate.addDays(1);
+        for (const char *d : diagnoses)
+            claim.diagnoses << QString::fromLatin1(d);
+        return claim;
+    }
+    void addPatient(const PatientData &p)
+    {
+        charts_.reserve(p.chart);
+        w_.writePatient(p);
+    }
+
+    ClaimWriter &w_;
+    ChartNumbers &charts_;
+    QDate today_;
+    int version_;
+};
+
+// Medicare first, a Medigap plan second as a crossover: ready to send to Medicare.
+void Writer::medigap()
+{
+    CaseData c = newCase(Medigap, self(Medigap, "MCR01", QStringLiteral("318420917A")));
+    c.secondary = self(Medigap, "MGP01", QStringLiteral("MG400172291"));
+    c.crossover = true;
+    w_.writeCase(c);
+    ClaimData claim = newClaim(12, {"401.9", "250.00"});
+    claim.provider = Internist;
+    claim.charges = {line("99214", 3), line("80053", 2)};
+    w_.writeClaim(c, claim);
+    addPatient(patient(Medigap, "HOLLOWAY", "EDNA", "MAE", "F", QDate(1938, 4, 17), "318420917"));
+}
+
+// Paid by the primary carrier with a deductible and coinsurance: ready for the secondary carrier,
+// with the primary payer's results at claim level (MWERC) and per charge (MWERT).
+void Writer::secondary()
+{
+    CaseData c = newCase(Secondary, self(Secondary, "BCB01", QStringLiteral("BCB884120331"), QStringLiteral("104417")));
+    c.secondary = Policy{QStringLiteral("AET01"), SecondaryInsured, QStringLiteral("Spouse"), QStringLiteral("AET559302118"),
+                         QStringLiteral("220931")};
+    w_.writeCase(c);
+    ClaimData claim = newClaim(60, {"724.2", "729.5"});
+    claim.provider = OrthopedicSurgeon;
+    claim.charges = {line("99213", 3), line("20610", 1), line("J1030", 1, "11", 2)};
+    claim.charges.front().modifiers.prepend(QStringLiteral("25"));
+    claim.stage = ClaimStage::ReadySecondary;
+    claim.billed = claim.created.addDays(1);
+    claim.adjudicated = claim.billed.addDays(18);
+    claim.deductible = Money::fromCents(5000);
+    w_.writeClaim(c, claim);
+    addPatient(patient(Secondary, "OKAFOR", "DANIEL", "CHUKWUMA", "M", QDate(1971, 9, 2), "402517789"));
+    PatientData spouse = patient(SecondaryInsured, "OKAFOR", "GRACE", "ADAEZE", "F", QDate(1974, 2, 11), "402519902");
+    addPatient(spouse);
+}
+
+// An outpatient hospital claim with its UB data (MWUBF), sent to the institutional receiver.
+void Writer::institutional()
+{
+    CaseData c = newCase(Institutional, self(Institutional, "UHC01", QStringLiteral("UHC730018842"), QStringLiteral("558120")));
+    c.facility = Hospital;
+    c.referringProvider = QStringLiteral("R01");
+    if (version_ >= 25) {
+        c.extra.insert(QStringLiteral("Operating_Provider"), QStringLiteral("R02"));
+        c.extra.insert(QStringLiteral("Operating_Provider_Type"), QStringLiteral("R"));
+        c.extra.insert(QStringLiteral("Other_Provider"), QStringLiteral("R01"));
+        c.extra.insert(QStringLiteral("Other_Provider_Type"), QStringLiteral("R"));
+    }
+    w_.writeCase(c);
+    ClaimData claim = newClaim(9, {"786.50", "401.9"});
+    claim.receiver = InstitutionalReceiverCode;
+    claim.provider = Cardiologist;
+    claim.facility = Hospital;
+    claim.charges = {line("99283", 3, "22"), line("93000", 1, "22"), line("71020", 1, "22"), line("85025", 1, "22")};
+    for (ChargeData &ch : claim.charges) {
+        ch.extra.insert(QStringLiteral("Revenue_Code"), reference::procedure(ch.procedure).revenueCode);
+        ch.extra.insert(QStringLiteral("Code_ID_Qualifier"), QStringLiteral("HC"));
+    }
+    w_.writeClaim(c, claim);
+
+    const QDate admitted = claim.serviceDate;
+    QVariantMap ub{
+        {QStringLiteral("Chart Number"), Institutional},
+        {QStringLiteral("Case Number"), c.caseNumber},
+        {QStringLiteral("Primary_Bill_Type"), QStringLiteral("131")},
+        {QStringLiteral("Secondary_Bill_Type"), QStringLiteral("131")},
+        {QStringLiteral("Admission_Date"), admitted},
+        {QStringLiteral("Admission_Hour"), QStringLiteral("08")},
+        {QStringLiteral("Discharge_Hour"), QStringLiteral("14")},
+        {QStringLiteral("Admission_Type"), QStringLiteral("2")},
+        {QStringLiteral("Admission_Source"), QStringLiteral("1")},
+        {QStringLiteral("Discharge_Status"), QStringLiteral("01")},
+        {QStringLiteral("Admitting_dx"), QStringLiteral("786.50")},
+        {QStringLiteral("Diagnosis_CodeH"), QStringLiteral("272.4")},
+        {QStringLiteral("Diagnosis_CodeI"), QStringLiteral("414.01")},
+        {QStringLiteral("Occurrence_Code31A"), QStringLiteral("11")},
+        {QStringLiteral("Occurrence_Code31a_Date"), admitted.addDays(-1)},
+        {QStringLiteral("Occurrence_Code35a"), QStringLiteral("74")},
+        {QStringLiteral("Occurrence_Code35a_FromDate"), admitted},
+        {QStringLiteral("Occurrence_Code35a_ToDate"), admitted},
+        {QStringLiteral("Value_Code39a"), QStringLiteral("80")},
+        {QStringLiteral("Value_Code39a_Amount"), QStringLiteral("1.00")},
+        {QStringLiteral("Condition_Code18"), QStringLiteral("39")},
+        {QStringLiteral("Other_Procedure_Box74A"), QStringLiteral("8872")},
+        {QStringLiteral("Other_Procedure_Box74a_DATE"), admitted},
+        {QStringLiteral("Code_to_Code_Box81a"), QStringLiteral("CA")},
+        {QStringLiteral("Code_to_Code_Box81a_Qualifier"), QStringLiteral("A4")},
+        {QStringLiteral("Code_to_Code_Box81a_Value"), QStringLiteral("1")},
+    };
+    w_.writeRow(QStringLiteral("MWUBF"), ub);
+    addPatient(patient(Institutional, "BRENNAN", "THOMAS", "PATRICK", "M", QDate(1956, 11, 23), "327604418"));
+}
+
+// A non-emergency stretcher transport with its ambulance data both as case custom data (MWCCD)
+// and as patient custom data (MWCPD).
+void Writer::ambulance()
+{
+    CaseData c = newCase(Ambulance, self(Ambulance, "MCR01", QStringLiteral("350127734A")));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(15, {"428.0", "427.31"});
+    claim.charges = {line("A0428", 3, "41"), line("A0425", 1, "41", 12)};
+    w_.writeClaim(c, claim);
+    QVariantMap transport{
+        {QStringLiteral("CVWEIGHT"), QStringLiteral("182")},
+        {QStringLiteral("CVTRCODE"), QStringLiteral("A")},
+        {QStringLiteral("CVTRREASON"), QStringLiteral("A")},
+        {QStringLiteral("CVDISTANCE"), QStringLiteral("12")},
+        {QStringLiteral("CVRTDESC"), QString()},
+        {QStringLiteral("CVSTDESC"), QStringLiteral("PATIENT UNABLE TO SIT UPRIGHT")},
+        {QStringLiteral("CVORIGIN"), QStringLiteral("412 W MONROE ST SPRINGFIELD IL 62704")},
+        {QStringLiteral("CVDESTINATION"), QStringLiteral("MEMORIAL MEDICAL CENTER")},
+        {QStringLiteral("CVAMBCERT"), true},
+        {QStringLiteral("CVAMBCONDA"), QStringLiteral("01")},
+        {QStringLiteral("CVAMBCONDB"), QStringLiteral("04")},
+    };
+    QVariantMap byCase = transport;
+    byCase.insert(QStringLiteral("Case Number"), c.caseNumber);
+    w_.writeRow(QStringLiteral("MWCCD"), byCase);
+    QVariantMap byPatient = transport;
+    byPatient.insert(QStringLiteral("Chart Number"), Ambulance);
+    w_.writeRow(QStringLiteral("MWCPD"), byPatient);
+    addPatient(patient(Ambulance, "KOWALSKI", "WALTER", "JAN", "M", QDate(1931, 6, 30), "350127734"));
+}
+
+// Claim and charge notes with tagged lines (contract, file information, notes, measurements,
+// drug pricing, prescription number) and, from data version 28, the same data in columns.
+void Writer::notes()
+{
+    CaseData c = newCase(Notes, self(Notes, "CIG01", QStringLiteral("CIG100442871"), QStringLiteral("771045")));
+    c.extra.insert(QStringLiteral("EMC Notes"), QStringLiteral("CN1:02*150.00*10*CTR2011*2*V1\r\n"
+                                                              "K3: STATE DATA 0417\r\n"
+                                                              "@ADD PATIENT SEEN AFTER HOURS\r\n"
+                                                              "FOLLOW UP IN TWO WEEKS"));
+    if (version_ >= 28) {
+        c.extra.insert(QStringLiteral("Contract Type Code"), QStringLiteral("02"));
+        c.extra.insert(QStringLiteral("Contract Amount"), Money::fromCents(15000).toVariant());
+        c.extra.insert(QStringLiteral("Contract Percent"), 10.0);
+        c.extra.insert(QStringLiteral("Contract Code"), QStringLiteral("CTR2011"));
+        c.extra.insert(QStringLiteral("Terms Discount Percent"), 2.0);
+        c.extra.insert(QStringLiteral("Contract Version Identifier"), QStringLiteral("V1"));
+    }
+    w_.writeCase(c);
+    ClaimData claim = newClaim(7, {"285.9", "780.79"});
+    claim.provider = Internist;
+    ChargeData lab = line("85025", 1);
+    lab.extra.insert(QStringLiteral("Documentation Type"), QStringLiteral("1"));
+    lab.extra.insert(QStringLiteral("Documentation"), QStringLiteral("MEA:TR*R1*11.2\r\nMEA:TR*R2*34.5"));
+    lab.notes = {
+        {{QStringLiteral("Note Type"), QStringLiteral("MEA")}, {QStringLiteral("Measurement Reference ID Code"), QStringLiteral("TR")},
+         {QStringLiteral("Measurement Qualifier"), QStringLiteral("R1")}, {QStringLiteral("Test Results"), QStringLiteral("11.2")}},
+        {{QStringLiteral("Note Type"), QStringLiteral("NTE")}, {QStringLiteral("Note Reference Code"), QStringLiteral("ADD")},
+         {QStringLiteral("Text"), QStringLiteral("HEMOGLOBIN RECHECKED")}},
+    };
+    ChargeData shot = line("J3301", 1, "11", 4);
+    shot.extra.insert(QStringLiteral("Documentation Type"), QStringLiteral("2"));
+    shot.extra.insert(QStringLiteral("Documentation"), QStringLiteral("CTP:**4*3.00*UN\r\n@XZ RX20110417A"));
+    shot.notes = {
+        {{QStringLiteral("Note Type"), QStringLiteral("CN1")}, {QStringLiteral("Contract Type Code"), QStringLiteral("05")},
+         {QStringLiteral("Contract Amount"), Money::fromCents(4800).toVariant()}},
+    };
+    claim.charges = {line("99213", 3), lab, shot};
+    if (version_ >= 28) {
+        claim.extra.insert(QStringLiteral("Claim Note"), QStringLiteral("PATIENT REQUESTED EARLY APPOINTMENT"));
+        claim.extra.insert(QStringLiteral("Note Reference Code"), QStringLiteral("ADD"));
+    }
+    w_.writeClaim(c, claim);
+    addPatient(patient(Notes, "DELACROIX", "MARIE", "LOUISE", "F", QDate(1983, 3, 8), "361208845"));
+}
+
+// An automobile accident billed to the auto carrier with its property-and-casualty claim number.
+void Writer::accident()
+{
+    CaseData c = newCase(Accident, self(Accident, "AUT01", QStringLiteral("PSA4471902"), QString()));
+    const QDate injured = today_.addDays(-25);
+    c.extra.insert(QStringLiteral("Illness Indicator"), QStringLiteral("Injury"));
+    c.extra.insert(QStringLiteral("Related to Accident"), QStringLiteral("Auto"));
+    c.extra.insert(QStringLiteral("Accident State"), QStringLiteral("IL"));
+    c.extra.insert(QStringLiteral("Date of Injury/Illness"), injured.toString(QStringLiteral("MM/dd/yyyy")));
+    c.extra.insert(QStringLiteral("Date First Consulted"), injured.addDays(1));
+    c.extra.insert(QStringLiteral("PC Claim Number 1"), QStringLiteral("PC11-0417-2203"));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(24, {"847.0", "E819.0"});
+    claim.charges = {line("99203", 1), line("71020", 1)};
+    w_.writeClaim(c, claim);
+    addPatient(patient(Accident, "NGUYEN", "LINH", "THI", "F", QDate(1990, 12, 1), "377201154"));
+}
+
+// A work injury whose insured is the employer, an organisation.
+void Writer::workersComp()
+{
+    CaseData c = newCase(WorkersComp, Policy{QStringLiteral("WCP01"), Employer, QStringLiteral("Employee"),
+                                             QStringLiteral("WC2011-88417"), QStringLiteral("LLM100")});
+    c.extra.insert(QStringLiteral("Illness Indicator"), QStringLiteral("Injury"));
+    c.extra.insert(QStringLiteral("Related To Employment"), true);
+    c.extra.insert(QStringLiteral("Date of Injury/Illness"), today_.addDays(-40).toString(QStringLiteral("MM/dd/yyyy")));
+    c.extra.insert(QStringLiteral("Last worked Date"), today_.addDays(-40));
+    c.extra.insert(QStringLiteral("PC Claim Number 1"), QStringLiteral("WC-77120"));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(38, {"726.10", "E927.0"});
+    claim.provider = OrthopedicSurgeon;
+    claim.charges = {line("99204", 1), line("73560", 1)};
+    w_.writeClaim(c, claim);
+    addPatient(patient(WorkersComp, "BECKER", "RAYMOND", "LEE", "M", QDate(1968, 7, 19), "339807712"));
+    PatientData employer = patient(Employer, "LINCOLN LAND MANUFACTURING", "", "", "", QDate(), "");
+    employer.entityType = 2;
+    employer.address = {QStringLiteral("3100 INDUSTRIAL DR"), QString(), QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62703")};
+    addPatient(employer);
+}
+
+// A child insured through a parent's plan.
+void Writer::child()
+{
+    CaseData c = newCase(Child, Policy{QStringLiteral("UHC01"), Parent, QStringLiteral("Child"), QStringLiteral("UHC600918274"),
+                                       QStringLiteral("330417")});
+    c.referringProvider = QStringLiteral("R03");
+    w_.writeCase(c);
+    ClaimData claim = newClaim(5, {"382.9", "460"});
+    claim.provider = Pediatrician;
+    claim.charges = {line("99213", 3), line("69210", 1)};
+    claim.charges.front().modifiers.prepend(QStringLiteral("25"));
+    w_.writeClaim(c, claim);
+    addPatient(patient(Child, "MARTINEZ", "SOFIA", "ISABEL", "F", today_.addYears(-6).addDays(-40), "412550917"));
+    addPatient(patient(Parent, "MARTINEZ", "CARLOS", "ANDRES", "M", QDate(1979, 5, 14), "412550233"));
+}
+
+// A Medicaid well-child visit under EPSDT, with its referral codes.
+void Writer::epsdt()
+{
+    CaseData c = newCase(Epsdt, self(Epsdt, "MCD01", QStringLiteral("880417236")));
+    c.extra.insert(QStringLiteral("EPSDT"), true);
+    c.extra.insert(QStringLiteral("EPSDT_Code_1"), QStringLiteral("NU"));
+    c.extra.insert(QStringLiteral("EPSDT_Code_2"), QStringLiteral("ST"));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(10, {"V20.2"});
+    claim.provider = Pediatrician;
+    claim.charges = {line("99393", 1), line("90658", 1), line("90471", 1)};
+    w_.writeClaim(c, claim);
+    addPatient(patient(Epsdt, "WASHINGTON", "JAYDEN", "MALIK", "M", today_.addYears(-8).addDays(-100), "415903318"));
+}
+
+// An injection billed with its National Drug Code (data version 25 and later).
+void Writer::drug()
+{
+    CaseData c = newCase(Drug, self(Drug, "AET01", QStringLiteral("AET220417715"), QStringLiteral("609912")));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(18, {"715.90", "719.46"});
+    claim.provider = OrthopedicSurgeon;
+    ChargeData injection = line("20610", 3);
+    ChargeData medicine = line("J1030", 1, "11", 2);
+    if (version_ >= 25) {
+        medicine.extra.insert(QStringLiteral("NDCCode"), QStringLiteral("00009307303"));
+        medicine.extra.insert(QStringLiteral("NDCUnitMeasurement"), QStringLiteral("ML"));
+        medicine.extra.insert(QStringLiteral("NDCUnitCount"), 2);
+        medicine.extra.insert(QStringLiteral("NDCUnitPrice"), Money::fromCents(1800).toVariant());
+        medicine.extra.insert(QStringLiteral("NDCPrescriptionNumber"), QStringLiteral("RX7704172"));
+    }
+    claim.charges = {line("99213", 3), injection, medicine};
+    claim.charges.front().modifiers.prepend(QStringLiteral("25"));
+    w_.writeClaim(c, claim);
+    addPatient(patient(Drug, "FITZGERALD", "HELEN", "CLAIRE", "F", QDate(1952, 1, 26), "333018840"));
+}
+
+}  // namespace
+
+const std::vector<SpecialCase> &specialCases()
+{
+    static const std::vector<SpecialCase> list = {
+        {Medigap, QStringLiteral("Medicare first, Medigap crossover second; ready to send")},
+        {Secondary, QStringLiteral("primary paid with deductible and coinsurance; ready for the secondary carrier (MWERC, MWERT)")},
+        {Institutional, QStringLiteral("outpatient hospital claim with UB data (MWUBF) for the institutional receiver DEMUB")},
+        {Ambulance, QStringLiteral("ambulance transport with custom case (MWCCD) and patient (MWCPD) data")},
+        {Notes, QStringLiteral("tagged case and charge notes (CN1, K3, @ADD, MEA, CTP, @XZ); MWTNT rows and claim note from version 28")},
+        {Accident, QStringLiteral("auto accident with accident state and property-and-casualty claim number")},
+        {WorkersComp, QStringLiteral("work injury; the insured is the employer, an organisation (EMPLOYR1)")},
+        {Child, QStringLiteral("child insured through a parent (PARENT01)")},
+        {Epsdt, QStringLiteral("Medicaid EPSDT well-child visit with referral codes")},
+        {Drug, QStringLiteral("injection with its National Drug Code (version 25 and later)")},
+    };
+    return list;
+}
+
+void writeSpecialCases(ClaimWriter &writer, ChartNumbers &charts, const QDate &today, int dataVersion)
+{
+    Writer w(writer, charts, today, dataVersion);
+    w.medigap();
+    w.secondary();
+    w.institutional();
+    w.ambulance();
+    w.notes();
+    w.accident();
+    w.workersComp();
+    w.child();
+    w.epsdt();
+    w.drug();
+}
+
+}  // namespace demo

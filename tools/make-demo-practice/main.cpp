@@ -1,0 +1,88 @@
+// make-demo-practice: makes a demo practice database (MWDDF.ADD) for the program, its tests and
+// its benchmarks, and optionally points the per-user registry values at it.
+
+#include "platform/Registry.h"
+#include "tools/make-demo-practice/DemoPractice.h"
+#include "tools/make-demo-practice/ReceiverRows.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "make-demo-practice: %s\n", qPrintable(message));
+    return 1;
+}
+
+bool readNumber(const QString &text, long long low, long long high, long long &out)
+{
+    bool ok = false;
+    out = text.toLongLong(&ok);
+    return ok && out >= low && out <= high;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("make-demo-practice"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Makes a demo practice database (MWDDF.ADD) in a data folder."));
+    parser.addHelpOption();
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The practice's data folder (required)."), QStringLiteral("folder"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the practice's data (default 1)."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption version(QStringLiteral("data-version"), QStringLiteral("The practice's data version (default 28)."),
+                                     QStringLiteral("n"), QStringLiteral("28"));
+    const QCommandLineOption claims(QStringLiteral("claims"), QStringLiteral("Everyday claims besides the special cases (default 200)."),
+                                    QStringLiteral("n"), QStringLiteral("200"));
+    const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("The root data path (default: the data folder's parent)."),
+                                  QStringLiteral("folder"));
+    const QCommandLineOption registerIt(QStringLiteral("register"),
+                                        QStringLiteral("Point the registry values of the practice software at the new practice."));
+    const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Replace an existing practice database."));
+    parser.addOptions({data, seed, version, claims, root, registerIt, replace});
+    parser.process(app);
+
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument %1.").arg(parser.positionalArguments().first()));
+    if (!parser.isSet(data) || parser.value(data).isEmpty())
+        return fail(QStringLiteral("--data <folder> is required."));
+
+    demo::DemoPracticeOptions options;
+    options.dataFolder = parser.value(data);
+    options.replace = parser.isSet(replace);
+    long long number = 0;
+    if (!readNumber(parser.value(seed), 0, LLONG_MAX, number))
+        return fail(QStringLiteral("--seed needs a whole number of 0 or more."));
+    options.seed = std::uint64_t(number);
+    if (!readNumber(parser.value(version), 1, 99, number))
+        return fail(QStringLiteral("--data-version needs a whole number from 1 to 99."));
+    options.dataVersion = int(number);
+    if (!readNumber(parser.value(claims), 0, demo::MaximumClaims, number))
+        return fail(QStringLiteral("--claims needs a whole number from 0 to %1.").arg(demo::MaximumClaims));
+    options.claims = int(number);
+    const QString rootFolder = parser.isSet(root) ? parser.value(root)
+                                                  : QFileInfo(QDir(options.dataFolder).absolutePath()).absolutePath();
+
+    try {
+        const demo::DemoPracticeSummary summary = demo::makeDemoPractice(options);
+        std::printf("Made %s: %d claims, %d patients and insureds, %d transactions.\n", qPrintable(summary.databasePath),
+                    summary.claims, summary.patients, summary.transactions);
+        if (parser.isSet(registerIt)) {
+            platform::Registry registry;
+            demo::registerDemoPractice(registry, options.dataFolder, rootFolder, demo::DemoReceiverCode);
+            std::printf("Registered it in %s with receiver %s.\n", qPrintable(registry.path()), qPrintable(demo::DemoReceiverCode));
+        }
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
