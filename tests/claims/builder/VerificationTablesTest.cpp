@@ -1,0 +1,86 @@
+#include "claims/builder/VerificationTables.h"
+#include "core/data/VerifyTables.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using platform::db::Connection;
+using platform::db::Query;
+
+namespace {
+
+class VerificationTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+            own.openFolder(dir.path());
+            verificationtables::recreate(own);
+        }
+
+        int count(const char *table)
+    {
+            Query q(own, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+            q.exec().next();
+            return q.value(0).toInt();
+        }
+
+        void addClaim(VerifyTables &verify, int claim)
+    {
+            verify.AddCVVerify({"R1", "0001", QString::number(claim), "11", "Y", "Y", "CHART001", "DOE, JANE", "W123",
+                                "GRP", "A", "INS01", "PRV1"});
+        }
+
+        testsupport::TempDir dir;
+        Connection own;
+        Connection practice;
+    };
+
+    TEST_F(VerificationTablesTest, HoldWhatTheDataModuleWritesAndStartEmptyAfterRecreation)
+    {
+        VerifyTables verify(own, practice);
+        verify.AddCVVerifyRec({"R1", "Receiver One", "Production", "401234567"});
+        verify.AddCVverifyBat({"R1", "0001", "75012345678", "INS01", "Acme Health", "12345", "Medicare", "PRV1",
+                               "JOHN SMITH", "", "", "Y", "1234567893", "", true});
+        addClaim(verify, 17);
+        addClaim(verify, 18);
+
+        EXPECT_EQ(verify.updtMedigap(17), 1);
+        EXPECT_EQ(verify.updtCVVerifyNPI(VerifyTables::NpiColumn::Referring, "1234567893", 18), 1);
+        EXPECT_EQ(verify.updtCVVerifyNPI(VerifyTables::NpiColumn::Facility, "9876543213", 99), 0);
+
+    {
+        Query claims = verify.tblCVVerify("R1", "INS01", "PRV1");
+        ASSERT_TRUE(claims.next());
+        EXPECT_EQ(claims.integer("CLAIM"), 17);
+        EXPECT_TRUE(claims.flag("MEDIGAP"));
+        EXPECT_EQ(claims.text("REFNPI"), QString());
+        ASSERT_TRUE(claims.next());
+        EXPECT_EQ(claims.integer("CLAIM"), 18);
+        EXPECT_FALSE(claims.flag("MEDIGAP"));
+        EXPECT_EQ(claims.text("REFNPI"), QStringLiteral("1234567893"));
+        EXPECT_EQ(claims.text("PATAB"), QStringLiteral("Y"));
+
+        Query batch = verify.tblCVVerifyBat("R1");
+        ASSERT_TRUE(batch.next());
+        EXPECT_TRUE(batch.flag("MISSINGTAX"));
+        EXPECT_EQ(batch.text("FILEID"), QStringLiteral("75012345678"));
+    }  // open statements would lock the tables against the drop
+
+    verificationtables::recreate(own);
+    EXPECT_EQ(count("CVVerifyRec"), 0);
+    EXPECT_EQ(count("CVVerifyBat"), 0);
+    EXPECT_EQ(count("CVVerify"), 0);
+}
+
+TEST_F(VerificationTablesTest, CarryTheirIndexes)
+{
+    Query q(own, QStringLiteral("SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" = 'index' ORDER BY \"name\""));
+    q.exec();
+    QStringList names;
+    while (q.next())
+        names << q.text("name");
+    EXPECT_EQ(names, (QStringList{"IDXBATCHID", "IDXRECEIVER", "RECEIVER"}));
+}
+
+}  // namespace
