@@ -38,15 +38,33 @@ void setExtra(TableWriter::Row &row, const QVariantMap &extra)
         row.set(it.key(), it.value());
 }
 
+// Numbered column names, made once: "Insurance 1 Paid" ... "Insurance 3 Paid".
+QStringList numbered(const char *pattern, int from, int to)
+{
+    QStringList names;
+    for (int n = from; n <= to; ++n)
+        names << QString::fromLatin1(pattern).arg(n);
+    return names;
+}
+
+const QStringList InsuranceResponsible = numbered("Insurance %1 Responsible", 1, 3);
+const QStringList InsurancePaid = numbered("Insurance %1 Paid", 1, 3);
+const QStringList InsuranceAmountPaid = numbered("Insurance %1 Amount Paid", 1, 3);
+const QStringList BilledToInsured = numbered("Billed To Insured %1", 1, 3);
+const QStringList AcceptAssignment = numbered("Accept Assignment %1", 1, 3);
+const QStringList Modifiers = numbered("Modifier %1", 1, 4);
+const QStringList DiagnosisCodes = numbered("Diagnosis Code %1", 1, 4) + numbered("Diagnosis_Code%1", 5, 8);
+const QStringList DiagnosisPointers = numbered("Diagnosis %1", 1, 4) + numbered("Diagnosis_%1", 5, 8);
+
 // The flags every new transaction row starts with.
 void setNewTransactionFlags(TableWriter::Row &row)
 {
-    for (int n = 1; n <= 3; ++n) {
-        row.set(QStringLiteral("Insurance %1 Responsible").arg(n), false)
-            .set(QStringLiteral("Insurance %1 Paid").arg(n), false)
-            .set(QStringLiteral("Insurance %1 Amount Paid").arg(n), Money())
-            .set(QStringLiteral("Billed To Insured %1").arg(n), false)
-            .set(QStringLiteral("Accept Assignment %1").arg(n), false);
+    for (int n = 0; n < 3; ++n) {
+        row.set(InsuranceResponsible.at(n), false)
+            .set(InsurancePaid.at(n), false)
+            .set(InsuranceAmountPaid.at(n), Money())
+            .set(BilledToInsured.at(n), false)
+            .set(AcceptAssignment.at(n), false);
     }
     row.set(QStringLiteral("Guarantor Responsible"), false)
         .set(QStringLiteral("Attorney Responsible"), false)
@@ -67,8 +85,8 @@ void setNewTransactionFlags(TableWriter::Row &row)
         .set(QStringLiteral("CC Entry Number"), 0)
         .set(QStringLiteral("Price Indicator"), QStringLiteral("A"))
         .set(QStringLiteral("Quantity"), 0);
-    for (int n = 1; n <= 4; ++n)
-        row.set(QStringLiteral("Diagnosis %1").arg(n), false);
+    for (int n = 0; n < 4; ++n)
+        row.set(DiagnosisPointers.at(n), false);
 }
 
 }  // namespace
@@ -215,8 +233,7 @@ void ClaimWriter::writeClaim(const CaseData &c, const ClaimData &claim)
     }
     const int diagnosisColumns = dataVersion_ >= 25 ? 8 : 4;
     for (int i = 0; i < claim.diagnoses.size() && i < diagnosisColumns; ++i) {
-        row.set(i < 4 ? QStringLiteral("Diagnosis Code %1").arg(i + 1) : QStringLiteral("Diagnosis_Code%1").arg(i + 1),
-                claim.diagnoses.at(i));
+        row.set(DiagnosisCodes.at(i), claim.diagnoses.at(i));
     }
     setExtra(row, claim.extra);
     w.insert(row);
@@ -283,12 +300,10 @@ ClaimWriter::LineResult ClaimWriter::writeCharge(const CaseData &c, const ClaimD
         .set(QStringLiteral("Date Created"), claim.created)
         .set(QStringLiteral("Date Modified"), QVariant(stamp_));
     for (int n = 0; n < charge.modifiers.size() && n < 4; ++n)
-        row.set(QStringLiteral("Modifier %1").arg(n + 1), charge.modifiers.at(n));
+        row.set(Modifiers.at(n), charge.modifiers.at(n));
     const int pointers = dataVersion_ >= 25 ? 8 : 4;
-    for (int n = 0; n < pointers; ++n) {
-        const bool on = (charge.diagnosisPointers >> n) & 1;
-        row.set(n < 4 ? QStringLiteral("Diagnosis %1").arg(n + 1) : QStringLiteral("Diagnosis_%1").arg(n + 1), on);
-    }
+    for (int n = 0; n < pointers; ++n)
+        row.set(DiagnosisPointers.at(n), bool((charge.diagnosisPointers >> n) & 1));
     setExtra(row, charge.extra);
     w.insert(row);
 
@@ -420,9 +435,8 @@ void ClaimWriter::writeBillingNote(const CaseData &c, const ClaimData &claim)
     TableWriter &w = writer(QStringLiteral("MWTRN"));
     auto row = w.row();
     setNewTransactionFlags(row);
-    for (int n = 1; n <= 3; ++n) {
-        row.set(QStringLiteral("Billed To Insured %1").arg(n), true).set(QStringLiteral("Insurance %1 Paid").arg(n), true);
-    }
+    for (int n = 0; n < 3; ++n)
+        row.set(BilledToInsured.at(n), true).set(InsurancePaid.at(n), true);
     row.set(QStringLiteral("Entry Number"), ++lastEntry_)
         .set(QStringLiteral("Chart Number"), c.chart)
         .set(QStringLiteral("Case Number"), c.caseNumber)

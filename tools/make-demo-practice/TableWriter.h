@@ -9,16 +9,22 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace demo {
 
-// Inserts rows into one practice table through one prepared statement over all its columns.
-// A row starts with every column null; set() fills columns by their canonical names, which come
-// from the generator's own constants. An unknown name is a programming error and throws.
+// Inserts rows into one practice table with prepared statements. A row starts with every column
+// null; set() fills columns by their canonical names, which come from the generator's own
+// constants (an unknown name is a programming error and throws). A row names only its non-null
+// columns, through one prepared statement per set of columns, so wide tables bind few values.
 class TableWriter {
 public:
     TableWriter(platform::db::Connection &connection, const QString &table);
+    ~TableWriter();
+    TableWriter(const TableWriter &) = delete;
+    TableWriter &operator=(const TableWriter &) = delete;
 
     class Row {
     public:
@@ -35,6 +41,7 @@ public:
         explicit Row(const TableWriter &writer);
         const TableWriter *writer_;
         std::vector<QVariant> values_;
+        std::size_t setCount_ = 0;
     };
 
     Row row() const { return Row(*this); }
@@ -42,10 +49,17 @@ public:
     const QString &table() const { return table_; }
 
 private:
+    int indexOf(const QString &column, std::size_t position) const;
+
     QString table_;
     QStringList columns_;
     QHash<QString, int> index_;
-    QSqlQuery query_;
+    QStringList placeholders_;
+    platform::db::Connection &connection_;
+    std::map<QByteArray, std::unique_ptr<QSqlQuery>> statements_;   // by the row's non-null columns
+    // The columns in the order the last row set them: rows made by the same code set the same
+    // columns in the same order, so one comparison usually finds a column without hashing.
+    mutable std::vector<int> lastOrder_;
 };
 
 }  // namespace demo
