@@ -1,0 +1,81 @@
+#pragma once
+
+#include "claims/SegmentWriter.h"
+#include "claims/builder/ClaimOptions.h"
+#include "claims/builder/Row.h"
+
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+// A segment could not be written to the claim file.
+class ClaimFileWriteError : public std::runtime_error {
+public:
+    explicit ClaimFileWriteError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The state of one claim build, shared by the envelope writer and the loop writers: what the caller
+// asked for, the copies of the options, the errors found so far, the open file, and the values of the
+// current transaction set, payer and billing provider.
+struct BuildState {
+    // ---- set by the driver before the file is written
+    QString FCHouse;                 // the ClearinghouseCode of the run
+    QString FClaimType;              // "P" professional, "I" institutional
+    QString FClaimSeq;               // "P" primary, "S" secondary
+    QString FWorkFolder;             // where the file is written ("/" at the end)
+    QString SubmitterAccessID;       // may be empty
+    bool FNumbered = false;          // diagnostic file: every segment numbered on its own line
+    int dataVersion = 0;             // the practice database's data version
+    ClaimOptions options;            // the Claim Options of this build (FNPIOnly, FUseGroup, ... live here)
+    Row practiceOptions;             // the practice options row (MWOPT)
+
+    bool institutional() const { return FClaimType == QLatin1String("I"); }
+    bool secondary() const { return FClaimSeq == QLatin1String("S"); }
+
+    // ---- errors: every message sets the flag; checks never stop the build
+    QString BuildErrors;
+    bool BuildErrorFlag = false;
+
+    // Appends the message and a line feed.
+    void addError(const QString &message)
+    {
+        appendErrorText(message + QLatin1Char('\n'));
+    }
+    // Appends the message and a line feed unless that text is already in the list.
+    void addErrorOnce(const QString &message)
+    {
+        if (!BuildErrors.contains(message))
+            addError(message);
+    }
+    // Appends text as it is (messages with their own line ends).
+    void appendErrorText(const QString &text)
+    {
+        BuildErrors += text;
+        BuildErrorFlag = true;
+    }
+
+    // ---- the file being written (Claim837File)
+    ansisegments::SegmentWriter *Claim837File = nullptr;
+    // Writes one finished segment (an empty one is skipped); throws ClaimFileWriteError.
+    void write(const std::string &segment)
+    {
+        if (!Claim837File->Write(segment))
+            throw ClaimFileWriteError(Claim837File->errorString());
+    }
+
+    // ---- the file, the current transaction set, payer and billing provider
+    int fileNumber = 0;              // ISA13, GS06, the file name's number
+    int BatchNumber = 0;             // ST02 of the current transaction set
+    QString FileID;                  // BHT03 reference of the current transaction set
+    int hierarchicalId = 0;          // the last HL01 of the current transaction set
+    int billingProviderHL = 0;       // HL01 of the current billing provider: parent of its subscribers
+    QString PayerID;                 // professional: the payer ID of the current payer
+    bool sendOrderingProvider = false;  // professional, data version 27 on: the payer's switch
+    bool signatureOnFile = false;    // handed back by the billing-provider loops
+    QString ProviderPIN;
+    QString PINQualifier;
+    bool GroupBilling = false;
+
+    int nextHierarchicalId() { return ++hierarchicalId; }
+};

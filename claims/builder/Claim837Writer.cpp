@@ -1,0 +1,258 @@
+#include "claims/builder/Claim837Writer.h"
+
+#include "claims/SegmentBuilders.h"
+#include "claims/builder/ClaimFileName.h"
+#include "core/data/TdmQuery.h"
+#include "core/routines/TextFilters.h"
+
+#include <QFile>
+
+
+using namespace ansisegments;
+
+namespace {
+
+const char *kProfessionalVersion = "004010X098A1";
+const char *kInstitutionalVersion = "004010X096A1";
+const char *kProfessionalTestVersion = "004010X098DA1";
+const char *kInstitutionalTestVersion = "004010X096DA1";
+
+QString nineDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 9, 10, QLatin1Char('0'));
+}
+
+// The kind of failure as the error list names it.
+QString failureKind(const std::exception &error)
+{
+    if (dynamic_cast<const platform::db::Error *>(&error))
+        return QStringLiteral("DatabaseError");
+    if (dynamic_cast<const ClaimFileWriteError *>(&error))
+        return QStringLiteral("FileWriteError");
+    return QStringLiteral("Error");
+}
+
+}  // namespace
+
+Claim837Writer::Result Claim837Writer::write(BuildState &state)
+{
+    state.BuildErrorFlag = false;
+    QFile file;
+    try {
+        const bool institutional = state.institutional();
+        const QDateTime now = c_.clock.now();
+        state.fileNumber = claimfilename::fileNumber(now, institutional);
+
+        platform::db::Query ediQuery = c_.dm.receivers.qryEDIReceiver(c_.receiverCode);
+        ediQuery.next();
+        const Row ediReceiver(ediQuery.record());
+        const claimfilename::Name name =
+            claimfilename::make(now, state.fileNumber, institutional, state.FCHouse, ediReceiver);
+        if (name.fileName.isEmpty()) {
+            state.addError(name.error);
+            return {};
+        }
+        file.setFileName(state.FWorkFolder + name.fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ClaimFileWriteError(QStringLiteral("The claim file \"%1\" could not be created: %2")
+                                          .arg(file.fileName(), file.errorString()));
+        SegmentWriter writer(file);
+        state.Claim837File = &writer;
+        writeFile(state, ediReceiver);
+        state.Claim837File = nullptr;
+        file.close();
+    } catch (const std::exception &error) {
+        // The partly written file holds patient data and will never be sent: it goes.
+        state.Claim837File = nullptr;
+        if (file.isOpen()) {
+            file.close();
+            file.remove();
+        }
+        state.appendErrorText(QStringLiteral("\n\r") + failureKind(error) + QLatin1Char(' ')
+                              + QString::fromStdString(error.what()) + QLatin1Char('\n'));
+        return {};
+    }
+
+    Result result;
+    result.fileName = file.fileName();
+    if (state.BuildErrorFlag) {
+        QFile written(result.fileName);
+        if (written.open(QIODevice::ReadOnly))
+            result.fileText = QString::fromLatin1(written.readAll());
+    }
+    return result;
+}
+
+void Claim837Writer::writeFile(BuildState &state, const Row &ediReceiver)
+{
+    const bool institutional = state.institutional();
+    platform::db::Query practiceQuery = c_.dm.receivers.qryPractice();
+    practiceQuery.next();
+    const Row practice(practiceQuery.record());
+    state.Claim837File->SetNumberedSegmentMode(state.FNumbered);
+
+    const std::vector<Row> receivers = c_.selection.receivers();
+    c_.progress.setTotalMaximum(int(receivers.size()));
+    state.BatchNumber = 0;
+    if (!institutional)
+        c_.progress.resetCurrent();
+
+    const InterchangeHeader header = InterchangeHeader::make(
+        ediReceiver, {state.FCHouse, institutional, state.options.advancedHeaders, state.options.interchangeQualifier,
+                      c_.contractorGatewayPhone});
+    const Value version = institutional ? kInstitutionalVersion : kProfessionalVersion;
+    state.write(MakeISA("", "", header.isaSenderId, header.isaReceiverId, "1", header.usage, state.fileNumber,
+                        header.isaQualifier, c_.clock));
+    state.write(MakeGS("HC", header.gsSenderCode, header.gsReceiverCode, version, state.fileNumber, c_.clock));
+
+    for (const Row &receiver : receivers) {
+        const std::vector<Row> payers = c_.selection.payers(receiver.text(QStringLiteral("Code")));
+        if (!payers.empty())
+            writeTransactionSet(state, ediReceiver, practice, receiver, payers, header);
+        c_.progress.stepTotal();
+    }
+
+    state.write(MakeGE(state.BatchNumber, state.fileNumber));
+    state.write(MakeIEA(1, state.fileNumber));
+}
+
+QString Claim837Writer::newFileId(bool institutional) const
+{
+    const QDateTime now = c_.clock.now();
+    const int day = now.date().dayOfYear();
+    if (institutional)
+        return QString::number(day) + now.toString(QStringLiteral("HHmmsszzz"));
+    const qint64 seconds = now.time().msecsSinceStartOfDay() / 1000;
+    return QString::number(qint64(day) * 1000000 + seconds) + now.toString(QStringLiteral("zzz"));
+}
+
+void Claim837Writer::writeTransactionSet(BuildState &state, const Row &ediReceiver, const Row &practice,
+                                         const Row &receiver, const std::vector<Row> &payers,
+                                         const InterchangeHeader &header)
+{
+    const bool institutional = state.institutional();
+    const QString receiverCode = receiver.text(QStringLiteral("Code"));
+    const QString mode = ediReceiver.text(QStringLiteral("Transmission Mode"));
+    c_.dm.verify.AddCVVerifyRec({receiverCode, receiver.text(QStringLiteral("Name")), mode, nineDigits(state.fileNumber)});
+    if (institutional)
+        c_.progress.resetCurrent();
+
+    ++state.BatchNumber;
+    state.write(MakeST(state.BatchNumber, "837"));
+
+    state.FileID = newFileId(institutional);
+    const bool amgp = !institutional && claimfilename::isAmgpTx(ediReceiver.text(QStringLiteral("Extra 1")));
+    state.write(MakeBHT("00", amgp ? QStringLiteral("1") : state.FileID, "CH", "0019", c_.clock));
+    const bool production = isProductionMode(mode);
+    const char *version = institutional ? (production ? kInstitutionalVersion : kInstitutionalTestVersion)
+                                        : (production ? kProfessionalVersion : kProfessionalTestVersion);
+    state.write(MakeREF("87", version));
+
+    writeSubmitterAndReceiver(state, ediReceiver, practice, receiver, header);
+
+    state.hierarchicalId = 0;
+    for (const Row &payer : payers) {
+        if (!institutional && state.dataVersion >= 27) {
+            state.sendOrderingProvider = payer.flag(QStringLiteral("SendOrderingProvider"));
+            const QString secondaryId = payer.text(QStringLiteral("SecondaryClaimsPayerID"));
+            state.PayerID = state.secondary() && !secondaryId.isEmpty()
+                ? secondaryId
+                : payer.text(QStringLiteral("PrimaryClaimsPayerID"));
+        } else if (!institutional) {
+            state.PayerID = payer.text(QStringLiteral("EMC Payor Number"));
+        }
+        const std::vector<Row> providers =
+            c_.selection.providers(payer.text(QStringLiteral("InsuranceCarrier")), receiverCode);
+        for (const Row &provider : providers)
+            writeBatches(state, CurrentRows{ediReceiver, practice, receiver, payer, provider});
+    }
+
+    state.write(MakeSE(*state.Claim837File, state.BatchNumber));
+}
+
+void Claim837Writer::writeSubmitterAndReceiver(BuildState &state, const Row &ediReceiver, const Row &practice,
+                                               const Row &receiver, const InterchangeHeader &header)
+{
+    const bool institutional = state.institutional();
+    const QString submitter2 = receiver.text(QStringLiteral("Submitter ID 2"));
+    const QString submitterId = submitter2.isEmpty() ? ediReceiver.text(QStringLiteral("Submitter ID 1")) : submitter2;
+    state.write(MakeNM1("41", "2", practice.text(QStringLiteral("Practice Name")), "", "", "46", submitterId));
+
+    const QString phone = practice.text(QStringLiteral("Phone"));
+    if (!institutional && phone.size() != 13)
+        state.addError(QStringLiteral(
+            "This practice does not have a phone number in Practice Information. It is a required element."));
+
+    const QString contact = ediReceiver.text(QStringLiteral("Contact")).isEmpty()
+        ? QStringLiteral("ANY BODY")
+        : ediReceiver.text(QStringLiteral("Contact"));
+    const QString accessId = state.SubmitterAccessID.isEmpty() ? QStringLiteral("V00021") : state.SubmitterAccessID;
+    const QString &version = c_.programVersion;
+    const bool availity = state.FCHouse == QLatin1String("AVAILITY");
+    const bool thin = state.FCHouse == QLatin1String("THIN");
+
+    if (availity || thin)
+        state.write(MakePER(contact, "TE", phone, availity ? "ED" : "EM", accessId, "", ""));
+    else if (institutional)
+        state.write(MakePER(contact, "TE", phone, "", "", "", ""));
+    else
+        state.write(MakePER(contact, "TE", phone, "ED", version, "", ""));
+    if (institutional)
+        state.write(MakePER("EDI Version", "TE", corvessa::PadString(version, QStringLiteral("0"), 13, false), "", "",
+                            "", ""));
+    else if (availity || thin)
+        state.write(MakePER("EDI Version", "ED", version, "", "", "", ""));
+
+    QString receiverId = header.receiverId;
+    if (!institutional) {
+        if (claimfilename::isAmgpTx(ediReceiver.text(QStringLiteral("Extra 1"))))
+            receiverId = QStringLiteral("AMGP0001");
+        else if (state.FCHouse == QLatin1String("EMDEON") || state.FCHouse == QLatin1String("GENERIC"))
+            receiverId = ediReceiver.text(QStringLiteral("Interchange_ReceiverID"));
+    }
+    state.write(MakeNM1("40", "2", receiver.text(QStringLiteral("Name")), "", "", "46", receiverId));
+}
+
+void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
+{
+    state.billingProviderHL = state.nextHierarchicalId();
+    state.write(MakeHL(state.billingProviderHL, 0, "20", "1"));
+    c_.loops.writeBillingProvider(state, rows);
+
+    const QString receiverCode = rows.receiver.text(QStringLiteral("Code"));
+    const std::vector<Row> claims = c_.selection.claims(rows.payer.text(QStringLiteral("InsuranceCarrier")),
+                                                        rows.provider.text(QStringLiteral("Provider")), receiverCode);
+    if (claims.empty())
+        reportEmptyBatch(state, receiverCode);
+    c_.progress.setCurrentMaximum(int(claims.size()));
+    for (const Row &claim : claims) {
+        c_.loops.writeClaim(state, rows, claim);
+        c_.progress.stepCurrent();
+    }
+}
+
+void Claim837Writer::reportEmptyBatch(BuildState &state, const QString &receiverCode)
+{
+    const bool secondary = state.secondary();
+    const QString insuredColumn = secondary ? QStringLiteral("Insured #2") : QStringLiteral("Insured #1");
+    QString text = QStringLiteral("Problem in claim query, no claims were found.\r\n")
+        + QStringLiteral("Make sure the following Case(s) have/has a valid \"%1\"\n").arg(insuredColumn);
+    platform::db::Query bad = secondary ? c_.dm.claims.qryBadInsured2(receiverCode)
+                                        : c_.dm.claims.qryBadInsured1(receiverCode);
+    while (bad.next()) {
+        try {
+            const QString chart = bad.text(QStringLiteral("Chart Number"));
+            const QString caseNumber = bad.text(QStringLiteral("Case Number"));
+            const QString insured = bad.text(insuredColumn);
+            QString entry = chart + QStringLiteral(" : ") + caseNumber;
+            if (!insured.isEmpty())
+                entry += QStringLiteral(" : ") + insured;
+            else
+                entry += secondary ? QStringLiteral(" BLANK") : QStringLiteral(" : BLANK");
+            text += entry + QLatin1Char('\n');
+        } catch (const platform::db::Error &) {
+            text += QStringLiteral(" : bad case number\n");
+        }
+    }
+    state.appendErrorText(text);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "claims/builder/BuildProgress.h"
+#include "claims/builder/BuildState.h"
+#include "claims/builder/ClaimSelection.h"
+#include "claims/builder/InterchangeHeader.h"
+#include "claims/builder/LoopWriters.h"
+#include "platform/Clock.h"
+
+#include <QString>
+
+#include <optional>
+
+class TdmQuery;
+
+// Writes one 837 file (professional 004010X098A1 or institutional 004010X096A1) into the working
+// folder: the interchange and group envelope, one transaction set per receiver row that has payers
+// (ST, BHT, REF*87, submitter and receiver names), the billing-provider batches of each payer with
+// their HL levels, the hand-over to the loop writers, the checks of empty batches, the receiver's
+// verification row, and the trailers. Problems in the data go to the build's error list and writing
+// goes on; an exception ends the file, which is then closed and deleted (it holds patient data).
+class Claim837Writer {
+public:
+    struct Context {
+        TdmQuery &dm;
+        ClaimSelection &selection;
+        LoopWriters &loops;
+        BuildProgress &progress;
+        const platform::Clock &clock;
+        QString receiverCode;              // the run's own receiver row
+        QString programVersion;            // the running program's file version
+        QString contractorGatewayPhone;    // letters and digits; empty: no contractor gateway
+    };
+
+    struct Result {
+        QString fileName;                  // the full path; empty when no file was finished
+        std::optional<QString> fileText;   // the file's text when it was finished with errors
+    };
+
+    explicit Claim837Writer(Context context) : c_(std::move(context)) {}
+
+    // Make837p / Make837i, by the state's claim type.
+    Result write(BuildState &state);
+
+private:
+    void writeFile(BuildState &state, const Row &ediReceiver);
+    void writeTransactionSet(BuildState &state, const Row &ediReceiver, const Row &practice, const Row &receiver,
+                             const std::vector<Row> &payers, const InterchangeHeader &header);
+    void writeSubmitterAndReceiver(BuildState &state, const Row &ediReceiver, const Row &practice,
+                                   const Row &receiver, const InterchangeHeader &header);
+    void writeBatches(BuildState &state, const CurrentRows &rows);
+    void reportEmptyBatch(BuildState &state, const QString &receiverCode);
+    QString newFileId(bool institutional) const;
+
+    Context c_;
+};

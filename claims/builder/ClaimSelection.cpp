@@ -1,0 +1,137 @@
+#include "claims/builder/ClaimSelection.h"
+
+#include "platform/db/Query.h"
+
+namespace {
+
+// The condition lines shared by the payer, provider and claim statements.
+ClaimSelection::Statement claimConditions(const ClaimSelection::Request &request)
+{
+    ClaimSelection::Statement c;
+    const QString n = request.secondary ? QStringLiteral("2") : QStringLiteral("1");
+    const ClaimFilters &f = request.filters;
+    if (f.batch) {
+        c.lines << QStringLiteral(" and cla.\"Batch Number %1\" = :batch").arg(n);
+        c.parameters.insert(QStringLiteral(":batch"), *f.batch);
+    } else if (!request.thcic) {
+        c.lines << QStringLiteral(" and cla.\"Claim Status %1\" = '1'").arg(n);
+    }
+    const auto add = [&c](const QString &column, const char *op, const char *name, const QVariant &value) {
+        c.lines << QStringLiteral(" and cla.\"%1\" %2 :%3").arg(column, QLatin1String(op), QLatin1String(name));
+        c.parameters.insert(QLatin1Char(':') + QLatin1String(name), value);
+    };
+    if (!f.chartFrom.isEmpty())
+        add(QStringLiteral("Chart Number"), ">=", "chartFrom", f.chartFrom);
+    if (!f.chartTo.isEmpty())
+        add(QStringLiteral("Chart Number"), "<=", "chartTo", f.chartTo);
+    if (f.claimFrom)
+        add(QStringLiteral("Claim Number"), ">=", "claimFrom", *f.claimFrom);
+    if (f.claimTo)
+        add(QStringLiteral("Claim Number"), "<=", "claimTo", *f.claimTo);
+    if (!f.providerFrom.isEmpty())
+        add(QStringLiteral("Provider"), ">=", "providerFrom", f.providerFrom);
+    if (!f.providerTo.isEmpty())
+        add(QStringLiteral("Provider"), "<=", "providerTo", f.providerTo);
+    if (!f.billingCodeFrom.isEmpty())
+        add(QStringLiteral("Billing Code"), ">=", "billingFrom", f.billingCodeFrom);
+    if (!f.billingCodeTo.isEmpty())
+        add(QStringLiteral("Billing Code"), "<=", "billingTo", f.billingCodeTo);
+    if (f.createdFrom)
+        add(QStringLiteral("Date Created"), ">=", "createdFrom", *f.createdFrom);
+    if (f.createdTo)
+        add(QStringLiteral("Date Created"), "<=", "createdTo", *f.createdTo);
+    return c;
+}
+
+ClaimSelection::Statement withConditions(const QStringList &base, const ClaimSelection::Statement &conditions)
+{
+    ClaimSelection::Statement s{base + conditions.lines, conditions.parameters};
+    return s;
+}
+
+}  // namespace
+
+ClaimSelection::ClaimSelection(platform::db::Connection &practice, ClaimStatements statements, BuildSettings settings)
+    : db_(practice), statements_(std::move(statements)), settings_(std::move(settings))
+{
+}
+
+bool ClaimSelection::receiverStandsAlone(const Request &request)
+{
+    return request.receiverExtra1 == QLatin1String("AMGP_TX") || request.clearinghouse == QLatin1String("TMHP")
+        || request.clearinghouse == QLatin1String("P2PLINK")
+        || request.receiverExtra3.toUpper() == QLatin1String("SINGLE");
+}
+
+void ClaimSelection::compose(const Request &request)
+{
+    receivers_ = Statement{statements_.mmoReceivers, {{QStringLiteral(":prog"), settings_.programFile}}};
+    if (receiverStandsAlone(request)) {
+        receivers_.lines << QStringLiteral(" and \"Code\" = :code");
+        receivers_.parameters.insert(QStringLiteral(":code"), request.receiverCode);
+    } else if (request.institutional) {
+        receivers_.lines << QStringLiteral(" and (UPPER(\"Extra 3\") = 'UB04' or UPPER(\"Extra 3\") = 'UB92')");
+    } else if (settings_.groupingExcludedPhone.isEmpty()) {
+        receivers_.lines << QStringLiteral(" and (\"Extra 3\" is null or UPPER(\"Extra 3\") not in ('UB04', 'UB92', 'SINGLE'))");
+    } else {
+        receivers_.lines << QStringLiteral(" and (\"Extra 3\" is null or (UPPER(\"Extra 3\") not in ('UB04', 'UB92', 'SINGLE')"
+                                           " and \"Extra 3\" <> :phone))");
+        receivers_.parameters.insert(QStringLiteral(":phone"), settings_.groupingExcludedPhone);
+    }
+
+    const Statement conditions = claimConditions(request);
+    payers_ = withConditions(request.secondary ? statements_.mmoInsurance2 : statements_.mmoInsurance, conditions);
+    providers_ = withConditions(request.secondary ? statements_.mmoProvider2 : statements_.mmoProvider, conditions);
+    claims_ = withConditions(request.secondary ? statements_.mmoClaim2 : statements_.mmoClaim, conditions);
+}
+
+std::vector<Row> ClaimSelection::run(const Statement &statement, const QString &orderBy, const QVariantMap &values)
+{
+    platform::db::Query q(db_, statement.text() + QLatin1Char('\n') + orderBy);
+    for (auto it = statement.parameters.cbegin(); it != statement.parameters.cend(); ++it)
+        q.bind(it.key(), it.value());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    return Row::all(q);
+}
+
+std::vector<Row> ClaimSelection::receivers()
+{
+    return run(receivers_, QStringLiteral("ORDER BY \"Code\""), {});
+}
+
+std::vector<Row> ClaimSelection::payers(const QString &receiver)
+{
+    return run(payers_, QStringLiteral("ORDER BY \"InsuranceCarrier\""), {{QStringLiteral(":rec"), receiver}});
+}
+
+std::vector<Row> ClaimSelection::providers(const QString &insurance, const QString &receiver)
+{
+    return run(providers_, QStringLiteral("ORDER BY \"Provider\""),
+               {{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":rec"), receiver}});
+}
+
+std::vector<Row> ClaimSelection::claims(const QString &insurance, const QString &provider, const QString &receiver)
+{
+    return run(claims_, QStringLiteral("ORDER BY cla.\"Claim Number\""),
+               {{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":prov"), provider},
+                {QStringLiteral(":rec"), receiver}});
+}
+
+void ClaimSelection::setCustomDataSource(bool useAmbulance, bool fromCase)
+{
+    useCustomData_ = useAmbulance;
+    customFromCase_ = fromCase;
+}
+
+std::vector<Row> ClaimSelection::customData(const QVariant &caseOrChart)
+{
+    if (!useCustomData_)
+        return {};
+    const Statement statement{
+        {customFromCase_ ? QStringLiteral("SELECT * FROM \"MWCCD\" WHERE \"Case Number\" = :cas")
+                         : QStringLiteral("SELECT * FROM \"MWCPD\" WHERE \"Chart Number\" = :cas")},
+        {{QStringLiteral(":cas"), caseOrChart}}};
+    return run(statement, QString(), {});
+}

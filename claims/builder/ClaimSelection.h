@@ -1,0 +1,70 @@
+#pragma once
+
+#include "claims/builder/BuildSettings.h"
+#include "claims/builder/ClaimFilters.h"
+#include "claims/builder/ClaimStatements.h"
+#include "claims/builder/Row.h"
+#include "platform/db/Connection.h"
+
+#include <QVariantMap>
+
+#include <vector>
+
+// The claim selection of one build, on the practice database: which receivers share the file, and
+// the payers, billing providers and claims of each receiver. It composes the statements of the data
+// version (ClaimStatements) with one condition line per rule and filter, every value bound as a
+// parameter, and runs them level by level. A store class: the only SQL of the build driver.
+class ClaimSelection {
+public:
+    // A statement as it is run: its lines and the values of its parameters.
+    struct Statement {
+        QStringList lines;
+        QVariantMap parameters;
+        QString text() const { return lines.join(QLatin1Char('\n')); }
+    };
+
+    // What decides the selection.
+    struct Request {
+        ClaimFilters filters;
+        QString clearinghouse;
+        bool institutional = false;
+        bool secondary = false;
+        bool thcic = false;            // THCIC data collection: no claim-status condition
+        // The run's own receiver row ("Code", "Extra 1", "Extra 3").
+        QString receiverCode;
+        QString receiverExtra1;
+        QString receiverExtra3;
+    };
+
+    ClaimSelection(platform::db::Connection &practice, ClaimStatements statements, BuildSettings settings);
+
+    void compose(const Request &request);
+
+    // True when the run's own receiver gets a file of its own (AMGP_TX, TMHP, P2PLINK, "Extra 3" SINGLE).
+    static bool receiverStandsAlone(const Request &request);
+
+    std::vector<Row> receivers();
+    std::vector<Row> payers(const QString &receiver);
+    std::vector<Row> providers(const QString &insurance, const QString &receiver);
+    std::vector<Row> claims(const QString &insurance, const QString &provider, const QString &receiver);
+
+    // Ambulance data: the case's custom data (MWCCD by case number) or the patient's (MWCPD by chart
+    // number), as the Ambulance options say; nothing when they are not used.
+    void setCustomDataSource(bool useAmbulance, bool fromCase);
+    std::vector<Row> customData(const QVariant &caseOrChart);
+
+    const Statement &receiverStatement() const { return receivers_; }
+    const Statement &payerStatement() const { return payers_; }
+    const Statement &providerStatement() const { return providers_; }
+    const Statement &claimStatement() const { return claims_; }
+
+private:
+    std::vector<Row> run(const Statement &statement, const QString &orderBy, const QVariantMap &values);
+
+    platform::db::Connection &db_;
+    ClaimStatements statements_;
+    BuildSettings settings_;
+    Statement receivers_, payers_, providers_, claims_;
+    bool useCustomData_ = false;
+    bool customFromCase_ = true;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QSqlRecord>
+#include <QString>
+
+#include <vector>
+
+namespace platform::db {
+class Query;
+}
+
+// One row of a claim-selection statement, kept after the statement has moved on, so a writer can
+// count the rows of a level before it walks them. Reads find columns without regard to case, as
+// the data module's queries do; a column that is not there throws platform::db::Error.
+class Row {
+public:
+    Row() = default;
+    explicit Row(QSqlRecord record) : record_(std::move(record)) {}
+
+    QVariant value(const QString &column) const;
+    bool has(const QString &column) const { return record_.indexOf(column) >= 0; }
+    bool isNull(const QString &column) const { return value(column).isNull(); }
+    // Text without trailing blanks.
+    QString text(const QString &column) const;
+    int integer(const QString &column) const { return value(column).toInt(); }
+    bool flag(const QString &column) const;
+    QDate date(const QString &column) const;
+    platform::Money money(const QString &column) const { return platform::Money::fromVariant(value(column)); }
+
+    const QSqlRecord &record() const { return record_; }
+
+    // Every remaining row of an executed query.
+    static std::vector<Row> all(platform::db::Query &query);
+
+private:
+    QSqlRecord record_;
+};
