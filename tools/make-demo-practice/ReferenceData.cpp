@@ -337,12 +337,4 @@ const std::vector<Specialty> &specialties()
     return list;
 }
 
-const std::vector<QString> &stateCodes()
-{
-    static const std::vector<QString> codes = words(
-        "AL AK AZ AR CA CO CT DE DC FL GA HI ID IL IN IA KS KY LA ME MD MA MI MN MS MO MT NE NV NH NJ NM "
-        "NY NC ND OH OK OR PA RI SC SD TN TX UT VT VA WA WV WI WY");
-    return codes;
-}
-
 }  // namespace demo::reference

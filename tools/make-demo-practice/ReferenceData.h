@@ -93,7 +93,4 @@ struct Specialty {
 };
 const std::vector<Specialty> &specialties();
 
-// The state codes of the fifty states and the District of Columbia.
-const std::vector<QString> &stateCodes();
-
 }  // namespace demo::reference
