@@ -4,6 +4,7 @@
 #include "core/settings/SettingsFiles.h"
 #include "core/windows/FormSettings.h"
 #include "core/windows/RadioGroup.h"
+#include "core/windows/TfrmMain.h"
 #include "core/windows/TfrmOutput.h"
 #include "core/windows/TfrmProgress.h"
 #include "platform/Prompter.h"
@@ -279,6 +280,11 @@ QWidget *Tfrm837::createVersionsTab()
     addLabelled(layout, QStringLiteral("Send Billing Provider Taxonomy Code when forcing 2310B loop."), edtForce2310Ex);
     layout->addStretch();
     return tab;
+}
+
+void Tfrm837::connectCommands(TfrmMain &frmMain)
+{
+    frmMain.targets.claimsSetup = [this] { exec(); };
 }
 
 void Tfrm837::adjustToDataVersion()

@@ -16,6 +16,7 @@ class QTabWidget;
 class QTimer;
 class RadioGroup;
 class TdmQuery;
+class TfrmMain;
 class TfrmOutput;
 class TfrmProgress;
 
@@ -45,6 +46,9 @@ public:
     // FormCreate: loads the options of the receiver's options file and adjusts the claim statements
     // and the window to the practice's data version.
     explicit Tfrm837(Services services, QWidget *parent = nullptr);
+
+    // Hands the main window its "Electronic Claims Setup" command: this window, shown modally.
+    void connectCommands(TfrmMain &frmMain);
 
     // The professional and institutional loops inside a billing-provider batch.
     void setLoopWriters(LoopWritersFactory factory) { loopWriters_ = std::move(factory); }

@@ -117,11 +117,16 @@ void BuildFixture::addClaim(int claim, const QString &chart, const QString &rece
 ClaimFileBuilder::Result BuildFixture::build(const QString &claimType, const QString &sequence, QStringList filters,
                                              const ClaimOptions &options)
 {
-    ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), settings, [this](const BuildState &) {
-        return std::make_unique<SmallLoops>(dm, failAtClaim);
-    });
+    ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), settings, loopWriters());
     NoBuildProgress progress;
     return builder.BuildAnsiFile({filters, run.ClearinghouseCode, claimType, sequence, false}, options, progress);
+}
+
+LoopWritersFactory BuildFixture::loopWriters()
+{
+    return [this](const BuildState &) -> std::unique_ptr<LoopWriters> {
+        return std::make_unique<SmallLoops>(dm, failAtClaim);
+    };
 }
 
 QList<int> BuildFixture::verifiedClaims()

@@ -28,6 +28,8 @@ public:
     ClaimFileBuilder::Result build(const QString &claimType = QStringLiteral("P"),
                                    const QString &sequence = QStringLiteral("P"), QStringList filters = emptyFilters(),
                                    const ClaimOptions &options = ClaimOptions::defaults());
+    // The small loop writers of the fixture.
+    LoopWritersFactory loopWriters();
     static QStringList emptyFilters() { return QStringList(ClaimFilters::Count, QString()); }
 
     // The claim numbers in CVVerify, the receivers in CVVerifyRec, in order.

@@ -94,8 +94,10 @@ TEST_F(ClaimFileBuilderTest, ReceiversShareAFileByClaimType)
     f.addReceiver("ONE", {{"Extra 3", "single"}});
     f.addReceiver("OTH", {{"Extra 3", "UB92"}}, "OTHER.EXE");
     int claim = 0;
-    for (const char *receiver : {"EDI01", "EDI02", "UB1", "UB2", "ONE", "OTH"})
-        f.addClaim(++claim, QStringLiteral("C%1").arg(claim), receiver);
+    for (const char *receiver : {"EDI01", "EDI02", "UB1", "UB2", "ONE", "OTH"}) {
+        ++claim;
+        f.addClaim(claim, QStringLiteral("C%1").arg(claim), receiver);
+    }
 
     struct Case {
         const char *ownReceiver;

@@ -1,4 +1,8 @@
 #include "claims/windows/Tfrm837.h"
+#include "core/windows/TfrmMain.h"
+#include "core/windows/TfrmOutput.h"
+#include "core/windows/TfrmProgress.h"
+#include "tests/claims/builder/BuildFixture.h"
 #include "core/data/TdmQuery.h"
 #include "core/windows/RadioGroup.h"
 #include "platform/IniFile.h"
@@ -10,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +34,7 @@ protected:
 
     std::unique_ptr<Tfrm837> open()
     {
-        return std::make_unique<Tfrm837>(Tfrm837::Services{dm, run, clock, prompter});
+        return std::make_unique<Tfrm837>(Tfrm837::Services{dm, run, clock, prompter, nullptr, nullptr, "4.0.0.0", {}});
     }
 
     QString optionsFile() const { return dir.path() + QStringLiteral("EDI01.ini"); }
@@ -153,6 +159,48 @@ TEST_F(Tfrm837Test, ShowingClearsTheHiddenBlueCrossCodeAndOpensTheFirstTab)
     frm837->show();
     EXPECT_EQ(frm837->EDTBLUEHCPC->text(), QString());
     EXPECT_EQ(frm837->PageControl1->currentIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tfrm837Build, PutsTheErrorsOfAFailedBuildAtTheTopOfTheOutputWindow)
+{
+    BuildFixture f;
+    f.addClaim(1, "AAA01", "EDI01");
+    f.execute("UPDATE \"MWPRA\" SET \"Phone\" = '8005550100'");
+    platform::ScriptedPrompter prompter;
+    TfrmOutput frmOutput(prompter);
+    TfrmProgress frmProgress;
+    Tfrm837 frm837({f.dm, f.run, f.clock, prompter, &frmProgress, &frmOutput, "4.0.0.0", f.settings});
+    frm837.setLoopWriters(f.loopWriters());
+
+    const QString fileName = frm837.BuildAnsiFile(BuildFixture::emptyFilters(), "GATEWAYEDI", "P", "P", false);
+    EXPECT_TRUE(fileName.isEmpty());
+    EXPECT_TRUE(frm837.FBuildFailed());
+    EXPECT_TRUE(frmOutput.mmoOutput->toPlainText().startsWith(
+        "This practice does not have a phone number in Practice Information. It is a required element.\nISA*"));
+    EXPECT_FALSE(frmProgress.isVisible());
+
+    f.execute("UPDATE \"MWPRA\" SET \"Phone\" = '(800)555-0100'");
+    EXPECT_EQ(frm837.BuildAnsiFile(BuildFixture::emptyFilters(), "GATEWAYEDI", "P", "P", false),
+              f.run.workingFolder + "406550829.837");
+    EXPECT_FALSE(frm837.FBuildFailed());
+}
+
+TEST(Tfrm837Build, IsTheMainWindowsElectronicClaimsSetup)
+{
+    BuildFixture f;
+    platform::ScriptedPrompter prompter;
+    RunValues run = f.run;
+    TfrmMain frmMain(run, prompter);
+    Tfrm837 frm837({f.dm, f.run, f.clock, prompter, nullptr, nullptr, "4.0.0.0", {}});
+    frm837.connectCommands(frmMain);
+    ASSERT_TRUE(bool(frmMain.targets.claimsSetup));
+    QTimer::singleShot(0, &frm837, [&frm837] { frm837.btnCancel->click(); });
+    frmMain.targets.claimsSetup();
+    EXPECT_FALSE(frm837.isVisible());
 }
 
 }  // namespace
