@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+class ClaimSelection;
+
 // A segment could not be written to the claim file.
 class ClaimFileWriteError : public std::runtime_error {
 public:
@@ -29,6 +31,8 @@ struct BuildState {
     int dataVersion = 0;             // the practice database's data version
     ClaimOptions options;            // the Claim Options of this build (FNPIOnly, FUseGroup, ... live here)
     Row practiceOptions;             // the practice options row (MWOPT)
+    // The build's claim selection: the loop writers read the ambulance custom data through it.
+    ClaimSelection *selection = nullptr;
 
     bool institutional() const { return FClaimType == QLatin1String("I"); }
     bool secondary() const { return FClaimSeq == QLatin1String("S"); }

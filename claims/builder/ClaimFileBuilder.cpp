@@ -59,6 +59,7 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
     selectionRequest.receiverExtra1 = ediReceiver.text(QStringLiteral("Extra 1"));
     selectionRequest.receiverExtra3 = ediReceiver.text(QStringLiteral("Extra 3"));
     selection.compose(selectionRequest);
+    state.selection = &selection;
 
     platform::db::Query practiceOptions = dm_.receivers.qryOptions();
     practiceOptions.next();
