@@ -14,6 +14,8 @@
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 
@@ -32,6 +34,9 @@ void ProgramStart::createAll()
 {
     frmMain = keep(new TfrmMain(values_, prompter_));
     // Painted now, while the rest of the start runs.
+    // The whole screen also where no window manager maximises it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frmMain->setGeometry(screen->availableGeometry());
     frmMain->showMaximized();
     QCoreApplication::processEvents();
 

@@ -131,8 +131,9 @@ void TfrmMain::addButton(const char *name, QAction *item, QStyle::StandardPixmap
 {
     auto *button = new QToolButton(ToolBar1);
     button->setObjectName(QLatin1String(name));
+    // The picture belongs to the command, so the button keeps it when the command is enabled or disabled.
+    item->setIcon(style()->standardIcon(image));
     button->setDefaultAction(item);
-    button->setIcon(style()->standardIcon(image));
     button->setIconSize(QSize(32, 32));
     button->setFixedSize(39, 38);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
