@@ -1,6 +1,6 @@
 #include "core/data/StartArguments.h"
 #include "core/windows/ProgramPrompter.h"
-#include "core/windows/ProgramStart.h"
+#include "core/program/ProgramStart.h"
 #include "core/windows/TfrmMain.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"

@@ -16,13 +16,14 @@ class TfrmProgress;
 class TfrmSplash;
 class TfrmVendorCH;
 class TfrmHTTP;
+class Tfrm837;
 
 namespace platform {
 class Clock;
 class Prompter;
 }
 
-// The program block: creates every window and data module once, in the fixed creation order (later
+// The program block (the one place that knows every subsystem's windows): creates every window and data module once, in the fixed creation order (later
 // windows read the run-wide values and the controls of earlier ones), hands the main window the
 // operations its commands run, and destroys them all in the reverse order.
 class ProgramStart {
@@ -43,6 +44,7 @@ public:
     TfrmOutput *frmOutput = nullptr;
     TfrmChooseCHouse *frmChooseCHouse = nullptr;
     TdmQuery *dmQuery = nullptr;
+    Tfrm837 *frm837 = nullptr;
     TfrmVendorCH *frmVendorCH = nullptr;
     TfrmSplash *frmSplash = nullptr;
     TfrmHTTP *frmHTTP = nullptr;

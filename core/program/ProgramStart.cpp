@@ -1,5 +1,6 @@
-#include "core/windows/ProgramStart.h"
+#include "core/program/ProgramStart.h"
 
+#include "claims/windows/Tfrm837.h"
 #include "core/data/TdmQuery.h"
 #include "core/routines/Corvessa.h"
 #include "core/windows/RadioGroup.h"
@@ -45,6 +46,9 @@ void ProgramStart::createAll()
     frmOutput = keep(new TfrmOutput(prompter_, frmMain));
     frmChooseCHouse = keep(new TfrmChooseCHouse(frmMain));
     createDataModule();
+    frm837 = keep(new Tfrm837(Tfrm837::Services{*dmQuery, values_, clock_, prompter_, frmProgress, frmOutput,
+                                                 corvessa::GetVersionString(), BuildSettings::shipped()},
+                              frmMain));
     frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));
     if (dmQuery->connDatapath.isOpen())
         frmVendorCH->setReceiver(&dmQuery->connDatapath, values_.ReceiverCode);
@@ -79,6 +83,8 @@ void ProgramStart::createDataModule()
 void ProgramStart::connectCommands()
 {
     TfrmMain::Targets &targets = frmMain->targets;
+    if (activitiesUsable_)
+        frm837->connectCommands(*frmMain);
     targets.clearinghouseVendor = [this] { frmVendorCH->exec(); };
     targets.about = [this] {
         frmSplash->lblEDIVersion->setText(QStringLiteral("Version: ") + corvessa::GetVersionString());
