@@ -27,9 +27,9 @@ std::string transactionSetNumber(int number)
     return digits;
 }
 
-std::string clockText(const platform::Clock &clock, const char *format)
+std::string clockText(const QDateTime &at, const char *format)
 {
-    return clock.now().toString(QString::fromLatin1(format)).toStdString();
+    return at.toString(QString::fromLatin1(format)).toStdString();
 }
 
 }  // namespace
@@ -40,6 +40,7 @@ std::string MakeISA(const Value &securityInformation, const Value &authorization
 {
     // A fixed-width header: every element is padded to its width so the header stays 106 characters,
     // which is how readers find the separators.
+    const QDateTime at = clock.now();   // read once: date and time of the same moment, also at midnight
     std::string isa = "ISA";
     const auto add = [&isa](const std::string &element) { isa += '*' + element; };
     add(authorizationInformation.empty() ? "00" : "03");
@@ -50,8 +51,8 @@ std::string MakeISA(const Value &securityInformation, const Value &authorization
     add(padded(senderId, 15));
     add(padded(receiverIdQualifier, 2));
     add(padded(receiverId, 15));
-    add(clockText(clock, "yyMMdd"));
-    add(clockText(clock, "HHmm"));
+    add(clockText(at, "yyMMdd"));
+    add(clockText(at, "HHmm"));
     add("U");
     add("00401");
     add(nineDigits(interchangeControlNumber));
@@ -70,12 +71,13 @@ std::string MakeGS(const Value &functionalIdentifierCode, const Value &applicati
                    const Value &applicationReceiverCode, const Value &versionCode, int groupControlNumber,
                    const platform::Clock &clock)
 {
+    const QDateTime at = clock.now();
     SegmentText gs("GS");
     gs.add(functionalIdentifierCode)
         .add(applicationSenderCode)
         .add(applicationReceiverCode)
-        .add(clockText(clock, "yyyyMMdd"))
-        .add(clockText(clock, "HHmmss"))
+        .add(clockText(at, "yyyyMMdd"))
+        .add(clockText(at, "HHmmss"))
         .add(std::to_string(groupControlNumber))
         .add("X")
         .add(versionCode);
@@ -104,12 +106,13 @@ std::string MakeBHT(const Value &transactionSetPurposeCode, const Value &referen
                     const Value &transactionTypeCode, const Value &hierarchicalStructureCode,
                     const platform::Clock &clock)
 {
+    const QDateTime at = clock.now();
     return SegmentText("BHT")
         .add(hierarchicalStructureCode)
         .add(transactionSetPurposeCode)
         .add(referenceIdentification)
-        .add(clockText(clock, "yyyyMMdd"))
-        .add(clockText(clock, "HHmmss"))
+        .add(clockText(at, "yyyyMMdd"))
+        .add(clockText(at, "HHmmss"))
         .add(transactionTypeCode)
         .finish();
 }

@@ -50,6 +50,29 @@ TEST(SegmentBuilders, Envelope)
     EXPECT_EQ(MakeISA("", "", "S", "R", "1", "P", 1, "", clock0).size(), 106u);   // stays fixed-width
 }
 
+// Date and time of an envelope segment come from one reading of the clock: a segment built across
+// midnight never carries the new day's time with the old day's date.
+TEST(SegmentBuilders, EnvelopeDateAndTimeAreOneMoment)
+{
+    class SteppingClock final : public platform::Clock {
+    public:
+        QDateTime now() const override
+        {
+            return readings_++ % 2 == 0 ? QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))
+                                        : QDateTime(QDate(2024, 3, 6), QTime(0, 0, 0));
+        }
+
+    private:
+        mutable int readings_ = 0;
+    };
+    SteppingClock clock;
+    EXPECT_EQ(MakeISA("", "", "S", "R", "1", "P", 1, "ZZ", clock).substr(70, 11), "240305*2359");
+    SteppingClock gsClock;
+    EXPECT_EQ(MakeGS("HC", "S", "R", "004010X098A1", 1, gsClock), "GS*HC*S*R*20240305*235959*1*X*004010X098A1~");
+    SteppingClock bhtClock;
+    EXPECT_EQ(MakeBHT("00", "1", "CH", "0019", bhtClock), "BHT*0019*00*1*20240305*235959*CH~");
+}
+
 TEST(SegmentBuilders, NamesAndAddresses)
 {
     expectCases({
@@ -63,6 +86,8 @@ TEST(SegmentBuilders, NamesAndAddresses)
         {"NM1 middle name cut at a blank", MakeNM1("IL", "1", "Doe", "Jo", "Abcdefghijklmnopqrstuvwx yz", "", ""),
          "NM1*IL*1*DOE*JO*Abcdefghijklmnopqrstuvwx~"},
         {"NM1 long last name", MakeNM1("IL", "1", std::string(40, 'x'), "", "", "", ""), "NM1*IL*1*" + std::string(35, 'X') + "~"},
+        {"NM1 names cut at a blank", MakeNM1("IL", "1", std::string(34, 'x') + " Jr", std::string(24, 'y') + " z", "", "", ""),
+         "NM1*IL*1*" + std::string(34, 'X') + "*" + std::string(24, 'Y') + "~"},
         {"N3 second line only", MakeN3("", "Suite 5"), "N3*NA*SUITE 5~"},
         {"N3 empty", MakeN3("", ""), ""},
         {"N3 delimiters", MakeN3("12 Main*St", ""), "N3*12 MAINST~"},
