@@ -71,8 +71,12 @@ std::string RemoveDelimiters(std::string_view text)
 std::string FormatElement(std::string_view text, int maxLength, char justification)
 {
     std::string element = UpperCase(corvessa::StripX12Delimiters(text));
-    if (justification == 'L' || justification == 'l' || justification == 'R' || justification == 'r')
+    if (justification == 'L' || justification == 'l' || justification == 'R' || justification == 'r') {
         element = corvessa::PadString(element, std::string_view(), maxLength, false);
+        // A cut at a blank would leave a trailing blank, which receivers reject.
+        while (!element.empty() && element.back() == ' ')
+            element.pop_back();
+    }
     return element;
 }
 

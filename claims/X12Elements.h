@@ -20,7 +20,7 @@ constexpr char ComponentSeparator = ':';
 constexpr char SegmentTerminator = '~';
 
 // Delimiters removed, upper-cased and, when the justification is "L", "l", "R" or "r", cut to
-// `maxLength` characters. A short text is never padded.
+// `maxLength` characters (without a blank left at the cut). A short text is never padded.
 std::string FormatElement(std::string_view text, int maxLength, char justification = 'L');
 
 // Finishes a segment: an empty text stays empty; a text already ending in "~" is kept; otherwise every

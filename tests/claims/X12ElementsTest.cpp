@@ -29,6 +29,7 @@ TEST(X12Elements, FormatElement)
         {"abcdef", 3, 'r', "ABC"},
         {"abcdef", 3, 'x', "ABCDEF"},  // other justifications leave the length alone
         {"name  \r\n", 35, 'L', "NAME"},
+        {"Abc def", 4, 'L', "ABC"},    // a cut at a blank leaves no trailing blank
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatElement(c.text, c.max, c.justification), c.expected) << c.text;
