@@ -103,7 +103,7 @@ QByteArray NormalizeANSIText2(const QByteArray &source, X12Separators *found)
 QByteArray StripCRLFText(const QByteArray &source)
 {
     const ISAHeader header = ReadISAHeader(view(source));
-    if (header.complete() && header.text.starts_with("ISA") && IsLineEnd(header.segmentTerminator))
+    if (header.endsSegmentsAtLineEnds())
         return source;
     QByteArray out;
     out.reserve(source.size());

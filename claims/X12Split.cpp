@@ -45,6 +45,11 @@ ISAHeader ReadISAHeader(std::string_view text)
     return header;
 }
 
+bool ISAHeader::endsSegmentsAtLineEnds() const
+{
+    return complete() && text.starts_with("ISA") && IsLineEnd(segmentTerminator) && !IsLineEnd(componentSeparator);
+}
+
 namespace {
 
 // A file whose segments end with a line end: split at that character, the other line-end character
@@ -77,7 +82,7 @@ std::string splitAtLineEnds(const ISAHeader &header, std::string_view rest)
 std::string SplitANSIText(std::string_view text)
 {
     const ISAHeader header = ReadISAHeader(text);
-    if (header.complete() && header.text.starts_with("ISA") && IsLineEnd(header.segmentTerminator))
+    if (header.endsSegmentsAtLineEnds())
         return splitAtLineEnds(header, text.substr(header.consumed));
 
     std::string flat;

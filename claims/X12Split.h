@@ -32,6 +32,9 @@ struct ISAHeader {
     char componentSeparator = 0;
     char segmentTerminator = 0;
     bool complete() const { return text.size() == 106; }
+    // An interchange whose segments end with a line end (CR or LF as terminator). A line end where the
+    // component separator belongs is a header broken over two lines instead, whose segments end otherwise.
+    bool endsSegmentsAtLineEnds() const;
 };
 ISAHeader ReadISAHeader(std::string_view text);
 

@@ -122,4 +122,9 @@ TEST(X12Normalize, StripCRLF)
     EXPECT_EQ(testsupport::readFile(path), lf);
 
     EXPECT_EQ(StripCRLFText("a\r\nb\rc\n"), QByteArray("abc"));
+    // A header broken just before its component separator is no line-end terminator: its breaks go.
+    const QByteArray oneLine = testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/normalize/one-line.in")));
+    QByteArray broken = oneLine;
+    broken.insert(104, "\r\n");
+    EXPECT_EQ(StripCRLFText(broken), oneLine);
 }

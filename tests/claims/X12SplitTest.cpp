@@ -40,6 +40,11 @@ TEST(X12Split, SplitANSIText)
     EXPECT_EQ(SplitANSIText(crlf.toStdString()), expected);
     EXPECT_EQ(SplitANSIText(crlf.toStdString() + "trailing text"), expected);   // text after the last "~" goes
 
+    // A header broken just before its component separator is still read through its line break.
+    QByteArray broken = crlf;
+    broken.insert(104, "\r\n");
+    EXPECT_EQ(SplitANSIText(broken.toStdString()), expected);
+
     EXPECT_EQ(SplitANSIText(isa), "");                          // exactly the header
     EXPECT_EQ(SplitANSIText("GS*HC*A*B~ST*997*0001~" + isa), "");
     EXPECT_EQ(SplitANSIText(""), "");
