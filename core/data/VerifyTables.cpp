@@ -41,7 +41,7 @@ void VerifyTables::AddCVverifyBat(const BatchRow &row)
 void VerifyTables::AddCVVerify(const ClaimRow &row)
 {
     Query(own_, QStringLiteral(
-              R"(INSERT INTO "CVVerify" ("RECEIVER", "BATCHID", "CLAIM", "POS", "PatAB", "PatRel", "CHART", "PATNAME", )"
+              R"(INSERT INTO "CVVerify" ("RECEIVER", "BATCHID", "CLAIM", "POS", "PATAB", "PATREL", "CHART", "PATNAME", )"
               R"("PATID", "PATGRP", "MEDIGAP", "PROVAA", "INSURANCE", "PROVIDER") )"
               R"(VALUES (:rec, :batch, :cla, :place, :ptab, :ptrel, :pat, :patnam, :ptiD, :ptgrp, FALSE, :prvAA, :ins, :prv))"))
         .bind(QStringLiteral(":rec"), row.receiver)
@@ -87,7 +87,7 @@ Query VerifyTables::qryVerifyClaims()
 
 Query VerifyTables::qryCVVerifyStatus()
 {
-    Query q(own_, QStringLiteral(R"(SELECT "Claim", "MediGap", "Chart", "INSURANCE" FROM "CVVerify")"));
+    Query q(own_, QStringLiteral(R"(SELECT "CLAIM", "MEDIGAP", "CHART", "INSURANCE" FROM "CVVerify")"));
     q.exec();
     return q;
 }

@@ -7,7 +7,8 @@
 
 // The data module's statements on the verification tables of the last claim build (CVVerifyRec,
 // CVVerifyBat, CVVerify in the own table folder) and the practice rows the verification report
-// prints beside them. The tables themselves are made by the claim builder's create scripts.
+// prints beside them. The tables themselves are made by the claim builder's create scripts; the
+// statements spell each column as those scripts do.
 // Queries come back executed: step through them with next().
 class VerifyTables {
 public:
@@ -35,7 +36,7 @@ public:
     int updtCVVerifyNPI(NpiColumn column, const QString &npi, int claim);
 
     platform::db::Query qryVerifyClaims();        // CLAIM of every CVVerify row
-    platform::db::Query qryCVVerifyStatus();      // Claim, MediGap, Chart, INSURANCE of every CVVerify row
+    platform::db::Query qryCVVerifyStatus();      // CLAIM, MEDIGAP, CHART, INSURANCE of every CVVerify row
 
     // The report's master-detail chain, each level selected by its master's key.
     platform::db::Query tblCVVerifyRec();

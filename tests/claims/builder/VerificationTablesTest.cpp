@@ -3,6 +3,8 @@
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
 
+#include <QSqlRecord>
+
 #include <gtest/gtest.h>
 
 using platform::db::Connection;
@@ -60,6 +62,14 @@ protected:
         EXPECT_FALSE(claims.flag("MEDIGAP"));
         EXPECT_EQ(claims.text("REFNPI"), QStringLiteral("1234567893"));
         EXPECT_EQ(claims.text("PATAB"), QStringLiteral("Y"));
+
+        // The billed-status marking reads the columns as the create script spells them.
+        Query status = verify.qryCVVerifyStatus();
+        const QSqlRecord fields = status.record();
+        QStringList names;
+        for (int i = 0; i < fields.count(); ++i)
+            names << fields.fieldName(i);
+        EXPECT_EQ(names, (QStringList{"CLAIM", "MEDIGAP", "CHART", "INSURANCE"}));
 
         Query batch = verify.tblCVVerifyBat("R1");
         ASSERT_TRUE(batch.next());
