@@ -104,6 +104,18 @@ const EnvelopeCase kCases[] = {
          institutionalClaim(f);
          f.run.ClearinghouseCode = "ZIRMED";
      }},
+    {"thin-lower-case-active", "P", "406550829.837",   // "active" is not production
+     [](BuildFixture &f, ClaimOptions &) {
+         f.addClaim(1, "AAA01", "EDI01");
+         f.run.ClearinghouseCode = "THIN";
+         f.setReceiver("EDI01", "Transmission Mode", "active");
+     }},
+    {"emdeon", "P", "406550829.837",
+     [](BuildFixture &f, ClaimOptions &) {
+         f.addClaim(1, "AAA01", "EDI01");
+         f.run.ClearinghouseCode = "EMDEON";
+         f.setReceiver("EDI01", "Interchange_ReceiverID", "EMDEONRCV");
+     }},
     {"no-payers", "P", "406550829.837", [](BuildFixture &, ClaimOptions &) {}},
 };
 
