@@ -275,6 +275,37 @@ TEST(DemoPractice, HasOneReceiverPerClearinghouseFamily)
     EXPECT_EQ(demoRow.text("Extra 3"), "");
 }
 
+// The claim file build groups this program's receivers by "Extra 3": every grouping is there, and
+// ready claims go only to receivers that take professional claims.
+TEST(DemoPractice, HasReceiversOfEveryGrouping)
+{
+    Connection db;
+    db.openFile(practices().front().path);
+    const struct {
+        const char *what;
+        const char *sql;
+        int atLeast;
+    } groupings[] = {
+        {"professional receivers sharing a file",
+         R"(SELECT COUNT(*) FROM "MWECR" WHERE "Program File" = 'QUILLON.EXE' AND ("Extra 3" IS NULL OR "Extra 3" = ''))", 2},
+        {"institutional receivers sharing a file, both spellings",
+         R"(SELECT COUNT(DISTINCT UPPER("Extra 3")) FROM "MWECR" WHERE "Program File" = 'QUILLON.EXE'
+            AND UPPER("Extra 3") IN ('UB04', 'UB92'))", 2},
+        {"receivers with a file of their own",
+         R"(SELECT COUNT(*) FROM "MWECR" WHERE "Program File" = 'QUILLON.EXE' AND UPPER("Extra 3") = 'SINGLE')", 5},
+        {"an institutional receiver of another program",
+         R"(SELECT COUNT(*) FROM "MWECR" WHERE "Program File" <> 'QUILLON.EXE' AND UPPER("Extra 3") = 'UB92')", 1},
+        {"payers with a claims payer ID", R"(SELECT COUNT(*) FROM "MWINS" WHERE "PrimaryClaimsPayerID" <> '')", 3},
+        {"providers with claims", R"(SELECT COUNT(DISTINCT "Provider") FROM "MWCLA")", 3},
+    };
+    for (const auto &g : groupings)
+        EXPECT_GE(count(db, g.sql), g.atLeast) << g.what;
+    EXPECT_EQ(count(db, R"(SELECT COUNT(*) FROM "MWCLA" cla JOIN "MWECR" r ON r."Code" = cla."EMC Receiver 1"
+                           WHERE r."Program File" <> 'QUILLON.EXE')"), 0);
+    EXPECT_EQ(count(db, R"(SELECT COUNT(*) FROM "MWCLA" cla JOIN "MWECR" r ON r."Code" = cla."EMC Receiver 1"
+                           WHERE UPPER(r."Extra 3") = 'UB92')"), 0);
+}
+
 TEST(DemoPractice, SameSeedMakesTheSameFile)
 {
     testsupport::TempDir dir;

@@ -46,12 +46,9 @@ ChargeData charge(const QString &code, int pointers, const QString &pos = QStrin
 
 OrdinaryClaims::OrdinaryClaims(ClaimWriter &writer, SeededRandom &random, ChartNumbers &charts,
                                const PracticeCatalog &catalog, const QDate &today, int dataVersion)
-    : writer_(writer), random_(random), charts_(charts), catalog_(catalog), today_(today), dataVersion_(dataVersion)
+    : writer_(writer), random_(random), charts_(charts), catalog_(catalog), today_(today), dataVersion_(dataVersion),
+      otherReceivers_(professionalReceiverCodes())
 {
-    for (const Receiver &r : receivers()) {
-        if (r.code != DemoReceiverCode && r.code != InstitutionalReceiverCode)
-            otherReceivers_.push_back(r.code);
-    }
 }
 
 void OrdinaryClaims::write(int claimCount)

@@ -15,8 +15,9 @@ Receiver receiver(const char *code, const char *name, const char *family, const 
     r.extra1 = QString::fromLatin1(extra1);
     r.transmissionMode = QString::fromLatin1(mode);
     r.submitterId1 = r.code + QStringLiteral("SUB");
-    // Every receiver but the demo's own gets a claim file of its own.
+    // Every receiver but the demo's own and those that share its files gets a claim file of its own.
     r.extra3 = QStringLiteral("SINGLE");
+    r.programFile = ProgramFile;
     return r;
 }
 
@@ -35,6 +36,27 @@ std::vector<Receiver> makeReceivers()
     institutional.submitterId1 = demo.submitterId1;
     institutional.extra3 = QStringLiteral("UB04");
     list.push_back(institutional);
+
+    // Shares the demo's professional file: one more interchange in it, with its own submitter ID 2.
+    Receiver second = receiver("DEMO2", "AVAILITY SECOND OFFICE (DEMO PRACTICE)", "AVAILITY", "AVAILITY", "Test");
+    second.dataPhone = demo.dataPhone;
+    second.submitterId1 = demo.submitterId1;
+    second.submitterId2 = QStringLiteral("DEMO5678");
+    second.extra3.clear();
+    list.push_back(second);
+
+    // Shares DEMUB's institutional file; the older form spelled in lower case.
+    Receiver ub92 = receiver("DEMU9", "AVAILITY UB-92 (DEMO PRACTICE)", "AVAILITY", "AVAILITY", "Test");
+    ub92.dataPhone = demo.dataPhone;
+    ub92.submitterId1 = demo.submitterId1;
+    ub92.extra3 = QStringLiteral("ub92");
+    list.push_back(ub92);
+
+    // Belongs to another program: the same grouping words, never in this program's files.
+    Receiver other = receiver("OTHR1", "OTHER BILLING SERVICE", "GENERIC", "GENERIC", "Production");
+    other.extra3 = QStringLiteral("UB92");
+    other.programFile = OtherProgramFile;
+    list.push_back(other);
 
     Receiver carevu = receiver("CAREV", "HEALTHSMART (CAREVU)", "CAREVU", "CAREVU", "Production");
     carevu.dataPhone = QStringLiteral("(800)555-0105");
@@ -120,6 +142,18 @@ const std::vector<Receiver> &receivers()
     return list;
 }
 
+std::vector<QString> professionalReceiverCodes()
+{
+    std::vector<QString> codes;
+    for (const Receiver &r : receivers()) {
+        const QString grouping = r.extra3.toUpper();
+        if (r.code != DemoReceiverCode && r.programFile == ProgramFile && grouping != QLatin1String("UB04")
+            && grouping != QLatin1String("UB92"))
+            codes.push_back(r.code);
+    }
+    return codes;
+}
+
 void writeReceivers(platform::db::Connection &connection, const QDateTime &stamp)
 {
     TableWriter writer(connection, QStringLiteral("MWECR"));
@@ -139,7 +173,7 @@ void writeReceivers(platform::db::Connection &connection, const QDateTime &stamp
             .set(QStringLiteral("Extra 1"), r.extra1)
             .set(QStringLiteral("Extra 2"), r.extra2)
             .set(QStringLiteral("Extra 3"), r.extra3)
-            .set(QStringLiteral("Program File"), ProgramFile)
+            .set(QStringLiteral("Program File"), r.programFile)
             .set(QStringLiteral("Interchange_SenderID"), ids.interchangeSender)
             .set(QStringLiteral("Interchange_ReceiverID"), ids.interchangeReceiver)
             .set(QStringLiteral("Application_Sender_Code"), ids.applicationSender)
