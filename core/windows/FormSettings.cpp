@@ -79,6 +79,9 @@ void load(const FormSettingsFile &file, QObject *control, int group, int base, b
         qfont.setFamily(font.name);
         if (font.pointSize > 0)
             qfont.setPointSize(font.pointSize);
+        // The box's own font, which it hands on to its text: whoever asks the box for its font (a
+        // font dialog starting from it) gets the loaded one.
+        rich->setFont(qfont);
         rich->document()->setDefaultFont(qfont);
     } else if (auto *item = qobject_cast<QAction *>(control)) {
         if (item->isCheckable())

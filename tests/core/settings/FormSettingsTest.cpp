@@ -84,6 +84,8 @@ TEST(FormSettings, RoundTripsEveryControlKind)
     EXPECT_EQ(loaded.radio->itemIndex(), 1);
     EXPECT_EQ(loaded.doc()->defaultFont().family(), "Courier New");
     EXPECT_EQ(loaded.doc()->defaultFont().pointSize(), 11);
+    EXPECT_EQ(loaded.rich->font().family(), "Courier New");   // the box itself, not only its text
+    EXPECT_EQ(loaded.rich->font().pointSize(), 11);
     EXPECT_TRUE(loaded.menuItem->isChecked());
 
     // "None chosen" is stored as -1 and comes back as none.
