@@ -71,9 +71,14 @@ void TfrmOutput::showBrowser()
     views_->setCurrentWidget(WebBrowser1);
 }
 
+bool TfrmOutput::executePrintDialog()
+{
+    return printDialog_(*printer_, this);
+}
+
 bool TfrmOutput::PrintReport(const QString &title, bool askForPrinter)
 {
-    if (askForPrinter && !printDialog_(*printer_, this))
+    if (askForPrinter && !executePrintDialog())
         return false;
     printer_->setDocName(title);
     const auto failed = [&title]() {

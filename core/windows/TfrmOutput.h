@@ -37,6 +37,9 @@ public:
     QPrinter &printer() { return *printer_; }
     // PrintDialog1: replaces the print dialog (a Qt QPrintDialog unless set).
     void setPrintDialog(PrintDialog dialog) { printDialog_ = std::move(dialog); }
+    // Shows PrintDialog1 for the current printer; true when the user confirmed it. A batch print asks
+    // once this way, then prints each report with PrintReport without asking.
+    bool executePrintDialog();
 
     // Prints the text of mmoOutput as a print job named `title`. With `askForPrinter` the print
     // dialog comes first: cancelled, nothing is printed and the answer is false. Throws

@@ -64,10 +64,12 @@ TEST_F(TfrmOutputTest, CancelledPrintDialogPrintsNothing)
     answerDialog(false);
     EXPECT_FALSE(output.PrintReport("Claim Errors", true));
     EXPECT_FALSE(QFileInfo::exists(dir.file("report.pdf")));
+    EXPECT_FALSE(output.executePrintDialog());   // a batch print's one question, cancelled
+    EXPECT_FALSE(QFileInfo::exists(dir.file("report.pdf")));
 
     // "&Print" asks, titles the job "Kelvarox Report", and shows nothing when cancelled.
     output.Print1->trigger();
-    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(dialogs, 3);
     EXPECT_FALSE(QFileInfo::exists(dir.file("report.pdf")));
     EXPECT_TRUE(prompter.shown.isEmpty());
     answerDialog(true);
