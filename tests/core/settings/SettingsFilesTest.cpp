@@ -1,3 +1,4 @@
+#include "core/settings/FormGroups.h"
 #include "core/settings/FormSettingsFile.h"
 #include "core/settings/SettingsFiles.h"
 #include "tests/support/TestSupport.h"
@@ -51,6 +52,49 @@ TEST(SettingsFiles, RefusesNamesThatAreNotOneFileName)
     EXPECT_FALSE(files.problem(SettingsFiles::File::SubmitterShared).isEmpty());
     EXPECT_FALSE(files.problem(SettingsFiles::File::ReceiverOptions).isEmpty());
     EXPECT_EQ(files.programIni(), "/medisoft/Tessaline/TSLN_4.ini");
+}
+
+TEST(FormGroups, EveryWindowGroupHasItsSectionBaseAndFile)
+{
+    using File = SettingsFiles::File;
+    struct Row {
+        const char *window, *section;
+        int group, base;
+        File file;
+        bool saved;
+    };
+    const Row expected[] = {
+        {"frm837", "frm837", 100, 100, File::ReceiverOptions, true},
+        {"frm837", "frm837", 101, 100, File::ReceiverOptions, true},
+        {"frm837", "frm837", 102, 100, File::ReceiverOptions, true},
+        {"frm835Setup", "frm835Setup", 100, 100, File::ReceiverOptions, true},
+        {"frm835Setup", "frm835Setup", 101, 100, File::ReceiverOptions, true},
+        {"frm835Setup", "frm835", 200, 100, File::ReceiverOptions, false},
+        {"frmFTPSetup", "frmFTPSetup", 100, 100, File::SubmitterShared, true},
+        {"frmFTPSetup", "frmFTPSetup", 102, 100, File::SubmitterShared, true},
+        {"frmFTPSetup", "frmFTPSetup", 200, 200, File::SubmitterShared, true},
+        {"frmSetup", "frmSetup", 100, 100, File::SubmitterShared, true},
+        {"frmSetup", "frmSetup", 301, 300, File::Program, true},
+        {"frmSetup", "frmSetup", 200, 200, File::SubmitterLocal, true},
+        {"frmPostTransmitDB", "frmPostTransmitDB", 100, 100, File::SubmitterLocal, true},
+    };
+    const auto &groups = settings::formGroups();
+    ASSERT_EQ(groups.size(), std::size(expected));
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Row &e = expected[i];
+        const settings::FormGroup &g = groups[i];
+        SCOPED_TRACE(std::string(e.window) + " " + std::to_string(e.group));
+        EXPECT_EQ(g.window, e.window);
+        EXPECT_EQ(g.section, e.section);
+        EXPECT_EQ(g.group, e.group);
+        EXPECT_EQ(g.base, e.base);
+        EXPECT_EQ(g.file, e.file);
+        EXPECT_EQ(g.saved, e.saved);
+    }
+    EXPECT_TRUE(settings::formStoresLabels("frmSetup"));
+    EXPECT_TRUE(settings::formStoresLabels("frmFTPSetup"));
+    EXPECT_FALSE(settings::formStoresLabels("frm837"));
+    EXPECT_FALSE(settings::formStoresLabels("frmPostTransmitDB"));
 }
 
 TEST(FormSettingsFile, MissingKeysGiveTheDefaultsOfGroupAndBase)
