@@ -254,9 +254,12 @@ void TfrmMain::Updates1Click()
 
 void TfrmMain::BackupReports2Click()
 {
-    run([this] { targets.backupRestore(); });
-    // The program ends after a backup or a restore, whatever the user chose.
-    close();
+    // The program ends after a backup or a restore, whatever the user chose in its window; an error
+    // ends only the command, and the main window stays usable.
+    run([this] {
+        targets.backupRestore();
+        close();
+    });
 }
 
 void TfrmMain::FileMaintenace1Click()

@@ -106,4 +106,19 @@ TEST_F(MainWindow, CommandErrorsAreShownAndProgramSetupMayForceTheUpdateCheck)
     EXPECT_EQ(checks, QList<bool>{false});
 }
 
+TEST_F(MainWindow, BackupOrRestoreEndsTheProgramUnlessItFails)
+{
+    for (const bool fails : {false, true}) {
+        TfrmMain w(values, prompter);
+        w.targets.backupRestore = [fails] {
+            if (fails)
+                throw std::runtime_error("The reports folder could not be read.");
+        };
+        w.show();
+        w.BackupReports2Click();
+        EXPECT_EQ(w.isVisible(), fails) << fails;
+    }
+    EXPECT_EQ(prompter.shown, QStringList{"The reports folder could not be read."});
+}
+
 }  // namespace
