@@ -4,6 +4,10 @@
 
 #include <QRegularExpression>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +20,35 @@ struct CodeCase {
     const char *dataPhone;
     const char *expected;
 };
+
+void PrintTo(const CodeCase &c, std::ostream *os)
+{
+    *os << "Extra 1 '" << c.extra1 << "', Data Phone '" << c.dataPhone << "'";
+}
+
+// "Extra 1" and the phone's digits, letters, digits and "_" only: "AMGP_TX", "availity_8005550125",
+// "id00820", "empty_nodigits".
+std::string caseName(const ::testing::TestParamInfo<CodeCase> &info)
+{
+    const auto keep = [](const char *text, bool digitsOnly) {
+        std::string kept;
+        for (const char *p = text; *p; ++p) {
+            if (std::isdigit(static_cast<unsigned char>(*p)) || (!digitsOnly && (std::isalpha(static_cast<unsigned char>(*p)) || *p == '_')))
+                kept += *p;
+        }
+        return kept;
+    };
+    std::string name = keep(info.param.extra1, false);
+    if (name.empty())
+        name = "empty";
+    else if (std::isdigit(static_cast<unsigned char>(name.front())))
+        name = "id" + name;   // a name that starts with a digit would read as a case number
+    if (*info.param.dataPhone) {
+        const std::string digits = keep(info.param.dataPhone, true);
+        name += "_" + (digits.empty() ? std::string("nodigits") : digits);
+    }
+    return name;
+}
 
 class ClearinghouseCodeRuleTest : public ::testing::TestWithParam<CodeCase> {};
 
@@ -51,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"0082", "", ""}, CodeCase{"Availity", "", ""}, CodeCase{"availity", "(800) 555-0125", "AVAILITY"},
         // Otherwise the bulletin-board number decides; punctuation does not count.
         CodeCase{"", "(800) 555-0108", "TRAILBLAZER"}, CodeCase{"SOMETHING", "800.555.0125", "AVAILITY"},
-        CodeCase{"", "(999) 555-0000", ""}, CodeCase{"", " -() ", ""}, CodeCase{"", "", ""}));
+        CodeCase{"", "(999) 555-0000", ""}, CodeCase{"", " -() ", ""}, CodeCase{"", "", ""}),
+    caseName);
 
 TEST(ClearinghouseCodeRule, DefaultLookupUsesTheShippedPhoneTable)
 {

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QMap>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +17,12 @@ struct StartCase {
     QString expectedCode;
     bool expectRegistryFolder;     // the data folder came from "Current Practice"
 };
+
+// The case's name stands for it in test listings (not the bytes of its lists).
+void PrintTo(const StartCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class StartArgumentsTest : public ::testing::TestWithParam<StartCase> {};
 

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QThread>
 
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +59,11 @@ struct StartCase {
     const char *trackingState;
 };
 
+void PrintTo(const StartCase &c, std::ostream *os)
+{
+    *os << c.extra1;
+}
+
 class ProgramStartsOnPractice : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(ProgramStartsOnPractice, ShowsMenusAndMakesFolders)
@@ -94,6 +102,7 @@ TEST_P(ProgramStartsOnPractice, ShowsMenusAndMakesFolders)
 
 // Claim tracking has no window yet, so it stays disabled for every clearinghouse for now.
 INSTANTIATE_TEST_SUITE_P(Clearinghouses, ProgramStartsOnPractice,
-                         ::testing::Values(StartCase{"AVAILITY", "disabled"}, StartCase{"ENS", "disabled"}));
+                         ::testing::Values(StartCase{"AVAILITY", "disabled"}, StartCase{"ENS", "disabled"}),
+                         [](const auto &info) { return std::string(info.param.extra1); });
 
 }  // namespace
