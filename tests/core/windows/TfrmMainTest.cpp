@@ -1,4 +1,6 @@
 #include "core/windows/TfrmMain.h"
+#include "core/data/TdmQuery.h"
+#include "platform/Clock.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,6 +53,75 @@ TEST_F(MainWindow, MenusCarryTheirCaptions)
     EXPECT_EQ(w.PrimaryEOBs1->text(), QStringLiteral("Entery Primary EOBs for EMC Secondaries"));
     EXPECT_EQ(w.Timer1->interval(), 500);
     EXPECT_TRUE(w.stateReport().contains(QStringLiteral("button|tbClaimTracking|Advanced Claim Tracking|disabled")));
+}
+
+TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
+{
+    TfrmMain w(values, prompter);
+    // Every command has its target: the start states alone decide.
+    w.targets.showProgramSetup = [](int) { return false; };
+    w.targets.checkForUpdates = [](bool) {};
+    w.targets.backupRestore = w.targets.fileMaintenance = w.targets.sendClaims = w.targets.primaryEOBs = [] {};
+    w.targets.receiveOnly = w.targets.viewClaimResponses = w.targets.openSavedReport = w.targets.claimsSetup = [] {};
+    w.targets.era835Setup = w.targets.connectionSetup = w.targets.clearinghouseVendor = w.targets.about = [] {};
+    w.targets.claimTracking = w.targets.viewEra835 = w.targets.convertEdiReceivers = [](const QString &) {};
+    // The utilities on receivers and carriers need the data module.
+    const platform::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 0))};
+    TdmQuery dm{clock};
+    w.setDataModule(&dm);
+    w.setStartupComplete(true);
+
+    struct Item { QAction *action; const char *caption; const char *hint; bool enabledAtStart; };
+    const Item items[] = {
+        {w.Support1, "Support", "", true},
+        {w.Updates1, "Check for program updates", "Check for Program Updates", true},
+        {w.BackupReports2, "Backup or Restore Reports", "", true},
+        {w.FileMaintenace1, "File Maintenace", "", true},
+        {w.Exit1, "Exit", "Exit Tessaline", true},
+        {w.SendClaims1, "Send Electronic Claims", "", false},
+        {w.PrimaryEOBs1, "Entery Primary EOBs for EMC Secondaries", "", false},
+        {w.DownloadReports1, "Download Reports", "", false},
+        {w.ViewClaimResponses1, "View Claim Responses", "", false},
+        {w.ClaimTracking1, "Claim Tracking", "Advanced Claim Tracking", false},
+        {w.ViewERA8351, "View ERA 835", "View 835 ERA Reports", false},
+        {w.OpenSavedReport1, "Open Saved Report", "", true},
+        {w.ProgramSetup, "Program Setup", "Program Options", false},
+        {w.ClaimsSetup, "Electronic Claims Setup", "", false},
+        {w.ERA835Setup, "ERA 835 Setup", "", false},
+        {w.ConnectionSetup, "Connection", "Connection Options", true},
+        {w.ConvertEDIReceiver1, "Convert EDI Receivers", "", true},
+        {w.UpdateECRtov31, "Update ECR to v3", "", true},
+        {w.updatePPN, "Update Insurances for PPN", "", true},
+        {w.OnlineHelp1, "Online Help", "", true},
+        {w.Clearinghouse1, "Clearinghouse/EDI Vendor", "", true},
+        {w.AboutTessaline1, "About Tessaline", "", false},
+        {w.ExitProgram, "Exit", "Exit Tessaline", true},
+    };
+    for (const Item &item : items) {
+        EXPECT_EQ(item.action->text(), QString::fromLatin1(item.caption)) << item.caption;
+        EXPECT_EQ(item.action->statusTip(), QString::fromLatin1(item.hint)) << item.caption;
+        EXPECT_EQ(item.action->isEnabled(), item.enabledAtStart) << item.caption;
+    }
+
+    QStringList buttons;
+    for (const QString &line : w.stateReport().split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("button|")))
+            buttons << line;
+    }
+    EXPECT_EQ(buttons, (QStringList{
+                           "button|tbSendClaims|Send Electronic Claims|disabled",
+                           "button|tbPrimaryEOB|Entery Primary EOBs for EMC Secondaries|disabled",
+                           "button|tbDownload|Download Reports|disabled",
+                           "button|tbViewClaimResponses|View Claim Responses|disabled",
+                           "button|tbClaimTracking|Advanced Claim Tracking|disabled",
+                           "button|tbViewERA835|View 835 ERA Reports|disabled",
+                           "button|tbProgramSetup|Program Options|disabled",
+                           "button|tbClaimsSetup|Electronic Claims Setup|disabled",
+                           "button|tbERA835Setup|ERA 835 Setup|disabled",
+                           "button|tbConnectionSetup|Connection Options|enabled",
+                           "button|tbUpdates|Check for Program Updates|enabled",
+                           "button|tbExit|Exit Tessaline|enabled",
+                       }));
 }
 
 TEST_F(MainWindow, StartTimerEnablesActivitiesThatHaveTargets)
