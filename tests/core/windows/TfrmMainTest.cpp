@@ -1,5 +1,7 @@
 #include "core/windows/TfrmMain.h"
 #include "core/data/TdmQuery.h"
+#include "platform/db/Query.h"
+#include "tests/core/data/PracticeFixture.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
@@ -190,6 +192,59 @@ TEST_F(MainWindow, BackupOrRestoreEndsTheProgramUnlessItFails)
         EXPECT_EQ(w.isVisible(), fails) << fails;
     }
     EXPECT_EQ(prompter.shown, QStringList{"The reports folder could not be read."});
+}
+
+// The commands that work on the practice database itself: Download Reports' check of the
+// receiver row, and the utilities on receiver rows and carriers.
+TEST_F(MainWindow, PracticeCommandsOnTheReceiverRowAndCarriers)
+{
+    testsupport::TempDir dir;
+    PracticeFixture practice(dir.path());
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"), QString());
+    practice.addReceiver(QStringLiteral("DEMO02"), QStringLiteral("ENS"));
+    practice.insert(QStringLiteral("MWINS"), {{"Code", "I1"}, {"EMC Sub ID", "KEEP"}});
+    practice.insert(QStringLiteral("MWINS"), {{"Code", "I2"}, {"EMC Sub ID", ""}});
+    const platform::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 0))};
+    TdmQuery dm{clock};
+    dm.connDatapath.openFile(practice.dictionaryPath);
+    values.ReceiverCode = QStringLiteral("DEMO01");
+    values.submitterId = QStringLiteral("CORVESSA");   // the run-wide default does not count
+    TfrmMain w(values, prompter);
+    w.setDataModule(&dm);
+    int received = 0;
+    w.targets.receiveOnly = [&received] { ++received; };
+
+    w.DownloadReports1Click();
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(prompter.shown, QStringList{"You do not have a submitter ID 1 for this EMC/EDI Receiver."});
+    values.ReceiverCode = QStringLiteral("DEMO02");
+    w.DownloadReports1Click();
+    EXPECT_EQ(received, 1);
+
+    const auto column = [&practice](const char *sql) {
+        QStringList texts;
+        platform::db::Query q(practice.db, QString::fromLatin1(sql));
+        q.exec();
+        while (q.next())
+            texts << q.value(0).toString();
+        return texts.join(QLatin1Char('|'));
+    };
+    w.UpdateECRtov31Click();
+    EXPECT_EQ(column(R"(SELECT "Program File" FROM "MWECR" ORDER BY "Code")"), QStringLiteral("QUILLON3.EXE|QUILLON3.EXE"));
+
+    const auto subIds = [&column] { return column(R"(SELECT "EMC Sub ID" FROM "MWINS" ORDER BY "Code")"); };
+    struct PpnCase { QList<bool> answers; const char *subIds; };
+    for (const PpnCase &c : {PpnCase{{false}, "KEEP|"}, PpnCase{{true, false}, "KEEP|6F XZCP34"},
+                             PpnCase{{true, true}, "6F XZCP34|6F XZCP34"}}) {
+        practice.db.execute(R"(UPDATE "MWINS" SET "EMC Sub ID" = CASE "Code" WHEN 'I1' THEN 'KEEP' ELSE '' END)");
+        prompter.shown.clear();
+        for (bool answer : c.answers)
+            prompter.queue(answer);
+        w.updatePPNClick();
+        EXPECT_EQ(subIds(), QString::fromLatin1(c.subIds));
+        EXPECT_EQ(prompter.shown.first(), QStringLiteral("Add \"6F XZCP34\" to Insurance EDI Sub ID?"));
+        EXPECT_EQ(prompter.shown.size(), c.answers.size());
+    }
 }
 
 }  // namespace
