@@ -1,5 +1,7 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/Values.h"
+
 #include <QSqlError>
 
 namespace platform::db {
@@ -40,37 +42,17 @@ QVariant Query::value(const QString &column) const
 
 QString Query::text(const QString &column) const
 {
-    QString s = value(column).toString();
-    qsizetype end = s.size();
-    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-        --end;
-    s.truncate(end);
-    return s;
+    return values::text(value(column));
 }
 
 QDate Query::date(const QString &column) const
 {
-    const QVariant v = value(column);
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    const QString s = v.toString();
-    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    return d;
+    return values::date(value(column));
 }
 
 bool Query::flag(const QString &column) const
 {
-    const QVariant v = value(column);
-    if (v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1")
-            || s.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-    }
-    return v.toBool();
+    return values::flag(value(column));
 }
 
 Transaction::Transaction(Connection &connection)
