@@ -1,0 +1,60 @@
+#include "claims/loops/EdiIdRuleStore.h"
+
+#include "platform/db/Query.h"
+
+using platform::db::Query;
+using platform::db::quoteIdentifier;
+
+bool RuleLevel::canMatch() const
+{
+    for (const RuleCondition &condition : conditions) {
+        if (!condition.mustBeEmpty && condition.code.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int EdiIdRuleStore::firstRuleId(const std::vector<RuleLevel> &levels)
+{
+    for (const RuleLevel &level : levels) {
+        if (!level.canMatch())
+            continue;
+        if (const std::optional<int> id = firstId(level))
+            return *id;
+    }
+    return -1;
+}
+
+std::optional<int> EdiIdRuleStore::firstId(const RuleLevel &level)
+{
+    QString sql = QStringLiteral(R"(SELECT "ID" FROM "MWEDI_ID" WHERE "ID Type" = :type)");
+    for (std::size_t i = 0; i < level.conditions.size(); ++i) {
+        const RuleCondition &condition = level.conditions[i];
+        const QString column = quoteIdentifier(QLatin1String(condition.column));
+        if (condition.mustBeEmpty)
+            sql += QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(column);
+        else
+            sql += QStringLiteral(" AND %1 = :v%2").arg(column).arg(i);
+    }
+    sql += QStringLiteral(R"( ORDER BY "ID")");
+
+    Query query(db_, sql);
+    query.bind(QStringLiteral(":type"), level.idType);
+    for (std::size_t i = 0; i < level.conditions.size(); ++i) {
+        if (!level.conditions[i].mustBeEmpty)
+            query.bind(QStringLiteral(":v%1").arg(i), level.conditions[i].code);
+    }
+    query.exec();
+    if (!query.next())
+        return std::nullopt;
+    return query.integer(QStringLiteral("ID"));
+}
+
+Row EdiIdRuleStore::rule(int id)
+{
+    Query query(db_, QStringLiteral(R"(SELECT * FROM "MWEDI_ID" WHERE "ID" = :rid)"));
+    query.bind(QStringLiteral(":rid"), id).exec();
+    // Without a row the record still names every column, with null values.
+    query.next();
+    return Row(query.record());
+}
