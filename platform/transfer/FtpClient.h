@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/transfer/KnownHosts.h"
+#include "platform/transfer/RemoteListing.h"
+#include "platform/transfer/TransferResult.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform::transfer {
+
+class CurlEasy;
+struct SftpHostKeyCheck;
+
+// A synchronous session with an FTP, FTP-over-TLS or SFTP server: connect once, then list, change
+// folder, upload, download, rename and delete, each call returning when the server has answered.
+//
+// Remote paths are the server's: one that starts with "/" is absolute, any other is taken from the
+// current folder (the login folder until changeFolder). TLS certificates are checked against the
+// system store, SFTP host keys against the program's known-hosts file; a key not yet known is put to
+// `confirmHostKey`, and a changed key is always refused. Downloads are written under a temporary name
+// and renamed into place only when the transfer completed.
+class FtpClient {
+public:
+    enum class Protocol { Ftp, FtpExplicitTls, FtpImplicitTls, Sftp };
+    enum class HostKeyAnswer { Reject, AcceptOnce, AcceptAndRemember };
+
+    struct Settings {
+        QString host;
+        int port = 0;   // 0: the protocol's usual port (21, 990 for implicit TLS, 22)
+        QString user;
+        QString password;
+        Protocol protocol = Protocol::Ftp;
+        bool passive = true;
+        int timeoutSeconds = 120;
+        QString caFile;           // a certificate bundle trusted instead of the system store
+        QString knownHostsFile;   // SFTP; empty: KnownHosts::defaultFile()
+        QString privateKeyFile;   // SFTP: also offer this key when logging in
+        std::function<HostKeyAnswer(const HostKey &)> confirmHostKey;
+        Progress progress;
+        std::function<void(const QString &)> onReply;   // each line the server answers
+    };
+
+    explicit FtpClient(Settings settings);
+    ~FtpClient();
+    FtpClient(const FtpClient &) = delete;
+    FtpClient &operator=(const FtpClient &) = delete;
+
+    static int defaultPort(Protocol protocol);
+
+    Result connect();
+    void disconnect();
+    bool isConnected() const { return connected_; }
+
+    // The entries of `folder`, without "." and "..".
+    Result list(const QString &folder, QList<RemoteEntry> *entries);
+    Result changeFolder(const QString &folder);
+    QString currentFolder() const { return current_; }
+    // Uploads `localFile` into `remoteFolder` under its own name.
+    Result upload(const QString &localFile, const QString &remoteFolder);
+    // Downloads `remoteFile` to `localTarget`: a folder (an existing one, or a path ending in "/"),
+    // where the file keeps its remote name, or a full file path.
+    Result download(const QString &remoteFile, const QString &localTarget);
+    Result rename(const QString &from, const QString &to);
+    Result remove(const QString &remoteFile);
+
+private:
+    Result refuse(const QString &message) const;
+    Result checkPath(const QString &path) const;
+    QString absolute(const QString &path) const;
+    QString urlOf(const QString &absolutePath, bool folder) const;
+    void prepare(const QString &url);
+    Result run(const QString &what);
+    Result commands(const QStringList &lines, const QString &what);
+
+    Settings settings_;
+    std::unique_ptr<CurlEasy> easy_;
+    std::unique_ptr<SftpHostKeyCheck> hostKey_;
+    bool connected_ = false;
+    QString current_;   // absolute, with a trailing "/"
+};
+
+}  // namespace platform::transfer

@@ -1,0 +1,67 @@
+#include "platform/transfer/PartialFile.h"
+
+#include "platform/Paths.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace platform::transfer {
+
+PartialFile::PartialFile(QString target) : target_(std::move(target)) {}
+
+PartialFile::~PartialFile()
+{
+    discard();
+}
+
+bool PartialFile::open(QString *error)
+{
+    const QFileInfo info(target_);
+    const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+        + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
+    file_.setFileName(temporary);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (error)
+            *error = QStringLiteral("The file %1 could not be written: %2").arg(target_, file_.errorString());
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+size_t PartialFile::write(const char *data, size_t size)
+{
+    if (!open_)
+        return 0;
+    const qint64 written = file_.write(data, qint64(size));
+    return written < 0 ? 0 : size_t(written);
+}
+
+bool PartialFile::commit(QString *error)
+{
+    if (!open_)
+        return false;
+    const bool flushed = file_.flush();
+    file_.close();
+    open_ = false;
+    QString why;
+    if (!flushed)
+        why = QStringLiteral("The file %1 could not be written: %2").arg(target_, file_.errorString());
+    else if (platform::paths::replaceFileKeepingMode(file_.fileName(), target_, &why))
+        return true;
+    QFile::remove(file_.fileName());
+    if (error)
+        *error = why;
+    return false;
+}
+
+void PartialFile::discard()
+{
+    if (!open_)
+        return;
+    file_.close();
+    open_ = false;
+    QFile::remove(file_.fileName());
+}
+
+}  // namespace platform::transfer

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace platform::transfer {
+
+// A download on its way into `target`: the bytes go to a temporary file in the target's folder, and
+// only `commit` renames it into place (keeping the permission bits of the file it replaces). A
+// download that fails or is never committed is removed, so a half-written file never carries the
+// target's name and the old file stays untouched.
+class PartialFile {
+public:
+    explicit PartialFile(QString target);
+    ~PartialFile();
+    PartialFile(const PartialFile &) = delete;
+    PartialFile &operator=(const PartialFile &) = delete;
+
+    bool open(QString *error);
+    // Returns the bytes written; fewer than `size` means the disk refused them.
+    size_t write(const char *data, size_t size);
+    bool commit(QString *error);
+    void discard();
+
+private:
+    QString target_;
+    QFile file_;
+    bool open_ = false;
+};
+
+}  // namespace platform::transfer

@@ -1,0 +1,188 @@
+#include "platform/transfer/FtpClient.h"
+#include "tests/platform/transfer/LocalServers.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using platform::transfer::FtpClient;
+using platform::transfer::RemoteEntry;
+using platform::transfer::Result;
+using testsupport::readFile;
+using testsupport::writeFile;
+using Tls = transfertest::FtpServer::Tls;
+
+namespace {
+
+struct Mode {
+    const char *label;
+    Tls tls;
+    FtpClient::Protocol protocol;
+    bool passive;
+};
+
+const Mode kModes[] = {
+    {"PlainPassive", Tls::None, FtpClient::Protocol::Ftp, true},
+    {"PlainActive", Tls::None, FtpClient::Protocol::Ftp, false},
+    {"ExplicitTls", Tls::Explicit, FtpClient::Protocol::FtpExplicitTls, true},
+    {"ImplicitTls", Tls::Implicit, FtpClient::Protocol::FtpImplicitTls, true},
+};
+
+FtpClient::Settings settingsFor(const transfertest::FtpServer &server, const Mode &mode)
+{
+    FtpClient::Settings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = server.port();
+    settings.user = server.user();
+    settings.password = server.password();
+    settings.protocol = mode.protocol;
+    settings.passive = mode.passive;
+    settings.timeoutSeconds = 10;
+    if (mode.tls != Tls::None)
+        settings.caFile = server.certificate();   // the test's own certificate, trusted for this test only
+    return settings;
+}
+
+QStringList names(const QList<RemoteEntry> &entries)
+{
+    QStringList result;
+    for (const RemoteEntry &entry : entries)
+        result.append(entry.name + (entry.isFolder() ? "/" : ""));
+    result.sort();
+    return result;
+}
+
+class FtpSession : public ::testing::TestWithParam<Mode> {};
+
+void PrintTo(const Mode &mode, std::ostream *os) { *os << mode.label; }
+
+}  // namespace
+
+// One session does everything a clearinghouse exchange needs: list, change folder, upload, download,
+// rename and delete, all over one login.
+TEST_P(FtpSession, ListsUploadsDownloadsRenamesAndDeletes)
+{
+    const Mode &mode = GetParam();
+    transfertest::FtpServer server;
+    ASSERT_TRUE(server.start(mode.tls)) << server.error().toStdString();
+    server.makeFolder("SendFiles");
+    const QString receive = server.makeFolder("ReceiveFiles");
+    writeFile(receive + "report one.txt", "R1");
+    writeFile(receive + "997.x12", QByteArray(300000, 'z'));
+    testsupport::TempDir local;
+    writeFile(local.file("CLAIMS.837"), "ISA*00~");
+
+    QStringList replies;
+    qint64 progressTotal = 0;
+    FtpClient::Settings settings = settingsFor(server, mode);
+    settings.onReply = [&](const QString &line) { replies.append(line); };
+    settings.progress = [&](qint64, qint64 total) {
+        progressTotal = std::max(progressTotal, total);
+        return true;
+    };
+    FtpClient ftp(settings);
+    const Result connected = ftp.connect();
+    ASSERT_TRUE(connected.ok) << connected.error.toStdString();
+    EXPECT_TRUE(ftp.isConnected());
+    EXPECT_TRUE(replies.join('\n').contains("230")) << replies.join('\n').toStdString();
+    EXPECT_FALSE(replies.join('\n').contains(server.password()));
+
+    QList<RemoteEntry> entries;
+    ASSERT_TRUE(ftp.list(server.remote(""), &entries));
+    EXPECT_EQ(names(entries), QStringList({"ReceiveFiles/", "SendFiles/"}));
+
+    ASSERT_TRUE(ftp.upload(local.file("CLAIMS.837"), server.remote("SendFiles")));
+    EXPECT_EQ(readFile(server.root() + "SendFiles/CLAIMS.837"), "ISA*00~");
+
+    ASSERT_TRUE(ftp.changeFolder(server.remote("ReceiveFiles")));
+    ASSERT_TRUE(ftp.list("", &entries));
+    EXPECT_EQ(names(entries), QStringList({"997.x12", "report one.txt"}));
+    for (const RemoteEntry &entry : entries) {
+        const Result fetched = ftp.download(entry.name, local.path());
+        ASSERT_TRUE(fetched.ok) << fetched.error.toStdString();
+    }
+    EXPECT_EQ(readFile(local.file("report one.txt")), "R1");
+    EXPECT_TRUE(readFile(local.file("997.x12")) == QByteArray(300000, 'z'));
+    EXPECT_EQ(progressTotal, 300000);
+
+    ASSERT_TRUE(ftp.rename("report one.txt", server.remote("SendFiles/moved.txt")));
+    ASSERT_TRUE(ftp.remove(server.remote("ReceiveFiles/997.x12")));
+    EXPECT_EQ(QDir(receive).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(readFile(server.root() + "SendFiles/moved.txt"), "R1");
+
+    ftp.disconnect();
+    EXPECT_FALSE(ftp.isConnected());
+    const Result afterwards = ftp.list("", &entries);
+    EXPECT_FALSE(afterwards.ok);
+    EXPECT_TRUE(afterwards.error.startsWith("Not connected")) << afterwards.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpSession, ::testing::ValuesIn(kModes),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST(FtpClient, WrongPasswordFailsWithoutShowingIt)
+{
+    transfertest::FtpServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    FtpClient::Settings settings = settingsFor(server, kModes[0]);
+    settings.password = "Wr0ngSecret";
+    QStringList replies;
+    settings.onReply = [&](const QString &line) { replies.append(line); };
+    FtpClient ftp(settings);
+    const Result result = ftp.connect();
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(ftp.isConnected());
+    EXPECT_EQ(result.status, 530);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(result.error.contains("Wr0ngSecret")) << result.error.toStdString();
+    EXPECT_FALSE(replies.join('\n').contains("Wr0ngSecret"));
+}
+
+// The server's certificate is checked: the test's self-signed one is refused unless trusted.
+TEST(FtpClient, TlsCertificateIsCheckedAgainstTheTrustedStore)
+{
+    transfertest::FtpServer server;
+    ASSERT_TRUE(server.start(Tls::Explicit)) << server.error().toStdString();
+    FtpClient::Settings settings = settingsFor(server, kModes[2]);
+    settings.caFile.clear();
+    FtpClient untrusted(settings);
+    const Result refused = untrusted.connect();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains("certificate", Qt::CaseInsensitive)) << refused.error.toStdString();
+
+    // Plain FTP against a server that insists on TLS does not log in in the clear.
+    settings.protocol = FtpClient::Protocol::Ftp;
+    EXPECT_FALSE(FtpClient(settings).connect().ok);
+}
+
+TEST(FtpClient, RefusesUnsafeNamesAndKeepsLocalFilesOnFailure)
+{
+    transfertest::FtpServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QString out = server.makeFolder("out");
+    writeFile(out + "a\\b", "x");   // a name a server may list, but not one for a local file
+    testsupport::TempDir local;
+    writeFile(local.file("keep.txt"), "old");
+    FtpClient ftp(settingsFor(server, kModes[0]));
+    ASSERT_TRUE(ftp.connect());
+
+    Result result = ftp.download(server.remote("out/a\\b"), local.path());
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("cannot be used as a local file name")) << result.error.toStdString();
+
+    result = ftp.download(server.remote("out/missing.txt"), local.file("keep.txt"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.status, 550);
+    EXPECT_EQ(readFile(local.file("keep.txt")), "old");
+    EXPECT_TRUE(ftp.isConnected());
+
+    // A line end in a name would let a second command through to the server.
+    result = ftp.remove(server.remote("out/x\r\nDELE a\\b"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("is not valid")) << result.error.toStdString();
+    EXPECT_TRUE(QFile::exists(out + "a\\b"));
+
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.txt"}));
+    EXPECT_FALSE(ftp.upload(local.file("absent.837"), server.remote("out")).ok);
+}

@@ -1,0 +1,195 @@
+#include "tests/platform/transfer/LocalServers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace transfertest {
+
+namespace {
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+bool run(const QString &program, const QStringList &arguments, QString *error)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = program + ": " + QString::fromLocal8Bit(process.readAll()) + process.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool waitForPort(int port, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address = loopback(port);
+        const bool open = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (open)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+LocalServer::~LocalServer()
+{
+    stop();
+}
+
+bool LocalServer::launch(const QString &program, const QStringList &arguments, int port)
+{
+    port_ = port;
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(program, arguments);
+    if (!process_.waitForStarted(10000)) {
+        error_ = program + ": " + process_.errorString();
+        return false;
+    }
+    if (!waitForPort(port_)) {
+        process_.waitForFinished(200);
+        error_ = program + " did not open its port: " + QString::fromLocal8Bit(process_.readAll());
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void LocalServer::stop()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool HttpServer::start()
+{
+    QDir().mkpath(files());
+    const QString script = testsupport::sourceDir() + "/tests/platform/transfer/http_server.py";
+    const int port = freePort();
+    return launch(QStringLiteral("python3"), {script, "--port", QString::number(port), "--root", files()}, port);
+}
+
+bool makeCertificate(const QString &certFile, const QString &keyFile, QString *error)
+{
+    return run(QStringLiteral("openssl"),
+               {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", keyFile, "-out", certFile},
+               error);
+}
+
+QString FtpServer::remote(const QString &relative) const
+{
+    return (chrooted_ ? QStringLiteral("/") : root()) + relative;
+}
+
+QString FtpServer::makeFolder(const QString &relative) const
+{
+    const QString path = root() + relative;
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::Permissions(0x7777));   // the anonymous account writes here
+    return path + "/";
+}
+
+bool FtpServer::start(Tls tls)
+{
+    chrooted_ = ::geteuid() == 0;
+    QDir().mkpath(root());
+    // A chroot needs a root folder that the anonymous account can enter but not write.
+    QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7755));
+    QFile::setPermissions(root(), QFileDevice::Permissions(0x7755));
+    testsupport::writeFile(dir_.file("passwords"), password().toUtf8() + "\n");
+    QStringList config = {
+        "listen=YES", "listen_address=127.0.0.1", "listen_port=@PORT@", "background=NO",
+        "anonymous_enable=YES", "local_enable=NO", "anon_root=" + root(), "write_enable=YES",
+        "anon_upload_enable=YES", "anon_mkdir_write_enable=YES", "anon_other_write_enable=YES",
+        "anon_umask=022", "secure_email_list_enable=YES", "email_password_file=" + dir_.file("passwords"),
+        "pasv_enable=YES", "pasv_address=127.0.0.1", "connect_from_port_20=NO", "seccomp_sandbox=NO",
+        "xferlog_enable=NO", "vsftpd_log_file=" + dir_.file("vsftpd.log"), "dual_log_enable=NO"};
+    if (chrooted_)
+        config << "run_as_launching_user=NO" << "ftp_username=ftp" << "nopriv_user=nobody";
+    else
+        config << "run_as_launching_user=YES";
+    if (tls != Tls::None) {
+        if (!makeCertificate(certificate(), dir_.file("key.pem"), &error_))
+            return false;
+        config << "ssl_enable=YES" << "allow_anon_ssl=YES" << "force_anon_logins_ssl=YES"
+               << "force_anon_data_ssl=YES" << "require_ssl_reuse=NO" << "rsa_cert_file=" + certificate()
+               << "rsa_private_key_file=" + dir_.file("key.pem");
+        if (tls == Tls::Implicit)
+            config << "implicit_ssl=YES";
+    }
+    const int port = freePort();
+    config.replaceInStrings("@PORT@", QString::number(port));
+    testsupport::writeFile(dir_.file("vsftpd.conf"), config.join('\n').toUtf8() + "\n");
+    return launch(QStringLiteral("/usr/sbin/vsftpd"), {dir_.file("vsftpd.conf")}, port);
+}
+
+QString SshServer::user() const
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+bool SshServer::start()
+{
+    QDir().mkpath(files());
+    QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7700));
+    if (!run("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", dir_.file("hostkey")}, &error_)
+        || !run("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", privateKey()}, &error_))
+        return false;
+    QFile::copy(privateKey() + ".pub", dir_.file("authorized_keys"));
+    const bool root = ::geteuid() == 0;
+    const QStringList config = {
+        "ListenAddress 127.0.0.1", "Port @PORT@", "HostKey " + dir_.file("hostkey"),
+        "PidFile " + dir_.file("sshd.pid"), "AuthorizedKeysFile " + dir_.file("authorized_keys"),
+        "StrictModes no", root ? "UsePAM yes" : "UsePAM no", "PasswordAuthentication no",
+        "KbdInteractiveAuthentication no", "PubkeyAuthentication yes", "PermitRootLogin prohibit-password",
+        "Subsystem sftp internal-sftp", "LogLevel ERROR"};
+    const int port = freePort();
+    testsupport::writeFile(dir_.file("sshd_config"),
+                           config.join('\n').replace("@PORT@", QString::number(port)).toUtf8() + "\n");
+    const QString sshd = "exec /usr/sbin/sshd -D -e -f " + dir_.file("sshd_config");
+    // sshd run by root wants /run/sshd; a private mount namespace gets an empty /run of its own.
+    if (root)
+        return launch("unshare", {"-m", "sh", "-c", "mount -t tmpfs tmpfs /run && mkdir -m 755 /run/sshd && " + sshd}, port);
+    return launch("sh", {"-c", sshd}, port);
+}
+
+}  // namespace transfertest

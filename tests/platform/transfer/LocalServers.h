@@ -1,0 +1,77 @@
+#pragma once
+
+#include "tests/support/TestSupport.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Servers that transfer tests start for themselves on 127.0.0.1 and a free port, and stop when the
+// object goes. start() returns false with `error()` saying why (a missing program, a port that never
+// opened); tests skip or fail on it as they see fit.
+namespace transfertest {
+
+int freePort();
+// Waits (bounded) until something accepts connections on 127.0.0.1:`port`.
+bool waitForPort(int port, int timeoutMs = 10000);
+
+class LocalServer {
+public:
+    virtual ~LocalServer();
+    int port() const { return port_; }
+    QString error() const { return error_; }
+
+protected:
+    // Starts the server, which is to listen on `port`, and waits until it does.
+    bool launch(const QString &program, const QStringList &arguments, int port);
+    void stop();
+
+    testsupport::TempDir dir_;
+    QProcess process_;
+    int port_ = 0;
+    QString error_;
+};
+
+// python3 running http_server.py over the folder files().
+class HttpServer : public LocalServer {
+public:
+    bool start();
+    QString files() const { return dir_.path() + "files/"; }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+};
+
+// A self-signed certificate for 127.0.0.1 (and "localhost"), made with openssl.
+bool makeCertificate(const QString &certFile, const QString &keyFile, QString *error);
+
+// vsftpd serving root() to the anonymous account with the password "s3cret". Run as root it chroots
+// into the folder, so the server's "/" is the folder; otherwise it runs as the launching user without
+// chroot and the folder keeps its absolute path. remote() names a path in it either way.
+class FtpServer : public LocalServer {
+public:
+    enum class Tls { None, Explicit, Implicit };
+    bool start(Tls tls = Tls::None);
+    QString root() const { return dir_.path() + "root/"; }
+    QString remote(const QString &relative) const;
+    QString certificate() const { return dir_.path() + "cert.pem"; }
+    // A folder under root() that the server may write in; its local path, ending in "/".
+    QString makeFolder(const QString &relative) const;
+    static QString user() { return QStringLiteral("anonymous"); }
+    static QString password() { return QStringLiteral("s3cret"); }
+
+private:
+    bool chrooted_ = false;
+};
+
+// OpenSSH sshd with the SFTP subsystem, logging in the user who runs the test with a key made for
+// the test (privateKey()). Run as root it runs in a private mount namespace that gives it its own
+// empty /run/sshd, so nothing of the system is touched.
+class SshServer : public LocalServer {
+public:
+    bool start();
+    QString files() const { return dir_.path() + "files/"; }
+    QString privateKey() const { return dir_.path() + "userkey"; }
+    QString hostPublicKey() const { return dir_.path() + "hostkey.pub"; }
+    QString user() const;
+};
+
+}  // namespace transfertest
