@@ -1,0 +1,95 @@
+#include "remittance/era/EraCodeRules.h"
+
+#include <algorithm>
+
+namespace {
+
+QString pairKey(const QString &a, const QString &b) { return a + QLatin1Char('\n') + b; }
+
+}  // namespace
+
+EraCodeRules::EraCodeRules(EraCodeSources &sources, QString insuranceCode)
+    : sources_(sources), insuranceCode_(std::move(insuranceCode))
+{
+}
+
+EraCodePlan EraCodeRules::learn(Era835Remittance &remittance)
+{
+    EraCodePlan plan;
+    for (Era835Adjustment &adjustment : remittance.lineAdjustments) {
+        adjustment.description = adjustmentDescription(adjustment.reasonCode);
+        auto code = std::find_if(plan.adjustmentCodes.begin(), plan.adjustmentCodes.end(), [&](const EraAdjustmentCode &c) {
+            return c.groupCode == adjustment.groupCode && c.reasonCode == adjustment.reasonCode;
+        });
+        if (code == plan.adjustmentCodes.end()) {
+            plan.adjustmentCodes.push_back({adjustment.groupCode, adjustment.reasonCode, adjustment.description, false, false, false});
+            code = std::prev(plan.adjustmentCodes.end());
+        }
+        const EraAdjustmentRule &rule = ruleFor(adjustment.groupCode, adjustment.reasonCode, plan);
+        code->apply = rule.apply;
+        code->applyZeroPayment = rule.applyZeroPayment;
+        code->applyReversal = rule.applyReversal;
+    }
+
+    for (EraRemarkRow &remark : remittance.remarks) {
+        remark.description = remarkDescription(remark.remarkCode);
+        const bool known = std::any_of(plan.remarkCodes.begin(), plan.remarkCodes.end(), [&](const EraRemarkCode &c) {
+            return c.qualifier == remark.qualifier && c.remarkCode == remark.remarkCode;
+        });
+        if (known)
+            continue;
+        plan.remarkCodes.push_back({remark.qualifier, remark.remarkCode, remark.description});
+        if (!sources_.remarkRuleExists(insuranceCode_, remark.qualifier, remark.remarkCode))
+            plan.newRemarkRules.push_back({insuranceCode_, remark.qualifier, remark.remarkCode});
+    }
+    return plan;
+}
+
+const EraAdjustmentRule &EraCodeRules::ruleFor(const QString &groupCode, const QString &reasonCode, EraCodePlan &plan)
+{
+    const QString key = pairKey(groupCode, reasonCode);
+    auto known = rules_.find(key);
+    if (known != rules_.end())
+        return *known;
+    std::optional<EraAdjustmentRule> stored = sources_.adjustmentRule(insuranceCode_, groupCode, reasonCode);
+    if (!stored) {
+        stored = newRule(groupCode, reasonCode);
+        plan.newAdjustmentRules.push_back(*stored);
+    }
+    return *rules_.insert(key, *stored);
+}
+
+EraAdjustmentRule EraCodeRules::newRule(const QString &groupCode, const QString &reasonCode)
+{
+    EraAdjustmentRule rule{insuranceCode_, groupCode, reasonCode, QString()};
+    const bool deductible = groupCode == QLatin1String("PR") && reasonCode == QLatin1String("1");
+    const bool writeOff = groupCode == QLatin1String("CO") && reasonCode == QLatin1String("45");
+    if (!deductible && !writeOff)
+        return rule;
+    rule.apply = true;
+    if (!defaults_)
+        defaults_ = sources_.insuranceDefaults(insuranceCode_);
+    if (deductible && !defaults_->deductibleCode.isEmpty()) {
+        rule.adjustmentCode = defaults_->deductibleCode;
+        rule.applyZeroPayment = true;
+    } else if (writeOff && !defaults_->writeOffCode.isEmpty()) {
+        rule.adjustmentCode = defaults_->writeOffCode;
+    }
+    return rule;
+}
+
+QString EraCodeRules::adjustmentDescription(const QString &reasonCode)
+{
+    auto found = adjustmentDescriptions_.find(reasonCode);
+    if (found == adjustmentDescriptions_.end())
+        found = adjustmentDescriptions_.insert(reasonCode, sources_.adjustmentReasonDescription(reasonCode));
+    return *found;
+}
+
+QString EraCodeRules::remarkDescription(const QString &remarkCode)
+{
+    auto found = remarkDescriptions_.find(remarkCode);
+    if (found == remarkDescriptions_.end())
+        found = remarkDescriptions_.insert(remarkCode, sources_.remarkDescription(remarkCode));
+    return *found;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+#include <vector>
+
+// The ERA working tables of one remittance, kept in the remittance's own work folder: the payment
+// header (ERA1000), claims (ERA2100) and their adjustments (CAS2100), service lines (ERA2110) and
+// theirs (CAS2110), the remittance's adjustment and remark rules (ADJCODES, REMCODES) and one table per
+// further segment kind (AMT, DTM, LQ, MIA, MOA, PER, PLB, QTY, REF). The reader builds them once per
+// remittance; the review, posting, undo and reports work on them afterwards.
+namespace eraworkschema {
+
+enum class ColumnType { Text, Memo, Money, Double, Integer, Date, Logical };
+
+struct Column {
+    const char *name;
+    ColumnType type;
+    int width = 0;   // Text only
+};
+
+struct Table {
+    const char *name;
+    std::vector<Column> columns;
+    std::vector<const char *> index;   // the columns of the table's index "<name>:PRIMARY"; none when empty
+};
+
+// Every working table, in the order they are created.
+const std::vector<Table> &tables();
+
+// Whether every working table exists in the folder's database.
+bool exist(platform::db::Connection &folder);
+// Creates every working table, empty, with its index. Throws platform::db::Error (also when one exists).
+void create(platform::db::Connection &folder);
+// Drops every working table that exists (the remittance is read again from its file next time).
+void drop(platform::db::Connection &folder);
+
+}  // namespace eraworkschema

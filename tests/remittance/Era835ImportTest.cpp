@@ -1,0 +1,130 @@
+#include "EraTestFolders.h"
+
+#include "platform/db/Query.h"
+#include "remittance/era/Era835Import.h"
+#include "remittance/era/EraWorkFolder.h"
+#include "remittance/era/EraWorkSchema.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::fixturePath;
+
+namespace {
+
+QString fixture(const char *name) { return fixturePath(QStringLiteral("remittance/") + QLatin1String(name)); }
+
+}  // namespace
+
+// Each 835 fixture read into fresh working tables gives exactly its golden table dump.
+TEST(Era835Import, GoldenTables)
+{
+    struct Case {
+        const char *file, *transactionSet, *interchange, *insurance, *golden;
+    } cases[] = {
+        // Header, payer and payee loops; claims paid, denied and reversed; claim- and line-level
+        // adjustments with several triples; remarks; provider-level adjustments.
+        {"basic.835", "0001", "", "ACME", "basic.tables"},
+        // The second set of a file: nothing of the first one reaches the tables.
+        {"two-sets.835", "0002", "", "ACME", "two-sets-0002.tables"},
+        // A set number that two interchanges share, picked by the interchange's control number.
+        {"two-sets.835", "0001", "000000202", "BARE", "two-sets-second-interchange.tables"},
+        // The same remittance with all segments on one line (the last without its terminator) and with
+        // every segment ended by a line end alone.
+        {"one-line.835", "0001", "", "BARE", "small.tables"},
+        {"line-ends.835", "0001", "", "BARE", "small.tables"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.transactionSet);
+        EraTestFolders folders;
+        folders.import(fixture(c.file), {QString::fromLatin1(c.transactionSet), QString::fromLatin1(c.interchange)},
+                       QString::fromLatin1(c.insurance));
+        expectRemittanceGolden(QString::fromLatin1(c.golden), folders.dump());
+    }
+}
+
+TEST(Era835Import, ADamagedFileLeavesNoTablesAndCanBeReadOnceMended)
+{
+    EraTestFolders folders;
+    QByteArray text = testsupport::readFile(fixture("basic.835"));
+    // The third claim's total charge cannot be read: the claims before it must not stay behind.
+    text.replace("CLP*SMITHJ0001236*22*-100*", "CLP*SMITHJ0001236*22*-1O0*");
+    const QString path = folders.dir.file("bad.835");
+    testsupport::writeFile(path, text);
+    try {
+        folders.import(path, {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+        FAIL() << "the damaged file was read";
+    } catch (const Era835Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Line 51 of the 835 file, segment CLP: CLP03 \"-1O0\" is not a valid amount."));
+    }
+    EXPECT_FALSE(folders.work.tableExists(QStringLiteral("ERA2100")));
+    EXPECT_TRUE(!folders.own.tableExists(QStringLiteral("APADJS")) || folders.rowCount(QStringLiteral("APADJS"), folders.own) == 0);
+
+    folders.import(fixture("basic.835"), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+    EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2100"), folders.work), 3);
+}
+
+TEST(Era835Import, AFailedWriteRollsBackTheWorkingTables)
+{
+    EraTestFolders folders;
+    // A default-rule table of another layout refuses the new rules after the working tables were written.
+    folders.own.execute(QStringLiteral(R"(CREATE TABLE "APADJS" ("InsuranceCode" VARCHAR(10), "ApplyReversal" BOOLEAN))"));
+    EXPECT_THROW(folders.import(fixture("basic.835"), {QStringLiteral("0001"), {}}, QStringLiteral("ACME")),
+                 platform::db::Error);
+    EXPECT_FALSE(folders.work.tableExists(QStringLiteral("ERA1000")));
+    EXPECT_FALSE(folders.work.tableExists(QStringLiteral("REF")));
+    EXPECT_EQ(folders.rowCount(QStringLiteral("APREMS"), folders.own), 0);
+}
+
+TEST(Era835Import, BuiltTablesAreNotReadAgainAndRulesAreLearnedOncePerInsurance)
+{
+    EraTestFolders folders;
+    const Era835Reader::Selection set{QStringLiteral("0001"), {}};
+    folders.import(fixture("basic.835"), set, QStringLiteral("ACME"));
+    const int rules = folders.rowCount(QStringLiteral("APADJS"), folders.own);
+    EXPECT_EQ(rules, 6);
+
+    try {
+        folders.import(fixture("basic.835"), set, QStringLiteral("ACME"));
+        FAIL() << "the tables were built twice";
+    } catch (const Era835Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The working tables of this EOB already exist."));
+    }
+    EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2100"), folders.work), 3);
+
+    // Another remittance of the same insurance adds no rule; of another insurance, its own.
+    eraworkschema::drop(folders.work);
+    folders.import(fixture("basic.835"), set, QStringLiteral("ACME"));
+    EXPECT_EQ(folders.rowCount(QStringLiteral("APADJS"), folders.own), rules);
+    eraworkschema::drop(folders.work);
+    folders.import(fixture("basic.835"), set, QStringLiteral("BARE"));
+    EXPECT_EQ(folders.rowCount(QStringLiteral("APADJS"), folders.own), 2 * rules);
+    EXPECT_EQ(folders.rowCount(QStringLiteral("APREMS"), folders.own), 4);
+}
+
+TEST(Era835Import, MissingFileAndSupportTableAreReported)
+{
+    EraTestFolders folders;
+    try {
+        folders.import(folders.dir.file("none.835"), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+        FAIL();
+    } catch (const Era835Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Unable to read the 835 file "))) << e.what();
+    }
+    folders.product.dropTable(QStringLiteral("ERAMOAREMARKS"));
+    try {
+        folders.import(fixture("basic.835"), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+        FAIL();
+    } catch (const platform::db::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The ERA support table ERAMOAREMARKS is missing. "
+                                              "Use Update ERA Support Data in the 835 Viewer."));
+    }
+    EXPECT_FALSE(eraworkschema::exist(folders.work));
+}
+
+TEST(Era835Import, WorkFolderOfARemittance)
+{
+    EXPECT_EQ(EraWorkFolder(QStringLiteral("/r/835/"), 12), QStringLiteral("/r/835/12/"));
+    EXPECT_EQ(EraWorkFolder(QStringLiteral("/r/835"), 12, QStringLiteral("ab")), QStringLiteral("/r/835/12-AB/"));
+    for (const char *prefix : {"a/b", "a\\b", "x\ty"})
+        EXPECT_THROW(EraWorkFolder(QStringLiteral("/r/835/"), 3, QString::fromLatin1(prefix)), Era835Error) << prefix;
+}
