@@ -27,9 +27,17 @@ namespace {
 std::atomic<int> connectionCounter{0};
 }
 
+// Connection names are process-wide in Qt. Each program and library file that links this layer has a
+// counter of its own, so the counter's address keeps the names of one module apart from another's.
 Connection::Connection()
-    : name_(QStringLiteral("tsln-%1").arg(++connectionCounter))
+    : name_(QStringLiteral("tsln-%1-%2").arg(reinterpret_cast<quintptr>(&connectionCounter), 0, 16).arg(++connectionCounter))
 {
+}
+
+void Connection::setLogin(const QString &userName, const QString &password)
+{
+    userName_ = userName;
+    password_ = password;
 }
 
 Connection::~Connection()
@@ -44,6 +52,8 @@ void Connection::openFile(const QString &path, bool create)
         throw Error(QStringLiteral("The database %1 does not exist.").arg(path));
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path);
+    db_.setUserName(userName_);
+    db_.setPassword(password_);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db_.open()) {
         const QSqlError err = db_.lastError();

@@ -36,6 +36,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
+    // The user name and password the next open logs in with. A database server checks them; an
+    // SQLite file has no login and ignores them.
+    void setLogin(const QString &userName, const QString &password);
+
     // Opens the database file; creates it only when `create` is set. Throws Error.
     void openFile(const QString &path, bool create = false);
     // Opens the tables of a folder (creating the folder's database file when missing). Throws Error.
@@ -58,6 +62,8 @@ public:
 private:
     QString name_;
     QString path_;
+    QString userName_;
+    QString password_;
     QSqlDatabase db_;
 };
 
