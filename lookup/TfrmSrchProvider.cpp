@@ -1,0 +1,11 @@
+#include "lookup/TfrmSrchProvider.h"
+
+TfrmSrchProvider::TfrmSrchProvider(QWidget *parent)
+    : TfrmSrchBase(lookup::providerSearch(), parent)
+{
+}
+
+QString TfrmSrchProvider::GetProvider(const QString &dictionaryPath)
+{
+    return searchKeepingConnection(dictionaryPath);
+}
