@@ -1,10 +1,25 @@
-#include <cstdio>
+#include "platform/widgets/QtPrompter.h"
+#include "updater/TfrmCVUpdate.h"
+#include "updater/TfrmProgress.h"
 
-int main(int argc, char **)
+#include <QApplication>
+#include <QScreen>
+
+// updatecv4 URL: replaces the file named at the end of URL, beside this program, with the one the
+// address serves. Started by the main program, which ends itself right after.
+int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: updatecv4 URL\n");
-        return 2;
-    }
-    return 0;
+    // Without an address there is nothing to do: no window, nothing touched.
+    if (argc < 2)
+        return 0;
+    QApplication app(argc, argv);
+    const QString address = QString::fromLocal8Bit(argv[1]);   // further arguments are ignored
+
+    TfrmProgress frmProgress;
+    platform::QtPrompter prompter;
+    TfrmCVUpdate frmCVUpdate(address, &frmProgress, &prompter);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frmCVUpdate.move(screen->availableGeometry().center() - frmCVUpdate.rect().center());
+    frmCVUpdate.show();
+    return app.exec();
 }
