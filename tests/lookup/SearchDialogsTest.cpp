@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -52,6 +53,7 @@ TEST(SearchDialogs, PatientByLastNameMovesToTheFirstAtOrAfterTheTypedText)
     whenModal([&](QWidget *shown) {
         ASSERT_EQ(shown, &dialog);
         EXPECT_EQ(dialog.AdsQuery1->value(0, "Chart Number"), column(R"(SELECT MIN("Chart Number") FROM "MWPAT")").value(0));
+        EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}$").match(dialog.AdsQuery1->value(0, "Date of Birth")).hasMatch());
         choose(dialog, "Last Name");
         QTest::keyClicks(dialog.Edit1, "smi");
         EXPECT_EQ(dialog.Edit1->text(), "SMI");   // typed in lower case, shown and searched in upper case
