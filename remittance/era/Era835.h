@@ -18,8 +18,6 @@
 // ID2110 the service line's number within its claim, on rows read inside a service line, else 0.
 // Texts are kept as read; an element the segment does not carry reads as empty.
 
-using platform::Money;
-
 // A remittance file that cannot be read: its message is meant for the user.
 class Era835Error : public std::runtime_error {
 public:
@@ -31,7 +29,7 @@ public:
 struct Era1000Row {
     QDate paymentDate;
     QString payerName;
-    Money paymentAmount;
+    platform::Money paymentAmount;
     QString payerId;
     QString creditDebit, paymentMethod;
     QString checkEftNumber;
@@ -53,7 +51,7 @@ struct Era2100Row {
     int id2100 = 0;
     QString patientControl;
     QString claimStatusDescription;
-    Money totalChargeAmount, totalPaymentAmount, patientResponsibility;
+    platform::Money totalChargeAmount, totalPaymentAmount, patientResponsibility;
     QString claimStatus, claimIndicatorCode, payerClaimControl;
     Era835Name patient;            // NM1*QC
     Era835Name insured;            // NM1*IL
@@ -68,7 +66,7 @@ struct Era835Adjustment {
     int id2100 = 0;
     int id2110 = 0;   // 0 on claim-level adjustments
     QString groupCode, reasonCode;
-    Money amount;
+    platform::Money amount;
     double quantity = 0;
     QString description;   // line-level only: the reason's description (EraCodeRules)
 };
@@ -79,8 +77,8 @@ struct Era2110Row {
     int id2110 = 0;
     QDate dateFrom, dateTo;
     QString procedureQual, procedureCode, mod1, mod2, mod3, mod4, description;   // SVC01
-    Money chargeAmount, paymentAmount;
-    std::optional<Money> allowedAmount;   // AMT*B6 of the line
+    platform::Money chargeAmount, paymentAmount;
+    std::optional<platform::Money> allowedAmount;   // AMT*B6 of the line
     QString revenueCode;
     int quantity = 0;                     // units paid
     QString procedureQual1, procedureCode1, mod11, mod21, mod31, mod41, description1;   // SVC06
@@ -91,7 +89,7 @@ struct Era2110Row {
 struct EraAmountRow {     // AMT
     int id2100 = 0, id2110 = 0;
     QString qualifier;
-    Money amount;
+    platform::Money amount;
 };
 
 struct EraDateRow {       // DTM
@@ -128,16 +126,16 @@ struct EraRemarkRow {     // LQ
 struct EraOutpatientRow { // MOA
     int id2100 = 0;
     double reimbursementRate = 0;
-    Money hcpcsPayableAmount;
+    platform::Money hcpcsPayableAmount;
     std::array<QString, 5> remarkCodes;
-    Money esrdPaymentAmount, nonpayableProfessionalComponent;
+    platform::Money esrdPaymentAmount, nonpayableProfessionalComponent;
 };
 
 struct EraProviderAdjustmentRow {   // one reason/amount pair of a PLB
     QString referenceId;
     QDate fiscalPeriod;
     QString reasonCode, providerAdjustmentId;
-    Money amount;
+    platform::Money amount;
 };
 
 struct Era835Remittance {

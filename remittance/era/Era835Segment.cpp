@@ -5,8 +5,9 @@
 #include "remittance/era/Era835Elements.h"
 
 #include <cmath>
-#include <limits>
 #include <string_view>
+
+using platform::Money;
 
 namespace {
 

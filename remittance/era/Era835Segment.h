@@ -32,7 +32,7 @@ public:
     // Element n as text; an error when missing.
     QString required(int n) const;
 
-    Money money(int n, Fallback fallback) const;             // decimal text, exact
+    platform::Money money(int n, Fallback fallback) const;             // decimal text, exact
     double number(int n, Fallback fallback) const;           // decimal text
     QDate date(int n, Fallback fallback) const;              // CCYYMMDD; the default is a null date
     // Element n read as a whole number when it is one, else 0.

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 
+using platform::Money;
 using platform::db::Query;
 
 namespace {

@@ -1,3 +1,4 @@
+#include "core/data/ProgressReporter.h"
 #include "remittance/era/ClaimStatusText.h"
 #include "remittance/era/Era835Reader.h"
 
@@ -7,6 +8,8 @@
 
 #include <string>
 #include <vector>
+
+using platform::Money;
 
 namespace {
 
@@ -170,4 +173,25 @@ TEST(Era835Reader, FilesThatHoldNoSuchRemittance)
             EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
         }
     }
+}
+
+TEST(Era835Reader, ProgressStepsOncePerSegmentAndEndsAlsoOnError)
+{
+    struct Recorder final : ProgressReporter {
+        void beginJob(int items) override { events << QStringLiteral("begin %1").arg(items); }
+        void nextItem(const QString &text) override { ++steps, lastText = text; }
+        void itemProgress(qint64, qint64) override {}
+        void endJob() override { events << QStringLiteral("end after %1").arg(steps); }
+        QStringList events;
+        int steps = 0;
+        QString lastText;
+    };
+    Recorder good;
+    Era835Reader::read(interchange({"CLP*A*1*10*10"}), {QStringLiteral("0001"), {}}, &good);
+    EXPECT_EQ(good.events, (QStringList{QStringLiteral("begin 7"), QStringLiteral("end after 7")}));
+    EXPECT_EQ(good.lastText, QStringLiteral("Reading 835 File."));
+
+    Recorder bad;
+    EXPECT_THROW(Era835Reader::read(interchange({"CLP*A*1*X*10"}), {QStringLiteral("0001"), {}}, &bad), Era835Error);
+    EXPECT_EQ(bad.events, (QStringList{QStringLiteral("begin 7"), QStringLiteral("end after 4")}));
 }
