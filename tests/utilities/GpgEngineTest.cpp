@@ -1,0 +1,150 @@
+// The GnuPG engine against the real gpg, with a key ring made for the test in a temporary home.
+
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "platform/ShellFolders.h"
+#include "tests/support/TestSupport.h"
+#include "utilities/GpgSettings.h"
+#include "utilities/TGpgFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char *const SystemGpg = "/usr/bin/gpg";
+const char *const KeyUser = "Test Practice <practice@example.com>";
+const char *const PassPhrase = "correct horse";
+
+QString registryKey()
+{
+    return QString::fromLatin1(gpgsettings::GnuPGRegistryKey);
+}
+
+// One user and one key ring for the whole suite: making a key takes a moment.
+class GpgEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        user_ = std::make_unique<testsupport::IsolatedUser>();
+        ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QString::fromLatin1(SystemGpg)}));
+        home_ = gpgsettings::GetGpgHome();
+        qputenv("GNUPGHOME", home_.toUtf8());
+        // No pass phrase stays cached in the agent between the runs of the test.
+        testsupport::writeFile(home_ + QStringLiteral("gpg-agent.conf"), "default-cache-ttl 0\nmax-cache-ttl 0\n");
+        QProcess gpg;
+        gpg.start(QString::fromLatin1(SystemGpg),
+                  {QStringLiteral("--homedir"), home_, QStringLiteral("--batch"), QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
+                   QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--quick-gen-key"), QString::fromLatin1(KeyUser),
+                   QStringLiteral("future-default"), QStringLiteral("default"), QStringLiteral("never")});
+        gpg.write(PassPhrase);
+        gpg.closeWriteChannel();
+        ASSERT_TRUE(gpg.waitForFinished(60000));
+        ASSERT_EQ(gpg.exitCode(), 0) << gpg.readAllStandardError().toStdString();
+    }
+
+    static void TearDownTestSuite()
+    {
+        QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), home_, QStringLiteral("--kill"), QStringLiteral("all")});
+        qunsetenv("GNUPGHOME");
+        user_.reset();
+    }
+
+    testsupport::TempDir dir_;
+    static inline std::unique_ptr<testsupport::IsolatedUser> user_;
+    static inline QString home_;
+};
+
+}  // namespace
+
+TEST_F(GpgEngine, SetupFindsTheProgramAndMakesAPrivateHome)
+{
+    EXPECT_EQ(gpgsettings::GetGpgProgram(), QString::fromLatin1(SystemGpg));
+    EXPECT_EQ(home_, platform::shellfolders::appData() + QStringLiteral("GNUPG/"));
+    EXPECT_EQ(QFileInfo(home_).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(gpgsettings::ReadGpgSettings().optionFile, platform::shellfolders::appData() + QStringLiteral("GNUPG/gpg.conf"));
+    QString version;
+    ASSERT_EQ(GpgVersion(version), 0);
+    EXPECT_TRUE(version.startsWith(QStringLiteral("gpg (GnuPG)"))) << version.toStdString();
+}
+
+TEST_F(GpgEngine, EncryptsAFileForTheKeyAndDecryptsItWithThePassPhrase)
+{
+    const QString plain = dir_.file(QStringLiteral("claims 837.txt"));
+    testsupport::writeFile(plain, "ISA*00*          *00*~\nIEA*1*000000001~\n");
+
+    TGpgFile encrypt;
+    ASSERT_EQ(encrypt.Encrypt(plain, plain + QStringLiteral(".pgp"), {QStringLiteral("practice@example.com")}), TGpgFile::Encrypted)
+        << encrypt.errorText().toStdString();
+    EXPECT_EQ(encrypt.statusMessage(), QStringLiteral("ENCRYPTION finished"));
+    EXPECT_TRUE(testsupport::readFile(plain + QStringLiteral(".pgp")).startsWith("-----BEGIN PGP MESSAGE-----"));
+
+    TGpgFile wrong;
+    const QString out = dir_.file(QStringLiteral("decrypted.txt"));
+    EXPECT_EQ(wrong.Decrypt(QStringLiteral("not the phrase"), plain + QStringLiteral(".pgp"), out), TGpgFile::BadPassphrase);
+    EXPECT_EQ(wrong.statusMessage(), QStringLiteral("Bad Passphrase"));
+    EXPECT_FALSE(QFile::exists(out));
+
+    TGpgFile right;
+    ASSERT_EQ(right.Decrypt(QString::fromLatin1(PassPhrase), plain + QStringLiteral(".pgp"), out), TGpgFile::Decrypted)
+        << right.errorText().toStdString();
+    EXPECT_EQ(testsupport::readFile(out), testsupport::readFile(plain));
+}
+
+TEST_F(GpgEngine, ReportsAnUnknownRecipientAndAFileThatIsNotOpenPgp)
+{
+    const QString plain = dir_.file(QStringLiteral("report.txt"));
+    testsupport::writeFile(plain, "plain text\n");
+
+    TGpgFile encrypt;
+    EXPECT_EQ(encrypt.Encrypt(plain, plain + QStringLiteral(".pgp"), {QStringLiteral("0123456789ABCDEF")}), TGpgFile::RecipientUnusable);
+    EXPECT_TRUE(encrypt.statusMessage().startsWith(QStringLiteral("bad public key 0123456789ABCDEF error: "))) << encrypt.statusMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(plain + QStringLiteral(".pgp")));
+
+    TGpgFile decrypt;
+    EXPECT_EQ(decrypt.Decrypt(QString::fromLatin1(PassPhrase), plain, dir_.file(QStringLiteral("out.txt"))), TGpgFile::NoOpenPgpData);
+    EXPECT_TRUE(decrypt.statusMessage().startsWith(QStringLiteral("no valid OpenPGP data found.")));
+}
+
+// Setting up the registry values, without running gpg.
+TEST(GpgSettings, SetupFillsInOnlyWhatIsMissing)
+{
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    platform::Registry registry;
+    registry.writeString(registryKey(), QStringLiteral("HomeDir"), dir.path() + QStringLiteral("ring/"));
+    registry.writeString(registryKey(), QStringLiteral("OptFile"), dir.file(QStringLiteral("own.conf")));
+    const QString fake = dir.file(QStringLiteral("gpg"));
+    testsupport::writeFile(fake, "");
+
+    ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {dir.file(QStringLiteral("none")), fake}));
+    EXPECT_EQ(registry.readString(registryKey(), QStringLiteral("HomeDir")), dir.path() + QStringLiteral("ring"));
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("ring")).isDir());
+    EXPECT_EQ(registry.readString(registryKey(), QStringLiteral("gpgProgram")), fake);
+    EXPECT_EQ(registry.readString(registryKey(), QStringLiteral("OptFile")), dir.file(QStringLiteral("own.conf")));
+    EXPECT_EQ(gpgsettings::GetGpgHome(), dir.path() + QStringLiteral("ring/"));
+
+    // No program found: the value is written empty.
+    registry.writeString(registryKey(), QStringLiteral("gpgProgram"), QString());
+    ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {dir.file(QStringLiteral("none"))}));
+    EXPECT_TRUE(gpgsettings::GetGpgProgram().isEmpty());
+}
+
+TEST(GpgSettings, SlashDRemovesTheGnuPGKeysAndWritesNothing)
+{
+    testsupport::IsolatedUser user;
+    platform::Registry registry;
+    registry.writeString(registryKey(), QStringLiteral("HomeDir"), QStringLiteral("/somewhere"));
+    registry.writeString(registryKey() + QStringLiteral("\\Sub"), QStringLiteral("x"), QStringLiteral("1"));
+    registry.writeString(QStringLiteral("Software\\WinPT"), QStringLiteral("Extensions"), QStringLiteral("1"));
+    registry.writeString(QStringLiteral("Software\\Medisoft"), QStringLiteral("Root Data Path"), QStringLiteral("/data/"));
+
+    ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QStringLiteral("/d")));
+    const QStringList sections = platform::IniFile(registry.path(), platform::IniFile::Encoding::Utf8).sections();
+    EXPECT_EQ(sections, QStringList{QStringLiteral("Software\\Medisoft")});
+}

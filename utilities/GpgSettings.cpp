@@ -1,0 +1,111 @@
+#include "utilities/GpgSettings.h"
+
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/ShellFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace gpgsettings {
+
+namespace {
+
+QString key(const char *path)
+{
+    return QString::fromLatin1(path);
+}
+
+QString value(const platform::Registry &registry, const char *name)
+{
+    return registry.readString(key(GnuPGRegistryKey), QString::fromLatin1(name));
+}
+
+// The registry stand-in has no key removal of its own: a key is its section in the registry file,
+// and its subkeys are the sections below it.
+bool deleteRegistryKey(const platform::Registry &registry, const QString &keyPath)
+{
+    platform::IniFile file(registry.path(), platform::IniFile::Encoding::Utf8);
+    const QString below = keyPath + QLatin1Char('\\');
+    bool ok = true;
+    for (const QString &section : file.sections()) {
+        if (section.compare(keyPath, Qt::CaseInsensitive) == 0 || section.startsWith(below, Qt::CaseInsensitive))
+            ok = file.eraseSection(section) && ok;
+    }
+    return ok;
+}
+
+// The folder of the host program (the library runs inside it).
+QString runningProgramFolder()
+{
+    if (QCoreApplication::instance())
+        return platform::paths::withTrailingSlash(QCoreApplication::applicationDirPath());
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return platform::paths::withTrailingSlash(QFileInfo(program).absolutePath());
+}
+
+}  // namespace
+
+GpgSettings ReadGpgSettings()
+{
+    const platform::Registry registry;
+    return {value(registry, ProgramValue), platform::paths::withTrailingSlash(value(registry, HomeValue)),
+            value(registry, OptionFileValue)};
+}
+
+QString GetGpgHome()
+{
+    return ReadGpgSettings().home;
+}
+
+QString GetGpgProgram()
+{
+    return ReadGpgSettings().program;
+}
+
+QStringList defaultProgramCandidates()
+{
+    return {runningProgramFolder() + QStringLiteral("GNUPG/gpg"), QStringLiteral("/usr/bin/gpg"),
+            QStringLiteral("/usr/local/bin/gpg")};
+}
+
+bool SetupGpgRegistry(const QString &argument, const QStringList &candidates)
+{
+    platform::Registry registry;
+    if (argument == QLatin1String("/d")) {
+        const bool gnupg = deleteRegistryKey(registry, key(GnuPGRegistryKey));
+        return deleteRegistryKey(registry, key(WinPTRegistryKey)) && gnupg;
+    }
+
+    QString home = value(registry, HomeValue);
+    QString program = value(registry, ProgramValue);
+    const QString optionFile = value(registry, OptionFileValue);
+
+    if (home.endsWith(QLatin1Char('/')))
+        home.chop(1);
+    if (home.isEmpty())
+        home = platform::shellfolders::appData() + QStringLiteral("GNUPG");
+    // GnuPG refuses to trust a key-ring folder that others can read.
+    if (!QFileInfo::exists(home) && QDir().mkpath(home))
+        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    if (program.isEmpty()) {
+        for (const QString &candidate : candidates) {
+            if (QFileInfo(candidate).isFile()) {
+                program = candidate;
+                break;
+            }
+        }
+    }
+
+    bool ok = registry.writeString(key(GnuPGRegistryKey), QString::fromLatin1(HomeValue), home);
+    ok = registry.writeString(key(GnuPGRegistryKey), QString::fromLatin1(ProgramValue), program) && ok;
+    if (optionFile.isEmpty())
+        ok = registry.writeString(key(GnuPGRegistryKey), QString::fromLatin1(OptionFileValue), home + QStringLiteral("/gpg.conf")) && ok;
+    return ok;
+}
+
+}  // namespace gpgsettings

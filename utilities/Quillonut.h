@@ -1,0 +1,32 @@
+#pragma once
+
+// The exported functions of the utilities library (libquillonut.so), as the main program calls them.
+//
+// Calling contract, shared by every export:
+// - A text argument is a length-prefixed string: one length byte (0 to 255), then that many
+//   Windows-1252 characters. The library copies it on entry and never writes to it.
+// - A text result goes into a 256-byte buffer that the caller owns and passes as the first argument,
+//   ahead of the declared ones; the library writes a length-prefixed string of at most 255 characters.
+// - A text out-parameter is a caller's buffer followed by its maximum length (255 for 256 bytes); the
+//   library writes at most that many characters.
+// - The first declared argument of an export that may show a window is the caller's window (the
+//   parent QWidget, passed as an opaque handle, or null); the library's windows are owned by it.
+// - Nothing allocated on one side is freed on the other; the library does nothing when it is loaded.
+// - A deciphering failure of dllDecryptpwd reaches the caller as a std::runtime_error carrying the
+//   cipher's message ("Invalid Base64 Character", "Invalid file format").
+
+#include <cstdint>
+
+extern "C" {
+
+// Enciphers a password or pass phrase for storing (chained mode).
+void dllEncryptpwd(unsigned char *result, void *window, const unsigned char *plainText);
+
+// Deciphers a stored password or pass phrase (chained mode); an empty text gives an empty result.
+void dllDecryptpwd(unsigned char *result, void *window, const unsigned char *cipherText);
+
+// Whether a stored text deciphers: its plain text, or "!" when it does not. Mode 0 deciphers in the
+// chained mode, any other block by block.
+void dllCheckPwd(unsigned char *result, void *window, const unsigned char *cipherText, int32_t mode);
+
+}

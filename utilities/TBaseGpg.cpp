@@ -1,0 +1,44 @@
+#include "utilities/TBaseGpg.h"
+
+#include "utilities/GpgSettings.h"
+
+#include <QFileInfo>
+
+int TBaseGpg::Run(const QStringList &arguments, const QString &input, QString &output)
+{
+    const gpgsettings::GpgSettings settings = gpgsettings::ReadGpgSettings();
+    if (settings.program.isEmpty() || !QFileInfo(settings.program).isFile())
+        return 0;
+
+    // GnuPG on Linux does not read the registry: the key-ring folder and option file go on the command line.
+    QStringList all;
+    if (!settings.home.isEmpty())
+        all << QStringLiteral("--homedir") << settings.home;
+    if (!settings.optionFile.isEmpty() && QFileInfo(settings.optionFile).isFile())
+        all << QStringLiteral("--options") << settings.optionFile;
+    all += arguments;
+
+    TRunprog runner(timeLimitMs_);
+    runner.setInput(input.toUtf8());
+    const int result = runner.Execute(settings.program, all);
+    commandLine_ = runner.commandLine();
+    output = QString::fromUtf8(runner.output());
+    errorText_ = QString::fromUtf8(runner.errorText());
+    return result;
+}
+
+int TGpgStr::Exec(const QStringList &arguments, const QString &input, QString &output)
+{
+    TBaseGpg gpg;
+    return gpg.Run(arguments, input, output);
+}
+
+int GpgVersion(QString &text)
+{
+    return TGpgStr::Exec({QStringLiteral("--version")}, {}, text);
+}
+
+int GpgWarranty(QString &text)
+{
+    return TGpgStr::Exec({QStringLiteral("--warranty")}, {}, text);
+}
