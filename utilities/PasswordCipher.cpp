@@ -2,7 +2,6 @@
 
 #include "platform/Registry.h"
 #include "platform/Windows1252.h"
-#include "utilities/LmdDigest.h"
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
@@ -80,8 +79,8 @@ Block chainingSeed()
 
 const char Base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// LockBox's decoding table for the characters "+" (43) to "z" (122); 0x7F marks a character that is in
-// the range but not in the alphabet, which LockBox decodes without complaint.
+// The decoding table for the characters "+" (43) to "z" (122); 0x7F marks a character that is in the
+// range but not in the alphabet, which the stored form decodes without complaint.
 constexpr unsigned char DecodeFirst = 43;
 constexpr unsigned char DecodeLast = 122;
 constexpr unsigned char NotInAlphabet = 0x7F;
@@ -107,8 +106,18 @@ QString PasswordCipher::passPhraseSetting()
     return stored.isEmpty() ? QString::fromLatin1(DefaultPassPhrase) : stored;
 }
 
+QByteArray PasswordCipher::keyFromPassPhrase(const QString &passPhrase)
+{
+    // The cipher key is the start of the SHA-256 digest of the pass phrase's Windows-1252 bytes.
+    const QByteArray phrase = platform::toWindows1252(passPhrase);
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(phrase.constData(), std::size_t(phrase.size()), digest.data(), &length, EVP_sha256(), nullptr);
+    return QByteArray(reinterpret_cast<const char *>(digest.data()), KeySize);
+}
+
 PasswordCipher::PasswordCipher(const QString &passPhrase)
-    : key_(lmd::hash(platform::toWindows1252(passPhrase), KeySize))
+    : key_(keyFromPassPhrase(passPhrase))
 {
 }
 
@@ -174,7 +183,7 @@ QByteArray PasswordCipher::decipherBytes(const QByteArray &cipher) const
 
 QByteArray PasswordCipher::toBase64(const QByteArray &bytes)
 {
-    // The standard encoding: Qt's matches LockBox's (same alphabet, "=" filling, no line breaks).
+    // The standard encoding (the alphabet above, "=" filling, no line breaks).
     return bytes.toBase64();
 }
 

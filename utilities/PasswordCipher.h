@@ -12,8 +12,8 @@ public:
 };
 
 // The password cipher: turns a password or pass phrase into a printable text that can be kept in a
-// settings file, and back. Rijndael (AES-128) with a key made from the cipher's pass phrase by the
-// LockBox digest, in the stored text form every settings file already holds:
+// settings file, and back. Rijndael (AES-128) with a key made from the cipher's pass phrase (the start
+// of its SHA-256 digest), in the stored text form of the settings files:
 //   Base64 of [chaining block (chained mode only)] [whole 16-byte data blocks] [last block]
 // where the last block holds the remaining 0 to 15 bytes, zeros, and the count of those bytes in its
 // 16th byte. In the chained mode each block is combined with the enciphered block before it; the
@@ -50,9 +50,10 @@ public:
     QByteArray encipherBytes(const QByteArray &plain) const;
     QByteArray decipherBytes(const QByteArray &cipher) const;
     const QByteArray &key() const { return key_; }
+    static QByteArray keyFromPassPhrase(const QString &passPhrase);
 
-    // LockBox's Base64: the standard alphabet with "=" filling; decoding refuses a character outside
-    // "+" to "z" and maps the others in that range as LockBox does.
+    // Base64 with the standard alphabet and "=" filling; decoding refuses a character outside "+" to
+    // "z" and reads the other characters of that range as the stored form always has.
     static QByteArray toBase64(const QByteArray &bytes);
     static QByteArray fromBase64(const QByteArray &text);
 

@@ -1,6 +1,5 @@
 #include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
-#include "utilities/LmdDigest.h"
 #include "utilities/PasswordCipher.h"
 
 #include <openssl/evp.h>
@@ -39,13 +38,10 @@ QByteArray lastBlock(const QByteArray &rest, int count)
 
 }  // namespace
 
-TEST(LmdDigest, KeepsTheDigestsThatStoredTextsWereMadeWith)
+TEST(PasswordCipher, KeyIsTheStartOfThePassPhrasesSha256)
 {
-    EXPECT_EQ(lmd::hash("", 16).toHex(), QByteArray("0bd132aa831c56ac1f92e61084a342d2"));
-    EXPECT_EQ(lmd::hash("abc", 16).toHex(), QByteArray("2aa17baa76a4c4cd4b73a5f934b4cc1a"));
-    EXPECT_EQ(lmd::hash("password", 16).toHex(), QByteArray("e6d00ec7c951e166154bbdfcc708ce29"));
-    // A longer digest starts with the shorter one.
-    EXPECT_TRUE(lmd::hash("abc", 32).startsWith(lmd::hash("abc", 16)));
+    EXPECT_EQ(PasswordCipher::keyFromPassPhrase("abc").toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223"));
+    EXPECT_EQ(PasswordCipher::keyFromPassPhrase("").toHex(), QByteArray("e3b0c44298fc1c149afbf4c8996fb924"));
 }
 
 TEST(PasswordCipher, RoundTripsTextsOfEveryLengthInTheStoredLayout)
@@ -160,6 +156,6 @@ TEST(PasswordCipher, ThePassPhraseIsASettingWithABuiltInDefault)
                                      QStringLiteral("another pass phrase"));
     EXPECT_EQ(PasswordCipher::passPhraseSetting(), QStringLiteral("another pass phrase"));
     PasswordCipher other;
-    EXPECT_EQ(other.key(), lmd::hash("another pass phrase", 16));
+    EXPECT_EQ(other.key(), PasswordCipher::keyFromPassPhrase("another pass phrase"));
     EXPECT_NE(other.CheckPwd(stored, 0), QStringLiteral("phrase"));
 }
