@@ -2,7 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "updater/FileUpdater.h"
-#include "updater/TfrmProgress.h"
+#include "core/windows/TfrmProgress.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -34,6 +34,9 @@ void TfrmCVUpdate::FormShow()
     platform::transfer::HttpClient::Options options;
     options.proxy = platform::transfer::HttpClient::Proxy::System;
     options.progress = [this](qint64 done, qint64 total) {
+        // connHTTPProgress: the progress window comes to the front with the download's position.
+        progress_->show();
+        progress_->raise();
         progress_->downloadProgress(done, total);
         return true;
     };

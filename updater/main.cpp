@@ -1,6 +1,6 @@
 #include "platform/widgets/QtPrompter.h"
 #include "updater/TfrmCVUpdate.h"
-#include "updater/TfrmProgress.h"
+#include "core/windows/TfrmProgress.h"
 
 #include <QApplication>
 #include <QScreen>
