@@ -19,6 +19,13 @@
 
 extern "C" {
 
+// Shows "Backup Reports" over the caller's window: backs up the reports folder and the shared key-ring
+// folder of the root data path into "<ClearinghouseCode>_<submitter ID>.zip", or restores the reports
+// folder from such an archive. The product folder is not used.
+void dllDoBackupRestore(void *window, const unsigned char *reportsFolder, const unsigned char *rootDataPath,
+                        const unsigned char *productFolder, const unsigned char *clearinghouseCode,
+                        const unsigned char *submitterId);
+
 // Enciphers a password or pass phrase for storing (chained mode).
 void dllEncryptpwd(unsigned char *result, void *window, const unsigned char *plainText);
 

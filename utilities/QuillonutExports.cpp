@@ -6,10 +6,33 @@
 #include "platform/LibraryText.h"
 #include "utilities/LibraryApplication.h"
 #include "utilities/PasswordCipher.h"
+#include "utilities/TfrmBackup.h"
+#include "platform/widgets/QtPrompter.h"
+
+#include <QApplication>
 
 #define QUILLONUT_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
+
+QUILLONUT_EXPORT void dllDoBackupRestore(void *window, const unsigned char *reportsFolder,
+                                         const unsigned char *rootDataPath, const unsigned char *productFolder,
+                                         const unsigned char *clearinghouseCode, const unsigned char *submitterId)
+{
+    LibraryApplication::takeCallerWindow(window);
+    const QString reports = platform::librarytext::read(reportsFolder);
+    const QString root = platform::librarytext::read(rootDataPath);
+    const QString product = platform::librarytext::read(productFolder);
+    const QString code = platform::librarytext::read(clearinghouseCode);
+    const QString submitter = platform::librarytext::read(submitterId);
+    // The window needs the caller's GUI application; without one there is nothing to show.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    platform::QtPrompter prompter(LibraryApplication::callerWindow());
+    TfrmBackup form(prompter, LibraryApplication::callerWindow());
+    prompter.setParent(&form);
+    form.DoBackupRestore(reports, root, product, code, submitter);
+}
 
 QUILLONUT_EXPORT void dllEncryptpwd(unsigned char *result, void *window, const unsigned char *plainText)
 {

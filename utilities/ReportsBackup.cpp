@@ -1,0 +1,341 @@
+#include "utilities/ReportsBackup.h"
+
+#include "platform/Paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString KeyRingFolder = QStringLiteral("CorvessaEMC");
+
+struct ArchiveCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+QString openError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+QString archiveError(zip_t *archive)
+{
+    return QString::fromLocal8Bit(zip_strerror(archive));
+}
+
+QString withoutTrailingSlash(const QString &folder)
+{
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+// A file or folder to store: where it is and the name it gets in the archive.
+struct Item {
+    QString path;
+    QString stored;
+    bool folder = false;
+};
+
+// Every file below `folder` (subfolders too, hidden files included) and every subfolder, in a stable
+// order; symbolic links to folders are not followed.
+void collect(const QString &folder, const QString &skipFile, std::vector<Item> *items)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    QStringList paths;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            items->push_back({path, ReportsBackup::storedName(path) + QLatin1Char('/'), true});
+        } else if (info.isFile() && info.absoluteFilePath() != skipFile) {
+            items->push_back({path, ReportsBackup::storedName(path), false});
+        }
+    }
+}
+
+// An archive item to restore: its index and its path below the reports folder.
+struct Entry {
+    zip_uint64_t index = 0;
+    QString relative;
+    bool folder = false;
+};
+
+// The relative path of an item below the reports folder may only name folders and a file inside it:
+// each of its parts a single safe component.
+bool isSafeRelative(const QString &relative)
+{
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (!platform::paths::isSafeComponent(part))
+            return false;
+    }
+    return true;
+}
+
+bool extract(zip_t *archive, const Entry &entry, const QString &target, QString *error)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, entry.index, 0, &stat) != 0) {
+        *error = archiveError(archive);
+        return false;
+    }
+    zip_file_t *source = zip_fopen_index(archive, entry.index, 0);
+    if (!source) {
+        *error = archiveError(archive);
+        return false;
+    }
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        zip_fclose(source);
+        *error = file.errorString();
+        return false;
+    }
+    char buffer[64 * 1024];
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t read = zip_fread(source, buffer, sizeof buffer);
+        if (read < 0) {
+            *error = QString::fromLocal8Bit(zip_file_strerror(source));
+            zip_fclose(source);
+            return false;
+        }
+        if (read == 0)
+            break;
+        if (file.write(buffer, read) != read) {
+            *error = file.errorString();
+            zip_fclose(source);
+            return false;
+        }
+        total += zip_uint64_t(read);
+    }
+    if (zip_fclose(source) != 0 || ((stat.valid & ZIP_STAT_SIZE) && total != stat.size)) {
+        *error = QStringLiteral("the item is damaged");
+        return false;
+    }
+    file.close();
+    if (stat.valid & ZIP_STAT_MTIME)
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime), QFileDevice::FileModificationTime);
+    return true;
+}
+
+// Puts the extracted folder `staged` in place of `reports`; the old folder is removed only after the
+// new one is in place, and comes back when the swap fails.
+bool swapIn(const QString &staged, const QString &reports, QString *error)
+{
+    QDir dir;
+    QString old;
+    if (QFileInfo::exists(reports)) {
+        old = reports + QStringLiteral(".old-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        if (!dir.rename(reports, old)) {
+            *error = QStringLiteral("The reports folder %1 cannot be replaced.").arg(reports);
+            return false;
+        }
+    }
+    if (!dir.rename(staged, reports)) {
+        if (!old.isEmpty())
+            dir.rename(old, reports);
+        *error = QStringLiteral("The reports folder %1 cannot be replaced.").arg(reports);
+        return false;
+    }
+    if (!old.isEmpty())
+        QDir(old).removeRecursively();
+    return true;
+}
+
+}  // namespace
+
+QString ReportsBackup::archiveName(const QString &clearinghouseCode, const QString &submitterId)
+{
+    return clearinghouseCode + QLatin1Char('_') + submitterId + QStringLiteral(".zip");
+}
+
+bool ReportsBackup::isArchiveFor(const QString &path, const QString &clearinghouseCode, const QString &submitterId)
+{
+    return QFileInfo(path).fileName().compare(archiveName(clearinghouseCode, submitterId), Qt::CaseInsensitive) == 0;
+}
+
+QString ReportsBackup::storedName(const QString &path)
+{
+    QString stored = withoutTrailingSlash(path);
+    while (stored.startsWith(QLatin1Char('/')))
+        stored.remove(0, 1);
+    return stored;
+}
+
+ReportsBackup::ReportsBackup(Progress progress) : progress_(std::move(progress)) {}
+
+void ReportsBackup::reportItem(const QString &item) const
+{
+    if (progress_.item)
+        progress_.item(item);
+}
+
+void ReportsBackup::reportDone(double done) const
+{
+    if (progress_.archive)
+        progress_.archive(done);
+}
+
+ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QString &reportsFolder,
+                                            const QString &rootDataPath) const
+{
+    Result result;
+    const QString target = QFileInfo(archivePath).absoluteFilePath();
+    std::vector<Item> items;
+    collect(reportsFolder, target, &items);
+    if (!rootDataPath.isEmpty()) {
+        const QString keyRing = platform::paths::findEntryIgnoringCase(rootDataPath, KeyRingFolder);
+        if (!keyRing.isEmpty())
+            collect(platform::paths::withTrailingSlash(rootDataPath) + keyRing, target, &items);
+    }
+    const auto files = std::count_if(items.begin(), items.end(), [](const Item &i) { return !i.folder; });
+    if (files == 0) {
+        // An archive without files is never written, so an old archive is not lost to an empty one.
+        result.error = QStringLiteral("There are no files to back up in %1.").arg(reportsFolder);
+        return result;
+    }
+
+    // libzip writes the new archive to a temporary file beside the target and renames it into place on
+    // close, so a failed backup leaves an old archive of that name as it was.
+    int code = 0;
+    Archive archive(zip_open(QFile::encodeName(target).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!archive) {
+        result.error = QStringLiteral("The archive %1 cannot be created: %2").arg(target, openError(code));
+        return result;
+    }
+    for (const Item &item : items) {
+        reportItem(QFileInfo(item.path).fileName());
+        const QByteArray stored = item.stored.toUtf8();
+        zip_int64_t added = -1;
+        if (item.folder) {
+            added = zip_dir_add(archive.get(), stored.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t *source = zip_source_file(archive.get(), QFile::encodeName(item.path).constData(), 0, -1);
+            if (source) {
+                added = zip_file_add(archive.get(), stored.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+                if (added < 0)
+                    zip_source_free(source);
+            }
+        }
+        if (added < 0) {
+            result.error = QStringLiteral("%1 cannot be added to the archive: %2").arg(item.path, archiveError(archive.get()));
+            return result;
+        }
+    }
+    zip_register_progress_callback_with_state(
+        archive.get(), 0.01,
+        [](zip_t *, double done, void *self) { static_cast<const ReportsBackup *>(self)->reportDone(done); }, nullptr,
+        const_cast<ReportsBackup *>(this));
+    if (zip_close(archive.get()) != 0) {
+        result.error = QStringLiteral("The archive %1 cannot be written: %2").arg(target, archiveError(archive.get()));
+        return result;
+    }
+    archive.release();
+    result.ok = true;
+    result.items = int(files);
+    return result;
+}
+
+ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const QString &reportsFolder) const
+{
+    Result result;
+    int code = 0;
+    Archive archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive) {
+        result.error = QStringLiteral("The archive %1 cannot be read: %2").arg(archivePath, openError(code));
+        return result;
+    }
+
+    // The items below the reports folder; those of the key-ring folder stay in the archive.
+    const QString reports = withoutTrailingSlash(reportsFolder);
+    const QString prefix = storedName(reports) + QLatin1Char('/');
+    std::vector<Entry> entries;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!name) {
+            result.error = QStringLiteral("The archive %1 cannot be read: %2").arg(archivePath, archiveError(archive.get()));
+            return result;
+        }
+        const QString stored = QString::fromUtf8(name);
+        if (!stored.startsWith(prefix, Qt::CaseInsensitive) || stored.size() == prefix.size())
+            continue;
+        Entry entry{zip_uint64_t(i), stored.mid(prefix.size()), stored.endsWith(QLatin1Char('/'))};
+        if (entry.folder)
+            entry.relative.chop(1);
+        if (!isSafeRelative(entry.relative)) {
+            result.error = QStringLiteral("The archive holds an item with an unsafe name: %1. Nothing was restored.").arg(stored);
+            return result;
+        }
+        entries.push_back(entry);
+    }
+    if (entries.empty()) {
+        result.error = QStringLiteral("The archive %1 holds no reports of the folder %2. Nothing was restored.")
+                           .arg(archivePath, reports);
+        return result;
+    }
+
+    const QString parent = QFileInfo(reports).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        result.error = QStringLiteral("The folder %1 cannot be created.").arg(parent);
+        return result;
+    }
+    QTemporaryDir staging(reports + QStringLiteral(".restore-XXXXXX"));
+    if (!staging.isValid()) {
+        result.error = QStringLiteral("The folder %1 cannot be written: %2").arg(parent, staging.errorString());
+        return result;
+    }
+    const auto mode = QFileInfo::exists(reports) ? QFile::permissions(reports)
+                                                 : QFile::permissions(parent);
+    QFile::setPermissions(staging.path(), mode);
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry &entry = entries[i];
+        const QString target = staging.path() + QLatin1Char('/') + entry.relative;
+        reportItem(QFileInfo(target).fileName());
+        QString error;
+        const bool ok = entry.folder ? QDir().mkpath(target)
+                                     : QDir().mkpath(QFileInfo(target).absolutePath()) &&
+                                           extract(archive.get(), entry, target, &error);
+        if (!ok) {
+            result.error = QStringLiteral("%1 cannot be restored: %2. Nothing was restored.")
+                               .arg(entry.relative, error.isEmpty() ? QStringLiteral("the folder cannot be created") : error);
+            return result;
+        }
+        if (!entry.folder)
+            ++result.items;
+        reportDone(double(i + 1) / double(entries.size()));
+    }
+
+    QString error;
+    if (!swapIn(staging.path(), reports, &error)) {
+        result.error = error;
+        return result;
+    }
+    staging.setAutoRemove(false);
+    result.ok = true;
+    return result;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The zip archive of a receiver's reports folder. A backup holds every file under the reports folder
+// and under the practice's shared key-ring folder (root data path + "CorvessaEMC/"), each stored with
+// its full folder path without the leading "/". A restore replaces the reports folder with the
+// archive's items that lie under it; the key-ring items stay in the archive.
+//
+// Both operations either complete or change nothing: a backup is written beside the chosen file and
+// renamed over it when complete, a restore is extracted into a folder beside the reports folder and
+// swapped in only when every item came out whole. Nothing here asks the user anything.
+class ReportsBackup {
+public:
+    // Progress of a running backup or restore: the item being processed and the share done (0 to 1).
+    struct Progress {
+        std::function<void(const QString &item)> item;
+        std::function<void(double done)> archive;
+    };
+
+    struct Result {
+        bool ok = false;
+        QString error;   // set when !ok, in words for the user
+        int items = 0;   // files written into the archive or restored
+    };
+
+    // The archive's file name: `clearinghouseCode` "_" `submitterId` ".zip".
+    static QString archiveName(const QString &clearinghouseCode, const QString &submitterId);
+    // Whether `path` names the archive of that receiver (the file name compared without regard to case).
+    static bool isArchiveFor(const QString &path, const QString &clearinghouseCode, const QString &submitterId);
+    // The stored form of a file or folder: its absolute path without the leading "/".
+    static QString storedName(const QString &path);
+
+    explicit ReportsBackup(Progress progress = {});
+
+    // Writes the archive of `reportsFolder` and of `rootDataPath` + "CorvessaEMC/" to `archivePath`,
+    // replacing that file when it exists.
+    Result backup(const QString &archivePath, const QString &reportsFolder, const QString &rootDataPath) const;
+    // Replaces the contents of `reportsFolder` with the archive's items that lie under it.
+    Result restore(const QString &archivePath, const QString &reportsFolder) const;
+
+private:
+    void reportItem(const QString &item) const;
+    void reportDone(double done) const;
+
+    Progress progress_;
+};
