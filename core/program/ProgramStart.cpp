@@ -2,7 +2,9 @@
 
 #include "claims/windows/Tfrm837.h"
 #include "core/data/TdmQuery.h"
+#include "core/data/TdmWebServices.h"
 #include "core/routines/Corvessa.h"
+#include "core/settings/UpdateOptions.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmChooseCHouse.h"
 #include "core/windows/TfrmHTTP.h"
@@ -12,7 +14,9 @@
 #include "core/windows/TfrmProgress.h"
 #include "core/windows/TfrmSplash.h"
 #include "core/windows/TfrmVendorCH.h"
+#include "core/windows/UpdateCheck.h"
 #include "platform/Prompter.h"
+#include "platform/Registry.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -52,6 +56,7 @@ void ProgramStart::createAll()
     frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));
     if (dmQuery->connDatapath.isOpen())
         frmVendorCH->setReceiver(&dmQuery->connDatapath, values_.ReceiverCode);
+    createWebServices();
     frmSplash = keep(new TfrmSplash(frmMain));
     frmHTTP = keep(new TfrmHTTP(frmMain));
 
@@ -80,11 +85,36 @@ void ProgramStart::createDataModule()
         frmMain->setDataModule(dmQuery);
 }
 
+void ProgramStart::createWebServices()
+{
+    TdmWebServices::Services services;
+    services.programPath = QCoreApplication::applicationFilePath();
+    services.server = UpdateServer::fromRegistry(platform::Registry());
+    services.server.useStandardPort(UpdateOptions::saved(values_).use80);
+    dmWebServices = keep(new TdmWebServices(std::move(services)));
+}
+
+void ProgramStart::runUpdateCheck(bool silent)
+{
+    UpdateCheck check(*dmWebServices, prompter_, frmProgress,
+                      [this] { QMetaObject::invokeMethod(frmMain, &QWidget::close, Qt::QueuedConnection); });
+    check.CheckUpdates(silent, UpdateOptions::saved(values_));
+}
+
 void ProgramStart::connectCommands()
 {
     TfrmMain::Targets &targets = frmMain->targets;
     if (activitiesUsable_)
         frm837->connectCommands(*frmMain);
+    targets.checkForUpdates = [this](bool silent) { runUpdateCheck(silent); };
+    targets.startupUpdateCheck = [this] {
+        // Whatever happens to the check at start (no network, an unreadable list), the program goes on.
+        try {
+            if (UpdateOptions::saved(values_).autoUpdate)
+                runUpdateCheck(true);
+        } catch (...) {
+        }
+    };
     targets.clearinghouseVendor = [this] { frmVendorCH->exec(); };
     targets.about = [this] {
         frmSplash->lblEDIVersion->setText(QStringLiteral("Version: ") + corvessa::GetVersionString());

@@ -8,6 +8,7 @@
 #include <vector>
 
 class TdmQuery;
+class TdmWebServices;
 class TfrmChooseCHouse;
 class TfrmLogin;
 class TfrmMain;
@@ -46,6 +47,7 @@ public:
     TdmQuery *dmQuery = nullptr;
     Tfrm837 *frm837 = nullptr;
     TfrmVendorCH *frmVendorCH = nullptr;
+    TdmWebServices *dmWebServices = nullptr;
     TfrmSplash *frmSplash = nullptr;
     TfrmHTTP *frmHTTP = nullptr;
 
@@ -57,6 +59,9 @@ private:
         return object;
     }
     void createDataModule();
+    void createWebServices();
+    // The update check, silent at start or not; the end of the program is requested when it starts the updater.
+    void runUpdateCheck(bool silent);
     void connectCommands();
 
     RunValues &values_;

@@ -1,0 +1,192 @@
+#include "core/data/TdmWebServices.h"
+
+#include "core/data/ProgressReporter.h"
+#include "core/routines/Corvessa.h"
+#include "core/routines/UpdateFile.h"
+#include "core/routines/WebParser.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+const QString kFileRecord = QStringLiteral("FILE");
+const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\"?>");
+
+QString versionText(const corvessa::TUpdateRecord &record)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(record.major).arg(record.minor).arg(record.release).arg(record.build);
+}
+
+bool isNewer(const corvessa::TUpdateRecord &listed, const corvessa::FileVersionNumbers &file)
+{
+    if (listed.major != file.major)
+        return listed.major > file.major;
+    if (listed.minor != file.minor)
+        return listed.minor > file.minor;
+    return listed.release > file.release;
+}
+
+// The elements of a document in their order, each value as it is.
+QString document(const QString &root, const QList<std::pair<const char *, QString>> &elements)
+{
+    QString body;
+    for (const auto &[tag, value] : elements)
+        body += corvessa::MakeTag(value, QString::fromLatin1(tag));
+    return kXmlDeclaration + corvessa::MakeTag(body, root);
+}
+
+}  // namespace
+
+TdmWebServices::TdmWebServices(Services services, QObject *parent)
+    : QObject(parent), server(services.server), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("dmWebServices"));
+    if (!services_.startProgram)
+        services_.startProgram = [](const QString &program, const QStringList &arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
+}
+
+QString TdmWebServices::programFolder() const
+{
+    return corvessa::ExtractPathOf(services_.programPath);
+}
+
+QString TdmWebServices::fetchUpdateList()
+{
+    const QString listPath = programFolder() + QString::fromLatin1(UpdateListName);
+    QFile::remove(listPath);
+    // The update folder ends with "/", so the list's path holds "//", as the server has always been asked.
+    const QString address = server.updateAddress(server.UpdatePath + QLatin1Char('/') + QString::fromLatin1(UpdateListName));
+    const platform::transfer::Result fetched = platform::transfer::HttpClient(services_.http).getToFile(address, listPath);
+    if (!fetched.ok)
+        throw WebServiceError(fetched.error.toStdString());
+    return listPath;
+}
+
+TdmWebServices::Availability TdmWebServices::UpdateAvailable(const QString &fileName)
+{
+    const QString path = fileName.isEmpty() ? services_.programPath : fileName;
+    Availability result;
+    if (!QFileInfo::exists(path)) {
+        result.notice = QStringLiteral("Could not find the file specified. ") + path;
+        return result;
+    }
+    // A program file without a readable version counts as the oldest.
+    const corvessa::FileVersionNumbers installed = corvessa::GetFileVersionNumbers(path).value_or(corvessa::FileVersionNumbers{});
+
+    const corvessa::TUpdateFile list(fetchUpdateList(), QString());
+    const QString name = QFileInfo(path).fileName().toUpper();
+    const QString programName = QFileInfo(services_.programPath).fileName().toUpper();
+    for (int i = 0; i < list.Count(); ++i) {
+        const corvessa::TUpdateRecord &record = list.GetItem(i);
+        const QString listedName = record.fileName.toUpper();
+        if (record.kind != kFileRecord || !name.contains(listedName))
+            continue;
+        if (programName.contains(listedName))
+            AvailableVersion = versionText(record);
+        result.newer = isNewer(record, installed);
+        break;
+    }
+    return result;
+}
+
+QString TdmWebServices::UpdateAvailableVer(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName.isEmpty() ? services_.programPath : fileName).fileName().toUpper();
+    const corvessa::TUpdateFile list(fetchUpdateList(), QString());
+    for (int i = 0; i < list.Count(); ++i) {
+        const corvessa::TUpdateRecord &record = list.GetItem(i);
+        if (record.kind == kFileRecord && name.contains(record.fileName.toUpper()))
+            return versionText(record);
+    }
+    return {};
+}
+
+void TdmWebServices::DownloadUpdate(const QString &fileName, bool useProxy, ProgressReporter *progress)
+{
+    if (!platform::paths::isSafeComponent(fileName))
+        throw WebServiceError(QStringLiteral("The file name %1 cannot be downloaded.").arg(fileName).toStdString());
+    platform::transfer::HttpClient::Options options = services_.http;
+    options.proxy = useProxy ? platform::transfer::HttpClient::Proxy::System : platform::transfer::HttpClient::Proxy::None;
+    if (progress) {
+        progress->beginJob(1);
+        progress->nextItem(QStringLiteral("Downloading ") + fileName);
+        options.progress = [progress](qint64 done, qint64 total) {
+            progress->itemProgress(done, total);
+            return true;
+        };
+    }
+    const QString target = programFolder() + fileName;
+    const platform::transfer::Result fetched =
+        platform::transfer::HttpClient(options).getToFile(server.updateAddress(server.UpdatePath + QLatin1Char('/') + fileName), target);
+    if (progress)
+        progress->endJob();
+    if (!fetched.ok)
+        throw WebServiceError(fetched.error.toStdString());
+
+    // A first download of the updater has no run bit to keep.
+    if (fileName == QLatin1String(UpdaterName)) {
+        QFile file(target);
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+}
+
+QString TdmWebServices::updaterAddress() const
+{
+    return server.updateAddress(server.UpdatePath + QFileInfo(services_.programPath).fileName());
+}
+
+void TdmWebServices::StartUpdater()
+{
+    // The address goes as one argument of its own; no shell reads it.
+    if (!services_.startProgram(updaterPath(), {updaterAddress()}))
+        throw WebServiceError(QStringLiteral("The updater %1 could not be started.").arg(updaterPath()).toStdString());
+}
+
+QString TdmWebServices::SendGPGKey(const QString &keyId, const QString &submitterId, const Practice &practice,
+                                   const QString &passPhrase, const QString &clearinghouseCode)
+{
+    const QString keyData = services_.exportKey ? services_.exportKey(keyId) : QString();
+    return post(QStringLiteral("/cgi-bin/cgiwebreg.exe/SendPGPKey"),
+                document(QStringLiteral("PGPKEY"), {{"KEYDATA", keyData},
+                                                    {"KEYID", keyId},
+                                                    {"SUBID", submitterId},
+                                                    {"CHID", clearinghouseCode},
+                                                    {"PNAME", practice.name},
+                                                    {"PPHONE", practice.phone},
+                                                    {"PSTREET", practice.street},
+                                                    {"PCITY", practice.city},
+                                                    {"PSTATE", practice.state},
+                                                    {"PZIP", practice.zip},
+                                                    {"PGP", passPhrase}}));
+}
+
+QString TdmWebServices::SendSFTP(const QString &submitterId, const Practice &practice, const QString &clearinghouseCode)
+{
+    return post(QStringLiteral("/cgi-bin/cgiwebreg.exe/SendSFTPR"),
+                document(QStringLiteral("SFTPR"), {{"SUBID", submitterId},
+                                                   {"CHID", clearinghouseCode},
+                                                   {"PNAME", practice.name},
+                                                   {"PPHONE", practice.phone},
+                                                   {"PSTREET", practice.street},
+                                                   {"PCITY", practice.city},
+                                                   {"PSTATE", practice.state},
+                                                   {"PZIP", practice.zip}}));
+}
+
+QString TdmWebServices::post(const QString &servicePath, const QString &documentText)
+{
+    QByteArray reply;
+    const platform::transfer::Result posted = platform::transfer::HttpClient(services_.http)
+        .post(server.webServiceAddress(servicePath), documentText.toUtf8(), QByteArrayLiteral("text/xml"), &reply);
+    if (!posted.ok)
+        throw WebServiceError(posted.error.toStdString());
+    const QString text = QString::fromUtf8(reply);
+    if (!text.contains(QStringLiteral("<ERROR>")))
+        return QStringLiteral("Completed.");
+    return corvessa::GetTagValue(text, QStringLiteral("ERROR"));
+}

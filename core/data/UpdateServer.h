@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class Registry;
+}
+
+// Where the maker's update server and web service are: host names, the update folder on the server
+// and the port both are reached on. Settings of the product's registry key "Updates" (SettingKey);
+// a value that is missing or unusable takes the default.
+struct UpdateServer {
+    static constexpr const char *SettingKey = "Software\\Tessaline\\Updates";
+    static constexpr int DefaultPort = 8080;
+    static constexpr int StandardPort = 80;
+
+    // The host that serves the update list and the program files ("UpdateHost").
+    QString UpdateHost = QStringLiteral("updates.tessaline.invalid");
+    // The update folder on that host ("UpdatePath"), with its leading and trailing "/".
+    QString UpdatePath = QStringLiteral("/updates31/");
+    // The maker's web service ("WebServiceHost").
+    QString WebServiceHost = QStringLiteral("services.tessaline.invalid");
+    // The port of both: the "UpdatePort" setting, or 80 while "Use Port 80 when downloading updates"
+    // is ticked (useStandardPort).
+    int UpdatePort = DefaultPort;
+
+    static UpdateServer fromRegistry(const platform::Registry &registry);
+
+    // UpdatePort becomes 80, or the configured port again.
+    void useStandardPort(bool use80) { UpdatePort = use80 ? StandardPort : configuredPort; }
+
+    // "http://host[:port]" followed by `path` (which starts with "/"); the port is left out when it is 80.
+    QString address(const QString &host, const QString &path) const;
+    QString updateAddress(const QString &path) const { return address(UpdateHost, path); }
+    QString webServiceAddress(const QString &path) const { return address(WebServiceHost, path); }
+
+    int configuredPort = DefaultPort;
+};
