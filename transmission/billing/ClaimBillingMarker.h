@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/data/TdmQuery.h"
+#include "platform/Clock.h"
+#include "transmission/billing/BillingPlan.h"
+
+#include <QString>
+
+class ProgressReporter;
+
+// Marks the claims of the last claim file (the rows of the verification table CVVerify) billed in
+// the practice database: claim status "2", the run's batch number, billing dates and submission
+// count on the claim, the billed-to-insured flags on its unpaid charges owed by that carrier, and,
+// when the practice asks for them, one billing-note transaction per claim and carrier.
+//
+// plan() only reads; apply() writes the plan in one transaction, so a database error half-way
+// leaves the practice as it was (the error is thrown on to the caller).
+class ClaimBillingMarker {
+public:
+    ClaimBillingMarker(TdmQuery &dm, const platform::Clock &clock) : dm_(dm), clock_(clock) {}
+
+    // The plan after a primary (Carrier::Primary) or secondary file sent to the receiver
+    // `receiverCode`. `assumeProduction` stands for the window's "Assume Production" option.
+    BillingPlan plan(BillingPlan::Carrier carrier, const QString &receiverCode, bool assumeProduction);
+
+    struct Result {
+        int claimsMarked = 0;
+        int notesWritten = 0;
+        bool operator==(const Result &) const = default;
+    };
+    // Writes the plan; `progress` (may be null) hears of each claim. Throws platform::db::Error.
+    Result apply(const BillingPlan &plan, ProgressReporter *progress = nullptr);
+
+    // plan() then apply(): what the Electronic Claims window runs after a primary file
+    // (SetBillStatus1) or a secondary file (SetBillStatus2).
+    Result SetBillStatus1(const QString &receiverCode, bool assumeProduction, ProgressReporter *progress = nullptr);
+    Result SetBillStatus2(const QString &receiverCode, bool assumeProduction, ProgressReporter *progress = nullptr);
+
+    // The progress text while claims are marked.
+    static constexpr const char *ProgressCaption = "Marking claim status.";
+
+private:
+    struct NoteCode;
+    bool receiverInProduction(const QString &receiverCode);
+    std::optional<NoteCode> noteCode();
+    QString documentNumber(int claim, const QDate &today);
+
+    TdmQuery &dm_;
+    const platform::Clock &clock_;
+};
