@@ -34,6 +34,8 @@ UpdateServer UpdateServer::fromRegistry(const platform::Registry &registry)
         if (!server.UpdatePath.endsWith(QLatin1Char('/')))
             server.UpdatePath += QLatin1Char('/');
     }
+    if (read("WebServiceScheme").compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0)
+        server.WebServiceSecure = false;
     bool number = false;
     const int port = read("UpdatePort").toInt(&number);
     if (number && port > 0 && port < 65536)
@@ -41,9 +43,9 @@ UpdateServer UpdateServer::fromRegistry(const platform::Registry &registry)
     return server;
 }
 
-QString UpdateServer::address(const QString &host, const QString &path) const
+QString UpdateServer::address(const QString &host, const QString &path, bool secure) const
 {
-    QString result = QStringLiteral("http://") + host;
+    QString result = (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host;
     if (UpdatePort != StandardPort)
         result += QLatin1Char(':') + QString::number(UpdatePort);
     return result + path;

@@ -18,8 +18,10 @@ struct UpdateServer {
     QString UpdateHost = QStringLiteral("updates.tessaline.invalid");
     // The update folder on that host ("UpdatePath"), with its leading and trailing "/".
     QString UpdatePath = QStringLiteral("/updates31/");
-    // The maker's web service ("WebServiceHost").
+    // The maker's web service ("WebServiceHost"). Its posts carry a practice's key pass phrase, so they
+    // go over HTTPS; the setting "WebServiceScheme" = "http" allows a plain service (a test server).
     QString WebServiceHost = QStringLiteral("services.tessaline.invalid");
+    bool WebServiceSecure = true;
     // The port of both: the "UpdatePort" setting, or 80 while "Use Port 80 when downloading updates"
     // is ticked (useStandardPort).
     int UpdatePort = DefaultPort;
@@ -29,10 +31,11 @@ struct UpdateServer {
     // UpdatePort becomes 80, or the configured port again.
     void useStandardPort(bool use80) { UpdatePort = use80 ? StandardPort : configuredPort; }
 
-    // "http://host[:port]" followed by `path` (which starts with "/"); the port is left out when it is 80.
-    QString address(const QString &host, const QString &path) const;
+    // "http://host[:port]" (or "https://…") followed by `path` (which starts with "/"); the port is left
+    // out when it is 80.
+    QString address(const QString &host, const QString &path, bool secure = false) const;
     QString updateAddress(const QString &path) const { return address(UpdateHost, path); }
-    QString webServiceAddress(const QString &path) const { return address(WebServiceHost, path); }
+    QString webServiceAddress(const QString &path) const { return address(WebServiceHost, path, WebServiceSecure); }
 
     int configuredPort = DefaultPort;
 };

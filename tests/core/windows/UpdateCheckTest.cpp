@@ -190,6 +190,7 @@ TEST(WebServicePosts, DocumentsGoUnchangedAndTheReplysErrorIsReported)
     TdmWebServices::Services services;
     services.programPath = "/opt/quillon/quillon";
     services.server.WebServiceHost = QStringLiteral("127.0.0.1");
+    services.server.WebServiceSecure = false;   // the local stand-in speaks plain HTTP
     services.server.configuredPort = service.port();
     services.server.useStandardPort(false);
     services.http.timeoutSeconds = 10;
