@@ -17,6 +17,7 @@
 #include "core/windows/UpdateCheck.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "transmission/windows/TfrmFTPSetup.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -53,10 +54,13 @@ void ProgramStart::createAll()
     frm837 = keep(new Tfrm837(Tfrm837::Services{*dmQuery, values_, clock_, prompter_, frmProgress, frmOutput,
                                                  corvessa::GetVersionString(), BuildSettings::shipped()},
                               frmMain));
+    frmFTPSetup = keep(new TfrmFTPSetup(TfrmFTPSetup::Services{values_, prompter_, dmQuery, {}, {}}, frmMain));
     frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));
     if (dmQuery->connDatapath.isOpen())
         frmVendorCH->setReceiver(&dmQuery->connDatapath, values_.ReceiverCode);
+    frmVendorCH->setConnectionTypeSetter([this](int index) { frmFTPSetup->rgConnectType->setItemIndex(index); });
     createWebServices();
+    frmFTPSetup->setWebServices(dmWebServices);
     frmSplash = keep(new TfrmSplash(frmMain));
     frmHTTP = keep(new TfrmHTTP(frmMain));
 
@@ -106,6 +110,7 @@ void ProgramStart::connectCommands()
     TfrmMain::Targets &targets = frmMain->targets;
     if (activitiesUsable_)
         frm837->connectCommands(*frmMain);
+    frmFTPSetup->connectCommands(*frmMain);
     targets.checkForUpdates = [this](bool silent) { runUpdateCheck(silent); };
     targets.startupUpdateCheck = [this] {
         // Whatever happens to the check at start (no network, an unreadable list), the program goes on.

@@ -18,6 +18,7 @@ class TfrmSplash;
 class TfrmVendorCH;
 class TfrmHTTP;
 class Tfrm837;
+class TfrmFTPSetup;
 
 namespace platform {
 class Clock;
@@ -46,6 +47,7 @@ public:
     TfrmChooseCHouse *frmChooseCHouse = nullptr;
     TdmQuery *dmQuery = nullptr;
     Tfrm837 *frm837 = nullptr;
+    TfrmFTPSetup *frmFTPSetup = nullptr;
     TfrmVendorCH *frmVendorCH = nullptr;
     TdmWebServices *dmWebServices = nullptr;
     TfrmSplash *frmSplash = nullptr;
