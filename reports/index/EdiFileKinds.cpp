@@ -1,0 +1,85 @@
+#include "reports/index/EdiFileKinds.h"
+
+#include "core/routines/Corvessa.h"
+
+namespace reportsindex {
+
+const std::vector<ContentProbe> &contentProbes()
+{
+    // A 997 may carry a TA1 between its ISA and GS segments, which puts its ST on the fourth line.
+    static const std::vector<ContentProbe> probes = {
+        {"835", 3, false},
+        {"270", 3, true},
+        {"271", 3, true},
+        {"997", 4, false},
+        {"837", 3, true},
+    };
+    return probes;
+}
+
+const ContentProbe *probeContent(const QList<QByteArray> &lines, char elementSeparator)
+{
+    for (const ContentProbe &probe : contentProbes()) {
+        const QByteArray start = QByteArray("ST") + elementSeparator + probe.kind;
+        for (int line = 3; line <= probe.lastLine && line <= lines.size(); ++line) {
+            if (lines.at(line - 1).left(6) == start)
+                return &probe;
+        }
+    }
+    return nullptr;
+}
+
+QString kindOfName(const QString &upperName)
+{
+    const QString ext = corvessa::GetFileExt3(upperName);
+    if (ext.isEmpty() && upperName.startsWith(QLatin1String("EPS")))
+        return QStringLiteral("EPS");
+    return ext;
+}
+
+bool isErrorFileName(const QString &upperName)
+{
+    return upperName.startsWith(QLatin1String("ERROR."));
+}
+
+bool isIndexed(const QString &kind)
+{
+    static const QStringList kept = {"835", "270", "271", "PGP", "GPG", "ASC"};
+    return !kept.contains(kind);
+}
+
+int typeOfKind(const QString &kind)
+{
+    static const QStringList transactions = {"837", "835", "XMT", "ARF", "EXT", "277", "TA1"};
+    return transactions.contains(kind) ? TypeTransaction : TypeReport;
+}
+
+bool tracksEveryFile(const QString &clearinghouseCode)
+{
+    return clearinghouseCode == QLatin1String("AVAILITY") || clearinghouseCode == QLatin1String("CAREVU");
+}
+
+bool processedOnRegistration(const QString &clearinghouseCode, int type)
+{
+    return !tracksEveryFile(clearinghouseCode) || type == TypeTransaction;
+}
+
+QList<QByteArray> splitLines(const QByteArray &text)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+}  // namespace reportsindex

@@ -1,0 +1,59 @@
+#pragma once
+
+// How the reports index classifies a file: the three-letter kind (the index's EXT) taken from its
+// name, the kind an X12 file's content gives it, which kinds get no index row, and the Type and
+// Processed values of a new row.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace reportsindex {
+
+// The row Type of transaction and sent files, and of every other registered file.
+constexpr int TypeTransaction = 5;
+constexpr int TypeReport = 10;
+
+// A content probe: the file is of `kind` when one of its lines from the third up to line `lastLine`
+// (counted from 1) starts with "ST", the element separator and `kind`. `renames`: the file is given
+// the kind as its extension when it does not already carry it.
+struct ContentProbe {
+    const char *kind;
+    int lastLine;
+    bool renames;
+};
+
+// The probes in the order they are tried.
+const std::vector<ContentProbe> &contentProbes();
+
+// The first probe that matches the lines of a normalised X12 file (one segment per line), or null.
+const ContentProbe *probeContent(const QList<QByteArray> &lines, char elementSeparator);
+
+// The kind a file name gives (upper-case name without folder): its three-letter extension, "EPS" for a
+// name without one that begins with "EPS", else empty.
+QString kindOfName(const QString &upperName);
+
+// Whether a file whose name begins so is a clearinghouse error file, kept with ".ERR" appended.
+bool isErrorFileName(const QString &upperName);
+constexpr const char *ErrorKind = "ERR";
+
+// Whether a file of this kind gets a row: 835 remittances go to the 835 list, eligibility replies and
+// still-encrypted files get none.
+bool isIndexed(const QString &kind);
+
+// The row Type of a kind.
+int typeOfKind(const QString &kind);
+
+// Processed on registration: where reports are posted and tracked (AVAILITY, CAREVU), a report waits
+// for processing; everything else needs none.
+bool processedOnRegistration(const QString &clearinghouseCode, int type);
+
+// Whether every file goes to the claim tracker, not only claim files.
+bool tracksEveryFile(const QString &clearinghouseCode);
+
+// The lines of a file's text as a text list reads them: CR, LF and CR LF each end a line.
+QList<QByteArray> splitLines(const QByteArray &text);
+
+}  // namespace reportsindex

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The reports index ediFiles in the reports folder's database: one row per file sent or received,
+// keyed by the file's upper-case name; the file lies in the reports folder under that name.
+class EdiFilesStore {
+public:
+    // The version of the table layout this program writes; ensureTable() brings older layouts up to it.
+    static constexpr int SchemaVersion = 1;
+
+    struct Row {
+        QString fileName;   // upper case, without folder
+        QString ext;        // the file's kind, normally three characters, may be empty
+        int type = 10;      // 5 transaction or sent file, 10 report or reply; 8 and 9 from earlier versions
+        QDate date;         // the file's modification date
+        bool printed = false;
+        bool processed = false;
+        QString payerName;  // empty for every row this program writes
+        QString check;      // empty for every row this program writes
+        QString amount = QStringLiteral("0");
+        bool applied = false;
+    };
+
+    explicit EdiFilesStore(platform::db::Connection &reports) : db_(reports) {}
+
+    // Creates the table and its indexes when missing, then runs the upgrade steps past the stored
+    // version, each in its own transaction. Throws platform::db::Error.
+    void ensureTable();
+
+    std::optional<Row> find(const QString &fileName);
+    // Deletes any row of that name (compared in upper case) and inserts `row`; the caller holds the
+    // transaction that makes the two one unit. Throws platform::db::Error.
+    void replace(const Row &row);
+
+private:
+    int storedVersion();
+
+    platform::db::Connection &db_;
+};

@@ -1,0 +1,66 @@
+#include "reports/index/ReportFileMoves.h"
+
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace reportsindex {
+
+bool setModified(const QString &path, const QDateTime &when, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
+        || !file.setFileTime(when, QFileDevice::FileModificationTime)) {
+        if (error)
+            *error = QStringLiteral("Unable to set the date of %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool copyReplacing(const QString &from, const QString &to, QString *error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Unable to read %1: %2").arg(from, source.errorString());
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    const QDateTime modified = QFileInfo(from).lastModified();
+    QString why;
+    if (!platform::paths::writeFileAtomically(to, bytes, &why)) {
+        if (error)
+            *error = QStringLiteral("Unable to copy %1 to %2: %3").arg(from, to, why);
+        return false;
+    }
+    return setModified(to, modified, error);
+}
+
+bool moveReplacing(const QString &from, const QString &to, QString *error)
+{
+    std::error_code failed;
+    std::filesystem::rename(from.toStdString(), to.toStdString(), failed);
+    if (!failed)
+        return true;
+    if (failed != std::errc::cross_device_link) {
+        if (error)
+            *error = QStringLiteral("Unable to move %1 to %2: %3")
+                         .arg(from, to, QString::fromStdString(failed.message()));
+        return false;
+    }
+    if (!copyReplacing(from, to, error))
+        return false;
+    if (!QFile::remove(from)) {
+        if (error)
+            *error = QStringLiteral("Unable to remove %1 after copying it to %2.").arg(from, to);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace reportsindex

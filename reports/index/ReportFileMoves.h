@@ -1,0 +1,18 @@
+#pragma once
+
+// File moves of the reports index: a move replaces a file of the target's name and keeps the
+// modification date, also across file systems.
+
+#include <QDateTime>
+#include <QString>
+
+namespace reportsindex {
+
+// Moves `from` to `to`, replacing `to`. On failure nothing is replaced and `error` says why.
+bool moveReplacing(const QString &from, const QString &to, QString *error);
+// Copies `from` to `to` through a temporary file and a rename, with `from`'s modification date.
+bool copyReplacing(const QString &from, const QString &to, QString *error);
+// Sets the file's modification date.
+bool setModified(const QString &path, const QDateTime &when, QString *error);
+
+}  // namespace reportsindex

@@ -1,0 +1,263 @@
+#include "reports/index/EdiFilesStore.h"
+#include "reports/index/ReportsIndex.h"
+
+#include "platform/db/Connection.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+namespace {
+
+// A fixed-width interchange header (106 characters with its terminator) and the segments after it, all
+// on one line as a clearinghouse sends them.
+QByteArray interchange(const QByteArray &segments)
+{
+    const QByteArray isa = "ISA*00*          *00*          *ZZ*SUBMITTER      *ZZ*RECEIVER       "
+                           "*240101*1200*U*00401*000000001*0*P*:~";
+    return isa + segments;
+}
+
+QByteArray transaction(const char *set) { return interchange(QByteArray("GS*HC*A*B*20240101*1200*1*X*004010~ST*") + set + "*0001~SE*2*0001~GE*1*1~IEA*1*000000001~"); }
+
+const QDateTime Arrived(QDate(2023, 5, 6), QTime(10, 0));
+
+struct Fixture {
+    TempDir work;     // where files arrive
+    TempDir reports;  // the reports folder
+    TempDir exports;  // the ERA export folder
+    platform::db::Connection db;
+    QStringList tracked;
+    QList<ReportsIndexHandoffs::Remittance> remittances;
+    ReportsIndex index;
+
+    explicit Fixture(const QString &clearinghouse = QStringLiteral("ZIRMED"))
+        : index(db, reports.path(), clearinghouse, handoffs())
+    {
+        db.openFolder(reports.path());
+        index.SetupDB();
+        index.SetupDB();  // a second start finds the table at its version
+    }
+
+    ReportsIndexHandoffs handoffs()
+    {
+        ReportsIndexHandoffs h;
+        h.trackFile = [this](const QString &path) { tracked.append(path); };
+        h.addRemittance = [this](const ReportsIndexHandoffs::Remittance &r, QString *) {
+            remittances.append(r);
+            QDir().mkpath(r.remittanceFolder);
+            return QFile::rename(r.path, r.remittanceFolder + QFileInfo(r.path).fileName());
+        };
+        return h;
+    }
+
+    QString arrive(const QString &name, const QByteArray &content)
+    {
+        const QString path = work.file(name);
+        testsupport::writeFile(path, content);
+        QFile file(path);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(Arrived, QFileDevice::FileModificationTime);
+        return path;
+    }
+
+    std::optional<EdiFilesStore::Row> row(const QString &name) { return EdiFilesStore(db).find(name); }
+};
+
+TEST(ReportsIndex, ClassifiesMovesAndRecordsEachFile)
+{
+    struct Case {
+        const char *clearinghouse;
+        const char *arrivesAs;
+        QByteArray content;
+        const char *storedAs;
+        const char *ext;
+        int type;
+        bool processed;
+        bool tracked;
+    } cases[] = {
+        {"AVAILITY", "ABC.TXT", transaction("997"), "ABC.TXT", "997", 10, false, true},
+        {"ZIRMED", "ABC.TXT", transaction("997"), "ABC.TXT", "997", 10, true, false},
+        // The ".837" appears only after the rename: the tracker hears of it only where it follows every file.
+        {"ZIRMED", "x.txt", transaction("837"), "X.837", "837", 5, true, false},
+        {"CAREVU", "x.txt", transaction("837"), "X.837", "837", 5, true, true},
+        {"ZIRMED", "X.837", transaction("837"), "X.837", "837", 5, true, true},
+        {"ZIRMED", "CLAIMS", transaction("837"), "CLAIMS.837", "837", 5, true, false},
+        // A TA1 between ISA and GS puts the ST of a 997 on the fourth line.
+        {"ZIRMED", "ACK.TXT",
+         interchange("TA1*000000001*240101*1200*A*000~GS*FA*A*B*20240101*1200*1*X*004010~ST*997*0001~SE*2*0001~"),
+         "ACK.TXT", "997", 10, true, false},
+        {"TMHP", "R.27S", transaction("277"), "R.27S", "27S", 10, true, false},
+        {"ZIRMED", "error.txt", "Upload refused", "ERROR.TXT.ERR", "ERR", 10, true, false},
+        {"ZIRMED", "r.ta1", "text", "R.TA1", "TA1", 5, true, false},
+        {"AVAILITY", "R.IBR", "1|x|", "R.IBR", "IBR", 10, false, true},
+        {"ZIRMED", "EPSREPORT", "text", "EPSREPORT", "EPS", 10, true, false},
+        {"ZIRMED", "NOTES", "text", "NOTES", "", 10, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.clearinghouse) + " " + c.arrivesAs);
+        Fixture f{QString::fromLatin1(c.clearinghouse)};
+        const QString source = f.arrive(c.arrivesAs, c.content);
+
+        const ReportsIndex::Outcome outcome = f.index.AddFile(source, true);
+
+        ASSERT_EQ(outcome.kind, ReportsIndex::Outcome::Registered) << outcome.message.toStdString();
+        const QString stored = f.reports.file(c.storedAs);
+        EXPECT_EQ(outcome.path, stored);
+        EXPECT_TRUE(QFileInfo(stored).isFile());
+        EXPECT_EQ(QDir(f.work.path()).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(QFileInfo(stored).lastModified(), Arrived);
+        const auto row = f.row(c.storedAs);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->ext, c.ext);
+        EXPECT_EQ(row->type, c.type);
+        EXPECT_EQ(row->date, Arrived.date());
+        EXPECT_TRUE(row->printed);
+        EXPECT_EQ(row->processed, c.processed);
+        EXPECT_EQ(row->amount, "0");
+        EXPECT_FALSE(row->applied);
+        EXPECT_EQ(f.tracked, c.tracked ? QStringList{source} : QStringList{});
+
+        const bool x12 = c.content.startsWith("ISA");
+        const bool normalised = x12 && QString::fromLatin1(c.clearinghouse) != "TMHP";
+        EXPECT_EQ(testsupport::readFile(stored).count('\n') > 0, normalised);
+        if (!x12) {
+            EXPECT_EQ(testsupport::readFile(stored), c.content);
+        }
+    }
+}
+
+TEST(ReportsIndex, RemittancesGoToThe835ListAndTheExportFolder)
+{
+    Fixture f;
+    f.index.setEraExportFolder(f.exports.path());
+    const QString source = f.arrive("era.txt", transaction("835"));
+
+    const ReportsIndex::Outcome outcome = f.index.AddFile(source, false);
+
+    EXPECT_EQ(outcome.kind, ReportsIndex::Outcome::Kept);
+    EXPECT_EQ(outcome.ext, "835");
+    ASSERT_EQ(f.remittances.size(), 1);
+    EXPECT_EQ(f.remittances[0].remittanceFolder, f.reports.path() + "835/");
+    EXPECT_EQ(f.remittances[0].elementSeparator, '*');
+    EXPECT_EQ(f.remittances[0].segmentTerminator, '~');
+    EXPECT_TRUE(QFileInfo(f.reports.file("835/era.txt")).isFile());
+    EXPECT_TRUE(testsupport::readFile(f.exports.file("ERA.TXT")).contains("ST*835*0001~\n"));
+    EXPECT_FALSE(f.row("ERA.TXT"));
+}
+
+TEST(ReportsIndex, EligibilityAndEncryptedFilesStayWithoutARow)
+{
+    Fixture f;
+    const QString reply = f.arrive("elig.txt", transaction("271"));
+    const QString encrypted = f.arrive("R.PGP", "-----BEGIN PGP MESSAGE-----");
+
+    const auto replyOutcome = f.index.AddFile(reply, false);
+    EXPECT_EQ(replyOutcome.kind, ReportsIndex::Outcome::Kept);
+    EXPECT_EQ(replyOutcome.path, f.work.file("ELIG.271"));
+    EXPECT_TRUE(QFileInfo(f.work.file("ELIG.271")).isFile());
+    EXPECT_EQ(f.index.AddFile(encrypted, false).kind, ReportsIndex::Outcome::Kept);
+    EXPECT_TRUE(QFileInfo(encrypted).isFile());
+    EXPECT_FALSE(f.row("ELIG.271"));
+    EXPECT_FALSE(f.row("R.PGP"));
+}
+
+TEST(ReportsIndex, ASecondFileOfTheSameNameReplacesRowAndFile)
+{
+    Fixture f;
+    f.index.AddFile(f.arrive("A.IBR", "old"), true);
+    const QString again = f.work.file("a.ibr");
+    testsupport::writeFile(again, "new");
+
+    EXPECT_EQ(f.index.AddFile(again, false).kind, ReportsIndex::Outcome::Registered);
+
+    EXPECT_EQ(testsupport::readFile(f.reports.file("A.IBR")), "new");
+    const auto row = f.row("A.IBR");
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->printed);
+    EXPECT_EQ(row->date, QDate::currentDate());
+}
+
+TEST(ReportsIndex, AFileInTheReportsFolderIsRegisteredInPlace)
+{
+    Fixture f;
+    const QString inPlace = f.reports.file("R.DPR");
+    testsupport::writeFile(inPlace, "report");
+
+    EXPECT_EQ(f.index.AddFile(inPlace, true).kind, ReportsIndex::Outcome::Registered);
+    EXPECT_EQ(testsupport::readFile(inPlace), "report");
+    EXPECT_TRUE(f.row("R.DPR"));
+}
+
+TEST(ReportsIndex, AMissingFileOnlyReachesTheTracker)
+{
+    Fixture f{QStringLiteral("AVAILITY")};
+    EXPECT_EQ(f.index.AddFile(f.work.file("GONE.TXT"), false).kind, ReportsIndex::Outcome::Missing);
+    EXPECT_EQ(f.tracked, QStringList{f.work.file("GONE.TXT")});
+}
+
+TEST(ReportsIndex, RowAndFileChangeTogetherOrNotAtAll)
+{
+    Fixture f;
+    f.index.AddFile(f.arrive("B.IBR", "first"), true);
+    // The stored file cannot be replaced: a folder has taken its name.
+    QFile::remove(f.reports.file("B.IBR"));
+    QDir().mkpath(f.reports.file("B.IBR/x"));
+    const QString second = f.arrive("B.IBR", "second");
+
+    const auto outcome = f.index.AddFile(second, false);
+
+    EXPECT_EQ(outcome.kind, ReportsIndex::Outcome::Failed);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(testsupport::readFile(second), "second");
+    const auto row = f.row("B.IBR");
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->printed);  // the earlier row is still there
+
+    // Without its table the index refuses the file and leaves it where it was.
+    f.db.dropTable("ediFiles");
+    const QString third = f.arrive("C.IBR", "third");
+    EXPECT_EQ(f.index.AddFile(third, false).kind, ReportsIndex::Outcome::Failed);
+    EXPECT_TRUE(QFileInfo(third).isFile());
+    EXPECT_FALSE(QFileInfo(f.reports.file("C.IBR")).exists());
+}
+
+TEST(ReportsIndex, ImportsAFolderAfterDecryptingIt)
+{
+    Fixture f;
+    f.arrive("one.ibr", "1");
+    f.arrive("two.ebr", "2");
+    QStringList decrypted;
+    ReportsIndexHandoffs h = f.handoffs();
+    h.decryptFiles = [&](QStringList &files, QString *) {
+        decrypted = files;
+        return true;
+    };
+    ReportsIndex index(f.db, f.reports.path(), QStringLiteral("ZIRMED"), h);
+
+    EXPECT_EQ(index.ImportNew(f.work.path()), QStringList());
+
+    EXPECT_EQ(decrypted.size(), 2);
+    EXPECT_TRUE(f.row("ONE.IBR"));
+    EXPECT_TRUE(f.row("TWO.EBR"));
+    EXPECT_FALSE(f.row("ONE.IBR")->printed);
+    EXPECT_EQ(index.ImportNew(f.work.file("missing")), QStringList());
+
+    // A decryption that fails registers nothing.
+    const QString waiting = f.arrive("three.ibr", "3");
+    h.decryptFiles = [](QStringList &, QString *error) {
+        *error = QStringLiteral("gpg failed");
+        return false;
+    };
+    ReportsIndex failing(f.db, f.reports.path(), QStringLiteral("ZIRMED"), h);
+    EXPECT_EQ(failing.ImportLegacy(f.work.path()), QStringList{"gpg failed"});
+    EXPECT_TRUE(QFileInfo(waiting).isFile());
+    EXPECT_FALSE(f.row("THREE.IBR"));
+}
+
+}  // namespace
