@@ -36,4 +36,9 @@ void dllDecryptpwd(unsigned char *result, void *window, const unsigned char *cip
 // chained mode, any other block by block.
 void dllCheckPwd(unsigned char *result, void *window, const unsigned char *cipherText, int32_t mode);
 
+// The armoured public key of the named key (every public key for an empty name), cut to 255 characters
+// and then to `maxLength`, written with a terminating zero into `text`. The result is that of the gpg
+// run: 0 when it took place, also when gpg is missing (the text is then empty).
+int32_t dllExportkeytostr(const unsigned char *keyName, char *text, int32_t maxLength);
+
 }

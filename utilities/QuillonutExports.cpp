@@ -4,6 +4,7 @@
 #include "utilities/Quillonut.h"
 
 #include "platform/LibraryText.h"
+#include "utilities/GpgKeyring.h"
 #include "utilities/LibraryApplication.h"
 #include "utilities/PasswordCipher.h"
 #include "utilities/TfrmBackup.h"
@@ -53,6 +54,15 @@ QUILLONUT_EXPORT void dllCheckPwd(unsigned char *result, void *window, const uns
     LibraryApplication::takeCallerWindow(window);
     const QString cipher = platform::librarytext::read(cipherText);
     platform::librarytext::writeResult(result, PasswordCipher().CheckPwd(cipher, mode));
+}
+
+QUILLONUT_EXPORT int32_t dllExportkeytostr(const unsigned char *keyName, char *text, int32_t maxLength)
+{
+    const QString key = platform::librarytext::read(keyName);
+    QString armored;
+    const int result = gpgkeyring::ExportKeyToText(key, armored);
+    platform::librarytext::writeOut(text, maxLength, armored.left(platform::librarytext::MaxLength));
+    return result;
 }
 
 }
