@@ -30,6 +30,15 @@ bool isNewer(const corvessa::TUpdateRecord &listed, const corvessa::FileVersionN
 }
 
 // The elements of a document in their order, each value as it is.
+// The submitter, clearinghouse and practice address elements, in the order both documents carry them.
+QList<std::pair<const char *, QString>> practiceElements(const QString &submitterId, const QString &clearinghouseCode,
+                                                         const TdmWebServices::Practice &practice)
+{
+    return {{"SUBID", submitterId},     {"CHID", clearinghouseCode}, {"PNAME", practice.name},
+            {"PPHONE", practice.phone}, {"PSTREET", practice.street}, {"PCITY", practice.city},
+            {"PSTATE", practice.state}, {"PZIP", practice.zip}};
+}
+
 QString document(const QString &root, const QList<std::pair<const char *, QString>> &elements)
 {
     QString body;
@@ -151,31 +160,16 @@ QString TdmWebServices::SendGPGKey(const QString &keyId, const QString &submitte
                                    const QString &passPhrase, const QString &clearinghouseCode)
 {
     const QString keyData = services_.exportKey ? services_.exportKey(keyId) : QString();
-    return post(QStringLiteral("/cgi-bin/cgiwebreg.exe/SendPGPKey"),
-                document(QStringLiteral("PGPKEY"), {{"KEYDATA", keyData},
-                                                    {"KEYID", keyId},
-                                                    {"SUBID", submitterId},
-                                                    {"CHID", clearinghouseCode},
-                                                    {"PNAME", practice.name},
-                                                    {"PPHONE", practice.phone},
-                                                    {"PSTREET", practice.street},
-                                                    {"PCITY", practice.city},
-                                                    {"PSTATE", practice.state},
-                                                    {"PZIP", practice.zip},
-                                                    {"PGP", passPhrase}}));
+    QList<std::pair<const char *, QString>> elements = {{"KEYDATA", keyData}, {"KEYID", keyId}};
+    elements += practiceElements(submitterId, clearinghouseCode, practice);
+    elements.append({"PGP", passPhrase});
+    return post(QStringLiteral("/cgi-bin/cgiwebreg.exe/SendPGPKey"), document(QStringLiteral("PGPKEY"), elements));
 }
 
 QString TdmWebServices::SendSFTP(const QString &submitterId, const Practice &practice, const QString &clearinghouseCode)
 {
     return post(QStringLiteral("/cgi-bin/cgiwebreg.exe/SendSFTPR"),
-                document(QStringLiteral("SFTPR"), {{"SUBID", submitterId},
-                                                   {"CHID", clearinghouseCode},
-                                                   {"PNAME", practice.name},
-                                                   {"PPHONE", practice.phone},
-                                                   {"PSTREET", practice.street},
-                                                   {"PCITY", practice.city},
-                                                   {"PSTATE", practice.state},
-                                                   {"PZIP", practice.zip}}));
+                document(QStringLiteral("SFTPR"), practiceElements(submitterId, clearinghouseCode, practice)));
 }
 
 QString TdmWebServices::post(const QString &servicePath, const QString &documentText)
