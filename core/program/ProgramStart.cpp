@@ -16,13 +16,17 @@
 #include "core/windows/TfrmVendorCH.h"
 #include "core/windows/UpdateCheck.h"
 #include "platform/Prompter.h"
+#include "platform/LibraryText.h"
 #include "platform/Registry.h"
 #include "transmission/windows/TfrmFTPSetup.h"
+#include "utilities/Quillonut.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+
+#include <array>
 #include <QPushButton>
 
 ProgramStart::ProgramStart(RunValues &values, platform::Prompter &prompter, const platform::Clock &clock)
@@ -105,6 +109,22 @@ void ProgramStart::runUpdateCheck(bool silent)
     check.CheckUpdates(silent, UpdateOptions::saved(values_));
 }
 
+void ProgramStart::runBackupRestore()
+{
+    // The utilities library takes its texts length-prefixed; the reports and 835 windows, whose
+    // connections would be closed first, do not exist yet.
+    using Text = std::array<unsigned char, platform::librarytext::ResultBufferSize>;
+    const auto text = [](const QString &value) {
+        Text t{};
+        platform::librarytext::writeResult(t.data(), value);
+        return t;
+    };
+    const Text reports = text(values_.reportsFolder), root = text(values_.rootDataPath),
+               product = text(values_.productFolder), code = text(values_.ClearinghouseCode),
+               submitter = text(values_.submitterId);
+    dllDoBackupRestore(frmMain, reports.data(), root.data(), product.data(), code.data(), submitter.data());
+}
+
 void ProgramStart::connectCommands()
 {
     TfrmMain::Targets &targets = frmMain->targets;
@@ -121,6 +141,8 @@ void ProgramStart::connectCommands()
         }
     };
     targets.clearinghouseVendor = [this] { frmVendorCH->exec(); };
+    if (activitiesUsable_)
+        targets.backupRestore = [this] { runBackupRestore(); };
     targets.about = [this] {
         frmSplash->lblEDIVersion->setText(QStringLiteral("Version: ") + corvessa::GetVersionString());
         frmSplash->Button1->setVisible(true);

@@ -65,6 +65,7 @@ private:
     // The update check, silent at start or not; the end of the program is requested when it starts the updater.
     void runUpdateCheck(bool silent);
     void connectCommands();
+    void runBackupRestore();
 
     RunValues &values_;
     platform::Prompter &prompter_;
