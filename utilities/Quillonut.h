@@ -41,4 +41,23 @@ void dllCheckPwd(unsigned char *result, void *window, const unsigned char *ciphe
 // run: 0 when it took place, also when gpg is missing (the text is then empty).
 int32_t dllExportkeytostr(const unsigned char *keyName, char *text, int32_t maxLength);
 
+// Encrypts a claim file for the clearinghouse into the file's name followed by ".pgp", for both keys.
+// The result is that path when the file was made; empty (after gpg's message) means: do not send.
+void dllDoEncryptGPG(unsigned char *result, void *window, const unsigned char *file, const unsigned char *firstKey,
+                     const unsigned char *secondKey);
+
+// Decrypts a downloaded file into the destination folder with the stored (enciphered) pass phrase. The
+// result is the decrypted file's path, or the given file when decryption failed. With the quiet flag
+// the messages go to the library's output text instead of message boxes; with the delete-source flag
+// a decrypted input file is deleted. Flags: 0 is false, any other value of the low byte true.
+void dllDoDecryptGPG(unsigned char *result, void *window, const unsigned char *destinationFolder,
+                     const unsigned char *file, const unsigned char *storedPassPhrase, int32_t quiet,
+                     int32_t deleteSource);
+
+// Puts a downloaded file into the destination folder: deletes an empty one, decrypts an ASC, PGP or GPG
+// file there (quietly), and moves any other, keeping an existing file of that name with the flag set.
+void dllDecryptCopyFile(void *window, const unsigned char *destinationFolder, const unsigned char *file,
+                        int32_t keepExisting);
+
 }
+

@@ -4,8 +4,10 @@
 #include "utilities/Quillonut.h"
 
 #include "platform/LibraryText.h"
+#include "utilities/FileEncryption.h"
 #include "utilities/GpgKeyring.h"
 #include "utilities/LibraryApplication.h"
+#include "utilities/LibraryOutput.h"
 #include "utilities/PasswordCipher.h"
 #include "utilities/TfrmBackup.h"
 #include "platform/widgets/QtPrompter.h"
@@ -13,6 +15,22 @@
 #include <QApplication>
 
 #define QUILLONUT_EXPORT __attribute__((visibility("default")))
+
+namespace {
+
+// Shows a file operation's messages over the caller's window (when the caller runs a GUI) and adds
+// its quiet reports to the library's output text.
+void deliver(const FileEncryption::Outcome &outcome)
+{
+    LibraryOutput::addLines(outcome.outputLines);
+    if (outcome.messages.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    platform::QtPrompter prompter(LibraryApplication::callerWindow());
+    for (const QString &message : outcome.messages)
+        prompter.showMessage(message, platform::Prompter::Icon::Error);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -63,6 +81,41 @@ QUILLONUT_EXPORT int32_t dllExportkeytostr(const unsigned char *keyName, char *t
     const int result = gpgkeyring::ExportKeyToText(key, armored);
     platform::librarytext::writeOut(text, maxLength, armored.left(platform::librarytext::MaxLength));
     return result;
+}
+
+QUILLONUT_EXPORT void dllDoEncryptGPG(unsigned char *result, void *window, const unsigned char *file,
+                                      const unsigned char *firstKey, const unsigned char *secondKey)
+{
+    LibraryApplication::takeCallerWindow(window);
+    const QString path = platform::librarytext::read(file);
+    const QString first = platform::librarytext::read(firstKey);
+    const QString second = platform::librarytext::read(secondKey);
+    const FileEncryption::Outcome outcome = FileEncryption().DoEncryptGPG(path, first, second);
+    deliver(outcome);
+    platform::librarytext::writeResult(result, outcome.result);
+}
+
+QUILLONUT_EXPORT void dllDoDecryptGPG(unsigned char *result, void *window, const unsigned char *destinationFolder,
+                                      const unsigned char *file, const unsigned char *storedPassPhrase, int32_t quiet,
+                                      int32_t deleteSource)
+{
+    LibraryApplication::takeCallerWindow(window);
+    const QString folder = platform::librarytext::read(destinationFolder);
+    const QString path = platform::librarytext::read(file);
+    const QString stored = platform::librarytext::read(storedPassPhrase);
+    const FileEncryption::Outcome outcome =
+        FileEncryption().DoDecryptGPG(folder, path, stored, (quiet & 0xFF) != 0, (deleteSource & 0xFF) != 0);
+    deliver(outcome);
+    platform::librarytext::writeResult(result, outcome.result);
+}
+
+QUILLONUT_EXPORT void dllDecryptCopyFile(void *window, const unsigned char *destinationFolder, const unsigned char *file,
+                                         int32_t keepExisting)
+{
+    LibraryApplication::takeCallerWindow(window);
+    const QString folder = platform::librarytext::read(destinationFolder);
+    const QString path = platform::librarytext::read(file);
+    deliver(FileEncryption().DecryptCopyFile(folder, path, (keepExisting & 0xFF) != 0));
 }
 
 }

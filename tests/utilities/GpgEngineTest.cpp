@@ -3,62 +3,24 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/ShellFolders.h"
+#include "tests/utilities/GpgTestHome.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/GpgSettings.h"
 #include "utilities/TGpgFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-const char *const SystemGpg = "/usr/bin/gpg";
-const char *const KeyUser = "Test Practice <practice@example.com>";
-const char *const PassPhrase = "correct horse";
 
 QString registryKey()
 {
     return QString::fromLatin1(gpgsettings::GnuPGRegistryKey);
 }
 
-// One user and one key ring for the whole suite: making a key takes a moment.
-class GpgEngine : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        user_ = std::make_unique<testsupport::IsolatedUser>();
-        ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QString::fromLatin1(SystemGpg)}));
-        home_ = gpgsettings::GetGpgHome();
-        qputenv("GNUPGHOME", home_.toUtf8());
-        // No pass phrase stays cached in the agent between the runs of the test.
-        testsupport::writeFile(home_ + QStringLiteral("gpg-agent.conf"), "default-cache-ttl 0\nmax-cache-ttl 0\n");
-        QProcess gpg;
-        gpg.start(QString::fromLatin1(SystemGpg),
-                  {QStringLiteral("--homedir"), home_, QStringLiteral("--batch"), QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
-                   QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--quick-gen-key"), QString::fromLatin1(KeyUser),
-                   QStringLiteral("future-default"), QStringLiteral("default"), QStringLiteral("never")});
-        gpg.write(PassPhrase);
-        gpg.closeWriteChannel();
-        ASSERT_TRUE(gpg.waitForFinished(60000));
-        ASSERT_EQ(gpg.exitCode(), 0) << gpg.readAllStandardError().toStdString();
-    }
-
-    static void TearDownTestSuite()
-    {
-        QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), home_, QStringLiteral("--kill"), QStringLiteral("all")});
-        qunsetenv("GNUPGHOME");
-        user_.reset();
-    }
-
-    testsupport::TempDir dir_;
-    static inline std::unique_ptr<testsupport::IsolatedUser> user_;
-    static inline QString home_;
-};
+class GpgEngine : public GpgTestHome {};
 
 }  // namespace
 
