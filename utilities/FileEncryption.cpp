@@ -67,9 +67,15 @@ bool sameFile(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+// What gpg said about a failed run; when it said nothing (it could not be started), a message that
+// says so instead of an empty box.
 QString gpgMessage(const TGpgFile &gpg)
 {
-    return gpg.statusMessage().isEmpty() ? gpg.errorText() : gpg.statusMessage();
+    if (!gpg.statusMessage().isEmpty())
+        return gpg.statusMessage();
+    if (!gpg.errorText().trimmed().isEmpty())
+        return gpg.errorText();
+    return QStringLiteral("GnuPG could not be run. Please check that GnuPG is installed.");
 }
 
 }  // namespace

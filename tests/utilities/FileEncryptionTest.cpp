@@ -1,7 +1,9 @@
 // Encrypting claim files and decrypting or placing downloaded files, on the real gpg with a key ring
 // made for the test; the exports reached by name from libquillonut.so as the main program calls them.
 
+#include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
+#include "utilities/GpgSettings.h"
 #include "tests/utilities/GpgTestHome.h"
 #include "utilities/FileEncryption.h"
 #include "utilities/PasswordCipher.h"
@@ -216,4 +218,18 @@ TEST_F(FileEncryptionTest, ExportsEncryptAndDecryptThroughTheLibrary)
     EXPECT_EQ(value(result), dir_.file(QStringLiteral("out/C.TXT")));
     EXPECT_FALSE(QFile::exists(renamed));
     dlclose(library);
+}
+
+TEST(FileEncryption, MissingGnuPGIsSaidInWords)
+{
+    testsupport::IsolatedUser user;
+    platform::Registry().writeString(QString::fromLatin1(gpgsettings::GnuPGRegistryKey),
+                                     QString::fromLatin1(gpgsettings::ProgramValue), user.home() + "/no-such-gpg");
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("CLAIMS.837"), "ISA*00~");
+    const FileEncryption::Outcome outcome = FileEncryption().DoEncryptGPG(dir.file("CLAIMS.837"), "AB12", "");
+    EXPECT_TRUE(outcome.result.isEmpty());
+    ASSERT_EQ(outcome.messages.size(), 1);
+    EXPECT_FALSE(outcome.messages.front().trimmed().isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.file("CLAIMS.837.pgp")));
 }
