@@ -1,3 +1,4 @@
+#include "reports/converters/AvailityRecords.h"
 #include "reports/converters/DelimitedRecord.h"
 #include "reports/converters/ReportAmounts.h"
 #include "reports/converters/ReportConverters.h"
@@ -20,11 +21,8 @@ namespace claim {
 constexpr int kPatient = 1, kServiceDate = 2, kPatientControl = 4, kAmount = 5, kProvider = 6, kOtherId = 7,
               kTrace = 9, kStatus = 11;
 }
-namespace message {
-constexpr int kSource = 1, kCodeA = 2, kCodeB = 3, kText = 4, kLoop = 5, kSegment = 6, kElement = 7;
-}
-
-constexpr std::size_t kMessageWidth = 85;
+namespace message = availity::message;
+using availity::kMessageWidth;
 
 void writeBatch(ConvertedReport &report, const DelimitedRecord &r)
 {
