@@ -43,5 +43,6 @@ ReceiverPresetSettings ReceiverPresetSettings::load(const QString &path)
     s.ingenixFtpHost = read("INGENIX", "FTPHost");
     s.practiceInsightFtpHost = read("PRACTICEINSIGHT", "FTPHost");
     s.emdeonReceiverId = read("EMDEON", "InterchangeReceiverID");
+    s.p2plinkPhone = read("P2PLINK", "Phone");
     return s;
 }

@@ -23,6 +23,7 @@ struct ReceiverPresetSettings {
     QString ingenixFtpHost;
     QString practiceInsightFtpHost;
     QString emdeonReceiverId;
+    QString p2plinkPhone;                // the dial-up number that marks a P2PLINK receiver
 
     // Set when the file could not be read; the presets are then not to be written.
     QString error;

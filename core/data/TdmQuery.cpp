@@ -3,7 +3,6 @@
 #include "core/data/PracticeCredentials.h"
 #include "core/data/RunFolders.h"
 #include "core/routines/Corvessa.h"
-#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/ShellFolders.h"
 
@@ -24,9 +23,7 @@ TdmQuery::Environment TdmQuery::Environment::current()
     const ReceiverPresetSettings presets = ReceiverPresetSettings::shipped();
     environment.identifiers.tmhpProductionInterchangeId = presets.tmhpProductionId;
     environment.identifiers.tmhpTestInterchangeId = presets.tmhpTestId;
-    // P2PLINK's number lives beside the other clearinghouse presets.
-    environment.identifiers.p2plinkPhone =
-        platform::IniFile(ReceiverPresetSettings::shippedPath()).readString(QStringLiteral("P2PLINK"), QStringLiteral("Phone"));
+    environment.identifiers.p2plinkPhone = presets.p2plinkPhone;
     environment.appDataFolder = platform::shellfolders::appData();
     environment.programFolder = corvessa::GetAppPath();
     environment.passwordSetting = practicecredentials::passwordSetting();
