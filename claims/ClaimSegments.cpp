@@ -1,15 +1,15 @@
 // Claim-level segments: claim, dates, attachments, contract, amounts, notes, ambulance and institutional data.
 #include "claims/SegmentBuilders.h"
 
-#include "claims/X12Elements.h"
-#include "core/routines/TextFilters.h"
+#include "x12/X12Elements.h"
+#include "x12/TextFilters.h"
 
 #include <algorithm>
 
 namespace ansisegments {
 
-using corvessa::AlphaNumOnly;
-using corvessa::StripX12Delimiters;
+using x12::AlphaNumOnly;
+using x12::StripX12Delimiters;
 
 namespace {
 

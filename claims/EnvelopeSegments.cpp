@@ -1,8 +1,8 @@
 // Interchange and group envelope, transaction-set header and trailer, hierarchy.
 #include "claims/SegmentBuilders.h"
 
-#include "claims/X12Elements.h"
-#include "core/routines/TextFilters.h"
+#include "x12/X12Elements.h"
+#include "x12/TextFilters.h"
 
 namespace ansisegments {
 
@@ -10,12 +10,12 @@ namespace {
 
 std::string padded(const Value &value, int width)
 {
-    return corvessa::PadString(RemoveDelimiters(value), " ", width, false);
+    return x12::PadString(RemoveDelimiters(value), " ", width, false);
 }
 
 std::string nineDigits(int number)
 {
-    return corvessa::PadString(std::to_string(number), "0", 9, true);
+    return x12::PadString(std::to_string(number), "0", 9, true);
 }
 
 // At least four digits, zero-filled on the left; a longer number stays whole.

@@ -1,12 +1,12 @@
 // Health care code segments (HI): diagnoses, condition, value, occurrence, span and procedure codes.
 #include "claims/SegmentBuilders.h"
 
-#include "claims/X12Elements.h"
-#include "core/routines/TextFilters.h"
+#include "x12/X12Elements.h"
+#include "x12/TextFilters.h"
 
 namespace ansisegments {
 
-using corvessa::AlphaNumOnly;
+using x12::AlphaNumOnly;
 
 std::string MakeHI(const std::array<QualifiedCode, 12> &codes)
 {

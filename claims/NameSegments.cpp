@@ -1,14 +1,14 @@
 // Names, addresses, contacts, demographics, subscriber and patient.
 #include "claims/SegmentBuilders.h"
 
-#include "claims/X12Elements.h"
-#include "core/routines/TextFilters.h"
+#include "x12/X12Elements.h"
+#include "x12/TextFilters.h"
 
 namespace ansisegments {
 
-using corvessa::AlphaNumOnly;
-using corvessa::DigitsOnly;
-using corvessa::StripX12Delimiters;
+using x12::AlphaNumOnly;
+using x12::DigitsOnly;
+using x12::StripX12Delimiters;
 
 std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQualifier, const Value &lastName,
                     const Value &firstName, const Value &middleName, const Value &identificationCodeQualifier,

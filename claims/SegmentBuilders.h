@@ -5,7 +5,7 @@
 // or the empty string when there is nothing to write. Builders keep no state; the SegmentWriter counts
 // what is written.
 //
-// Every text value is folded to ASCII (X12Value.h) and every value a builder writes is freed of "*", ":",
+// Every text value is folded to ASCII (x12/X12Value.h) and every value a builder writes is freed of "*", ":",
 // "~", CR and LF, so that no value can end a segment or open an element of its own. Cleaning named with
 // a builder comes on top of that:
 //   stripped        delimiters removed, trailing blanks removed
@@ -15,9 +15,10 @@
 //   padded(n)       cut to n characters or filled with blanks on the right to exactly n
 
 #include "claims/SegmentWriter.h"
-#include "claims/X12Value.h"
 #include "platform/Clock.h"
 #include "platform/Money.h"
+#include "x12/X12Elements.h"
+#include "x12/X12Value.h"
 
 #include <QDate>
 
@@ -25,6 +26,10 @@
 #include <string>
 
 namespace ansisegments {
+
+// The builders are written in the terms of the X12 layer (Value, FormatElement, EndSegment, the
+// separators), and their callers may name those through this namespace too.
+using namespace x12;
 
 using Modifiers = std::array<Value, 4>;
 

@@ -1,16 +1,16 @@
 // Service lines, drug and measurement data, and the other payers' adjudication of a line.
 #include "claims/SegmentBuilders.h"
 
-#include "claims/X12Elements.h"
-#include "core/routines/TextFilters.h"
+#include "x12/X12Elements.h"
+#include "x12/TextFilters.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace ansisegments {
 
-using corvessa::AlphaNumOnly;
-using corvessa::StripX12Delimiters;
+using x12::AlphaNumOnly;
+using x12::StripX12Delimiters;
 
 namespace {
 

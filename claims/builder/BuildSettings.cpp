@@ -1,7 +1,7 @@
 #include "claims/builder/BuildSettings.h"
 
 #include "core/routines/Corvessa.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 #include "platform/IniFile.h"
 
 QString BuildSettings::shippedPath()
@@ -23,7 +23,7 @@ BuildSettings BuildSettings::load(const QString &path)
     BuildSettings s;
     s.groupingExcludedPhone = read("Grouping", "ExcludedDataPhone");
     s.pausingSubmitterId = read("Build", "PausingSubmitterID");
-    s.contractorGatewayPhone = corvessa::AlphaNumOnly(read("ContractorGateway", "DataPhone"));
+    s.contractorGatewayPhone = x12::AlphaNumOnly(read("ContractorGateway", "DataPhone"));
     s.submitterAccessId = read("Submitter", "AccessID");
     return s;
 }

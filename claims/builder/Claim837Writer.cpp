@@ -3,7 +3,7 @@
 #include "claims/SegmentBuilders.h"
 #include "claims/builder/ClaimFileName.h"
 #include "core/data/TdmQuery.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 #include <QFile>
 
@@ -198,7 +198,7 @@ void Claim837Writer::writeSubmitterAndReceiver(BuildState &state, const Row &edi
     else
         state.write(MakePER(contact, "TE", phone, "ED", version, "", ""));
     if (institutional)
-        state.write(MakePER("EDI Version", "TE", corvessa::PadString(version, QStringLiteral("0"), 13, false), "", "",
+        state.write(MakePER("EDI Version", "TE", x12::PadString(version, QStringLiteral("0"), 13, false), "", "",
                             "", ""));
     else if (availity || thin)
         state.write(MakePER("EDI Version", "ED", version, "", "", "", ""));

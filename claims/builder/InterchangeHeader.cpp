@@ -1,6 +1,6 @@
 #include "claims/builder/InterchangeHeader.h"
 
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 bool isProductionMode(const QString &transmissionMode)
 {
@@ -21,7 +21,7 @@ InterchangeHeader InterchangeHeader::make(const Row &ediReceiver, const Options 
         h.receiverId = production ? QStringLiteral("206958869S35Z") : QStringLiteral("617591011C21T");
     h.receiverQualifier = QStringLiteral("ZZ");
     if (!options.contractorGatewayPhone.isEmpty()
-        && corvessa::AlphaNumOnly(column("Data Phone")) == options.contractorGatewayPhone) {
+        && x12::AlphaNumOnly(column("Data Phone")) == options.contractorGatewayPhone) {
         h.receiverQualifier = options.institutional ? QStringLiteral("28") : QStringLiteral("27");
         h.receiverId = column("Extra 2") + extra1;
     }

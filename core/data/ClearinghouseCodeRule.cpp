@@ -1,7 +1,7 @@
 #include "core/data/ClearinghouseCodeRule.h"
 
 #include "core/routines/Corvessa.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 #include <utility>
 
@@ -48,7 +48,7 @@ QString ClearinghouseCodeRule::derive(const QString &extra1, const QString &data
     if (QStringLiteral(";00820;03302;").contains(QLatin1Char(';') + extra1 + QLatin1Char(';')))
         return QStringLiteral("GENERIC");
 
-    if (!corvessa::AlphaNumOnly(dataPhone).isEmpty())
+    if (!x12::AlphaNumOnly(dataPhone).isEmpty())
         return phoneLookup_(dataPhone);
     return {};
 }

@@ -1,7 +1,7 @@
 #include "core/data/StartArguments.h"
 
 #include "core/routines/Corvessa.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>

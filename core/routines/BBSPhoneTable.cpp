@@ -1,7 +1,7 @@
 #include "core/routines/BBSPhoneTable.h"
 
 #include "core/routines/Corvessa.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 #include "platform/IniFile.h"
 
 namespace corvessa {
@@ -36,7 +36,7 @@ BBSPhoneTable BBSPhoneTable::load(const QString &path)
     BBSPhoneTable table;
     for (int position = 1; position <= Count; ++position)
         table.numbers_[position - 1] =
-            AlphaNumOnly(ini.readString(kSection, QStringLiteral("Phone%1").arg(position)));
+            x12::AlphaNumOnly(ini.readString(kSection, QStringLiteral("Phone%1").arg(position)));
     return table;
 }
 
@@ -56,7 +56,7 @@ QString BBSPhoneTable::numberAt(int position) const
 
 QString BBSPhoneTable::codeOf(const QString &phone) const
 {
-    const QString wanted = AlphaNumOnly(phone);
+    const QString wanted = x12::AlphaNumOnly(phone);
     if (wanted.isEmpty())
         return {};
     for (int position = 1; position <= Count; ++position) {

@@ -62,6 +62,18 @@ QString GetAppDataFolder()
     return platform::shellfolders::appData();
 }
 
+QString AddBackslashUpper(const QString &path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+QString AddBackslashUpperForCompare(const QString &path)
+{
+    return AddBackslashUpper(path).toUpper();
+}
+
 QString ExtractPathOf(const QString &path)
 {
     // Everything up to and including the last "/": the folder even when a folder on the way carries

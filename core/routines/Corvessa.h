@@ -2,8 +2,8 @@
 
 // The shared routines of the program: registry values of the practice software and of the product,
 // the user's shell folders, the program's own folder, file sizes, extensions, listings and version
-// numbers. The text filters live in TextFilters.h, the bulletin-board phone table in BBSPhoneTable.h
-// and the specialty-to-taxonomy table in SpecialtyTaxonomyTable.h. None of them keeps state.
+// numbers. The bulletin-board phone table lives in BBSPhoneTable.h; the text filters and the
+// specialty-to-taxonomy table belong to the X12 layer (x12/). None of them keeps state.
 //
 // Paths are Linux paths: "/" as separator, folders with a trailing "/", case kept as found.
 
@@ -33,6 +33,12 @@ bool WriteBrandRegString(const QString &section, const QString &valueName, const
 // The user's documents and application-data folders, case kept, with a trailing "/".
 QString GetPersonalFolder();
 QString GetAppDataFolder();
+
+// A folder path as it is opened: "/" appended when the path is not empty and does not end with it.
+// The case is kept (Linux names are case-sensitive).
+QString AddBackslashUpper(const QString &path);
+// The same folder in upper case, for comparing folder names without regard to case; never opened.
+QString AddBackslashUpperForCompare(const QString &path);
 
 // The folder part of a path, with its trailing "/" (empty for a bare name).
 QString ExtractPathOf(const QString &path);

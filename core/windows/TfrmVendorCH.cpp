@@ -2,7 +2,7 @@
 
 #include "core/data/ReceiverRowStore.h"
 #include "core/routines/BBSPhoneTable.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmChooseCHouse.h"
 #include "platform/Prompter.h"
@@ -90,7 +90,7 @@ void TfrmVendorCH::ChangeReceiver()
     const int index = chooser_.rgReceiver->itemIndex();
     if (index < 0)
         return;
-    const bool trailBlazer = !trailBlazerNumber_.isEmpty() && corvessa::AlphaNumOnly(dataPhone) == trailBlazerNumber_;
+    const bool trailBlazer = !trailBlazerNumber_.isEmpty() && x12::AlphaNumOnly(dataPhone) == trailBlazerNumber_;
     const ClearinghouseContacts::Text text = contacts_.textFor(index, dataPhone, trailBlazer);
     mmoCHDetails->setPlainText(text.lines.join(QLatin1Char('\n')));
     if (text.connectionType >= 0 && setConnectionType_)

@@ -2,15 +2,16 @@
 
 #include "core/data/ProgressReporter.h"
 #include "remittance/era/ClaimStatusText.h"
-#include "remittance/era/Era835Elements.h"
 #include "remittance/era/Era835Segment.h"
+#include "x12/ElementPositions.h"
+#include "x12/SegmentReader.h"
 
 #include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
-using namespace era835;
+using namespace x12;
 using Fallback = Era835Segment::Fallback;
 
 namespace {
@@ -93,10 +94,11 @@ private:
 
 bool Era835Reader::probe(const QByteArray &text)
 {
-    const QByteArray start = text.left(256).trimmed();
-    if (!start.startsWith("ISA") || start.size() < 4)
+    const QByteArray start = text.left(256);
+    x12::Separators separators;
+    if (!x12::SegmentReader::Probe(std::string_view(start.constData(), std::size_t(start.size())), &separators))
         return false;
-    const char sep = start.at(3);
+    const char sep = separators.element;
     return text.contains(QByteArray("ST") + sep + "835" + sep);
 }
 
@@ -221,7 +223,7 @@ void Era835Reader::onBPR(const Era835Segment &s)
 
 void Era835Reader::onTRN(const Era835Segment &s)
 {
-    header_.checkEftNumber = s.required(trn::CheckEftNumber);
+    header_.checkEftNumber = s.required(trn::TraceNumber);
     takeIfPresent(header_.trn03, s, trn::OriginatorId);
     takeIfPresent(header_.trn04, s, trn::OriginatorSupplement);
 }

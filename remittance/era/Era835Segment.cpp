@@ -1,8 +1,7 @@
 #include "remittance/era/Era835Segment.h"
 
-#include "claims/X12Split.h"
 #include "platform/Windows1252.h"
-#include "remittance/era/Era835Elements.h"
+#include "x12/SegmentReader.h"
 
 #include <cmath>
 #include <string_view>
@@ -41,10 +40,13 @@ QString Era835Text(const std::string &bytes)
 }
 
 Era835Segment::Era835Segment(int line, std::vector<std::string> elements, char componentSeparator)
-    : line_(line), elements_(std::move(elements)), componentSeparator_(componentSeparator)
+    : x12::Segment(std::move(elements), line), componentSeparator_(componentSeparator)
 {
-    if (elements_.empty())
-        elements_.emplace_back();
+}
+
+Era835Segment::Era835Segment(x12::Segment segment, char componentSeparator)
+    : x12::Segment(std::move(segment)), componentSeparator_(componentSeparator)
+{
 }
 
 QString Era835Segment::elementName(int n) const
@@ -54,12 +56,12 @@ QString Era835Segment::elementName(int n) const
 
 void Era835Segment::fail(const QString &what) const
 {
-    throw Era835Error(lineText(line_) + QStringLiteral(", segment ") + Era835Text(tag()) + QStringLiteral(": ") + what);
+    throw Era835Error(lineText(line()) + QStringLiteral(", segment ") + Era835Text(tag()) + QStringLiteral(": ") + what);
 }
 
 QString Era835Segment::text(int n) const
 {
-    return has(n) ? Era835Text(elements_[std::size_t(n)]) : QString();
+    return has(n) ? Era835Text(element(n)) : QString();
 }
 
 QString Era835Segment::required(int n) const
@@ -78,7 +80,7 @@ const std::string *Era835Segment::raw(int n, Fallback fallback, bool &useDefault
         useDefault = true;
         return nullptr;
     }
-    const std::string &value = elements_[std::size_t(n)];
+    const std::string &value = element(n);
     if (value.empty())
         useDefault = true;
     return &value;
@@ -137,89 +139,35 @@ int Era835Segment::wholeNumberOr0(int n) const
     if (!has(n))
         return 0;
     bool ok = false;
-    const int value = Era835Text(elements_[std::size_t(n)]).toInt(&ok);
+    const int value = Era835Text(element(n)).toInt(&ok);
     return ok ? value : 0;
 }
 
 std::vector<QString> Era835Segment::components(int n, std::size_t required) const
 {
     std::vector<QString> out;
-    if (has(n)) {
-        for (const std::string &part : ansisegments::SplitByChar(elements_[std::size_t(n)], componentSeparator_))
-            out.push_back(Era835Text(part));
-    }
+    for (const std::string &part : x12::Segment::components(n, componentSeparator_))
+        out.push_back(Era835Text(part));
     if (out.size() < required)
         fail(QStringLiteral("element %1 \"%2\" has fewer than %3 components.").arg(elementName(n), text(n)).arg(required));
     return out;
 }
 
-namespace {
-
-struct Separators {
-    char element = 0;
-    char component = 0;
-    char terminator = 0;   // 0: segments end at the line end
-};
-
-// The separators of an interchange header at the start of `text`.
-Separators readHeader(std::string_view text, int line)
-{
-    Separators s;
-    if (text.size() >= 4) {
-        s.element = text[3];
-        int seen = 0;
-        for (std::size_t i = 3; i < text.size(); ++i) {
-            if (text[i] != s.element || ++seen < era835::isa::SeparatorsBeforeComponent)
-                continue;
-            if (i + 1 < text.size()) {
-                s.component = text[i + 1];
-                s.terminator = i + 2 < text.size() ? text[i + 2] : 0;
-                return s;
-            }
-            break;
-        }
-    }
-    throw Era835Error(lineText(line) + QStringLiteral(": the interchange header (ISA) is incomplete."));
-}
-
-}  // namespace
-
 std::vector<Era835Segment> SplitEra835Text(const QByteArray &text)
 {
-    const std::string_view all(text.constData(), std::size_t(text.size()));
+    x12::SegmentReader reader(std::string_view(text.constData(), std::size_t(text.size())));
     std::vector<Era835Segment> segments;
-    Separators sep;
-    bool headerSeen = false;
-    int lineNumber = 0;
-    std::size_t at = 0;
-    while (at < all.size()) {
-        std::size_t end = at;
-        while (end < all.size() && !ansisegments::IsLineEnd(all[end]))
-            ++end;
-        std::string_view rest = all.substr(at, end - at);
-        ++lineNumber;
-        at = end + (end + 1 < all.size() && all[end] == '\r' && all[end + 1] == '\n' ? 2 : 1);
-
-        while (!rest.empty()) {
-            if (rest.starts_with("ISA")) {
-                sep = readHeader(rest, lineNumber);
-                headerSeen = true;
-            } else if (!headerSeen) {
-                throw Era835Error(QStringLiteral("The file is not an X12 interchange: it does not begin with an ISA segment."));
-            }
-            std::string_view piece = rest;
-            const std::size_t cut = sep.terminator ? rest.find(sep.terminator) : std::string_view::npos;
-            if (cut != std::string_view::npos) {
-                piece = rest.substr(0, cut);
-                rest.remove_prefix(cut + 1);
-            } else {
-                rest = {};
-            }
-            if (!piece.empty())
-                segments.emplace_back(lineNumber, ansisegments::SplitByChar(piece, sep.element), sep.component);
-        }
-    }
-    if (!headerSeen)
+    x12::Segment segment;
+    while (reader.next(segment))
+        segments.emplace_back(std::move(segment), reader.separators().component);
+    switch (reader.problem()) {
+    case x12::SegmentReader::Problem::None:
+        break;
+    case x12::SegmentReader::Problem::NotAnInterchange:
         throw Era835Error(QStringLiteral("The file is not an X12 interchange: it does not begin with an ISA segment."));
+    case x12::SegmentReader::Problem::IncompleteHeader:
+        throw Era835Error(lineText(reader.problemLine())
+                          + QStringLiteral(": the interchange header (ISA) is incomplete."));
+    }
     return segments;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remittance/era/Era835.h"
+#include "x12/Segment.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -9,10 +10,9 @@
 #include <string>
 #include <vector>
 
-// One segment of an 835 file, split into its elements, with the conversions the reader applies to
-// them. Element 0 is the segment identifier. Every failure throws Era835Error naming the file line,
-// the segment and the element.
-class Era835Segment {
+// One segment of an 835 file (an x12::Segment) with the conversions the 835 reader applies to its
+// elements. Every failure throws Era835Error naming the file line, the segment and the element.
+class Era835Segment : public x12::Segment {
 public:
     // What a conversion does when the element cannot give a value.
     enum class Fallback {
@@ -22,11 +22,9 @@ public:
     };
 
     Era835Segment(int line, std::vector<std::string> elements, char componentSeparator);
+    Era835Segment(x12::Segment segment, char componentSeparator);
 
-    int line() const { return line_; }
-    const std::string &tag() const { return elements_.front(); }
-    // The segment has element n (it may be empty).
-    bool has(int n) const { return n >= 0 && std::size_t(n) < elements_.size(); }
+    const std::string &tag() const { return id(); }
     // Element n as text; empty when missing.
     QString text(int n) const;
     // Element n as text; an error when missing.
@@ -48,19 +46,12 @@ public:
 private:
     const std::string *raw(int n, Fallback fallback, bool &useDefault) const;
 
-    int line_;
-    std::vector<std::string> elements_;
     char componentSeparator_;
 };
 
 // The bytes of a file as text: X12 files are written in the Windows Latin-1 code page.
 QString Era835Text(const std::string &bytes);
 
-// Cuts an 835 file into its segments. The text is read line by line; an ISA segment at the start of a
-// line sets the separators for what follows (element separator: its 4th character; component separator:
-// the character after its 16th element separator; segment terminator: the character after that, none
-// when the header ends there). Under a terminator, each line is cut at every terminator, so a file
-// that holds all its segments on one line is read the same as one written a segment a line; a line
-// piece without a terminator is one segment. Throws Era835Error when the text does not begin with an
-// interchange header or a header is incomplete.
+// Cuts an 835 file into its segments with x12::SegmentReader. Throws Era835Error when the text does not
+// begin with an interchange header or a header is incomplete.
 std::vector<Era835Segment> SplitEra835Text(const QByteArray &text);

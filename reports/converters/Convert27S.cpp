@@ -1,7 +1,7 @@
-#include "reports/converters/AckElements.h"
 #include "reports/converters/ReportConverters.h"
 #include "reports/converters/ReportText.h"
-#include "reports/converters/X12LineSplitter.h"
+#include "x12/ElementPositions.h"
+#include "x12/X12LineSplitter.h"
 
 namespace reports {
 
@@ -42,13 +42,13 @@ struct ResponseValues {
 class ClaimResponseWriter {
 public:
     explicit ClaimResponseWriter(std::string_view clearinghouseCode) : tmhp_(clearinghouseCode == kTMHP) {}
-    void handle(const X12Segment &s);
+    void handle(const Segment &s);
     ConvertedReport report;
 
 private:
     void writeHeaderBlock();
     void writeClaimBlock();
-    void handleReference(const X12Segment &s);
+    void handleReference(const Segment &s);
 
     bool tmhp_;
     ResponseValues v_;
@@ -79,10 +79,10 @@ void ClaimResponseWriter::writeClaimBlock()
     report.add(" Trace Num:\t" + v_.trace + "\tBilled Amount: " + v_.billed + "\t" + v_.status);
 }
 
-void ClaimResponseWriter::handleReference(const X12Segment &s)
+void ClaimResponseWriter::handleReference(const Segment &s)
 {
-    const std::string &qualifier = s.element(kREF01Qualifier);
-    const std::string &value = s.element(kREF02Value);
+    const std::string &qualifier = s.element(ref::Qualifier);
+    const std::string &value = s.element(ref::Value);
     if (qualifier == "BT") {
         report.addEmpty();
     } else if (qualifier == "XX") {
@@ -93,51 +93,51 @@ void ClaimResponseWriter::handleReference(const X12Segment &s)
         v_.account = value;
     } else if (qualifier == "1K") {
         v_.icn = value;
-        if (s.has(kREF03Description))
-            v_.splitIcn = s.element(kREF03Description);
+        if (s.has(ref::Description))
+            v_.splitIcn = s.element(ref::Description);
     }
 }
 
-void ClaimResponseWriter::handle(const X12Segment &s)
+void ClaimResponseWriter::handle(const Segment &s)
 {
     const std::string &id = s.id();
     if (id == "ISA") {
         report.add("\t\t27S Health Care Claim Response Notification");
         report.addEmpty();
-        const std::string &date = s.element(kISA09Date);
-        const std::string &time = s.element(kISA10Time);
+        const std::string &date = s.element(isa::Date);
+        const std::string &time = s.element(isa::Time);
         v_.dateTime = Mid(date, 3, 2) + "-" + Mid(date, 5, 2) + "-" + Mid(date, 1, 2) + " : " + Mid(time, 1, 2)
                       + ":" + Mid(time, 3, 2);
-        v_.interchange = s.element(kISA13ControlNumber);
+        v_.interchange = s.element(isa::InterchangeControl);
         loop_ = kHeaderLoop;
     } else if (id == "GS") {
-        v_.sender = s.element(kGS02Sender);
-        v_.receiver = s.element(kGS03Receiver);
+        v_.sender = s.element(gs::Sender);
+        v_.receiver = s.element(gs::Receiver);
     } else if (id == "BHT") {
-        const std::string &reference = s.element(kBHT03Reference);
+        const std::string &reference = s.element(bht::Reference);
         v_.batchId = tmhp_ ? Mid(reference, 1, 8) : std::string();
         v_.fileId = tmhp_ ? Mid(reference, 9, 30) : reference;
     } else if (id == "ST") {
         loop_ = kHeaderLoop;
-    } else if (id == "HL" && s.element(kHL01Id) == "2") {
+    } else if (id == "HL" && s.element(hl::Id) == "2") {
         writeHeaderBlock();
         loop_ = kHeaderLoop;
-    } else if ((id == "HL" && s.element(kHL01Id) != "1") || id == "SE") {
+    } else if ((id == "HL" && s.element(hl::Id) != "1") || id == "SE") {
         // A claim is written when the next claim's HL or the SE arrives.
         writeClaimBlock();
         loop_ = kClaimLoop;
     } else if (id == "NM1") {
-        if (s.element(kNM101EntityCode) == "QC")
-            v_.patient = s.has(kNM104FirstName) ? s.element(kNM103LastName) + ", " + s.element(kNM104FirstName)
+        if (s.element(nm1::EntityCode) == "QC")
+            v_.patient = s.has(nm1::FirstName) ? s.element(nm1::LastName) + ", " + s.element(nm1::FirstName)
                                                 : std::string();
-        if (s.has(kNM109Id))
-            v_.memberId = s.element(kNM109Id);
+        if (s.has(nm1::Id))
+            v_.memberId = s.element(nm1::Id);
     } else if (id == "TRN") {
-        v_.trace = s.element(kTRN02TraceNumber);
+        v_.trace = s.element(trn::TraceNumber);
     } else if (id == "STC") {
-        if (s.has(kSTC04Amount)) {
-            v_.billed = impliedDecimals(s.element(kSTC04Amount));
-            v_.status = claimStatus(s.element(kSTC01Status));
+        if (s.has(stc::Amount)) {
+            v_.billed = impliedDecimals(s.element(stc::Amount));
+            v_.status = claimStatus(s.element(stc::Status));
         } else if (loop_ != kHeaderLoop) {
             loop_ = kClaimStatusLoop;
         }
@@ -145,17 +145,17 @@ void ClaimResponseWriter::handle(const X12Segment &s)
     } else if (id == "REF") {
         handleReference(s);
     } else if (id == "PRV") {
-        if (s.element(kPRV01ProviderCode) == "BI" && s.element(kPRV02Qualifier) == "ZZ" && s.has(kPRV03Taxonomy))
-            v_.taxonomy = s.element(kPRV03Taxonomy);
+        if (s.element(prv::ProviderCode) == "BI" && s.element(prv::Qualifier) == "ZZ" && s.has(prv::Taxonomy))
+            v_.taxonomy = s.element(prv::Taxonomy);
         report.addEmpty();
     } else if (id == "N3" && loop_ == kHeaderLoop) {
-        v_.address1 = s.element(kN301Address1);
-        if (s.has(kN302Address2))
-            v_.address2 = s.element(kN302Address2);
-    } else if (id == "N4" && loop_ == kHeaderLoop && s.has(kN403Zip)) {
-        v_.cityLine = s.element(kN401City) + ", " + s.element(kN402State) + " " + s.element(kN403Zip);
-    } else if (id == "DTP" && s.element(kDTP01Qualifier) == "150") {
-        v_.dos = DateFromCCYYMMDD(s.element(kDTP03Date));
+        v_.address1 = s.element(n3::Address1);
+        if (s.has(n3::Address2))
+            v_.address2 = s.element(n3::Address2);
+    } else if (id == "N4" && loop_ == kHeaderLoop && s.has(n4::Zip)) {
+        v_.cityLine = s.element(n4::City) + ", " + s.element(n4::State) + " " + s.element(n4::Zip);
+    } else if (id == "DTP" && s.element(dtp::Qualifier) == "150") {
+        v_.dos = DateFromCCYYMMDD(s.element(dtp::Date));
     }
 }
 

@@ -1,7 +1,7 @@
-#include "reports/converters/AckElements.h"
 #include "reports/converters/ReportConverters.h"
 #include "reports/converters/ReportText.h"
-#include "reports/converters/X12LineSplitter.h"
+#include "x12/ElementPositions.h"
+#include "x12/X12LineSplitter.h"
 
 namespace reports {
 
@@ -33,34 +33,34 @@ std::string transactionType(const std::string &functionalId)
 
 class Ack997Writer {
 public:
-    void handle(const X12Segment &s);
+    void handle(const Segment &s);
     ConvertedReport report;
 
 private:
-    void addErrors(const X12Segment &s, int first, int last);
+    void addErrors(const Segment &s, int first, int last);
 
     std::string date_;
     std::string sender_;
     std::string receiver_;
 };
 
-void Ack997Writer::addErrors(const X12Segment &s, int first, int last)
+void Ack997Writer::addErrors(const Segment &s, int first, int last)
 {
     for (int n = first; n <= last && s.has(n); ++n)
         report.add("Error: " + s.element(n));
 }
 
-void Ack997Writer::handle(const X12Segment &s)
+void Ack997Writer::handle(const Segment &s)
 {
     const std::string &id = s.id();
     if (id == "ISA") {
         report.add("\t\t\t997 Functional Acknowledgment");
-        const std::string &date = s.element(kISA09Date);
-        const std::string &time = s.element(kISA10Time);
+        const std::string &date = s.element(isa::Date);
+        const std::string &time = s.element(isa::Time);
         date_ = Mid(date, 3, 2) + "-" + Mid(date, 5, 2) + "-" + Mid(date, 1, 2) + " : " + Mid(time, 1, 2) + ":"
                 + Mid(time, 3, 2);
     } else if (id == "TA1") {
-        const std::string &code = s.element(kTA104AckCode);
+        const std::string &code = s.element(ta1::AckCode);
         report.addEmpty();
         if (code == "A")
             report.add("File Status: Accepted but may contain errors");
@@ -71,41 +71,41 @@ void Ack997Writer::handle(const X12Segment &s)
         report.markAcknowledgment(code);
         report.addEmpty();
     } else if (id == "GS") {
-        sender_ = s.element(kGS02Sender);
-        receiver_ = s.element(kGS03Receiver);
-        date_ = DateFromCCYYMMDD(s.element(kGS04Date));
+        sender_ = s.element(gs::Sender);
+        receiver_ = s.element(gs::Receiver);
+        date_ = DateFromCCYYMMDD(s.element(gs::Date));
     } else if (id == "AK1") {
-        report.add("File Control ID: " + s.element(kAK102GroupControlNumber) + "\tTransaction Type Received: "
-                   + transactionType(s.element(kAK101FunctionalId)));
+        report.add("File Control ID: " + s.element(ak1::GroupControlNumber) + "\tTransaction Type Received: "
+                   + transactionType(s.element(ak1::FunctionalId)));
         report.add("Date: " + date_ + "\tSender: " + sender_ + "\t\tReceiver: " + receiver_);
         report.addEmpty();
         report.add(kDoubleRule);
     } else if (id == "AK2") {
         report.addEmpty();
-        report.add("Batch: " + s.element(kAK202SetControlNumber));
+        report.add("Batch: " + s.element(ak2::SetControlNumber));
     } else if (id == "AK3") {
-        report.add("Loop: " + s.element(kAK303Loop) + "\tSegment: " + s.element(kAK301SegmentId)
-                   + "\tPosition: " + s.element(kAK302Position) + "\tCode: " + s.element(kAK304ErrorCode));
+        report.add("Loop: " + s.element(ak3::Loop) + "\tSegment: " + s.element(ak3::SegmentId)
+                   + "\tPosition: " + s.element(ak3::Position) + "\tCode: " + s.element(ak3::ErrorCode));
     } else if (id == "AK4") {
-        report.add("Element: " + s.element(kAK401Position) + "\tRef: " + s.element(kAK402Reference)
-                   + "\tError: " + s.element(kAK403ErrorCode));
-        if (s.has(kAK404BadData))
-            report.add("\tData: " + s.element(kAK404BadData));
+        report.add("Element: " + s.element(ak4::Position) + "\tRef: " + s.element(ak4::Reference)
+                   + "\tError: " + s.element(ak4::ErrorCode));
+        if (s.has(ak4::BadData))
+            report.add("\tData: " + s.element(ak4::BadData));
     } else if (id == "AK5") {
-        const std::string &code = s.element(kAK501AckCode);
+        const std::string &code = s.element(ak5::AckCode);
         report.markAcknowledgment(code);
         report.add("Batch Status: " + statusText(code));
-        addErrors(s, kAK502FirstError, kAK506LastError);
+        addErrors(s, ak5::FirstError, ak5::LastError);
     } else if (id == "AK9") {
-        const std::string &code = s.element(kAK901AckCode);
+        const std::string &code = s.element(ak9::AckCode);
         if (code != "A")
             report.turnRed();
         report.addEmpty();
         report.add(kDoubleRule);
-        report.add("Sent: " + s.element(kAK902SetsIncluded) + "\tReceived: " + s.element(kAK903SetsReceived)
-                   + "\t\tAccepted: " + s.element(kAK904SetsAccepted));
+        report.add("Sent: " + s.element(ak9::SetsIncluded) + "\tReceived: " + s.element(ak9::SetsReceived)
+                   + "\t\tAccepted: " + s.element(ak9::SetsAccepted));
         report.add("Group Status: " + statusText(code));
-        addErrors(s, kAK905FirstError, kAK909LastError);
+        addErrors(s, ak9::FirstError, ak9::LastError);
     }
 }
 

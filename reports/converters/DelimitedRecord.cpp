@@ -1,11 +1,11 @@
 #include "reports/converters/DelimitedRecord.h"
 
-#include "claims/X12Split.h"
+#include "x12/X12Split.h"
 
 namespace reports {
 
 DelimitedRecord::DelimitedRecord(std::string_view line, char separator)
-    : fields_(ansisegments::SplitByChar(line, separator))
+    : fields_(x12::SplitByChar(line, separator))
 {
     fields_.pop_back();  // the text after the last separator
     for (auto &field : fields_) {

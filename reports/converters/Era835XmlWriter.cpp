@@ -1,8 +1,10 @@
 #include "reports/converters/Era835XmlWriter.h"
 
 #include "platform/Money.h"
-#include "reports/converters/Era835XmlElements.h"
 #include "reports/converters/ReportAmounts.h"
+#include "x12/ElementPositions.h"
+#include "x12/Segment.h"
+#include "x12/X12Split.h"
 
 #include <QString>
 
@@ -12,9 +14,14 @@
 
 namespace reports {
 
-using namespace era835xml;
+using namespace x12;
 
 namespace {
+
+constexpr const char *kPayerEntity = "PR";
+constexpr const char *kPayeeEntity = "PE";
+constexpr const char *kAllowedQualifier = "B6";
+constexpr const char *kLateFilingQualifier = "KH";
 
 // Nesting levels of the envelope and loop elements: opening one closes every open element at its level
 // and below.
@@ -22,19 +29,6 @@ enum Level { kInterchange = 1, kGroup = 2, kTransaction = 3, kHeaderLoop = 4, kC
 
 constexpr const char *kDeclaration = "<?xml version=\"1.0\"?>";
 constexpr const char *kStylesheet = "<?xml-stylesheet type=\"text/xsl\" href=\"835.xsl\"?>";
-
-std::vector<std::string> splitAt(std::string_view text, char separator)
-{
-    std::vector<std::string> items;
-    std::size_t from = 0;
-    for (;;) {
-        const auto at = text.find(separator, from);
-        items.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-        if (at == std::string_view::npos)
-            return items;
-        from = at + 1;
-    }
-}
 
 bool isName(std::string_view text, bool mayStartWithDigit)
 {
@@ -58,7 +52,7 @@ platform::Money amountOf(const std::string &text)
 
 class DocumentBuilder {
 public:
-    DocumentBuilder(std::string_view fileName, const X12Separators &separators)
+    DocumentBuilder(std::string_view fileName, const Separators &separators)
         : separators_(separators)
     {
         out_ += kDeclaration;
@@ -69,7 +63,7 @@ public:
         line("<originalfilename>" + CleanXMLString(fileName) + "</originalfilename>");
     }
 
-    void add(const std::vector<std::string> &items, int lineNumber);
+    void add(const Segment &segment);
     std::string finish(const Era835XmlLookups &lookups);
 
     Era835XmlDocument index;
@@ -84,12 +78,12 @@ private:
     void openLoop(const char *name, int level);
     void closeDownTo(int level);
     void closeTop();
-    void writeSegment(const std::vector<std::string> &items, int lineNumber);
-    void collectCodes(const std::string &id, const std::vector<std::string> &items);
+    void writeSegment(const Segment &segment);
+    void collectCodes(const Segment &segment);
     void writeSummary(const char *name, const std::set<std::string> &codes,
                       const std::function<std::string(const std::string &)> &lookup, bool reasons);
 
-    X12Separators separators_;
+    Separators separators_;
     std::string out_;
     std::vector<Open> open_;
     std::set<std::string> reasonCodes_;
@@ -129,10 +123,11 @@ void DocumentBuilder::closeTop()
     line("</" + top.name + ">");
 }
 
-void DocumentBuilder::add(const std::vector<std::string> &items, int lineNumber)
+void DocumentBuilder::add(const Segment &s)
 {
-    const std::string &id = items.front();
-    const std::string qualifier = items.size() > kQualifier ? items[kQualifier] : std::string();
+    const std::string &id = s.id();
+    // N101 (the entity) and REF01, AMT01, DTM01, QTY01 (the qualifier) sit at the same position.
+    const std::string &qualifier = s.element(qualifiedValue::Qualifier);
     // The envelope trailers end their element after they are written into it.
     int closesAfter = 0;
     if (id == "ISA") {
@@ -143,8 +138,8 @@ void DocumentBuilder::add(const std::vector<std::string> &items, int lineNumber)
         openLoop("stse", kTransaction);
     } else if (id == "N1" && qualifier == kPayerEntity) {
         openLoop("loop1000A", kHeaderLoop);
-        if (index.payerName.empty() && items.size() > kN102Name)
-            index.payerName = items[kN102Name];
+        if (index.payerName.empty())
+            index.payerName = s.element(n1::Name);
     } else if (id == "N1" && qualifier == kPayeeEntity) {
         openLoop("loop1000B", kHeaderLoop);
     } else if (id == "LX") {
@@ -161,66 +156,65 @@ void DocumentBuilder::add(const std::vector<std::string> &items, int lineNumber)
     }
 
     if (id == "BPR" && index.amount.empty()) {
-        index.amount = FormatStrAmt(items.size() > kBPR02Amount ? items[kBPR02Amount] : std::string());
-        index.paymentDate = items.size() > kBPR16Date ? items[kBPR16Date] : std::string();
-    } else if (id == "TRN" && index.checkNumber.empty() && items.size() > kTRN02CheckNumber) {
-        index.checkNumber = items[kTRN02CheckNumber];
-    } else if (id == "AMT" && items.size() > kAMT02Amount) {
+        index.amount = FormatStrAmt(s.element(bpr::PaymentAmount));
+        index.paymentDate = s.element(bpr::PaymentDate);
+    } else if (id == "TRN" && index.checkNumber.empty()) {
+        index.checkNumber = s.element(trn::TraceNumber);
+    } else if (id == "AMT" && s.has(qualifiedValue::Value)) {
         if (qualifier == kAllowedQualifier)
-            allowed_ += amountOf(items[kAMT02Amount]);
+            allowed_ += amountOf(s.element(qualifiedValue::Value));
         else if (qualifier == kLateFilingQualifier)
-            lateFiling_ += amountOf(items[kAMT02Amount]);
-    } else if (id == "SVC" && items.size() > kSVC03Paid) {
-        servicePaid_ += amountOf(items[kSVC03Paid]);
+            lateFiling_ += amountOf(s.element(qualifiedValue::Value));
+    } else if (id == "SVC" && s.has(svc::PaymentAmount)) {
+        servicePaid_ += amountOf(s.element(svc::PaymentAmount));
     }
-    collectCodes(id, items);
-    writeSegment(items, lineNumber);
+    collectCodes(s);
+    writeSegment(s);
     if (closesAfter)
         closeDownTo(closesAfter);
 }
 
-void DocumentBuilder::writeSegment(const std::vector<std::string> &items, int lineNumber)
+void DocumentBuilder::writeSegment(const Segment &s)
 {
-    const std::string &id = items.front();
+    const std::string &id = s.id();
     std::string name = id;
     if (id == "REF" || id == "AMT" || id == "DTM" || id == "QTY")
-        name += items.size() > kQualifier ? items[kQualifier] : std::string();
+        name += s.element(qualifiedValue::Qualifier);
     if (!isName(id, false) || !isName(name, true))
-        throw std::runtime_error("Line " + std::to_string(lineNumber) + " of the 835 file is not a valid segment.");
+        throw std::runtime_error("Line " + std::to_string(s.line()) + " of the 835 file is not a valid segment.");
 
     std::string text = "<" + name + ">";
-    for (int n = 1; n < static_cast<int>(items.size()); ++n) {
+    for (int n = 1; n < static_cast<int>(s.elements().size()); ++n) {
         const std::string child = name + twoDigits(n);
-        std::string value = items[n];
-        if (id == "SVC" && (n == kSVC01Procedure || n == kSVC06OriginalProcedure) && !value.empty()) {
-            const auto components = splitAt(value, separators_.component);
+        std::string value = s.element(n);
+        if (id == "SVC" && (n == svc::Procedure || n == svc::SubmittedProcedure) && !value.empty()) {
+            const auto components = s.components(n, separators_.component);
             for (std::size_t c = 0; c < components.size(); ++c) {
                 const std::string part = child + "_" + twoDigits(static_cast<int>(c));
                 text += "<" + part + ">" + CleanXMLString(components[c]) + "</" + part + ">";
             }
             continue;
         }
-        if ((id == "AMT" && n == kAMT02Amount) || (id == "SVC" && (n == kSVC02Charge || n == kSVC03Paid)))
+        if ((id == "AMT" && n == qualifiedValue::Value) || (id == "SVC" && (n == svc::ChargeAmount || n == svc::PaymentAmount)))
             value = FormatStrAmt(value);
-        else if (id == "DTM" && n == kDTM02Date && value.size() == 8)
+        else if (id == "DTM" && n == qualifiedValue::Value && value.size() == 8)
             value = value.substr(4, 4) + value.substr(0, 4);
         text += value.empty() ? "<" + child + " />" : "<" + child + ">" + CleanXMLString(value) + "</" + child + ">";
     }
     line(text + "</" + name + ">");
 }
 
-void DocumentBuilder::collectCodes(const std::string &id, const std::vector<std::string> &items)
+void DocumentBuilder::collectCodes(const Segment &s)
 {
-    if (id == "CAS") {
-        const std::string group = items.size() > kCAS01Group ? items[kCAS01Group] : std::string();
-        for (int n = kCAS02FirstReason; n <= kCASLastReason && n < static_cast<int>(items.size());
-             n += kCASReasonStride)
-            if (!items[n].empty())
-                reasonCodes_.insert(group + "-" + items[n]);
-    } else if (id == "MOA") {
-        for (int n = kMOA03FirstRemark; n <= kMOA07LastRemark && n < static_cast<int>(items.size()); ++n)
-            if (!items[n].empty())
-                remarkCodes_.insert(items[n]);
+    if (s.id() == "CAS") {
+        const std::string &group = s.element(cas::GroupCode);
+        for (int n = cas::FirstReason; n <= cas::LastReason; n += cas::TripleWidth)
+            if (!s.element(n).empty())
+                reasonCodes_.insert(group + "-" + s.element(n));
+    } else if (s.id() == "MOA") {
+        for (int n = moa::FirstRemarkCode; n <= moa::LastRemarkCode; ++n)
+            if (!s.element(n).empty())
+                remarkCodes_.insert(s.element(n));
     }
 }
 
@@ -263,23 +257,23 @@ std::string CleanXMLString(std::string_view text)
     return clean;
 }
 
-std::optional<X12Separators> Era835XmlWriter::Probe(const ReportLines &lines)
+std::optional<Separators> Era835XmlWriter::Probe(const ReportLines &lines)
 {
     for (const std::string &line : lines) {
         if (line.empty())
             continue;
-        if (!line.starts_with("ISA") || line.size() < 5)
+        // The ISA line holds the header and nothing more: its terminator is its last character.
+        const SeparatorProbe probe = ProbeSeparators(line);
+        if (!line.starts_with("ISA") || !probe.hasTerminator || probe.length != line.size()
+            || probe.separators.component == probe.separators.element)
             return std::nullopt;
-        const auto items = splitAt(line.substr(0, line.size() - 1), line[3]);
-        if (items.size() != 17 || items[16].size() != 1)
-            return std::nullopt;
-        return X12Separators{line[3], items[16].front(), line.back()};
+        return probe.separators;
     }
     return std::nullopt;
 }
 
 Era835XmlDocument Era835XmlWriter::Write(const ReportLines &lines, std::string_view fileName,
-                                         const X12Separators &separators, const Era835XmlLookups &lookups)
+                                         const Separators &separators, const Era835XmlLookups &lookups)
 {
     DocumentBuilder builder(fileName, separators);
     int lineNumber = 0;
@@ -289,7 +283,7 @@ Era835XmlDocument Era835XmlWriter::Write(const ReportLines &lines, std::string_v
             line.remove_suffix(1);
         if (line.empty())
             continue;
-        builder.add(splitAt(line, separators.element), lineNumber);
+        builder.add(Segment(SplitByChar(line, separators.element), lineNumber));
     }
     Era835XmlDocument document = std::move(builder.index);
     document.xml = builder.finish(lookups);

@@ -5,6 +5,7 @@
 // claim totals, and a summary of the adjustment reason and remark codes met.
 
 #include "reports/converters/ConvertedReport.h"
+#include "x12/Separators.h"
 
 #include <functional>
 #include <optional>
@@ -16,12 +17,6 @@ namespace reports {
 
 // Every "&", "!", "/", "<" and ">" replaced by a blank, so that a value never changes the document.
 std::string CleanXMLString(std::string_view text);
-
-struct X12Separators {
-    char element = '*';
-    char component = ':';
-    char terminator = '~';
-};
 
 // Descriptions of the codes for the summary. An empty function stands for a support table that does not
 // exist (no summary is written for it); an empty description means the code is not in the table.
@@ -44,12 +39,12 @@ class Era835XmlWriter {
 public:
     // The separators of an 835 taken from its ISA line: the 4th character separates elements, ISA16 is
     // the component separator and the last character ends the segment; nothing without an ISA line.
-    static std::optional<X12Separators> Probe(const ReportLines &lines);
+    static std::optional<x12::Separators> Probe(const ReportLines &lines);
 
     // The document of the 835 lines; `fileName` is the 835's name without folder. Throws
     // std::runtime_error, naming the line, for a segment that cannot become an element.
     static Era835XmlDocument Write(const ReportLines &lines, std::string_view fileName,
-                                   const X12Separators &separators, const Era835XmlLookups &lookups);
+                                   const x12::Separators &separators, const Era835XmlLookups &lookups);
 };
 
 }  // namespace reports

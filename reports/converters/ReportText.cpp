@@ -1,6 +1,6 @@
 #include "reports/converters/ReportText.h"
 
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 namespace reports {
 
@@ -16,7 +16,7 @@ std::string Mid(std::string_view text, int from, int count)
 
 std::string Pad(std::string_view text, int width)
 {
-    return corvessa::PadString(text, " ", width, false);
+    return x12::PadString(text, " ", width, false);
 }
 
 std::string Rule(int width, char c)

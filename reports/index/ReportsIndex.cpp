@@ -1,6 +1,6 @@
 #include "reports/index/ReportsIndex.h"
 
-#include "claims/X12Normalize.h"
+#include "x12/X12Normalize.h"
 #include "core/routines/Corvessa.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
@@ -101,9 +101,9 @@ ReportsIndex::Outcome ReportsIndex::AddFile(const QString &fileName, bool printe
         if (!keepAsReceived) {
             QList<QByteArray> lines = splitLines(readAll(path));
             if (!lines.isEmpty() && lines.first().startsWith("ISA")) {
-                ansisegments::X12Separators separators;
+                x12::Separators separators;
                 QString error;
-                check(ansisegments::NormalizeANSIFileEx(path, separators, &error), error);
+                check(x12::NormalizeANSIFileEx(path, separators, &error), error);
                 check(setModified(path, modified, &error), error);
                 lines = splitLines(readAll(path));
                 if (const ContentProbe *probe = probeContent(lines, separators.element)) {

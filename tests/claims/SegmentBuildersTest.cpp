@@ -1,6 +1,6 @@
 #include "claims/SegmentBuilders.h"
 
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 
 #include <QBuffer>
 

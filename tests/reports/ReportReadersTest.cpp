@@ -1,7 +1,6 @@
 #include "reports/converters/ConvertedReport.h"
 #include "reports/converters/DelimitedRecord.h"
 #include "reports/converters/ReportAmounts.h"
-#include "reports/converters/X12LineSplitter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +45,6 @@ TEST(DelimitedRecord, Fields)
     EXPECT_EQ(star.count(), 4);  // the last field counts
     EXPECT_EQ(star.field(2), "");
     EXPECT_EQ(star.field(3), "last");
-}
-
-TEST(X12LineSplitter, SeparatorsComeFromTheLatestISA)
-{
-    X12LineSplitter splitter;
-    EXPECT_EQ(splitter.split("AK5*R~").id(), "AK5*R~");  // before any ISA a line stays whole
-    splitter.split("ISA*00*x*:~");
-    const X12Segment ak5 = splitter.split("AK5*R*5~");
-    EXPECT_EQ(ak5.id(), "AK5");
-    EXPECT_EQ(ak5.element(2), "5");
-    EXPECT_TRUE(ak5.has(2));
-    EXPECT_FALSE(ak5.has(3));
-    EXPECT_EQ(ak5.element(3), "");
-    splitter.split("ISA|00|x|:!");
-    EXPECT_EQ(splitter.split("AK9|A|1!").element(2), "1");
 }
 
 TEST(ReportLines, LineEnds)

@@ -1,7 +1,7 @@
 #include "BuildFixture.h"
 
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/builder/VerificationTables.h"
 #include "platform/db/Query.h"
 

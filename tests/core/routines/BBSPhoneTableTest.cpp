@@ -1,7 +1,7 @@
 #include "core/routines/BBSPhoneTable.h"
 #include "core/routines/Corvessa.h"
-#include "core/routines/SpecialtyTaxonomyTable.h"
-#include "core/routines/TextFilters.h"
+#include "x12/SpecialtyTaxonomyTable.h"
+#include "x12/TextFilters.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -20,7 +20,7 @@ TEST(BBSPhoneTable, ShippedFileHoldsTwentySixDistinctTenDigitNumbers)
     for (int position = 1; position <= BBSPhoneTable::Count; ++position) {
         const QString number = table.numberAt(position);
         EXPECT_EQ(number.size(), 10) << position;
-        EXPECT_EQ(corvessa::DigitsOnly(number), number) << position;
+        EXPECT_EQ(x12::DigitsOnly(number), number) << position;
         seen.insert(number);
         EXPECT_EQ(table.codeOf(number), BBSPhoneTable::codeAt(position)) << position;
     }
@@ -65,7 +65,7 @@ TEST(BBSPhoneTable, AMissingEntryNeverMatchesAnEmptyPhone)
 
 TEST(SpecialtyTaxonomyTable, HoldsTheCodesInTheirForms)
 {
-    const auto &table = corvessa::SpecialtyTaxonomyTable;
+    const auto &table = x12::SpecialtyTaxonomyTable;
     ASSERT_EQ(table.size(), 101u);
     EXPECT_EQ(table.front().specialty, "001");
     EXPECT_EQ(table.front().taxonomy, "208D00000X");

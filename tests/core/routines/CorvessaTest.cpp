@@ -132,3 +132,12 @@ TEST(Corvessa, FileVersionStrings)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(GetVersionString(dir.file("prog")), QStringLiteral("4.0.2.7"));
 }
+
+TEST(Corvessa, AddBackslashUpperKeepsTheCaseOfAPathThatIsOpened)
+{
+    EXPECT_EQ(AddBackslashUpper(QStringLiteral("/home/ann/Data")), QStringLiteral("/home/ann/Data/"));
+    EXPECT_EQ(AddBackslashUpper(QStringLiteral("/home/ann/Data/")), QStringLiteral("/home/ann/Data/"));
+    EXPECT_EQ(AddBackslashUpper(QString()), QString());
+    EXPECT_EQ(AddBackslashUpperForCompare(QStringLiteral("/home/ann/data")), QStringLiteral("/HOME/ANN/DATA/"));
+    EXPECT_EQ(AddBackslashUpperForCompare(QString()), QString());
+}

@@ -3,7 +3,7 @@
 #include "core/data/ReceiverPresets.h"
 #include "core/data/ReceiverChoices.h"
 #include "core/routines/BBSPhoneTable.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 #include "tests/support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -219,8 +219,8 @@ TEST(ReceiverPresetSettings, ShippedFileHasEveryPresetInItsForm)
     // The bulletin-board numbers written into "Data Phone" are the ones the phone table recognises
     // at the next start.
     const auto phones = corvessa::BBSPhoneTable::load(testsupport::sourceDir() + "/core/routines/bbs-phones.ini");
-    EXPECT_EQ(corvessa::AlphaNumOnly(s.careVuPhone), phones.numberAt(corvessa::BBSPhoneTable::CareVuPosition));
-    EXPECT_EQ(corvessa::AlphaNumOnly(s.availityPhone), phones.numberAt(corvessa::BBSPhoneTable::AvailityPosition));
+    EXPECT_EQ(x12::AlphaNumOnly(s.careVuPhone), phones.numberAt(corvessa::BBSPhoneTable::CareVuPosition));
+    EXPECT_EQ(x12::AlphaNumOnly(s.availityPhone), phones.numberAt(corvessa::BBSPhoneTable::AvailityPosition));
     // The program finds the file beside itself.
     EXPECT_EQ(ReceiverPresetSettings::shipped().error, "");
 }

@@ -1,6 +1,6 @@
-#include "core/routines/SpecialtyTaxonomyTable.h"
+#include "x12/SpecialtyTaxonomyTable.h"
 
-namespace corvessa {
+namespace x12 {
 
 const std::array<SpecialtyTaxonomy, 101> SpecialtyTaxonomyTable = {{
     {"001", "208D00000X"}, {"002", "208600000X"}, {"003", "207K00000X"}, {"004", "207Y00000X"},
@@ -31,4 +31,4 @@ const std::array<SpecialtyTaxonomy, 101> SpecialtyTaxonomyTable = {{
     {"0A8", "332B00000X"},
 }};
 
-}  // namespace corvessa
+}  // namespace x12

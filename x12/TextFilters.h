@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvessa {
+namespace x12 {
 
 // The characters "0" to "9" of the text, in order.
 QString DigitsOnly(const QString &text);
@@ -27,10 +27,4 @@ std::string AlphaNumOnly(std::string_view text, bool keepBlanks = false);
 QString PadString(const QString &text, const QString &pad, int length, bool onLeft);
 std::string PadString(std::string_view text, std::string_view pad, int length, bool onLeft);
 
-// A folder path as it is opened: "/" appended when the path is not empty and does not end with it.
-// The case is kept (Linux names are case-sensitive).
-QString AddBackslashUpper(const QString &path);
-// The same folder in upper case, for comparing folder names without regard to case; never opened.
-QString AddBackslashUpperForCompare(const QString &path);
-
-}  // namespace corvessa
+}  // namespace x12

@@ -1,8 +1,8 @@
-#include "claims/X12Value.h"
+#include "x12/X12Value.h"
 
 #include <algorithm>
 
-namespace ansisegments {
+namespace x12 {
 
 std::string ToAscii(const QString &text)
 {
@@ -24,4 +24,4 @@ Value::Value(std::string_view utf8)
 
 Value::Value(const QString &text) : ascii_(ToAscii(text)) {}
 
-}  // namespace ansisegments
+}  // namespace x12

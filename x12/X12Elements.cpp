@@ -1,12 +1,12 @@
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 
-#include "core/routines/SpecialtyTaxonomyTable.h"
-#include "core/routines/TextFilters.h"
+#include "x12/SpecialtyTaxonomyTable.h"
+#include "x12/TextFilters.h"
 
 #include <cmath>
 #include <cstdlib>
 
-namespace ansisegments {
+namespace x12 {
 
 namespace {
 
@@ -70,9 +70,9 @@ std::string RemoveDelimiters(std::string_view text)
 
 std::string FormatElement(std::string_view text, int maxLength, char justification)
 {
-    std::string element = UpperCase(corvessa::StripX12Delimiters(text));
+    std::string element = UpperCase(StripX12Delimiters(text));
     if (justification == 'L' || justification == 'l' || justification == 'R' || justification == 'r') {
-        element = corvessa::PadString(element, std::string_view(), maxLength, false);
+        element = PadString(element, std::string_view(), maxLength, false);
         // A cut at a blank would leave a trailing blank, which receivers reject.
         while (!element.empty() && element.back() == ' ')
             element.pop_back();
@@ -122,7 +122,7 @@ std::string D8Date(const QDate &date)
 
 std::string SpecialtyToTaxonomy(std::string_view specialty)
 {
-    for (const auto &row : corvessa::SpecialtyTaxonomyTable) {
+    for (const auto &row : SpecialtyTaxonomyTable) {
         if (row.specialty == specialty)
             return std::string(row.taxonomy);
     }
@@ -154,4 +154,4 @@ SegmentText &SegmentText::addComposite(const std::vector<std::string> &component
     return *this;
 }
 
-}  // namespace ansisegments
+}  // namespace x12

@@ -1,9 +1,9 @@
-#include "claims/X12Elements.h"
-#include "claims/X12Value.h"
+#include "x12/X12Elements.h"
+#include "x12/X12Value.h"
 
 #include <gtest/gtest.h>
 
-using namespace ansisegments;
+using namespace x12;
 using platform::Money;
 
 TEST(X12Elements, ValuesAreFoldedToAscii)

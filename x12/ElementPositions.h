@@ -1,18 +1,92 @@
 #pragma once
 
-// Positions of the 835 (004010X091A1) elements the reader takes: element n is the n-th element after
-// the segment identifier, so BPR02 is bpr::PaymentAmount = 2. Components of a composite count from 1.
-namespace era835 {
+// Positions of the X12 elements the program reads: element n is the n-th element after the segment
+// identifier, so BPR02 is bpr::PaymentAmount = 2. Components of a composite count from 1. One namespace
+// per segment, shared by the 835 (004010X091A1) readers, the acknowledgments (997, TA1) and the claim
+// responses (277 and the like).
+namespace x12 {
 
 namespace isa {
+constexpr int Date = 9;
+constexpr int Time = 10;
 constexpr int InterchangeControl = 13;
-// The component separator follows the 16th element separator of the header.
-constexpr int SeparatorsBeforeComponent = 16;
 }  // namespace isa
+
+namespace ta1 {
+constexpr int AckCode = 4;
+}
+
+namespace gs {
+constexpr int Sender = 2;
+constexpr int Receiver = 3;
+constexpr int Date = 4;
+}  // namespace gs
 
 namespace st {
 constexpr int ControlNumber = 2;
 }
+
+namespace ak1 {
+constexpr int FunctionalId = 1;
+constexpr int GroupControlNumber = 2;
+}  // namespace ak1
+
+namespace ak2 {
+constexpr int SetControlNumber = 2;
+}
+
+namespace ak3 {
+constexpr int SegmentId = 1;
+constexpr int Position = 2;
+constexpr int Loop = 3;
+constexpr int ErrorCode = 4;
+}  // namespace ak3
+
+namespace ak4 {
+constexpr int Position = 1;
+constexpr int Reference = 2;
+constexpr int ErrorCode = 3;
+constexpr int BadData = 4;
+}  // namespace ak4
+
+namespace ak5 {
+constexpr int AckCode = 1;
+constexpr int FirstError = 2;   // AK502 to AK506
+constexpr int LastError = 6;
+}  // namespace ak5
+
+namespace ak9 {
+constexpr int AckCode = 1;
+constexpr int SetsIncluded = 2;
+constexpr int SetsReceived = 3;
+constexpr int SetsAccepted = 4;
+constexpr int FirstError = 5;   // AK905 to AK909
+constexpr int LastError = 9;
+}  // namespace ak9
+
+namespace bht {
+constexpr int Reference = 3;
+}
+
+namespace hl {
+constexpr int Id = 1;
+}
+
+namespace stc {
+constexpr int Status = 1;
+constexpr int Amount = 4;
+}  // namespace stc
+
+namespace prv {
+constexpr int ProviderCode = 1;
+constexpr int Qualifier = 2;
+constexpr int Taxonomy = 3;
+}  // namespace prv
+
+namespace dtp {
+constexpr int Qualifier = 1;
+constexpr int Date = 3;
+}  // namespace dtp
 
 namespace bpr {
 constexpr int PaymentAmount = 2;
@@ -24,7 +98,7 @@ constexpr int PaymentDate = 16;
 }  // namespace bpr
 
 namespace trn {
-constexpr int CheckEftNumber = 2;
+constexpr int TraceNumber = 2;          // in an 835 the check or EFT number
 constexpr int OriginatorId = 3;         // kept as TRN03
 constexpr int OriginatorSupplement = 4; // kept as TRN04
 }  // namespace trn
@@ -63,6 +137,7 @@ constexpr int GroupCode = 1;
 constexpr int FirstReason = 2;
 constexpr int TripleWidth = 3;
 constexpr int MaxTriples = 6;
+constexpr int LastReason = FirstReason + (MaxTriples - 1) * TripleWidth;   // CAS17
 constexpr int AmountAfterReason = 1;
 constexpr int QuantityAfterReason = 2;
 }  // namespace cas
@@ -79,7 +154,8 @@ constexpr int Id = 9;
 namespace ref {
 constexpr int Qualifier = 1;
 constexpr int Value = 2;
-}
+constexpr int Description = 3;
+}  // namespace ref
 
 namespace per {
 constexpr int FunctionCode = 1;
@@ -97,6 +173,7 @@ constexpr int ReimbursementRate = 1;
 constexpr int HcpcsPayableAmount = 2;
 constexpr int FirstRemarkCode = 3;  // MOA03 to MOA07
 constexpr int RemarkCodes = 5;
+constexpr int LastRemarkCode = FirstRemarkCode + RemarkCodes - 1;      // MOA07
 constexpr int EsrdPaymentAmount = 8;
 constexpr int NonpayableProfessionalComponent = 9;
 }  // namespace moa
@@ -130,4 +207,4 @@ constexpr int ReasonComponent = 1;
 constexpr int ReferenceComponent = 2;
 }  // namespace plb
 
-}  // namespace era835
+}  // namespace x12

@@ -1,13 +1,12 @@
-#include "claims/X12Normalize.h"
+#include "x12/X12Normalize.h"
 
-#include "claims/X12Split.h"
 #include "platform/Paths.h"
 
 #include <QFile>
 
 #include <functional>
 
-namespace ansisegments {
+namespace x12 {
 
 namespace {
 
@@ -61,7 +60,7 @@ bool rewriteFile(const QString &path, const Transform &transform, QString *error
 
 }  // namespace
 
-QByteArray NormalizeANSIText(const QByteArray &source, X12Separators *found)
+QByteArray NormalizeANSIText(const QByteArray &source, Separators *found)
 {
     const ISAHeader header = ReadISAHeader(view(source));
     QByteArray out(header.text.data(), qsizetype(header.text.size()));
@@ -73,23 +72,12 @@ QByteArray NormalizeANSIText(const QByteArray &source, X12Separators *found)
     return out;
 }
 
-QByteArray NormalizeANSIText2(const QByteArray &source, X12Separators *found)
+QByteArray NormalizeANSIText2(const QByteArray &source, Separators *found)
 {
     const std::string_view text = view(source);
-    X12Separators separators;
-    std::size_t at = 0;
-    int separatorsSeen = 0;
-    while (at < text.size() && separatorsSeen < 16) {
-        const char c = text[at++];
-        if (at == 4)
-            separators.element = c;
-        if (at >= 4 && c == separators.element)
-            ++separatorsSeen;
-    }
-    if (separatorsSeen == 16 && at < text.size())
-        separators.component = text[at++];
-    if (separatorsSeen == 16 && at < text.size())
-        separators.terminator = text[at++];
+    const SeparatorProbe probe = ProbeSeparators(text);
+    const Separators separators = probe.separators;
+    const std::size_t at = probe.length;
 
     QByteArray out(text.data(), qsizetype(at));
     if (!IsLineEnd(separators.terminator))
@@ -114,9 +102,9 @@ QByteArray StripCRLFText(const QByteArray &source)
     return out;
 }
 
-bool NormalizeANSIFileEx(const QString &path, X12Separators &separators, QString *error)
+bool NormalizeANSIFileEx(const QString &path, Separators &separators, QString *error)
 {
-    X12Separators found = separators;
+    Separators found = separators;
     bool existed = false;
     const bool ok = rewriteFile(
         path, [&](const QByteArray &source) { return NormalizeANSIText(source, &found); }, error, &existed);
@@ -127,13 +115,13 @@ bool NormalizeANSIFileEx(const QString &path, X12Separators &separators, QString
 
 bool NormalizeANSIFile(const QString &path, QString *error)
 {
-    X12Separators ignored;
+    Separators ignored;
     return NormalizeANSIFileEx(path, ignored, error);
 }
 
-bool NormalizeANSIFile2Ex(const QString &path, X12Separators &separators, QString *error)
+bool NormalizeANSIFile2Ex(const QString &path, Separators &separators, QString *error)
 {
-    X12Separators found = separators;
+    Separators found = separators;
     bool existed = false;
     const bool ok = rewriteFile(
         path, [&](const QByteArray &source) { return NormalizeANSIText2(source, &found); }, error, &existed);
@@ -144,7 +132,7 @@ bool NormalizeANSIFile2Ex(const QString &path, X12Separators &separators, QStrin
 
 bool NormalizeANSIFile2(const QString &path, QString *error)
 {
-    X12Separators ignored;
+    Separators ignored;
     return NormalizeANSIFile2Ex(path, ignored, error);
 }
 
@@ -153,4 +141,4 @@ bool StripCRLFFromFile(const QString &path, QString *error)
     return rewriteFile(path, StripCRLFText, error);
 }
 
-}  // namespace ansisegments
+}  // namespace x12

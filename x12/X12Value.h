@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ansisegments {
+namespace x12 {
 
 // One text value on its way into an X12 segment. An X12 file is ASCII while the practice data is
 // Unicode, so every value is folded to ASCII when it is made, before any builder cuts it to a width:
@@ -32,4 +32,4 @@ private:
 // The ASCII form of a Unicode text, as Value makes it.
 std::string ToAscii(const QString &text);
 
-}  // namespace ansisegments
+}  // namespace x12

@@ -1,4 +1,4 @@
-#include "claims/X12Normalize.h"
+#include "x12/X12Normalize.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ansisegments;
+using namespace x12;
 using testsupport::TempDir;
 
 namespace {
@@ -37,7 +37,7 @@ TEST(X12Normalize, GoldenFiles)
     struct Case {
         const char *name;
         int form;
-        X12Separators separators;
+        Separators separators;
     } cases[] = {
         {"tilde-crlf", 1, {'*', ':', '~'}},
         {"one-line", 1, {'*', ':', '~'}},
@@ -55,7 +55,7 @@ TEST(X12Normalize, GoldenFiles)
         const QString path = dir.file("A1234.837");
         testsupport::writeFile(path, testsupport::readFile(testsupport::fixturePath(
                                          QStringLiteral("x12/normalize/%1.in").arg(QLatin1String(c.name)))));
-        X12Separators found{'?', '?', '?'};
+        Separators found{'?', '?', '?'};
         QString error;
         const bool ok = c.form == 1 ? NormalizeANSIFileEx(path, found, &error) : NormalizeANSIFile2Ex(path, found, &error);
         ASSERT_TRUE(ok) << error.toStdString();
@@ -77,7 +77,7 @@ TEST(X12Normalize, GoldenFiles)
 TEST(X12Normalize, AMissingFileIsLeftAlone)
 {
     TempDir dir;
-    X12Separators given{'a', 'b', 'c'};
+    Separators given{'a', 'b', 'c'};
     EXPECT_TRUE(NormalizeANSIFileEx(dir.file("none.837"), given));
     EXPECT_TRUE(NormalizeANSIFile2Ex(dir.file("none.837"), given));
     EXPECT_TRUE(StripCRLFFromFile(dir.file("none.837")));

@@ -1,6 +1,6 @@
-#include "claims/X12Split.h"
+#include "x12/X12Split.h"
 
-namespace ansisegments {
+namespace x12 {
 
 std::vector<std::string> SplitByString(std::string_view text, std::string_view delimiter, std::string_view terminator)
 {
@@ -25,29 +25,6 @@ std::vector<std::string> SplitByChar(std::string_view text, char delimiter)
     }
     parts.emplace_back(text);
     return parts;
-}
-
-ISAHeader ReadISAHeader(std::string_view text)
-{
-    ISAHeader header;
-    while (header.consumed < text.size() && header.text.size() < 106) {
-        const char c = text[header.consumed++];
-        if (header.text.size() < 104 && IsLineEnd(c))
-            continue;
-        header.text += c;
-        if (header.text.size() == 4)
-            header.elementSeparator = c;
-        else if (header.text.size() == 105)
-            header.componentSeparator = c;
-        else if (header.text.size() == 106)
-            header.segmentTerminator = c;
-    }
-    return header;
-}
-
-bool ISAHeader::endsSegmentsAtLineEnds() const
-{
-    return complete() && text.starts_with("ISA") && IsLineEnd(segmentTerminator) && !IsLineEnd(componentSeparator);
 }
 
 namespace {
@@ -104,4 +81,4 @@ std::string SplitANSIText(std::string_view text)
     return result;
 }
 
-}  // namespace ansisegments
+}  // namespace x12

@@ -1,10 +1,10 @@
-#include "claims/X12Split.h"
+#include "x12/X12Split.h"
 
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace ansisegments;
+using namespace x12;
 using Parts = std::vector<std::string>;
 
 TEST(X12Split, SplitByString)

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ansisegments {
+namespace x12 {
 
 // Separators of every segment this program builds.
 constexpr char ElementSeparator = '*';
@@ -68,4 +68,4 @@ private:
     std::string text_;
 };
 
-}  // namespace ansisegments
+}  // namespace x12

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace corvessa {
+namespace x12 {
 
 // A practice-software provider specialty code and the provider taxonomy code it maps to
 // (empty where the specialty has none).
@@ -15,4 +15,4 @@ struct SpecialtyTaxonomy {
 // The specialty-to-taxonomy table, in its order (a lookup takes the first match).
 extern const std::array<SpecialtyTaxonomy, 101> SpecialtyTaxonomyTable;
 
-}  // namespace corvessa
+}  // namespace x12

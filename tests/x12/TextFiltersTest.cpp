@@ -1,8 +1,8 @@
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 #include <gtest/gtest.h>
 
-using namespace corvessa;
+using namespace x12;
 
 namespace {
 
@@ -77,13 +77,4 @@ TEST(TextFilters, PadString)
         EXPECT_EQ(PadString(QString::fromLatin1(c.text), QString::fromLatin1(c.pad), c.length, c.onLeft),
                   QString::fromLatin1(c.expected));
     }
-}
-
-TEST(TextFilters, AddBackslashUpperKeepsTheCaseOfAPathThatIsOpened)
-{
-    EXPECT_EQ(AddBackslashUpper(QStringLiteral("/home/ann/Data")), QStringLiteral("/home/ann/Data/"));
-    EXPECT_EQ(AddBackslashUpper(QStringLiteral("/home/ann/Data/")), QStringLiteral("/home/ann/Data/"));
-    EXPECT_EQ(AddBackslashUpper(QString()), QString());
-    EXPECT_EQ(AddBackslashUpperForCompare(QStringLiteral("/home/ann/data")), QStringLiteral("/HOME/ANN/DATA/"));
-    EXPECT_EQ(AddBackslashUpperForCompare(QString()), QString());
 }

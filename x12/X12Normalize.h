@@ -4,25 +4,21 @@
 // tracking and remittance parts read), and stripping their line breaks. Each rewrite goes through a
 // temporary file in the same folder and a rename: the file is replaced whole or not at all.
 
+#include "x12/Separators.h"
+
 #include <QByteArray>
 #include <QString>
 
-namespace ansisegments {
-
-struct X12Separators {
-    char element = 0;
-    char component = 0;
-    char terminator = 0;
-};
+namespace x12 {
 
 // The normalised form of a file whose interchange header is padded to its fixed widths: the separators
 // sit at characters 4, 105 and 106 of the header (CR and LF before character 105 are skipped). The ISA
 // line ends with CR, every later segment with its terminator and LF. A file whose terminator is CR or
 // LF keeps those line ends and gains nothing.
-QByteArray NormalizeANSIText(const QByteArray &source, X12Separators *found = nullptr);
+QByteArray NormalizeANSIText(const QByteArray &source, Separators *found = nullptr);
 // The normalised form for a header whose elements are not padded: the header is copied as it comes up to
-// its 16th element separator, then the component separator and terminator follow. Every line ends with CR.
-QByteArray NormalizeANSIText2(const QByteArray &source, X12Separators *found = nullptr);
+// its 16th element separator, then the component separator and terminator follow (ProbeSeparators). Every line ends with CR.
+QByteArray NormalizeANSIText2(const QByteArray &source, Separators *found = nullptr);
 // The text without any CR or LF; unchanged when the text is an interchange whose terminator is CR or LF
 // (its segments would run together).
 QByteArray StripCRLFText(const QByteArray &source);
@@ -30,9 +26,9 @@ QByteArray StripCRLFText(const QByteArray &source);
 // The file forms. A missing file is no error: nothing is read or written and the separators stay as
 // given. They return false with `error` when the file cannot be read or replaced; it is then unchanged.
 bool NormalizeANSIFile(const QString &path, QString *error = nullptr);
-bool NormalizeANSIFileEx(const QString &path, X12Separators &separators, QString *error = nullptr);
+bool NormalizeANSIFileEx(const QString &path, Separators &separators, QString *error = nullptr);
 bool NormalizeANSIFile2(const QString &path, QString *error = nullptr);
-bool NormalizeANSIFile2Ex(const QString &path, X12Separators &separators, QString *error = nullptr);
+bool NormalizeANSIFile2Ex(const QString &path, Separators &separators, QString *error = nullptr);
 bool StripCRLFFromFile(const QString &path, QString *error = nullptr);
 
-}  // namespace ansisegments
+}  // namespace x12

@@ -1,8 +1,6 @@
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
-#include "platform/Paths.h"
-
-namespace corvessa {
+namespace x12 {
 
 namespace {
 
@@ -83,16 +81,4 @@ std::string PadString(std::string_view text, std::string_view pad, int length, b
     return padString(std::string(text), std::string(pad), length, onLeft);
 }
 
-QString AddBackslashUpper(const QString &path)
-{
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
-        return path;
-    return path + QLatin1Char('/');
-}
-
-QString AddBackslashUpperForCompare(const QString &path)
-{
-    return AddBackslashUpper(path).toUpper();
-}
-
-}  // namespace corvessa
+}  // namespace x12
