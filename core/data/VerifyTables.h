@@ -7,7 +7,7 @@
 
 // The data module's statements on the verification tables of the last claim build (CVVerifyRec,
 // CVVerifyBat, CVVerify in the own table folder) and the practice rows the verification report
-// prints beside them. The tables themselves are made by the claim builder's create scripts; the
+// prints beside them. The tables themselves are made by the create scripts in VerificationTables.h; the
 // statements spell each column as those scripts do.
 // Queries come back executed: step through them with next().
 class VerifyTables {

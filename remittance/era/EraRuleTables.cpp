@@ -1,29 +1,67 @@
 #include "remittance/era/EraRuleTables.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SchemaSteps.h"
 
 using platform::db::Query;
 
+namespace {
+
+using platform::db::Connection;
+
+// The first steps take tables made before their version was kept as they are.
+const platform::db::TableSchema &adjustmentRules()
+{
+    static const platform::db::TableSchema table{
+        QStringLiteral("APADJS"),
+        {
+            [](Connection &db) {
+                if (db.tableExists(QStringLiteral("APADJS")))
+                    return;
+                db.execute(QStringLiteral(
+                    R"(CREATE TABLE "APADJS" ("InsuranceCode" VARCHAR(10), "GroupCode" VARCHAR(2), "ReasonCode" VARCHAR(5), )"
+                    R"("AdjustmentCode" VARCHAR(10), "Apply" BOOLEAN, "ApplySecondary" BOOLEAN, "ApplyTertiary" BOOLEAN, )"
+                    R"("ApplyZeroPayment" BOOLEAN, "StatementNote" VARCHAR(128)))"));
+                db.execute(QStringLiteral(
+                    R"(CREATE INDEX "APADJS:PRIMARY" ON "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode"))"));
+            },
+            // Reversal rules: false on every rule made before them.
+            [](Connection &db) {
+                if (db.columnExists(QStringLiteral("APADJS"), QStringLiteral("ApplyReversal")))
+                    return;
+                db.execute(QStringLiteral(R"(ALTER TABLE "APADJS" ADD COLUMN "ApplyReversal" BOOLEAN)"));
+                db.execute(QStringLiteral(R"(UPDATE "APADJS" SET "ApplyReversal" = FALSE WHERE "ApplyReversal" IS NULL)"));
+            },
+        },
+    };
+    return table;
+}
+
+const platform::db::TableSchema &remarkRules()
+{
+    static const platform::db::TableSchema table{
+        QStringLiteral("APREMS"),
+        {
+            [](Connection &db) {
+                if (db.tableExists(QStringLiteral("APREMS")))
+                    return;
+                db.execute(QStringLiteral(
+                    R"(CREATE TABLE "APREMS" ("InsuranceCode" VARCHAR(10), "Qualifier" VARCHAR(2), "RemarkCode" VARCHAR(5), )"
+                    R"("ApplyZeroPayment" BOOLEAN, "StatementNote" VARCHAR(128)))"));
+                db.execute(QStringLiteral(
+                    R"(CREATE INDEX "APREMS:PRIMARY" ON "APREMS" ("InsuranceCode", "Qualifier", "RemarkCode"))"));
+            },
+        },
+    };
+    return table;
+}
+
+}  // namespace
+
 void EraRuleTables::createMissing()
 {
-    if (!own_.tableExists(QStringLiteral("APADJS"))) {
-        own_.execute(QStringLiteral(
-            R"(CREATE TABLE "APADJS" ("InsuranceCode" VARCHAR(10), "GroupCode" VARCHAR(2), "ReasonCode" VARCHAR(5), )"
-            R"("AdjustmentCode" VARCHAR(10), "Apply" BOOLEAN, "ApplySecondary" BOOLEAN, "ApplyTertiary" BOOLEAN, )"
-            R"("ApplyZeroPayment" BOOLEAN, "StatementNote" VARCHAR(128), "ApplyReversal" BOOLEAN))"));
-        own_.execute(QStringLiteral(
-            R"(CREATE INDEX "APADJS:PRIMARY" ON "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode"))"));
-    } else if (!own_.columnExists(QStringLiteral("APADJS"), QStringLiteral("ApplyReversal"))) {
-        own_.execute(QStringLiteral(R"(ALTER TABLE "APADJS" ADD COLUMN "ApplyReversal" BOOLEAN)"));
-        own_.execute(QStringLiteral(R"(UPDATE "APADJS" SET "ApplyReversal" = FALSE WHERE "ApplyReversal" IS NULL)"));
-    }
-    if (!own_.tableExists(QStringLiteral("APREMS"))) {
-        own_.execute(QStringLiteral(
-            R"(CREATE TABLE "APREMS" ("InsuranceCode" VARCHAR(10), "Qualifier" VARCHAR(2), "RemarkCode" VARCHAR(5), )"
-            R"("ApplyZeroPayment" BOOLEAN, "StatementNote" VARCHAR(128)))"));
-        own_.execute(QStringLiteral(
-            R"(CREATE INDEX "APREMS:PRIMARY" ON "APREMS" ("InsuranceCode", "Qualifier", "RemarkCode"))"));
-    }
+    platform::db::upgrade(own_, adjustmentRules());
+    platform::db::upgrade(own_, remarkRules());
 }
 
 std::optional<EraAdjustmentRule> EraRuleTables::adjustmentRule(const QString &insuranceCode, const QString &groupCode,

@@ -12,8 +12,9 @@ class EraRuleTables {
 public:
     explicit EraRuleTables(platform::db::Connection &own) : own_(own) {}
 
-    // Creates APADJS and APREMS when missing, and gives an APADJS made before reversal rules its
-    // ApplyReversal column (false on every existing row). Throws platform::db::Error.
+    // Creates APADJS and APREMS, or brings older layouts up to the one this program writes: an APADJS
+    // made before reversal rules gets its ApplyReversal column, false on every existing row
+    // (platform::db::upgrade). Throws platform::db::Error.
     void createMissing();
 
     std::optional<EraAdjustmentRule> adjustmentRule(const QString &insuranceCode, const QString &groupCode,

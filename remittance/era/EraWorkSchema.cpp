@@ -1,5 +1,7 @@
 #include "remittance/era/EraWorkSchema.h"
 
+#include "platform/db/SchemaSteps.h"
+
 #include <QStringList>
 
 namespace eraworkschema {
@@ -141,8 +143,10 @@ bool exist(platform::db::Connection &folder)
     return true;
 }
 
+namespace {
+
 // The statements are made from the constant definitions above only.
-void create(platform::db::Connection &folder)
+void createTables(platform::db::Connection &folder)
 {
     for (const Table &t : tables()) {
         QStringList columns;
@@ -159,10 +163,31 @@ void create(platform::db::Connection &folder)
     }
 }
 
+// Step n brings the working tables from version n to n + 1.
+const platform::db::TableSchema &schema()
+{
+    static const platform::db::TableSchema all{QStringLiteral("ERA working tables"), {createTables}};
+    return all;
+}
+
+QStringList tableNames()
+{
+    QStringList names;
+    for (const Table &t : tables())
+        names << QString::fromLatin1(t.name);
+    return names;
+}
+
+}  // namespace
+
+void create(platform::db::Connection &folder)
+{
+    platform::db::upgradeInCallersTransaction(folder, schema());
+}
+
 void drop(platform::db::Connection &folder)
 {
-    for (const Table &t : tables())
-        folder.dropTable(QString::fromLatin1(t.name));
+    platform::db::dropTables(folder, schema(), tableNames());
 }
 
 }  // namespace eraworkschema

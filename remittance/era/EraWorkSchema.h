@@ -32,9 +32,11 @@ const std::vector<Table> &tables();
 
 // Whether every working table exists in the folder's database.
 bool exist(platform::db::Connection &folder);
-// Creates every working table, empty, with its index. Throws platform::db::Error (also when one exists).
+// Creates every working table, empty, with its index, inside the caller's transaction (the tables come
+// with their first rows or not at all); versioned with platform::db's steps. Throws platform::db::Error.
 void create(platform::db::Connection &folder);
-// Drops every working table that exists (the remittance is read again from its file next time).
+// Drops every working table that exists and forgets their version (the remittance is read again from
+// its file next time).
 void drop(platform::db::Connection &folder);
 
 }  // namespace eraworkschema

@@ -1,77 +1,49 @@
 #include "reports/index/EdiFilesStore.h"
 
 #include "platform/db/Query.h"
-
-#include <functional>
-#include <vector>
+#include "platform/db/SchemaSteps.h"
 
 using platform::db::Connection;
 using platform::db::Query;
-using platform::db::Transaction;
 
 namespace {
 
-// The table's version is kept in a table of its own beside it, one row per versioned table.
-constexpr const char *VersionTable = "SchemaVersions";
-constexpr const char *TableName = "ediFiles";
-
-// Upgrade step n brings the layout from version n to n + 1.
-const std::vector<std::function<void(Connection &)>> &upgradeSteps()
+// Step n brings the layout from version n to n + 1.
+const platform::db::TableSchema &schema()
 {
-    static const std::vector<std::function<void(Connection &)>> steps = {
-        [](Connection &db) {
-            db.execute(QStringLiteral(
-                "CREATE TABLE \"ediFiles\" ("
-                "\"FileName\" VARCHAR(200) NOT NULL, "
-                "\"EXT\" VARCHAR(10), "
-                "\"Type\" INTEGER, "
-                "\"Date\" DATE, "
-                "\"Printed\" BOOLEAN, "
-                "\"Processed\" BOOLEAN, "
-                "\"PAYERNAME\" VARCHAR(64), "
-                "\"CHECK\" VARCHAR(32), "
-                "\"AMOUNT\" VARCHAR(15), "
-                "\"APPLIED\" BOOLEAN)"));
-            db.execute(QStringLiteral("CREATE UNIQUE INDEX \"ediFiles_FILENAME\" ON \"ediFiles\" (\"FileName\")"));
-            db.execute(QStringLiteral("CREATE INDEX \"ediFiles_PAYER\" ON \"ediFiles\" (\"PAYERNAME\")"));
-            db.execute(QStringLiteral(
-                "CREATE INDEX \"ediFiles_TYPE\" ON \"ediFiles\" (\"Type\", \"Date\", \"FileName\")"));
-            db.execute(QStringLiteral(
-                "CREATE INDEX \"ediFiles_DATE\" ON \"ediFiles\" (\"Date\", \"Type\", \"FileName\")"));
+    static const platform::db::TableSchema table{
+        QStringLiteral("ediFiles"),
+        {
+            [](Connection &db) {
+                db.execute(QStringLiteral(
+                    "CREATE TABLE \"ediFiles\" ("
+                    "\"FileName\" VARCHAR(200) NOT NULL, "
+                    "\"EXT\" VARCHAR(10), "
+                    "\"Type\" INTEGER, "
+                    "\"Date\" DATE, "
+                    "\"Printed\" BOOLEAN, "
+                    "\"Processed\" BOOLEAN, "
+                    "\"PAYERNAME\" VARCHAR(64), "
+                    "\"CHECK\" VARCHAR(32), "
+                    "\"AMOUNT\" VARCHAR(15), "
+                    "\"APPLIED\" BOOLEAN)"));
+                db.execute(QStringLiteral("CREATE UNIQUE INDEX \"ediFiles_FILENAME\" ON \"ediFiles\" (\"FileName\")"));
+                db.execute(QStringLiteral("CREATE INDEX \"ediFiles_PAYER\" ON \"ediFiles\" (\"PAYERNAME\")"));
+                db.execute(QStringLiteral(
+                    "CREATE INDEX \"ediFiles_TYPE\" ON \"ediFiles\" (\"Type\", \"Date\", \"FileName\")"));
+                db.execute(QStringLiteral(
+                    "CREATE INDEX \"ediFiles_DATE\" ON \"ediFiles\" (\"Date\", \"Type\", \"FileName\")"));
+            },
         },
     };
-    return steps;
+    return table;
 }
 
 }  // namespace
 
-int EdiFilesStore::storedVersion()
-{
-    if (!db_.tableExists(QString::fromLatin1(VersionTable))) {
-        db_.execute(QStringLiteral("CREATE TABLE \"SchemaVersions\" "
-                                   "(\"TableName\" VARCHAR(64) NOT NULL PRIMARY KEY, \"Version\" INTEGER NOT NULL)"));
-    }
-    Query q(db_, QStringLiteral("SELECT \"Version\" FROM \"SchemaVersions\" WHERE \"TableName\" = :t"));
-    q.bind(QStringLiteral(":t"), QString::fromLatin1(TableName)).exec();
-    return q.next() ? q.integer(QStringLiteral("Version")) : 0;
-}
-
 void EdiFilesStore::ensureTable()
 {
-    static_assert(SchemaVersion > 0);
-    const int from = storedVersion();
-    for (int version = from; version < SchemaVersion; ++version) {
-        Transaction unit(db_);
-        upgradeSteps().at(std::size_t(version))(db_);
-        Query(db_, QStringLiteral("DELETE FROM \"SchemaVersions\" WHERE \"TableName\" = :t"))
-            .bind(QStringLiteral(":t"), QString::fromLatin1(TableName))
-            .exec();
-        Query(db_, QStringLiteral("INSERT INTO \"SchemaVersions\" (\"TableName\", \"Version\") VALUES (:t, :v)"))
-            .bind(QStringLiteral(":t"), QString::fromLatin1(TableName))
-            .bind(QStringLiteral(":v"), version + 1)
-            .exec();
-        unit.commit();
-    }
+    platform::db::upgrade(db_, schema());
 }
 
 std::optional<EdiFilesStore::Row> EdiFilesStore::find(const QString &fileName)

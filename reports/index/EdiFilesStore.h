@@ -11,9 +11,6 @@
 // keyed by the file's upper-case name; the file lies in the reports folder under that name.
 class EdiFilesStore {
 public:
-    // The version of the table layout this program writes; ensureTable() brings older layouts up to it.
-    static constexpr int SchemaVersion = 1;
-
     struct Row {
         QString fileName;   // upper case, without folder
         QString ext;        // the file's kind, normally three characters, may be empty
@@ -29,8 +26,8 @@ public:
 
     explicit EdiFilesStore(platform::db::Connection &reports) : db_(reports) {}
 
-    // Creates the table and its indexes when missing, then runs the upgrade steps past the stored
-    // version, each in its own transaction. Throws platform::db::Error.
+    // Creates the table and its indexes, or brings an older layout up to the one this program writes
+    // (platform::db::upgrade). Throws platform::db::Error.
     void ensureTable();
 
     std::optional<Row> find(const QString &fileName);
@@ -39,7 +36,5 @@ public:
     void replace(const Row &row);
 
 private:
-    int storedVersion();
-
     platform::db::Connection &db_;
 };

@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/db/SchemaSteps.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,39 @@ TEST(Database, FailedTransactionLeavesNoRow)
     count.exec();
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.integer("N"), 1);
+}
+
+TEST(Database, SchemaStepsRunOnceEachAndAFailedStepLeavesItsVersion)
+{
+    testsupport::TempDir dir;
+    Connection c;
+    c.openFolder(dir.path());
+    int runs = 0;
+    TableSchema schema{QStringLiteral("T"),
+                       {[&](Connection &db) { ++runs; db.execute(R"(CREATE TABLE "T" ("A" INTEGER))"); }}};
+    upgrade(c, schema);
+    upgrade(c, schema);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(storedVersion(c, "T"), 1);
+
+    // The second step adds a column and then fails: neither the column nor the version stays.
+    schema.steps.push_back([](Connection &db) {
+        db.execute(R"(ALTER TABLE "T" ADD COLUMN "B" INTEGER)");
+        db.execute(R"(INSERT INTO "Missing" VALUES (1))");
+    });
+    EXPECT_THROW(upgrade(c, schema), Error);
+    EXPECT_EQ(storedVersion(c, "T"), 1);
+    EXPECT_FALSE(c.columnExists("T", "B"));
+
+    schema.steps.back() = [](Connection &db) { db.execute(R"(ALTER TABLE "T" ADD COLUMN "B" INTEGER)"); };
+    upgrade(c, schema);
+    EXPECT_EQ(storedVersion(c, "T"), 2);
+    EXPECT_TRUE(c.columnExists("T", "B"));
+
+    // Dropped tables lose their version, so the next upgrade makes them anew.
+    dropTables(c, schema, {QStringLiteral("T")});
+    EXPECT_EQ(storedVersion(c, "T"), 0);
+    upgrade(c, schema);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(c.columnExists("T", "B"));
 }

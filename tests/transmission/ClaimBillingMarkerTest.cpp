@@ -1,6 +1,6 @@
 #include "transmission/billing/ClaimBillingMarker.h"
 
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
 #include "core/data/ProgressReporter.h"
 #include "platform/db/Query.h"
 #include "tests/core/data/PracticeFixture.h"

@@ -2,7 +2,7 @@
 
 #include "claims/SegmentBuilders.h"
 #include "x12/X12Elements.h"
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
 #include "platform/db/Query.h"
 
 #include <QDir>

@@ -1,4 +1,6 @@
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
+
+#include "platform/db/SchemaSteps.h"
 
 namespace verificationtables {
 
@@ -34,13 +36,31 @@ void mkCVVERIFY(platform::db::Connection &own)
         R"(CREATE INDEX "IDXBATCHID" ON "CVVerify" ("RECEIVER", "INSURANCE", "PROVIDER", "CLAIM"))"));
 }
 
+namespace {
+
+// Step n brings the three tables from version n to n + 1.
+const platform::db::TableSchema &schema()
+{
+    static const platform::db::TableSchema tables{
+        QStringLiteral("CVVerify"),
+        {
+            [](platform::db::Connection &own) {
+                mkCVVERIFY(own);
+                mkCVVERIFYBAT(own);
+                mkCVVERIFYREC(own);
+            },
+        },
+    };
+    return tables;
+}
+
+}  // namespace
+
 void recreate(platform::db::Connection &own)
 {
-    for (const char *table : {"CVVerify", "CVVerifyBat", "CVVerifyRec"})
-        own.dropTable(QString::fromLatin1(table));
-    mkCVVERIFY(own);
-    mkCVVERIFYBAT(own);
-    mkCVVERIFYREC(own);
+    platform::db::dropTables(own, schema(),
+                             {QStringLiteral("CVVerify"), QStringLiteral("CVVerifyBat"), QStringLiteral("CVVerifyRec")});
+    platform::db::upgrade(own, schema());
 }
 
 }  // namespace verificationtables

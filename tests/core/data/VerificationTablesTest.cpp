@@ -1,4 +1,4 @@
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
 #include "core/data/VerifyTables.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
@@ -85,7 +85,8 @@ protected:
 
 TEST_F(VerificationTablesTest, CarryTheirIndexes)
 {
-    Query q(own, QStringLiteral("SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" = 'index' ORDER BY \"name\""));
+    Query q(own, QStringLiteral("SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" = 'index' "
+                                "AND \"tbl_name\" LIKE 'CVVerify%' ORDER BY \"name\""));
     q.exec();
     QStringList names;
     while (q.next())

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace platform::db {
+
+// How the program creates and upgrades its own tables. Each table (or set of tables that change
+// together) is a TableSchema: a name and ordered steps, where step n brings the layout from version n
+// to version n + 1 (the first step creates the tables). The version a database holds is kept in the
+// table "SchemaVersions" of the same database, one row per schema name.
+//
+// Tables made before their version was kept have no row and read as version 0: their first steps
+// take what already exists as it is (see the "if missing" steps of the stores).
+struct TableSchema {
+    using Step = std::function<void(Connection &)>;
+
+    QString name;
+    std::vector<Step> steps;
+
+    int version() const { return int(steps.size()); }
+};
+
+// The version `db` holds of the schema; 0 when none is recorded.
+int storedVersion(Connection &db, const QString &schemaName);
+
+// Runs the steps past the stored version, each with its version row in its own transaction: a step
+// completes or leaves nothing behind. Throws Error.
+void upgrade(Connection &db, const TableSchema &schema);
+
+// The same inside a transaction the caller holds (tables created together with their first rows).
+void upgradeInCallersTransaction(Connection &db, const TableSchema &schema);
+
+// Drops the schema's tables (`tables`, where they exist) and forgets its version, so that the next
+// upgrade creates them anew. Throws Error.
+void dropTables(Connection &db, const TableSchema &schema, const QStringList &tables);
+
+}  // namespace platform::db
