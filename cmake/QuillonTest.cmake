@@ -3,7 +3,8 @@ find_package(GTest REQUIRED)
 
 # quillon_add_test(name [GUI] SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable; every test runs headless (offscreen Qt platform). GUI gives the test a
-# QApplication (for widgets); without it a QCoreApplication.
+# QApplication (for widgets); without it a QCoreApplication. A test that skips itself is reported by
+# CTest as skipped, never as passed.
 function(quillon_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -17,6 +18,7 @@ function(quillon_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUILLON_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
                TIMEOUT 300)
 endfunction()

@@ -2,6 +2,7 @@
 #include "x12/X12Elements.h"
 #include "x12/X12Split.h"
 
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -87,25 +88,13 @@ QByteArray buildInterchange(bool numbered)
     return out.data();
 }
 
-std::string firstDifferentSegment(const std::vector<std::string> &actual, const std::vector<std::string> &expected)
-{
-    for (std::size_t n = 0; n < std::max(actual.size(), expected.size()); ++n) {
-        const std::string a = n < actual.size() ? actual[n] : "(none)";
-        const std::string e = n < expected.size() ? expected[n] : "(none)";
-        if (a != e)
-            return "segment " + std::to_string(n + 1) + "\n  actual:   " + a + "\n  expected: " + e;
-    }
-    return "identical segments";
-}
-
 }  // namespace
 
 TEST(Interchange837, BuiltFromTheSegmentBuildersByteForByte)
 {
     const QByteArray built = buildInterchange(false);
     const QByteArray expected = testsupport::readFile(testsupport::fixturePath(QStringLiteral("x12/professional-837.x12")));
-    EXPECT_TRUE(built == expected) << firstDifferentSegment(SplitByChar(built.toStdString(), '~'),
-                                                           SplitByChar(expected.toStdString(), '~'));
+    EXPECT_TRUE(built == expected) << testsupport::FirstDifference(built, expected, '~');
 
     // The interchange header is 106 characters and names the separators.
     const std::string isa = built.left(106).toStdString();

@@ -1,4 +1,4 @@
-#include "LookupPractice.h"
+#include "tests/support/LookupPractice.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -17,8 +17,8 @@
 #include <array>
 #include <cstring>
 
-using lookuptest::practicePath;
-using lookuptest::whenModal;
+using testsupport::practicePath;
+using testsupport::whenModal;
 
 namespace {
 

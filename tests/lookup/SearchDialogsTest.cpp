@@ -1,4 +1,4 @@
-#include "LookupPractice.h"
+#include "tests/support/LookupPractice.h"
 
 #include "lookup/LookupList.h"
 #include "lookup/TfrmSrchInsurance.h"
@@ -21,9 +21,9 @@
 
 #include <algorithm>
 
-using lookuptest::column;
-using lookuptest::practicePath;
-using lookuptest::whenModal;
+using testsupport::column;
+using testsupport::practicePath;
+using testsupport::whenModal;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "tests/support/TestSupport.h"
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
 using platform::Prompter;
-using platform::ScriptedPrompter;
+using testsupport::ScriptedPrompter;
 
 TEST(ScriptedPrompter, RecordsTextsAndAnswersFromTheQueue)
 {

@@ -4,6 +4,7 @@
 #include "remittance/era/Era835Import.h"
 #include "remittance/era/EraWorkFolder.h"
 #include "remittance/era/EraWorkSchema.h"
+#include "tests/support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(Era835Import, GoldenTables)
         EraTestFolders folders;
         folders.import(fixture(c.file), {QString::fromLatin1(c.transactionSet), QString::fromLatin1(c.interchange)},
                        QString::fromLatin1(c.insurance));
-        expectRemittanceGolden(QString::fromLatin1(c.golden), folders.dump());
+        testsupport::ExpectGolden(QStringLiteral("remittance/") + QString::fromLatin1(c.golden), folders.dump());
     }
 }
 

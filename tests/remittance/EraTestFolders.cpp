@@ -108,22 +108,3 @@ QByteArray EraTestFolders::dump()
     return out;
 }
 
-void expectRemittanceGolden(const QString &name, const QByteArray &actual)
-{
-    const QString path = testsupport::fixturePath(QStringLiteral("remittance/") + name);
-    if (qEnvironmentVariable("QUILLON_UPDATE_GOLDEN") == QLatin1String("1")) {
-        testsupport::writeFile(path, actual);
-        return;
-    }
-    const QList<QByteArray> want = testsupport::readFile(path).split('\n');
-    const QList<QByteArray> got = actual.split('\n');
-    for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
-        const QByteArray w = i < want.size() ? want.at(i) : QByteArray("<end of file>");
-        const QByteArray g = i < got.size() ? got.at(i) : QByteArray("<end of file>");
-        if (w != g) {
-            ADD_FAILURE() << name.toStdString() << ": line " << i + 1 << " differs\n  expected: " << w.toStdString()
-                          << "\n  actual:   " << g.toStdString();
-            return;
-        }
-    }
-}

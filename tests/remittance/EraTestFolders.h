@@ -26,6 +26,3 @@ public:
     platform::db::Connection work, own, product, practice;
 };
 
-// Compares `actual` with the golden file tests/fixtures/remittance/<name> completely, naming the first
-// line that differs. With QUILLON_UPDATE_GOLDEN=1 the golden file is written instead.
-void expectRemittanceGolden(const QString &name, const QByteArray &actual);

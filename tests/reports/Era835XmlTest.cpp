@@ -1,6 +1,7 @@
 #include "reports/converters/Era835XmlText.h"
 #include "reports/converters/Era835XmlWriter.h"
 
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,6 @@ namespace {
 QByteArray fixture(const std::string &name)
 {
     return testsupport::readFile(testsupport::fixturePath(QString::fromStdString("reports/835xml/" + name)));
-}
-
-// The first line where the two texts part, or where one of them ends.
-std::string firstDifference(const ReportLines &actual, const ReportLines &expected)
-{
-    for (std::size_t n = 0; n < std::max(actual.size(), expected.size()); ++n) {
-        const bool inActual = n < actual.size();
-        const bool inExpected = n < expected.size();
-        if (inActual && inExpected && actual[n] == expected[n])
-            continue;
-        return "line " + std::to_string(n + 1) + "\n  actual:   " + (inActual ? actual[n] : "<end>")
-               + "\n  expected: " + (inExpected ? expected[n] : "<end>");
-    }
-    return {};
 }
 
 Era835XmlLookups supportTables()
@@ -63,13 +50,13 @@ TEST(Era835Xml, GoldenFiles)
         SCOPED_TRACE(name);
         const std::string base = name;
         const Era835XmlDocument document = write(fixture(base + ".835").toStdString(), supportTables());
-        const std::string xmlDifference = firstDifference(ReportLinesFromText(document.xml),
+        const std::string xmlDifference = testsupport::FirstDifference(ReportLinesFromText(document.xml),
                                                           ReportLinesFromText(fixture(base + ".xml").toStdString()));
         EXPECT_TRUE(xmlDifference.empty()) << xmlDifference;
 
         const ReportLines text = Convert835XMLtoTXT(QString::fromStdString(document.xml));
         const std::string textDifference =
-            firstDifference(text, ReportLinesFromText(fixture(base + ".txt").toStdString()));
+            testsupport::FirstDifference(text, ReportLinesFromText(fixture(base + ".txt").toStdString()));
         EXPECT_TRUE(textDifference.empty()) << textDifference;
     }
 }

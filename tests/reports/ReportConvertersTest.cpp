@@ -1,5 +1,6 @@
 #include "reports/converters/ReportConverters.h"
 
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,27 +8,6 @@
 using namespace reports;
 
 namespace {
-
-std::string visible(std::string line)
-{
-    for (std::size_t at = line.find('\t'); at != std::string::npos; at = line.find('\t', at))
-        line.replace(at, 1, "<TAB>");
-    return line;
-}
-
-// The first line where the converted report and the expected text part, or where one of them ends.
-std::string firstDifference(const ReportLines &actual, const ReportLines &expected)
-{
-    for (std::size_t n = 0; n < std::max(actual.size(), expected.size()); ++n) {
-        const bool inActual = n < actual.size();
-        const bool inExpected = n < expected.size();
-        if (inActual && inExpected && actual[n] == expected[n])
-            continue;
-        return "line " + std::to_string(n + 1) + "\n  actual:   " + (inActual ? visible(actual[n]) : "<end>")
-               + "\n  expected: " + (inExpected ? visible(expected[n]) : "<end>");
-    }
-    return {};
-}
 
 ReportLines fixtureLines(const std::string &name)
 {
@@ -67,7 +47,7 @@ TEST(ReportConverters, GoldenFiles)
         ASSERT_NE(convert, nullptr);
         const ConvertedReport report = convert(fixtureLines(c.file), c.clearinghouse);
         const ReportLines expected = fixtureLines(std::string(c.file) + ".txt");
-        EXPECT_TRUE(report.lines == expected) << firstDifference(report.lines, expected);
+        EXPECT_TRUE(report.lines == expected) << testsupport::FirstDifference(report.lines, expected);
         EXPECT_STREQ(colourName(report.colour), colourName(c.colour));
     }
 }

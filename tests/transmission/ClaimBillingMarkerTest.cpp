@@ -3,12 +3,14 @@
 #include "core/data/VerificationTables.h"
 #include "core/data/ProgressReporter.h"
 #include "platform/db/Query.h"
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+using testsupport::PracticeFixture;
 
 using platform::db::Query;
 using Carrier = BillingPlan::Carrier;

@@ -1,4 +1,4 @@
-#include "tests/platform/transfer/LocalServers.h"
+#include "tests/support/LocalServers.h"
 #include "updater/FileUpdater.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ protected:
 
     QStringList waiting() const { return QDir(folder.file("temp")).entryList(QDir::Files | QDir::Hidden); }
 
-    transfertest::HttpServer server;
+    testsupport::HttpServer server;
     testsupport::TempDir folder;   // the updater's own folder
 };
 

@@ -3,7 +3,7 @@
 
 #include "utilities/TfrmBackup.h"
 
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -46,7 +46,7 @@ protected:
     testsupport::TempDir dir;
     const QString root = dir.path() + "data/";
     const QString reports = root + "Tessaline/AVAILITY_12345/";
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
 };
 
 }  // namespace

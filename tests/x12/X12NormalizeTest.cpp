@@ -1,5 +1,6 @@
 #include "x12/X12Normalize.h"
 
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -11,24 +12,6 @@ using namespace x12;
 using testsupport::TempDir;
 
 namespace {
-
-// The first line (CR, LF or CR LF ended) where two texts part, for a readable failure.
-std::string firstDifference(const QByteArray &actual, const QByteArray &expected)
-{
-    qsizetype at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        ++at;
-    const auto lineStart = [](const QByteArray &text, qsizetype pos) {
-        while (pos > 0 && text[pos - 1] != '\r' && text[pos - 1] != '\n')
-            --pos;
-        return pos;
-    };
-    const auto show = [&](const QByteArray &text) {
-        QByteArray line = text.mid(lineStart(text, std::min(at, text.size())), 120);
-        return line.replace("\r", "<CR>").replace("\n", "<LF>").toStdString();
-    };
-    return "at byte " + std::to_string(at) + "\n  actual:   " + show(actual) + "\n  expected: " + show(expected);
-}
 
 }  // namespace
 
@@ -65,7 +48,7 @@ TEST(X12Normalize, GoldenFiles)
             expectedName += QLatin1Char('2');
         const QByteArray expected = testsupport::readFile(testsupport::fixturePath(expectedName));
         const QByteArray actual = testsupport::readFile(path);
-        EXPECT_TRUE(actual == expected) << firstDifference(actual, expected);
+        EXPECT_TRUE(actual == expected) << testsupport::FirstDifference(actual, expected);
         EXPECT_EQ(found.element, c.separators.element);
         EXPECT_EQ(found.component, c.separators.component);
         EXPECT_EQ(found.terminator, c.separators.terminator);

@@ -1,11 +1,13 @@
-#include "BuildFixture.h"
-#include "Golden.h"
+#include "tests/support/BuildFixture.h"
+#include "tests/support/Golden.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using testsupport::BuildFixture;
 
 namespace {
 
@@ -15,6 +17,8 @@ struct EnvelopeCase {
     const char *expectedName;    // the file name in the working folder
     std::function<void(BuildFixture &, ClaimOptions &)> setup;
 };
+
+void PrintTo(const EnvelopeCase &c, std::ostream *os) { *os << c.golden; }
 
 void twoReceivers(BuildFixture &f)
 {
@@ -130,7 +134,8 @@ TEST_P(Claim837WriterTest, WritesTheEnvelopeOfItsCase)
     const ClaimFileBuilder::Result result = f.build(c.claimType, "P", BuildFixture::emptyFilters(), options);
     ASSERT_FALSE(result.failed) << result.errors.toStdString();
     EXPECT_EQ(QFileInfo(result.fileName).fileName(), QString::fromLatin1(c.expectedName));
-    expectGolden(QStringLiteral("envelope/%1.837").arg(QLatin1String(c.golden)), testsupport::readFile(result.fileName));
+    testsupport::ExpectGolden(QStringLiteral("claims/envelope/%1.837").arg(QLatin1String(c.golden)),
+                              testsupport::readFile(result.fileName), '~');
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Claim837WriterTest, ::testing::ValuesIn(kCases),

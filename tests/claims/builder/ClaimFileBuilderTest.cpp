@@ -1,4 +1,4 @@
-#include "BuildFixture.h"
+#include "tests/support/BuildFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+using testsupport::BuildFixture;
 
 namespace {
 

@@ -1,21 +1,16 @@
-#include "Golden.h"
+#include "tests/support/BuildFixture.h"
 #include "claims/builder/ClaimStatements.h"
 #include "platform/db/Query.h"
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::PracticeFixture;
+using testsupport::BuildFixture;
 
 namespace {
 
 class ClaimStatementsTest : public ::testing::TestWithParam<int> {};
-
-// The statements of each data version as a whole, so any change to one is seen.
-TEST_P(ClaimStatementsTest, MatchTheirSnapshot)
-{
-    const int version = GetParam();
-    expectGolden(QStringLiteral("statements/version-%1.sql").arg(version),
-                 ClaimStatements::forDataVersion(version).listing().toUtf8());
-}
 
 // Every statement of every version runs on the practice schema.
 TEST_P(ClaimStatementsTest, RunOnThePracticeDatabase)
@@ -30,21 +25,34 @@ TEST_P(ClaimStatementsTest, RunOnThePracticeDatabase)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DataVersions, ClaimStatementsTest, ::testing::Values(23, 25, 27, 28));
-
-TEST(ClaimStatements, ChangeWithTheDataVersionWhereTheLayoutChanges)
+// Each data version's statements select the claims to send: the ready claims of the receiver in a
+// primary build, the claims the first carrier answered in a secondary one, and none of the others.
+TEST_P(ClaimStatementsTest, SelectTheClaimsToSend)
 {
-    const ClaimStatements v23 = ClaimStatements::forDataVersion(23);
-    const ClaimStatements v28 = ClaimStatements::forDataVersion(28);
-    EXPECT_EQ(v23.mmoClaim, ClaimStatements::base().mmoClaim);
-    EXPECT_TRUE(v23.mmoClaim.contains(" pat.\"Middle Initial\" pMiddleInitial,"));
-    EXPECT_TRUE(v28.mmoClaim2.contains(" gua.\"Middle Name\" gMiddleInitial,"));
-    // Later insertions come first, at the third line.
-    EXPECT_EQ(v28.mmoClaim.at(2), " cas.\"Contract Version Identifier\",");
-    EXPECT_EQ(ClaimStatements::forDataVersion(25).mmoClaim.at(2), " cas.\"Other_Provider\",");
-    EXPECT_TRUE(v23.mmoProvider.contains(" mwpcl.\"National Provider Identifier\" GroupNPI,"));
-    EXPECT_FALSE(v28.mmoProvider.join('\n').contains("GroupNPI"));
-    EXPECT_TRUE(v28.mmoInsurance2.last().contains("SecondaryClaimsPayerID"));
+    BuildFixture f;
+    f.run.medisoftDataVersion = GetParam();
+    f.practice.setDataVersion(GetParam());
+    f.addReceiver("OTH", {}, "OTHER.EXE");
+    const QVariantMap secondary{{"Claim Status 1", "6"}, {"Claim Status 2", "1"}, {"Insurance Carrier 2", "INS02"},
+                                {"Secondary Billing Method", "E"}, {"EMC Receiver 2", "EDI01"}};
+    f.addClaim(1, "AAA01", "EDI01");
+    f.addClaim(2, "BBB01", "EDI01", "INS02", "PRV2");
+    f.addClaim(3, "CCC01", "EDI01", "INS01", "PRV1", {{"Claim Status 1", "2"}});   // not ready
+    f.addClaim(4, "DDD01", "OTH");                                                 // another program's receiver
+    f.addClaim(5, "EEE01", "EDI01", "INS01", "PRV1", secondary);
+    f.addClaim(6, "FFF01", "EDI01", "INS01", "PRV1", secondary);                   // not yet answered
+    f.practice.insert("MWERC", {{"Chart Number", "EEE01"}, {"Claim Number", 5}});
+
+    ClaimFileBuilder::Result result = f.build("P", "P");
+    EXPECT_FALSE(result.failed) << result.errors.toStdString();
+    EXPECT_EQ(f.verifiedClaims(), QList<int>({1, 2}));
+
+    f.dm.connCorvessa.execute("DELETE FROM \"CVVerify\"");
+    result = f.build("P", "S");
+    EXPECT_FALSE(result.failed) << result.errors.toStdString();
+    EXPECT_EQ(f.verifiedClaims(), QList<int>({5}));
 }
+
+INSTANTIATE_TEST_SUITE_P(DataVersions, ClaimStatementsTest, ::testing::Values(23, 25, 27, 28));
 
 }  // namespace

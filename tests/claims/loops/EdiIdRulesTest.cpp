@@ -1,6 +1,6 @@
 #include "claims/loops/EdiIdRules.h"
 
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+using testsupport::PracticeFixture;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "claims/loops/ProviderPinLookup.h"
 
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QSqlField>
@@ -11,6 +11,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+
+using testsupport::PracticeFixture;
 
 namespace {
 

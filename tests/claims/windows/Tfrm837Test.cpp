@@ -2,11 +2,11 @@
 #include "core/windows/TfrmMain.h"
 #include "core/windows/TfrmOutput.h"
 #include "core/windows/TfrmProgress.h"
-#include "tests/claims/builder/BuildFixture.h"
+#include "tests/support/BuildFixture.h"
 #include "core/data/TdmQuery.h"
 #include "core/windows/RadioGroup.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using testsupport::BuildFixture;
 
 namespace {
 
@@ -43,7 +45,7 @@ protected:
     RunValues run;
     platform::FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))};
     TdmQuery dm{clock};
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
 };
 
 TEST_F(Tfrm837Test, StartsFromTheDefaultsWithoutAnOptionsFile)
@@ -170,7 +172,7 @@ TEST(Tfrm837Build, PutsTheErrorsOfAFailedBuildAtTheTopOfTheOutputWindow)
     BuildFixture f;
     f.addClaim(1, "AAA01", "EDI01");
     f.execute("UPDATE \"MWPRA\" SET \"Phone\" = '8005550100'");
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmOutput frmOutput(prompter);
     TfrmProgress frmProgress;
     Tfrm837 frm837({f.dm, f.run, f.clock, prompter, &frmProgress, &frmOutput, "4.0.0.0", f.settings});
@@ -192,7 +194,7 @@ TEST(Tfrm837Build, PutsTheErrorsOfAFailedBuildAtTheTopOfTheOutputWindow)
 TEST(Tfrm837Build, IsTheMainWindowsElectronicClaimsSetup)
 {
     BuildFixture f;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     RunValues run = f.run;
     TfrmMain frmMain(run, prompter);
     Tfrm837 frm837({f.dm, f.run, f.clock, prompter, nullptr, nullptr, "4.0.0.0", {}});

@@ -1,4 +1,4 @@
-#include "PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 
 #include "core/data/BillingStatements.h"
 #include "core/data/ClaimLookups.h"
@@ -8,6 +8,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::PracticeFixture;
 
 using platform::Money;
 using platform::db::Query;

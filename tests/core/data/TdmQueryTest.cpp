@@ -1,4 +1,4 @@
-#include "PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 
 #include "core/data/TdmQuery.h"
 #include "platform/db/Query.h"
@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+using testsupport::PracticeFixture;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MwecrFixture.h"
+#include "tests/support/MwecrFixture.h"
 
 #include "core/data/ReceiverPresets.h"
 #include "core/data/ReceiverChoices.h"
@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+using testsupport::MwecrFixture;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "PdfText.h"
 
 #include "core/windows/TfrmOutput.h"
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFileInfo>
@@ -15,7 +15,7 @@ namespace {
 class TfrmOutputTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmOutput output{prompter};
     int dialogs = 0;
 

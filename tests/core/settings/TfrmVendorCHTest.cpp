@@ -1,15 +1,17 @@
-#include "MwecrFixture.h"
+#include "tests/support/MwecrFixture.h"
 
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmChooseCHouse.h"
 #include "core/windows/TfrmVendorCH.h"
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLineEdit>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+using testsupport::MwecrFixture;
 
 namespace {
 
@@ -66,7 +68,7 @@ class TfrmVendorCHTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
     MwecrFixture practice{dir.file("MWDDF.ADD")};
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmChooseCHouse chooser;
     TfrmVendorCH vendor{chooser, prompter};
     std::vector<int> connectionTypes;

@@ -1,4 +1,4 @@
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFileInfo>
@@ -9,6 +9,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+using testsupport::PracticeFixture;
 
 namespace {
 

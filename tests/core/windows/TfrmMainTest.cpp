@@ -1,9 +1,9 @@
 #include "core/windows/TfrmMain.h"
 #include "core/data/TdmQuery.h"
 #include "platform/db/Query.h"
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 #include "platform/Clock.h"
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+using testsupport::PracticeFixture;
 
 namespace {
 
@@ -28,7 +30,7 @@ QStringList activityItems(const TfrmMain &w)
 class MainWindow : public ::testing::Test {
 protected:
     testsupport::IsolatedUser user;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     RunValues values;
 
     void giveTargets(TfrmMain &w)

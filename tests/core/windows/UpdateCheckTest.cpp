@@ -1,8 +1,8 @@
 #include "core/data/TdmWebServices.h"
 #include "core/routines/UpdateFile.h"
 #include "core/windows/UpdateCheck.h"
-#include "platform/ScriptedPrompter.h"
-#include "tests/platform/transfer/LocalServers.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/LocalServers.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,10 +59,10 @@ protected:
         return UpdateCheck(*web, prompter, nullptr, [this] { ++endRequests; }).CheckUpdates(silent, options);
     }
 
-    transfertest::HttpServer server;
+    testsupport::HttpServer server;
     testsupport::TempDir programFolder;
     std::unique_ptr<TdmWebServices> web;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     QStringList started;
     int endRequests = 0;
 };
@@ -164,19 +164,19 @@ TEST_F(UpdateCheckTest, UpdaterIsFetchedWhenMissingOrOlderAndKeepsItsRunBit)
 
 TEST_F(UpdateCheckTest, UnreachableServerEndsTheCheckWithoutStartingAnything)
 {
-    web->server.UpdatePort = transfertest::freePort();
+    web->server.UpdatePort = testsupport::freePort();
     EXPECT_THROW(check(true), WebServiceError);
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(endRequests, 0);
 }
 
 // The maker's web service, answering every post with reply.txt and keeping the last post.
-class WebService : public transfertest::LocalServer {
+class WebService : public testsupport::LocalServer {
 public:
     bool start()
     {
         const QString script = testsupport::sourceDir() + "/tests/core/windows/web_service.py";
-        const int port = transfertest::freePort();
+        const int port = testsupport::freePort();
         return launch(QStringLiteral("python3"), {script, "--port", QString::number(port), "--root", dir_.path()}, port);
     }
     void reply(const QByteArray &text) { testsupport::writeFile(dir_.file("reply.txt"), text); }
@@ -223,7 +223,7 @@ TEST(WebServicePosts, DocumentsGoUnchangedAndTheReplysErrorIsReported)
               "<KEYID>AB12</KEYID><SUBID>SUB1</SUBID><CHID>AVAILITY</CHID><PNAME>Smith & Sons</PNAME><PPHONE>555</PPHONE>"
               "<PSTREET>1 Main</PSTREET><PCITY>Austin</PCITY><PSTATE>TX</PSTATE><PZIP>78701</PZIP><PGP>phrase</PGP></PGPKEY>");
 
-    web.server.UpdatePort = transfertest::freePort();
+    web.server.UpdatePort = testsupport::freePort();
     EXPECT_THROW(web.SendSFTP("SUB1", practice, "AVAILITY"), WebServiceError);
 }
 

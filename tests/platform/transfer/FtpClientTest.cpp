@@ -1,5 +1,5 @@
 #include "platform/transfer/FtpClient.h"
-#include "tests/platform/transfer/LocalServers.h"
+#include "tests/support/LocalServers.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@ using platform::transfer::RemoteEntry;
 using platform::transfer::Result;
 using testsupport::readFile;
 using testsupport::writeFile;
-using Tls = transfertest::FtpServer::Tls;
+using Tls = testsupport::FtpServer::Tls;
 
 namespace {
 
@@ -29,7 +29,7 @@ const Mode kModes[] = {
     {"ImplicitTls", Tls::Implicit, FtpClient::Protocol::FtpImplicitTls, true},
 };
 
-FtpClient::Settings settingsFor(const transfertest::FtpServer &server, const Mode &mode)
+FtpClient::Settings settingsFor(const testsupport::FtpServer &server, const Mode &mode)
 {
     FtpClient::Settings settings;
     settings.host = QStringLiteral("127.0.0.1");
@@ -64,7 +64,7 @@ void PrintTo(const Mode &mode, std::ostream *os) { *os << mode.label; }
 TEST_P(FtpSession, ListsUploadsDownloadsRenamesAndDeletes)
 {
     const Mode &mode = GetParam();
-    transfertest::FtpServer server;
+    testsupport::FtpServer server;
     ASSERT_TRUE(server.start(mode.tls)) << server.error().toStdString();
     server.makeFolder("SendFiles");
     const QString receive = server.makeFolder("ReceiveFiles");
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FtpSession, ::testing::ValuesIn(kModes),
 
 TEST(FtpClient, WrongPasswordFailsWithoutShowingIt)
 {
-    transfertest::FtpServer server;
+    testsupport::FtpServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     FtpClient::Settings settings = settingsFor(server, kModes[0]);
     settings.password = "Wr0ngSecret";
@@ -142,7 +142,7 @@ TEST(FtpClient, WrongPasswordFailsWithoutShowingIt)
 // The server's certificate is checked: the test's self-signed one is refused unless trusted.
 TEST(FtpClient, TlsCertificateIsCheckedAgainstTheTrustedStore)
 {
-    transfertest::FtpServer server;
+    testsupport::FtpServer server;
     ASSERT_TRUE(server.start(Tls::Explicit)) << server.error().toStdString();
     FtpClient::Settings settings = settingsFor(server, kModes[2]);
     settings.caFile.clear();
@@ -158,7 +158,7 @@ TEST(FtpClient, TlsCertificateIsCheckedAgainstTheTrustedStore)
 
 TEST(FtpClient, RefusesUnsafeNamesAndKeepsLocalFilesOnFailure)
 {
-    transfertest::FtpServer server;
+    testsupport::FtpServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     const QString out = server.makeFolder("out");
     writeFile(out + "a\\b", "x");   // a name a server may list, but not one for a local file

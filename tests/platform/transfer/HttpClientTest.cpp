@@ -1,5 +1,5 @@
 #include "platform/transfer/HttpClient.h"
-#include "tests/platform/transfer/LocalServers.h"
+#include "tests/support/LocalServers.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,7 @@ protected:
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), names);
     }
 
-    transfertest::HttpServer server;
+    testsupport::HttpServer server;
     testsupport::TempDir local;
 };
 
@@ -120,7 +120,7 @@ TEST_F(HttpClientTest, FailuresComeBackAsMessagesWithinTheTimeout)
     EXPECT_FALSE(stalled.ok);
     EXPECT_FALSE(QFile::exists(local.file("stalled")));
 
-    const int closedPort = transfertest::freePort();
+    const int closedPort = testsupport::freePort();
     Result refused = client.getText(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort), &body);
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.error.contains("127.0.0.1")) << refused.error.toStdString();
@@ -137,7 +137,7 @@ TEST_F(HttpClientTest, FailuresComeBackAsMessagesWithinTheTimeout)
 TEST_F(HttpClientTest, ProxyModes)
 {
     writeFile(server.files() + "a.txt", "a");
-    const QByteArray deadProxy = QStringLiteral("http://127.0.0.1:%1").arg(transfertest::freePort()).toUtf8();
+    const QByteArray deadProxy = QStringLiteral("http://127.0.0.1:%1").arg(testsupport::freePort()).toUtf8();
     const QList<QByteArray> names = {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"};
     QList<QPair<bool, QByteArray>> saved;
     for (const QByteArray &name : names)

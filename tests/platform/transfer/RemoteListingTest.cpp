@@ -18,6 +18,8 @@ struct LineCase {
     qint64 size;
 };
 
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.label; }
+
 const LineCase kLines[] = {
     {"UnixFile", "-rw-r--r--    1 0        0            1234 Dec 16 06:52 claims.837", true, "claims.837", Kind::File, 1234},
     {"UnixFolder", "drwxrwxrwx    2 0        0            4096 Jan 02  2023 ReceiveFiles", true, "ReceiveFiles", Kind::Folder, 4096},

@@ -1,5 +1,5 @@
 #include "platform/transfer/FtpClient.h"
-#include "tests/platform/transfer/LocalServers.h"
+#include "tests/support/LocalServers.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,10 @@ class SftpClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // openssh-server is installed with the other test peers: a server that does not start is a
+        // fault of this machine to be mended, never a reason to leave SFTP untested.
         if (!server.start())
-            GTEST_SKIP() << "sshd could not be started here: " << server.error().toStdString();
+            FAIL() << "sshd could not be started, so SFTP is not tested: " << server.error().toStdString();
     }
 
     FtpClient::Settings settings()
@@ -47,7 +49,7 @@ protected:
         return QString::fromLatin1(keygen.readAll()).section(' ', 1, 1);
     }
 
-    transfertest::SshServer server;
+    testsupport::SshServer server;
     testsupport::TempDir local;
 };
 

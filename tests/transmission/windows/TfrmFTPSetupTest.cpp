@@ -3,7 +3,7 @@
 #include "core/settings/SettingsFiles.h"
 #include "core/windows/RadioGroup.h"
 #include "platform/IniFile.h"
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 #include "transmission/windows/ConnectionTypeRule.h"
 
@@ -79,7 +79,7 @@ protected:
     testsupport::IsolatedUser user;
     testsupport::TempDir dir;
     RunValues run;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     bool ftpReady = true;
     bool installer = false;
     bool installWorks = false;

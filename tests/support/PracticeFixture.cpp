@@ -1,10 +1,12 @@
-#include "PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 
 #include "platform/Registry.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+
+namespace testsupport {
 
 PracticeFixture::PracticeFixture(const QString &folder)
     : dataFolder(folder + QStringLiteral("DATA/")), rootDataPath(folder + QStringLiteral("ROOT/")),
@@ -61,3 +63,5 @@ void PracticeFixture::registerWith(const QString &receiverCode) const
     registry.writeString(QStringLiteral("Software\\Medisoft"), QStringLiteral("Current Practice"), dataFolder);
     registry.writeString(QStringLiteral("Software\\Medisoft\\EMC Receiver"), dictionaryPath, receiverCode);
 }
+
+}  // namespace testsupport

@@ -3,10 +3,12 @@
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/builder/ClaimFilters.h"
 #include "core/data/TdmQuery.h"
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QStringList>
+
+namespace testsupport {
 
 // A practice with receivers, payers, providers, patients and claims ready to send, its own table
 // folder with fresh verification tables, and a build driver whose loop writers write one small
@@ -45,3 +47,5 @@ public:
     // Set to make the loop writers throw at the claim with this number.
     int failAtClaim = 0;
 };
+
+}  // namespace testsupport

@@ -1,4 +1,4 @@
-#include "tests/platform/transfer/LocalServers.h"
+#include "tests/support/LocalServers.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace transfertest {
+namespace testsupport {
 
 namespace {
 
@@ -192,4 +192,4 @@ bool SshServer::start()
     return launch("sh", {"-c", sshd}, port);
 }
 
-}  // namespace transfertest
+}  // namespace testsupport

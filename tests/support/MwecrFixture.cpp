@@ -1,4 +1,4 @@
-#include "MwecrFixture.h"
+#include "tests/support/MwecrFixture.h"
 
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
+
+namespace testsupport {
 
 namespace {
 
@@ -77,3 +79,5 @@ std::vector<QVariantMap> MwecrFixture::rows()
     }
     return out;
 }
+
+}  // namespace testsupport

@@ -8,7 +8,7 @@
 class QWidget;
 
 // A demo practice made once per test program, and helpers that script a modal dialog.
-namespace lookuptest {
+namespace testsupport {
 
 // The dictionary path ("…/MWDDF.ADD") of a small demo practice.
 const QString &practicePath();
@@ -18,4 +18,4 @@ QStringList column(const QString &sql);
 // Runs `script` on the modal dialog once it is shown (the next turn of its event loop).
 void whenModal(std::function<void(QWidget *dialog)> script);
 
-}  // namespace lookuptest
+}  // namespace testsupport

@@ -7,12 +7,12 @@
 
 #include <deque>
 
-namespace platform {
+namespace testsupport {
 
 // A Prompter for tests: records every text shown or asked (in `shown`), and answers questions and
 // choices from a queue. An answer is a bool (Yes/No), an Answer, or a QString (text, file, folder).
 // With the queue empty, questions answer No/Cancel and choices are cancelled.
-class ScriptedPrompter final : public Prompter {
+class ScriptedPrompter final : public platform::Prompter {
 public:
     QStringList shown;
     std::deque<QVariant> answers;
@@ -31,4 +31,4 @@ private:
     QVariant next();
 };
 
-}  // namespace platform
+}  // namespace testsupport

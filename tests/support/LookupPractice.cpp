@@ -1,4 +1,4 @@
-#include "LookupPractice.h"
+#include "tests/support/LookupPractice.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Values.h"
@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace lookuptest {
+namespace testsupport {
 
 const QString &practicePath()
 {
@@ -40,4 +40,4 @@ void whenModal(std::function<void(QWidget *dialog)> script)
     QTimer::singleShot(0, qApp, [script = std::move(script)] { script(QApplication::activeModalWidget()); });
 }
 
-}  // namespace lookuptest
+}  // namespace testsupport

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace testsupport {
+
 // A practice: a data folder holding the practice database "MWDDF.ADD" made from the practice
 // schema, with rows added by the test, and the practice software's registry values pointing at it.
 class PracticeFixture {
@@ -26,3 +28,5 @@ public:
     // into the current user's registry (an IsolatedUser's during tests).
     void registerWith(const QString &receiverCode) const;
 };
+
+}  // namespace testsupport

@@ -1,4 +1,4 @@
-#include "BuildFixture.h"
+#include "tests/support/BuildFixture.h"
 
 #include "claims/SegmentBuilders.h"
 #include "x12/X12Elements.h"
@@ -8,6 +8,8 @@
 #include <QDir>
 
 #include <stdexcept>
+
+namespace testsupport {
 
 using namespace ansisegments;
 
@@ -148,3 +150,5 @@ QStringList BuildFixture::verifiedReceivers()
         out << q.text("RECEIVER");
     return out;
 }
+
+}  // namespace testsupport

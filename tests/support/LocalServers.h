@@ -9,7 +9,7 @@
 // Servers that transfer tests start for themselves on 127.0.0.1 and a free port, and stop when the
 // object goes. start() returns false with `error()` saying why (a missing program, a port that never
 // opened); tests skip or fail on it as they see fit.
-namespace transfertest {
+namespace testsupport {
 
 int freePort();
 // Waits (bounded) until something accepts connections on 127.0.0.1:`port`.
@@ -74,4 +74,4 @@ public:
     QString user() const;
 };
 
-}  // namespace transfertest
+}  // namespace testsupport

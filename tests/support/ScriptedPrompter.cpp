@@ -1,6 +1,6 @@
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 
-namespace platform {
+namespace testsupport {
 
 
 QVariant ScriptedPrompter::next()
@@ -23,7 +23,7 @@ bool ScriptedPrompter::askYesNo(const QString &text)
     return next().toBool();
 }
 
-Prompter::Answer ScriptedPrompter::askYesNoCancel(const QString &text)
+platform::Prompter::Answer ScriptedPrompter::askYesNoCancel(const QString &text)
 {
     shown << text;
     const QVariant v = next();
@@ -62,4 +62,4 @@ QString ScriptedPrompter::chooseFolder(const QString &caption, const QString &)
     return next().toString();
 }
 
-}  // namespace platform
+}  // namespace testsupport

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace testsupport {
+
 // A practice database holding only the receiver table MWECR, created from the practice schema.
 class MwecrFixture {
 public:
@@ -21,3 +23,5 @@ public:
     // The full row a fixture insert gives for `code`, before `values` apply.
     static QVariantMap baseRow(const QString &code);
 };
+
+}  // namespace testsupport
