@@ -1,9 +1,9 @@
 #include "lookup/Quillonco.h"
 
-#include "lookup/TfrmSrchInsurance.h"
-#include "lookup/TfrmSrchPatient.h"
-#include "lookup/TfrmSrchProcedure.h"
-#include "lookup/TfrmSrchProvider.h"
+#include "lookup/windows/TfrmSrchInsurance.h"
+#include "lookup/windows/TfrmSrchPatient.h"
+#include "lookup/windows/TfrmSrchProcedure.h"
+#include "lookup/windows/TfrmSrchProvider.h"
 #include "platform/LibraryText.h"
 #include "platform/widgets/QtPrompter.h"
 

@@ -1,5 +1,5 @@
 #include "platform/widgets/QtPrompter.h"
-#include "updater/TfrmCVUpdate.h"
+#include "updater/windows/TfrmCVUpdate.h"
 #include "core/windows/TfrmProgress.h"
 
 #include <QApplication>

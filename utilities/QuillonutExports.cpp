@@ -9,7 +9,7 @@
 #include "utilities/LibraryApplication.h"
 #include "utilities/LibraryOutput.h"
 #include "utilities/PasswordCipher.h"
-#include "utilities/TfrmBackup.h"
+#include "utilities/windows/TfrmBackup.h"
 #include "platform/widgets/QtPrompter.h"
 
 #include <QApplication>

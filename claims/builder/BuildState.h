@@ -17,14 +17,29 @@ public:
     explicit ClaimFileWriteError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// What a build is asked for. Callers name them in texts ("P"/"I", "P"/"S"); the build driver turns
+// those into these once, where it reads them.
+enum class ClaimType { Professional, Institutional };
+enum class ClaimSequence { Primary, Secondary };
+
+// "I" is institutional and "S" secondary; every other text professional and primary.
+inline ClaimType claimTypeOf(const QString &text)
+{
+    return text == QLatin1String("I") ? ClaimType::Institutional : ClaimType::Professional;
+}
+inline ClaimSequence claimSequenceOf(const QString &text)
+{
+    return text == QLatin1String("S") ? ClaimSequence::Secondary : ClaimSequence::Primary;
+}
+
 // The state of one claim build, shared by the envelope writer and the loop writers: what the caller
 // asked for, the copies of the options, the errors found so far, the open file, and the values of the
 // current transaction set, payer and billing provider.
 struct BuildState {
     // ---- set by the driver before the file is written
     QString FCHouse;                 // the ClearinghouseCode of the run
-    QString FClaimType;              // "P" professional, "I" institutional
-    QString FClaimSeq;               // "P" primary, "S" secondary
+    ClaimType FClaimType = ClaimType::Professional;
+    ClaimSequence FClaimSeq = ClaimSequence::Primary;
     QString FWorkFolder;             // where the file is written ("/" at the end)
     QString SubmitterAccessID;       // may be empty
     bool FNumbered = false;          // diagnostic file: every segment numbered on its own line
@@ -34,8 +49,10 @@ struct BuildState {
     // The build's claim selection: the loop writers read the ambulance custom data through it.
     ClaimSelection *selection = nullptr;
 
-    bool institutional() const { return FClaimType == QLatin1String("I"); }
-    bool secondary() const { return FClaimSeq == QLatin1String("S"); }
+    bool institutional() const { return FClaimType == ClaimType::Institutional; }
+    bool secondary() const { return FClaimSeq == ClaimSequence::Secondary; }
+    // The sequence as the claim file writes it (SBR01): "P" primary, "S" secondary.
+    QString sequenceCode() const { return secondary() ? QStringLiteral("S") : QStringLiteral("P"); }
 
     // ---- errors: every message sets the flag; checks never stop the build
     QString BuildErrors;

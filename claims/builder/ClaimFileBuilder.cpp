@@ -32,8 +32,8 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
 {
     BuildState state;
     state.FCHouse = request.clearinghouse;
-    state.FClaimType = request.claimType == QLatin1String("I") ? QStringLiteral("I") : QStringLiteral("P");
-    state.FClaimSeq = request.sequence == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("P");
+    state.FClaimType = claimTypeOf(request.claimType);
+    state.FClaimSeq = claimSequenceOf(request.sequence);
     state.FWorkFolder = run_.workingFolder;
     state.SubmitterAccessID = settings_.submitterAccessId;
     state.FNumbered = request.diagnostic;

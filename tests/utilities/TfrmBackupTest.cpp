@@ -1,7 +1,7 @@
 // "Backup Reports" over a scripted prompter: the save and open choices, the restore question, the
 // silent refusal of another receiver's archive and the closing messages.
 
-#include "utilities/TfrmBackup.h"
+#include "utilities/windows/TfrmBackup.h"
 
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"

@@ -10,7 +10,7 @@
 #include "core/windows/TfrmMain.h"
 #include "platform/LibraryText.h"
 #include "platform/Prompter.h"
-#include "transmission/windows/ConnectionTypeRule.h"
+#include "transmission/ConnectionTypeRule.h"
 #include "transmission/windows/PassPhraseCipher.h"
 
 #include <QCheckBox>

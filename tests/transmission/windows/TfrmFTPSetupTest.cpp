@@ -5,7 +5,7 @@
 #include "platform/IniFile.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
-#include "transmission/windows/ConnectionTypeRule.h"
+#include "transmission/ConnectionTypeRule.h"
 
 #include <QCheckBox>
 #include <QLabel>

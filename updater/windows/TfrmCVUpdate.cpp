@@ -1,4 +1,4 @@
-#include "updater/TfrmCVUpdate.h"
+#include "updater/windows/TfrmCVUpdate.h"
 
 #include "platform/Prompter.h"
 #include "updater/FileUpdater.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/TfrmSrchBase.h"
+#include "lookup/windows/TfrmSrchBase.h"
 
 // "Insurance Search": finds a row of the practice's insurance carriers by code or name.
 class TfrmSrchInsurance : public TfrmSrchBase {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/TfrmSrchBase.h"
+#include "lookup/windows/TfrmSrchBase.h"
 
 // "Patient Search": finds a patient by chart number or name.
 class TfrmSrchPatient : public TfrmSrchBase {

@@ -1,4 +1,4 @@
-#include "lookup/TfrmSrchInsurance.h"
+#include "lookup/windows/TfrmSrchInsurance.h"
 
 TfrmSrchInsurance::TfrmSrchInsurance(QWidget *parent)
     : TfrmSrchBase(lookup::insuranceSearch(), parent)

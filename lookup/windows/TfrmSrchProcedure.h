@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/TfrmSrchBase.h"
+#include "lookup/windows/TfrmSrchBase.h"
 
 // "Procedure Search": finds a procedure code by code or description, optionally of one type only.
 class TfrmSrchProcedure : public TfrmSrchBase {

@@ -1,4 +1,4 @@
-#include "transmission/windows/ConnectionTypeRule.h"
+#include "transmission/ConnectionTypeRule.h"
 
 ConnectionTypeRule::Outcome ConnectionTypeRule::check(int chosen, const QString &clearinghouseCode, bool ftpReady)
 {

@@ -1,4 +1,4 @@
-#include "lookup/TfrmSrchProcedure.h"
+#include "lookup/windows/TfrmSrchProcedure.h"
 
 #include <QLineEdit>
 

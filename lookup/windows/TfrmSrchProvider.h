@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/TfrmSrchBase.h"
+#include "lookup/windows/TfrmSrchBase.h"
 
 // "Provider Search": finds a row of the practice's providers by code or name.
 class TfrmSrchProvider : public TfrmSrchBase {

@@ -1,4 +1,4 @@
-#include "lookup/TfrmSrchProvider.h"
+#include "lookup/windows/TfrmSrchProvider.h"
 
 TfrmSrchProvider::TfrmSrchProvider(QWidget *parent)
     : TfrmSrchBase(lookup::providerSearch(), parent)

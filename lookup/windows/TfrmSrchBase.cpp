@@ -1,4 +1,4 @@
-#include "lookup/TfrmSrchBase.h"
+#include "lookup/windows/TfrmSrchBase.h"
 
 #include "lookup/LookupList.h"
 #include "lookup/LookupStore.h"

@@ -1,4 +1,4 @@
-#include "lookup/TfrmSrchPatient.h"
+#include "lookup/windows/TfrmSrchPatient.h"
 
 #include <QLineEdit>
 

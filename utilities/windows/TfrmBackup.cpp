@@ -1,4 +1,4 @@
-#include "utilities/TfrmBackup.h"
+#include "utilities/windows/TfrmBackup.h"
 
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
