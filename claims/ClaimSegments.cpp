@@ -1,8 +1,8 @@
 // Claim-level segments: claim, dates, attachments, contract, amounts, notes, ambulance and institutional data.
 #include "claims/SegmentBuilders.h"
 
-#include "x12/X12Elements.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Elements.h"
 
 #include <algorithm>
 

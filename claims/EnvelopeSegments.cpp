@@ -1,8 +1,8 @@
 // Interchange and group envelope, transaction-set header and trailer, hierarchy.
 #include "claims/SegmentBuilders.h"
 
-#include "x12/X12Elements.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Elements.h"
 
 namespace ansisegments {
 

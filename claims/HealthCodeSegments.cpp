@@ -1,8 +1,8 @@
 // Health care code segments (HI): diagnoses, condition, value, occurrence, span and procedure codes.
 #include "claims/SegmentBuilders.h"
 
-#include "x12/X12Elements.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Elements.h"
 
 namespace ansisegments {
 

@@ -1,8 +1,8 @@
 // Names, addresses, contacts, demographics, subscriber and patient.
 #include "claims/SegmentBuilders.h"
 
-#include "x12/X12Elements.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Elements.h"
 
 namespace ansisegments {
 

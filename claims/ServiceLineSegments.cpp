@@ -1,8 +1,8 @@
 // Service lines, drug and measurement data, and the other payers' adjudication of a line.
 #include "claims/SegmentBuilders.h"
 
-#include "x12/X12Elements.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Elements.h"
 
 #include <charconv>
 #include <cmath>

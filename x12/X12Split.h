@@ -25,5 +25,4 @@ std::vector<std::string> SplitByChar(std::string_view text, char delimiter);
 // Anything that is not an interchange beginning with "ISA" and longer than its header gives "".
 std::string SplitANSIText(std::string_view text);
 
-
 }  // namespace x12

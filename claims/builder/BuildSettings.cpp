@@ -1,8 +1,8 @@
 #include "claims/builder/BuildSettings.h"
 
 #include "core/routines/Corvessa.h"
-#include "x12/TextFilters.h"
 #include "platform/IniFile.h"
+#include "x12/TextFilters.h"
 
 QString BuildSettings::shippedPath()
 {

@@ -1,8 +1,8 @@
 #include "core/data/StartArguments.h"
 
 #include "core/routines/Corvessa.h"
-#include "x12/TextFilters.h"
 #include "platform/Paths.h"
+#include "x12/TextFilters.h"
 
 #include <QFileInfo>
 

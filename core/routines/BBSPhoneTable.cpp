@@ -1,8 +1,8 @@
 #include "core/routines/BBSPhoneTable.h"
 
 #include "core/routines/Corvessa.h"
-#include "x12/TextFilters.h"
 #include "platform/IniFile.h"
+#include "x12/TextFilters.h"
 
 namespace corvessa {
 

@@ -2,10 +2,10 @@
 
 #include "core/data/ReceiverRowStore.h"
 #include "core/routines/BBSPhoneTable.h"
-#include "x12/TextFilters.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmChooseCHouse.h"
 #include "platform/Prompter.h"
+#include "x12/TextFilters.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

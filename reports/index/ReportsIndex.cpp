@@ -1,12 +1,12 @@
 #include "reports/index/ReportsIndex.h"
 
-#include "x12/X12Normalize.h"
 #include "core/routines/Corvessa.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "reports/index/EdiFileKinds.h"
 #include "reports/index/EdiFilesStore.h"
 #include "reports/index/ReportFileMoves.h"
+#include "x12/X12Normalize.h"
 
 #include <QDir>
 #include <QFile>

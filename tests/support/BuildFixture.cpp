@@ -1,9 +1,9 @@
 #include "tests/support/BuildFixture.h"
 
 #include "claims/SegmentBuilders.h"
-#include "x12/X12Elements.h"
 #include "core/data/VerificationTables.h"
 #include "platform/db/Query.h"
+#include "x12/X12Elements.h"
 
 #include <QDir>
 

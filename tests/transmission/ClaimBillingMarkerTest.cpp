@@ -1,7 +1,7 @@
 #include "transmission/billing/ClaimBillingMarker.h"
 
-#include "core/data/VerificationTables.h"
 #include "core/data/ProgressReporter.h"
+#include "core/data/VerificationTables.h"
 #include "platform/db/Query.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"

@@ -1,10 +1,10 @@
 #include "tests/support/MwecrFixture.h"
 
-#include "core/data/ReceiverPresets.h"
 #include "core/data/ReceiverChoices.h"
+#include "core/data/ReceiverPresets.h"
 #include "core/routines/BBSPhoneTable.h"
-#include "x12/TextFilters.h"
 #include "tests/support/TestSupport.h"
+#include "x12/TextFilters.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "core/windows/TfrmMain.h"
 #include "core/data/TdmQuery.h"
+#include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "tests/support/PracticeFixture.h"
-#include "platform/Clock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
