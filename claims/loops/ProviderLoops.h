@@ -109,11 +109,20 @@ public:
                               const QString &loop);
 
 private:
+    // Opens the provider rule of the batch's provider and payer, and the practice rule when asked
+    // for or when the provider rule bills by the group (else the practice rule reads as empty).
+    void openRules(const CurrentRows &rows, bool withPracticeRule);
+    // The identifier rule of a referring provider for the batch's payer.
+    Row referringRule(const CurrentRows &rows, const QString &code);
+    // Loop 2010AB of the newer layouts from the pay-to row.
+    void writePayTo(BuildState &state, const CurrentRows &rows, const Row &payTo, bool group);
+
     TdmQuery &dm_;
     EdiIdRules rules_;
     Row providerRule_;
     Row practiceRule_;
     int providerRuleId_ = -1;
     int practiceRuleId_ = 0;
+    bool payToRead_ = false;
     std::optional<Row> payTo_;   // the first MWBSP row, read on first use
 };

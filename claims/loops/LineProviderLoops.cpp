@@ -1,0 +1,102 @@
+// The line-level provider loops: the line's own rendering provider (2420A) and its ordering
+// provider (2420E, the claim's referring provider).
+#include "claims/loops/ProviderLoops.h"
+
+#include "claims/SegmentBuilders.h"
+#include "claims/loops/ClaimProviderParts.h"
+#include "claims/loops/ProviderRows.h"
+#include "claims/loops/ProviderSegments.h"
+#include "core/data/TdmQuery.h"
+#include "core/routines/TextFilters.h"
+
+using namespace ansisegments;
+using namespace providerloops;
+using namespace claimprovider;
+
+namespace {
+
+QString col(const Row &row, const char *column)
+{
+    return row.text(QLatin1String(column));
+}
+
+// N3, N4, their checks (once per provider code and build) and the contact of an ordering provider.
+void writeOrderingAddress(BuildState &state, const Row &ref)
+{
+    const QString code = col(ref, "Code");
+    writeAddress(state, col(ref, "Street 1"), col(ref, "Street 2"), col(ref, "City"), col(ref, "State"), col(ref, "Zip Code"));
+    checkStreet(state, col(ref, "Street 1"), col(ref, "Street 2"),
+                code + QStringLiteral(" (Referring Provider) has a blank street address."));
+    checkCityStateZip(state, col(ref, "City"), col(ref, "State"), col(ref, "Zip Code"),
+                      code + QStringLiteral(" (Referring Provider) has a blank City, State, Zip Code."));
+}
+
+void writeOrderingContact(BuildState &state, const Row &ref)
+{
+    const QString phone = corvessa::AlphaNumOnly(col(ref, "Phone"));
+    if (!phone.isEmpty())
+        state.write(MakePER("Any Body", "TE", phone, "", "", "", ""));
+}
+
+}  // namespace
+
+void ProviderLoops::Build2420A_a(BuildState &state, const CurrentRows &rows, const Row &, const Row &line)
+{
+    const QString code = col(line, "Attending Provider");
+    const ProviderIds ids = GetProviderID(state, rows, code, QStringLiteral("2420A"));
+    const Row &provider = ids.provider;
+    if (col(provider, "SSN or Fed Tax ID") == col(rows.provider, "SSN or Fed Tax ID"))
+        return;
+    const QString npi = col(provider, "National Provider Identifier");
+    if (state.options.npiOnly && !hasNpi(npi))
+        state.addError(QStringLiteral("The Transaction Provider (") + code
+                       + QStringLiteral(") does not have a NPI. It is required when sending NPI only claims."));
+    const Identification id = npiOrTaxId(provider);
+    writeNM1(state, QStringLiteral("82"), personName(provider), id);
+    checkIdentified(state, id.present(), QStringLiteral("Transaction Provider"), code, QStringLiteral("2420A"));
+    writeTaxonomy(state, QStringLiteral("PE"), taxonomyOrSpecialty(col(provider, "Taxonomy_Code"), col(provider, "Specialty")));
+    if (state.options.npiOnly) {
+        if (ids.pinQualifier == QLatin1String("LU"))
+            writeRef(state, QStringLiteral("LU"), ids.pin);
+        return;
+    }
+    writeRef(state, ids.pinQualifier, ids.pin);
+    if (col(rows.payer, "Type") != QLatin1String("Medicaid"))
+        writeRef(state, QStringLiteral("1G"), col(provider, "UPIN"));
+    writeRef(state, QStringLiteral("0B"), col(provider, "License Number"));
+    if (hasNpi(npi) && !col(provider, "SSN or Fed Tax ID").isEmpty())
+        writeTaxIdRef(state, provider);
+}
+
+void ProviderLoops::Build2420E_a(BuildState &state, const CurrentRows &rows, const Row &claim)
+{
+    const Row ref = referringProvider(dm_.claims, col(claim, "Referring Provider"));
+    writeNM1(state, QStringLiteral("DK"), personName(ref), npiOrTaxId(ref));
+    writeOrderingAddress(state, ref);
+    if (!state.options.npiOnly) {
+        const QString type = col(rows.payer, "Type");
+        if (type != QLatin1String("Medicaid"))
+            writeRef(state, QStringLiteral("1G"), col(ref, "UPIN"));
+        if (type == QLatin1String("Medicare"))
+            writeRef(state, QStringLiteral("1C"), col(ref, "Medicare PIN"));
+        else if (type == QLatin1String("Medicaid"))
+            writeRef(state, QStringLiteral("1D"), col(ref, "Medicaid PIN"));
+        else if (type == QLatin1String("Blue Cross/Shield"))
+            writeRef(state, QStringLiteral("1B"), col(ref, "Blue Cross/Shield PIN"));
+        if (hasNpi(col(ref, "National Provider Identifier")) && !col(ref, "SSN or Fed Tax ID").isEmpty())
+            writeTaxIdRef(state, ref);
+    }
+    writeOrderingContact(state, ref);
+}
+
+void ProviderLoops::Build2420E_b(BuildState &state, const CurrentRows &rows, const Row &claim)
+{
+    const QString code = col(claim, "Referring Provider");
+    const Row ref = referringProvider(dm_.claims, code);
+    const Row rule = referringRule(rows, code);
+    writeNM1(state, QStringLiteral("DK"), personName(ref), npiOnly(col(rule, "NPI")));
+    writeOrderingAddress(state, ref);
+    if (!state.options.npiOnly)
+        writeLegacyIds(state, rule, 2, LegacyFilter::List, kProviderQualifiers, kProviderQualifiers, referringOwner(code));
+    writeOrderingContact(state, ref);
+}
