@@ -25,5 +25,6 @@ BuildSettings BuildSettings::load(const QString &path)
     s.pausingSubmitterId = read("Build", "PausingSubmitterID");
     s.contractorGatewayPhone = x12::AlphaNumOnly(read("ContractorGateway", "DataPhone"));
     s.submitterAccessId = read("Submitter", "AccessID");
+    s.crossoverSubmitterId = read("Crossover", "SubmitterID");
     return s;
 }

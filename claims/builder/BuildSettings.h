@@ -16,6 +16,9 @@ struct BuildSettings {
     // The data phone (letters and digits only) of the contractor gateway: a receiver whose data phone
     // matches it gets a carrier qualifier and a prefixed receiver ID in its interchange header.
     QString contractorGatewayPhone;
+    // A submitter ID whose primary claims carry the second policy's payer loops even when the case
+    // does not mark it as a crossover.
+    QString crossoverSubmitterId;
     // The submitter access identification of the Availity and THIN submitter contact ("V00021" when empty).
     QString submitterAccessId;
 

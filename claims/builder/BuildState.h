@@ -10,6 +10,11 @@
 #include <string>
 
 class ClaimSelection;
+class TdmQuery;
+
+namespace platform {
+class Clock;
+}
 
 // A segment could not be written to the claim file.
 class ClaimFileWriteError : public std::runtime_error {
@@ -48,6 +53,13 @@ struct BuildState {
     Row practiceOptions;             // the practice options row (MWOPT)
     // The build's claim selection: the loop writers read the ambulance custom data through it.
     ClaimSelection *selection = nullptr;
+    // The data module whose lookups and verification statements the loop writers use.
+    TdmQuery *dm = nullptr;
+    // The clock of the build ("today" of the service-date check).
+    const platform::Clock *clock = nullptr;
+    QString submitterId;             // the run-wide "Submitter ID 1" of the receiver
+    QString contractorGatewayPhone;  // letters and digits; empty: no contractor gateway
+    QString crossoverSubmitterId;    // a submitter whose primary claims always carry the second payer
 
     bool institutional() const { return FClaimType == ClaimType::Institutional; }
     bool secondary() const { return FClaimSeq == ClaimSequence::Secondary; }

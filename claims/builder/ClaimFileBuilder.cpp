@@ -39,6 +39,11 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
     state.FNumbered = request.diagnostic;
     state.dataVersion = run_.medisoftDataVersion;
     state.options = options;
+    state.dm = &dm_;
+    state.clock = &clock_;
+    state.submitterId = run_.submitterId;
+    state.contractorGatewayPhone = settings_.contractorGatewayPhone;
+    state.crossoverSubmitterId = settings_.crossoverSubmitterId;
 
     const ClaimFilters filters = ClaimFilters::fromList(request.filters);
 

@@ -1,5 +1,6 @@
 #include "core/program/ProgramStart.h"
 
+#include "claims/loops/LoopWritersForBuild.h"
 #include "claims/windows/Tfrm837.h"
 #include "core/data/TdmQuery.h"
 #include "core/data/TdmWebServices.h"
@@ -58,6 +59,7 @@ void ProgramStart::createAll()
     frm837 = keep(new Tfrm837(Tfrm837::Services{*dmQuery, values_, clock_, prompter_, frmProgress, frmOutput,
                                                  corvessa::GetVersionString(), BuildSettings::shipped()},
                               frmMain));
+    frm837->setLoopWriters(&makeLoopWriters);
     frmFTPSetup = keep(new TfrmFTPSetup(TfrmFTPSetup::Services{values_, prompter_, dmQuery, {}, {}}, frmMain));
     frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));
     if (dmQuery->connDatapath.isOpen())
