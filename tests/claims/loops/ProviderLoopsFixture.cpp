@@ -40,6 +40,16 @@ void fillPractice(PracticeFixture &practice)
     practice.insert("MWPINS", {{"Provider Code", "PRV1"}, {"Insurance Code", "INS01"}, {"Type", "P"},
                                {"Pin Number", "P100"}, {"Group ID", "G200"}, {"Pin_Qualifier", "1C"},
                                {"Group_Qualifier", "1C"}});
+    practice.insert("MWRPH", {{"Code", "R1"}, {"Last Name", "JONES"}, {"First Name", "ANN"}, {"Middle Initial", "B"},
+                              {"National Provider Identifier", "2222222224"}, {"SSN or Fed Tax ID", "987-65-4321"},
+                              {"Federal Tax ID Indicator", false}, {"Extra 2", "207Q00000X"}, {"UPIN", "RU1"},
+                              {"License Number", "RL1"}, {"Medicare PIN", "RM1"}, {"Medicaid PIN", "RD1"},
+                              {"Blue Cross/Shield PIN", "RB1"}, {"Commercial PIN", "RC1"}, {"Street 1", "7 Pine St"},
+                              {"City", "Springfield"}, {"State", "IL"}, {"Zip Code", "62702"},
+                              {"Phone", "(217)555-0111"}});
+    practice.insert("MWADD", {{"Code", "F1"}, {"Name", "City Hospital"}, {"National Provider Identifier", "3333333336"},
+                              {"Identifier", "123456789"}, {"ID", "1C-12345"}, {"Street 1", "9 Elm St"},
+                              {"City", "Peoria"}, {"State", "IL"}, {"Zip Code", "61602"}});
 }
 
 QString templateDatabase()
@@ -185,6 +195,16 @@ QVariantMap ProviderLoopsFixture::claimNpis()
     q.exec();
     q.next();
     return {{"REFNPI", q.record().value(0)}, {"FACNPI", q.record().value(1)}};
+}
+
+Row ProviderLoopsFixture::claim(const QVariantMap &columns)
+{
+    QVariantMap row{{"Claim Number", 1},           {"Referring Provider", "R1"}, {"Primary Care Provider", ""},
+                    {"Supervising Provider", "R1"}, {"EPSDT", false},            {"Operating_Provider", ""},
+                    {"Operating_Provider_Type", ""}, {"Other_Provider", ""}};
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        row.insert(it.key(), it.value());
+    return rowOf(row);
 }
 
 void runLoopCase(const LoopCase &c)

@@ -18,8 +18,8 @@
 
 // A small practice for the provider loops: the practice row, one receiver (also the run's own),
 // one Medicare payer INS01 with its class, provider PRV1 (a person) of class 1 with a group NPI and
-// a PIN row for INS01, verification tables with the row of claim 1, and a build state writing into
-// memory. Tests change rows and options, call a builder, and read the segments and messages.
+// a PIN row for INS01, referring provider R1, facility F1, verification tables with the row of
+// claim 1, and a build state writing into memory. Tests change rows and options, call a builder, and read the segments and messages.
 class ProviderLoopsFixture {
 public:
     ProviderLoopsFixture();
@@ -31,6 +31,8 @@ public:
 
     // The current rows as the claim selection reads them: the payer `carrier`, the provider `code`.
     CurrentRows rows(const QString &carrier = QStringLiteral("INS01"), const QString &provider = QStringLiteral("PRV1"));
+    // Claim 1 with referring and supervising provider R1 and the given columns.
+    static Row claim(const QVariantMap &columns = {});
     // A claim (or line) row holding just the given columns.
     static Row rowOf(const QVariantMap &columns);
 
