@@ -1,0 +1,93 @@
+#include "platform/db/Connection.h"
+#include "tests/support/TestSupport.h"
+#include "tools/make-demo-practice/DemoPractice.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Outcome runBuildClaims(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(testsupport::binDir() + "/build-claims", arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class BuildClaims : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo::DemoPracticeOptions options;
+        options.dataFolder = user.home() + "Practices/DEMO";
+        options.claims = 20;
+        demo::makeDemoPractice(options);
+        folder = options.dataFolder;
+    }
+
+    testsupport::IsolatedUser user;
+    QString folder;
+};
+
+}  // namespace
+
+TEST_F(BuildClaims, RefusesBadArgumentsWithStatus2)
+{
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{}, "give the receiver code and the data folder"},
+        {{"DEMO01"}, "give the receiver code and the data folder"},
+        {{"--kind", "X", "DEMO01", folder}, "--kind is P or I"},
+        {{"--sequence", "T", "DEMO01", folder}, "--sequence is P or S"},
+        {{"--bogus", "DEMO01", folder}, "Unknown option"},
+        {{"DEMO01", folder + "/../NOWHERE"}, "holds no practice database"},
+        {{"--claim-from", "abc", "DEMO01", folder}, "\"abc\" is not a whole number"},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = runBuildClaims(c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
+TEST_F(BuildClaims, BuildsTheFileAndListsItsClaims)
+{
+    const Outcome r = runBuildClaims({"DEMO01", folder});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QRegularExpressionMatch file = QRegularExpression("^File: (.+\\.837)$", QRegularExpression::MultilineOption).match(r.out);
+    ASSERT_TRUE(file.hasMatch()) << r.out.toStdString();
+    QFile built(file.captured(1));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(built.readAll().startsWith("ISA*"));
+    EXPECT_TRUE(r.out.contains(QRegularExpression("^Claims written: \\d+$", QRegularExpression::MultilineOption)));
+}
+
+TEST_F(BuildClaims, PrintsTheMessagesOfAFailedBuildWithStatus1)
+{
+    {
+        platform::db::Connection db;
+        db.openFile(folder + "/MWDDF.ADD");
+        db.execute(R"(UPDATE "MWPRA" SET "Phone" = '')");
+    }
+    const Outcome r = runBuildClaims({"DEMO01", folder});
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("No file was built.\nBuild messages:\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("  This practice does not have a phone number in Practice Information. It is a required "
+                               "element.\n"))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("File: "));
+}

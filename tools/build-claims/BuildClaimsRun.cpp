@@ -1,0 +1,143 @@
+#include "tools/build-claims/BuildClaimsRun.h"
+
+#include "claims/builder/BuildProgress.h"
+#include "claims/builder/ClaimFileBuilder.h"
+#include "claims/builder/ClaimFilters.h"
+#include "claims/builder/VerificationTables.h"
+#include "claims/loops/LoopWritersForBuild.h"
+#include "claims/windows/Tfrm837.h"
+#include "core/data/StartArguments.h"
+#include "core/data/TdmQuery.h"
+#include "core/routines/Corvessa.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompter.h"
+#include "platform/db/Query.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace buildclaims {
+
+namespace {
+
+// The progress of a long build as one line on standard error, rewritten at most once a second.
+class ProgressLine final : public BuildProgress {
+public:
+    explicit ProgressLine(std::FILE *err) : err_(err) {}
+
+    void show(const QString &label) override
+    {
+        label_ = label;
+        clock_.start();
+    }
+    void setTotalMaximum(int receivers) override { receivers_ = receivers; }
+    void stepTotal() override { ++receiversDone_; }
+    void resetCurrent() override {}
+    void setCurrentMaximum(int) override {}
+    void stepCurrent() override
+    {
+        ++claims_;
+        if (clock_.elapsed() - lastShown_ < 1000)
+            return;
+        lastShown_ = clock_.elapsed();
+        std::fprintf(err_, "\r%s: %d claims, %d of %d receivers", qPrintable(label_), claims_, receiversDone_, receivers_);
+        std::fflush(err_);
+        shown_ = true;
+    }
+    void close() override
+    {
+        if (shown_)
+            std::fprintf(err_, "\r%s: %d claims in %.1f s\n", qPrintable(label_), claims_, clock_.elapsed() / 1000.0);
+    }
+
+private:
+    std::FILE *err_;
+    QString label_;
+    QElapsedTimer clock_;
+    qint64 lastShown_ = 0;
+    int receivers_ = 0, receiversDone_ = 0, claims_ = 0;
+    bool shown_ = false;
+};
+
+int refuse(std::FILE *err, const QString &message)
+{
+    std::fprintf(err, "build-claims: %s\n", qPrintable(message));
+    return BadArguments;
+}
+
+void printLines(std::FILE *out, const QString &text)
+{
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        std::fprintf(out, "  %s\n", qPrintable(line));
+}
+
+// The claims of the verification table: what the file holds, or would have held.
+void printClaims(std::FILE *out, TdmQuery &dm)
+{
+    platform::db::Query claims = dm.verify.qryCVVerifyStatus();
+    QStringList lines;
+    while (claims.next())
+        lines << QStringLiteral("  %1 chart %2 insurance %3")
+                     .arg(claims.text(QStringLiteral("CLAIM")), claims.text(QStringLiteral("CHART")),
+                          claims.text(QStringLiteral("INSURANCE")));
+    std::fprintf(out, "Claims written: %lld\n", static_cast<long long>(lines.size()));
+    for (const QString &line : lines)
+        std::fprintf(out, "%s\n", qPrintable(line));
+}
+
+}  // namespace
+
+int run(const Request &request, std::FILE *out, std::FILE *err)
+{
+    RunValues values;
+    StartArguments::resolve({request.receiverCode, request.dataFolder}, StartArguments::MedisoftRegistry::current(),
+                            values);
+    if (!QFileInfo(values.dictionaryPath).isFile())
+        return refuse(err, QStringLiteral("%1 holds no practice database (MWDDF.ADD).").arg(values.dataFolder));
+
+    const platform::SystemClock clock;
+    TdmQuery dm(clock);
+    TdmQuery::Environment environment = TdmQuery::Environment::current();
+    environment.chooseClearinghouse = [] { return QString(); };   // nobody to ask
+    const TdmQuery::CreateResult created = dm.DataModuleCreate(values, environment);
+    for (const QString &message : created.messages)
+        std::fprintf(err, "build-claims: %s\n", qPrintable(message));
+    if (!created.usable)
+        return BadArguments;
+    if (values.ClearinghouseCode.isEmpty())
+        return refuse(err, QStringLiteral("the receiver %1 names no clearinghouse.").arg(values.ReceiverCode));
+
+    // As the Electronic Claims window does before every build.
+    verificationtables::recreate(dm.connCorvessa);
+
+    platform::ScriptedPrompter prompter;
+    Tfrm837 options(Tfrm837::Services{dm, values, clock, prompter, nullptr, nullptr, corvessa::GetVersionString(),
+                                      BuildSettings::shipped()});
+    ClaimFileBuilder builder(dm, values, clock, corvessa::GetVersionString(), BuildSettings::shipped(), &makeLoopWriters);
+    ProgressLine progress(err);
+    ClaimFileBuilder::Result result;
+    try {
+        result = builder.BuildAnsiFile({request.filters, values.ClearinghouseCode, request.claimType, request.sequence,
+                                        request.diagnostic},
+                                       options.options(), progress);
+    } catch (const FilterError &error) {
+        return refuse(err, error.message());
+    } catch (const platform::db::Error &error) {
+        std::fprintf(out, "Build messages:\n");
+        printLines(out, error.message());
+        return BuildMessages;
+    }
+
+    if (!result.failed)
+        std::fprintf(out, "File: %s\n", qPrintable(result.fileName));
+    else {
+        std::fprintf(out, "No file was built.\nBuild messages:\n");
+        printLines(out, result.errors);
+    }
+    printClaims(out, dm);
+    return result.failed ? BuildMessages : FileBuilt;
+}
+
+}  // namespace buildclaims
