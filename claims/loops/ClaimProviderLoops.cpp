@@ -53,7 +53,7 @@ void ProviderLoops::Build2310A_a(BuildState &state, const CurrentRows &rows, con
     if (code.isEmpty())
         return;
     const QString payerType = col(rows.payer, "Type");
-    const Row ref = referringProvider(dm_.claims, code);
+    const Row ref = referringRow(code);
     const QString npi = col(ref, "National Provider Identifier");
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, npi, claim);
     writeNM1(state, QStringLiteral("DN"), col(ref, "EntityType") == QLatin1String("2") ? organisationName(ref) : personName(ref),
@@ -71,7 +71,7 @@ void ProviderLoops::Build2310A_a(BuildState &state, const CurrentRows &rows, con
     const QString primaryCare = col(claim, "Primary Care Provider");
     if (primaryCare.isEmpty())
         return;
-    const Row pcp = referringProvider(dm_.claims, primaryCare);
+    const Row pcp = referringRow(primaryCare);
     writeNM1(state, QStringLiteral("P3"), personName(pcp), npiOrTaxId(pcp));
     writeTaxonomy(state, QStringLiteral("RF"), taxonomyOrSpecialty(col(pcp, "Extra 2"), col(pcp, "Specialty")));
     if (!state.options.npiOnly)
@@ -123,7 +123,7 @@ void ProviderLoops::Build2310D_a(BuildState &state, const CurrentRows &, const R
 {
     if (FacilityCode.isEmpty())
         return;
-    const std::optional<Row> found = facility(dm_.claims, FacilityCode);
+    const std::optional<Row> found = facilityRow(FacilityCode);
     if (!found)
         return;
     const Row &fac = *found;
@@ -155,7 +155,7 @@ void ProviderLoops::Build2310D_a(BuildState &state, const CurrentRows &, const R
 
 void ProviderLoops::Build2310E_a(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
-    const Row sup = referringProvider(dm_.claims, col(claim, "Supervising Provider"));
+    const Row sup = referringRow(col(claim, "Supervising Provider"));
     writeNM1(state, QStringLiteral("DQ"), personName(sup), npiOrTaxId(sup));
     if (state.options.npiOnly)
         return;
@@ -187,7 +187,7 @@ void ProviderLoops::Build2310Bi_a(BuildState &state, const CurrentRows &, const 
 {
     if (!hasOperatingProvider(state, claim))
         return;
-    const Row op = referringProvider(dm_.claims, col(claim, "Operating_Provider"));
+    const Row op = referringRow(col(claim, "Operating_Provider"));
     writeNM1(state, QStringLiteral("72"), personName(op), npiOrTaxId(op));
     if (state.options.npiOnly)
         return;
@@ -197,7 +197,7 @@ void ProviderLoops::Build2310Bi_a(BuildState &state, const CurrentRows &, const 
 
 void ProviderLoops::Build2310Ci_a(BuildState &state, const CurrentRows &, const Row &claim)
 {
-    const Row other = referringProvider(dm_.claims, col(claim, "Other_Provider"));
+    const Row other = referringRow(col(claim, "Other_Provider"));
     writeNM1(state, QStringLiteral("73"), personName(other), npiOrTaxId(other));
     if (state.options.npiOnly)
         return;

@@ -32,17 +32,13 @@ Name nameByRule(const Row &ref, const Row &rule)
 
 }  // namespace
 
-Row ProviderLoops::referringRule(const CurrentRows &rows, const QString &code)
-{
-    return rules_.rule(rules_.GetEDI_ID_ref(code, col(rows.payer, "InsuranceCarrier"), col(rows.payer, "Insurance Class")));
-}
 
 void ProviderLoops::Build2310A_b(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     const QString code = col(claim, "Referring Provider");
     if (code.isEmpty())
         return;
-    const Row ref = referringProvider(dm_.claims, code);
+    const Row ref = referringRow(code);
     const Row rule = referringRule(rows, code);
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, col(rule, "NPI"), claim);
     writeNM1(state, QStringLiteral("DN"), nameByRule(ref, rule), npiOnly(col(rule, "NPI")));
@@ -54,7 +50,7 @@ void ProviderLoops::Build2310A_b(BuildState &state, const CurrentRows &rows, con
     if (primaryCare.isEmpty())
         return;
     const Row pcpRule = referringRule(rows, primaryCare);
-    const Row pcp = referringProvider(dm_.claims, primaryCare);
+    const Row pcp = referringRow(primaryCare);
     writeNM1(state, QStringLiteral("P3"), personName(pcp), npiOnly(col(pcpRule, "NPI")));
     writeTaxonomy(state, QStringLiteral("RF"), col(pcpRule, "Taxonomy Code"));
     writeLegacyIds(state, pcpRule, 2, LegacyFilter::List, kProviderQualifiers, kProviderQualifiers,
@@ -93,12 +89,11 @@ void ProviderLoops::Build2310D_b(BuildState &state, const CurrentRows &rows, con
 {
     if (FacilityCode.isEmpty())
         return;
-    const std::optional<Row> found = facility(dm_.claims, FacilityCode);
+    const std::optional<Row> found = facilityRow(FacilityCode);
     if (!found)
         return;
     const Row &fac = *found;
-    const Row rule = rules_.rule(
-        rules_.GetEDI_ID_fac(FacilityCode, col(rows.payer, "InsuranceCarrier"), col(rows.payer, "Insurance Class")));
+    const Row rule = facilityRule(rows, FacilityCode);
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Facility, col(rule, "NPI"), claim);
     writeNM1(state, QStringLiteral("FA"), {QStringLiteral("2"), col(fac, "Name"), {}, {}}, npiOnly(col(rule, "NPI")));
     writeFacilityAddress(state, fac);
@@ -109,7 +104,7 @@ void ProviderLoops::Build2310D_b(BuildState &state, const CurrentRows &rows, con
 void ProviderLoops::Build2310E_b(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     const QString code = col(claim, "Supervising Provider");
-    const Row sup = referringProvider(dm_.claims, code);
+    const Row sup = referringRow(code);
     const Row rule = referringRule(rows, code);
     writeNM1(state, QStringLiteral("DQ"), personName(sup), npiOnly(col(rule, "NPI")));
     if (state.options.npiOnly)
@@ -140,7 +135,7 @@ void ProviderLoops::Build2310Bi_b(BuildState &state, const CurrentRows &rows, co
     if (!hasOperatingProvider(state, claim))
         return;
     const QString code = col(claim, "Operating_Provider");
-    const Row op = referringProvider(dm_.claims, code);
+    const Row op = referringRow(code);
     const Row rule = referringRule(rows, code);
     const QString npi = col(rule, "NPI");
     writeNM1(state, QStringLiteral("72"), nameByRule(op, rule),
@@ -150,7 +145,7 @@ void ProviderLoops::Build2310Bi_b(BuildState &state, const CurrentRows &rows, co
 void ProviderLoops::Build2310Ci_b(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     const QString code = col(claim, "Other_Provider");
-    const Row other = referringProvider(dm_.claims, code);
+    const Row other = referringRow(code);
     const Row rule = referringRule(rows, code);
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, col(rule, "NPI"), claim);
     writeNM1(state, QStringLiteral("73"), nameByRule(other, rule), npiOnly(col(rule, "NPI")));

@@ -43,7 +43,7 @@ void writeOrderingContact(BuildState &state, const Row &ref)
 void ProviderLoops::Build2420A_a(BuildState &state, const CurrentRows &rows, const Row &, const Row &line)
 {
     const QString code = col(line, "Attending Provider");
-    const ProviderIds ids = GetProviderID(state, rows, code, QStringLiteral("2420A"));
+    const ProviderIds ids = lineProviderIds(state, rows, code);
     const Row &provider = ids.provider;
     if (col(provider, "SSN or Fed Tax ID") == col(rows.provider, "SSN or Fed Tax ID"))
         return;
@@ -70,7 +70,7 @@ void ProviderLoops::Build2420A_a(BuildState &state, const CurrentRows &rows, con
 
 void ProviderLoops::Build2420E_a(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
-    const Row ref = referringProvider(dm_.claims, col(claim, "Referring Provider"));
+    const Row ref = referringRow(col(claim, "Referring Provider"));
     writeNM1(state, QStringLiteral("DK"), personName(ref), npiOrTaxId(ref));
     writeOrderingAddress(state, ref);
     if (!state.options.npiOnly) {
@@ -92,7 +92,7 @@ void ProviderLoops::Build2420E_a(BuildState &state, const CurrentRows &rows, con
 void ProviderLoops::Build2420E_b(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     const QString code = col(claim, "Referring Provider");
-    const Row ref = referringProvider(dm_.claims, code);
+    const Row ref = referringRow(code);
     const Row rule = referringRule(rows, code);
     writeNM1(state, QStringLiteral("DK"), personName(ref), npiOnly(col(rule, "NPI")));
     writeOrderingAddress(state, ref);

@@ -1,6 +1,18 @@
 #include "claims/loops/ProviderLoops.h"
 
+#include "claims/loops/ProviderRows.h"
 #include "core/data/TdmQuery.h"
+
+namespace {
+
+// The key of a row looked up for one payer: the code, the payer's carrier and class.
+QString payerKey(const QString &code, const CurrentRows &rows)
+{
+    return code + QChar(0x1f) + rows.payer.text(QStringLiteral("InsuranceCarrier")) + QChar(0x1f)
+        + rows.payer.text(QStringLiteral("Insurance Class")) + QChar(0x1f) + rows.payer.text(QStringLiteral("Type"));
+}
+
+}  // namespace
 
 ProviderLoops::ProviderLoops(TdmQuery &dm)
     : dm_(dm), rules_(dm.connDatapath), providerRule_(rules_.rule(-1)), practiceRule_(providerRule_)
@@ -16,4 +28,52 @@ ProviderIds ProviderLoops::GetProviderID(const BuildState &state, const CurrentR
                                          const QString &loop)
 {
     return GetProviderIDs(state).GetProviderID(provider, loop, rows.payer);
+}
+
+// The practice rows do not change while a file is built, and most claims of a practice name the same
+// few referring providers and facilities: each is read once per build.
+
+Row ProviderLoops::referringRow(const QString &code)
+{
+    auto found = referringRows_.constFind(code);
+    if (found == referringRows_.constEnd())
+        found = referringRows_.insert(code, providerloops::referringProvider(dm_.claims, code));
+    return *found;
+}
+
+std::optional<Row> ProviderLoops::facilityRow(const QString &code)
+{
+    auto found = facilityRows_.constFind(code);
+    if (found == facilityRows_.constEnd())
+        found = facilityRows_.insert(code, providerloops::facility(dm_.claims, code));
+    return *found;
+}
+
+Row ProviderLoops::referringRule(const CurrentRows &rows, const QString &code)
+{
+    const QString key = QStringLiteral("R") + payerKey(code, rows);
+    auto found = ruleRows_.constFind(key);
+    if (found == ruleRows_.constEnd())
+        found = ruleRows_.insert(key, rules_.rule(rules_.GetEDI_ID_ref(code, rows.payer.text(QStringLiteral("InsuranceCarrier")),
+                                                                        rows.payer.text(QStringLiteral("Insurance Class")))));
+    return *found;
+}
+
+Row ProviderLoops::facilityRule(const CurrentRows &rows, const QString &code)
+{
+    const QString key = QStringLiteral("F") + payerKey(code, rows);
+    auto found = ruleRows_.constFind(key);
+    if (found == ruleRows_.constEnd())
+        found = ruleRows_.insert(key, rules_.rule(rules_.GetEDI_ID_fac(code, rows.payer.text(QStringLiteral("InsuranceCarrier")),
+                                                                        rows.payer.text(QStringLiteral("Insurance Class")))));
+    return *found;
+}
+
+ProviderIds ProviderLoops::lineProviderIds(const BuildState &state, const CurrentRows &rows, const QString &code)
+{
+    const QString key = payerKey(code, rows);
+    auto found = lineProviderIds_.constFind(key);
+    if (found == lineProviderIds_.constEnd())
+        found = lineProviderIds_.insert(key, GetProviderID(state, rows, code, QStringLiteral("2420A")));
+    return *found;
 }

@@ -6,6 +6,7 @@
 #include "claims/loops/EdiIdRules.h"
 #include "claims/loops/ProviderPinLookup.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -112,8 +113,14 @@ private:
     // Opens the provider rule of the batch's provider and payer, and the practice rule when asked
     // for or when the provider rule bills by the group (else the practice rule reads as empty).
     void openRules(const CurrentRows &rows, bool withPracticeRule);
-    // The identifier rule of a referring provider for the batch's payer.
+    // The rows the claim and line loops read, each read once per build: a referring provider (MWRPH),
+    // a facility (MWADD), the identifier rule of a referring provider or facility for the batch's
+    // payer, and the PINs of a line's provider for the payer.
+    Row referringRow(const QString &code);
+    std::optional<Row> facilityRow(const QString &code);
     Row referringRule(const CurrentRows &rows, const QString &code);
+    Row facilityRule(const CurrentRows &rows, const QString &code);
+    ProviderIds lineProviderIds(const BuildState &state, const CurrentRows &rows, const QString &code);
     // Loop 2010AB of the newer layouts from the pay-to row.
     void writePayTo(BuildState &state, const CurrentRows &rows, const Row &payTo, bool group);
 
@@ -123,6 +130,10 @@ private:
     Row practiceRule_;
     int providerRuleId_ = -1;
     int practiceRuleId_ = 0;
+    QHash<QString, Row> referringRows_;
+    QHash<QString, std::optional<Row>> facilityRows_;
+    QHash<QString, Row> ruleRows_;
+    QHash<QString, ProviderIds> lineProviderIds_;
     bool payToRead_ = false;
     std::optional<Row> payTo_;   // the first MWBSP row, read on first use
 };
