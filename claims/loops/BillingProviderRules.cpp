@@ -66,8 +66,7 @@ void ProviderLoops::openRules(const CurrentRows &rows, bool withPracticeRule)
     const QString providerCode = col(rows.provider, "Provider");
     const QString carrier = col(rows.payer, "InsuranceCarrier");
     const QString category = col(rows.payer, "Insurance Class");
-    providerRuleId_ = rules_.GetEDI_ID_prv(providerCode, carrier, category);
-    providerRule_ = rules_.rule(providerRuleId_);
+    providerRule_ = rules_.rule(rules_.GetEDI_ID_prv(providerCode, carrier, category));
     const bool group = providerRule_.integer(QStringLiteral("Provider Claim Type")) == 2;
     if (withPracticeRule || group) {
         practiceRuleId_ = rules_.GetEDI_ID_pra(providerCode, col(rows.provider, "Class"), carrier, category);

@@ -128,8 +128,7 @@ private:
     EdiIdRules rules_;
     Row providerRule_;
     Row practiceRule_;
-    int providerRuleId_ = -1;
-    int practiceRuleId_ = 0;
+    int practiceRuleId_ = 0;   // the practice rule's lookup result (its "ID", -1 none, 0 not looked up)
     QHash<QString, Row> referringRows_;
     QHash<QString, std::optional<Row>> facilityRows_;
     QHash<QString, Row> ruleRows_;
