@@ -187,8 +187,11 @@ void ProviderLoops::Build2310Bi_a(BuildState &state, const CurrentRows &, const 
 {
     if (!hasOperatingProvider(state, claim))
         return;
-    const Row op = referringRow(col(claim, "Operating_Provider"));
-    writeNM1(state, QStringLiteral("72"), personName(op), npiOrTaxId(op));
+    const QString code = col(claim, "Operating_Provider");
+    const Row op = referringRow(code);
+    const Identification id = npiOrTaxId(op);
+    writeNM1(state, QStringLiteral("72"), personName(op), id);
+    checkIdentified(state, id.present(), QStringLiteral("Operating Provider"), code, QStringLiteral("2310B"));
     if (state.options.npiOnly)
         return;
     writeRef(state, QStringLiteral("1G"), col(op, "UPIN"));

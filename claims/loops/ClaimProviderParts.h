@@ -15,8 +15,8 @@ void checkNpiOnly(BuildState &state, const QString &npi);
 void writeUpinAndLicense(BuildState &state, const Row &provider, const QString &payerType);
 // REF*EI (employer ID) or REF*SY with the provider's "SSN or Fed Tax ID".
 void writeTaxIdRef(BuildState &state, const Row &provider);
-// NM108/NM109 are required in the rendering provider loops (2310B, 2420A): a loop without them is
-// reported once per provider.
+// NM108/NM109 are required in the rendering provider loops (2310B, 2420A) and the institutional
+// operating provider loop: a loop without them is reported once per provider.
 void checkIdentified(BuildState &state, bool identified, const QString &who, const QString &code, const QString &loop);
 // The owner named in a report about a referring provider's or facility's identifier.
 QString referringOwner(const QString &code);

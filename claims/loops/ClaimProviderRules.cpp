@@ -138,8 +138,9 @@ void ProviderLoops::Build2310Bi_b(BuildState &state, const CurrentRows &rows, co
     const Row op = referringRow(code);
     const Row rule = referringRule(rows, code);
     const QString npi = col(rule, "NPI");
-    writeNM1(state, QStringLiteral("72"), nameByRule(op, rule),
-             npi.isEmpty() ? Identification{} : Identification{QStringLiteral("XX"), npi});
+    const Identification id = npi.isEmpty() ? Identification{} : Identification{QStringLiteral("XX"), npi};
+    writeNM1(state, QStringLiteral("72"), nameByRule(op, rule), id);
+    checkIdentified(state, id.present(), QStringLiteral("Operating Provider"), code, QStringLiteral("2310B"));
 }
 
 void ProviderLoops::Build2310Ci_b(BuildState &state, const CurrentRows &rows, const Row &claim)
