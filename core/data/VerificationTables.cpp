@@ -34,6 +34,9 @@ void mkCVVERIFY(platform::db::Connection &own)
         R"("PROVAA" VARCHAR(3), "REFNPI" VARCHAR(20), "FACNPI" VARCHAR(20)))"));
     own.execute(QStringLiteral(
         R"(CREATE INDEX "IDXBATCHID" ON "CVVerify" ("RECEIVER", "INSURANCE", "PROVIDER", "CLAIM"))"));
+    // The claim loops set a claim's NPI columns by its number alone: without this index every update
+    // reads the whole table, and a large file takes quadratic time.
+    own.execute(QStringLiteral(R"(CREATE INDEX "IDXCLAIM" ON "CVVerify" ("CLAIM"))"));
 }
 
 namespace {

@@ -7,7 +7,8 @@
 // and CVVerify (one row per claim). They live in the own table folder (the data module's
 // connCorvessa); VerifyTables beside this file holds the statements that fill and read them.
 //
-// Each script is one create-table statement followed by one create-index statement. Fixed-width
+// Each script is one create-table statement followed by its create-index statements (CVVerify also
+// has one on CLAIM, by which the claim loops update its rows). Fixed-width
 // text columns keep their widths as VARCHAR(n); logical columns are BOOLEAN.
 namespace verificationtables {
 

@@ -91,7 +91,7 @@ TEST_F(VerificationTablesTest, CarryTheirIndexes)
     QStringList names;
     while (q.next())
         names << q.text("name");
-    EXPECT_EQ(names, (QStringList{"IDXBATCHID", "IDXRECEIVER", "RECEIVER"}));
+    EXPECT_EQ(names, (QStringList{"IDXBATCHID", "IDXCLAIM", "IDXRECEIVER", "RECEIVER"}));
 }
 
 }  // namespace
