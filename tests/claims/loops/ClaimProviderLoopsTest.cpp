@@ -216,3 +216,18 @@ TEST(ClaimProviderLoops, FacilityMessagesAreListedOncePerBuild)
     facility(f);
     EXPECT_EQ(f.errors(), QStringList{"F1 (Facility) has a blank street address."});
 }
+
+TEST(ClaimProviderLoops, RulesReadOncePerBuildStayWithTheirPayer)
+{
+    ProviderLoopsFixture f;
+    rules(f);
+    // R1 has a rule of its own for the second carrier.
+    f.insert("MWINS", {{"Code", "INS02"}, {"Name", "Bay Mutual"}, {"Type", "Commercial"}, {"EMC Payor Number", "22222"}});
+    f.insert("MWEDI_ID", {{"ID", 51}, {"ID Type", 4}, {"Code", "R1"}, {"Insurance Code", "INS02"}, {"NPI", "5555555553"}});
+    for (const char *carrier : {"INS01", "INS02", "INS01"})
+        f.loops->Build2310A_b(f.state, f.rows(carrier), F::claim());
+    EXPECT_EQ(f.segments(),
+              QStringList({"NM1*DN*2*ANN JONES*****XX*2222222224", "PRV*RF*ZZ*207Q00000X", "REF*1C*RM1",
+                           "NM1*DN*1*JONES*ANN*B***XX*5555555553", "NM1*DN*2*ANN JONES*****XX*2222222224",
+                           "PRV*RF*ZZ*207Q00000X", "REF*1C*RM1"}));
+}
