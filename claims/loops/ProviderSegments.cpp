@@ -2,6 +2,7 @@
 
 #include "claims/SegmentBuilders.h"
 #include "claims/X12Elements.h"
+#include "claims/loops/UsStates.h"
 #include "core/routines/TextFilters.h"
 
 using namespace ansisegments;
@@ -13,10 +14,6 @@ const QString kFacilityQualifiers = QStringLiteral(";0B;1A;1B;1C;1D;1G;1H;G2;LU;
 const QString kBillingQualifiers = QStringLiteral(";0B;1A;1B;1C;1D;1G;1H;1J;B3;BQ;EI;FH;G2;G5;LU;SY;U3;X5;");
 
 namespace {
-
-const QString kUsStates = QStringLiteral(
-    ";AE;AL;AK;AZ;AR;AS;CA;CO;CT;DE;DC;FL;FM;GA;GU;HI;ID;IL;IN;IA;KS;KY;LA;ME;MD;MA;MH;MI;MN;MS;MO;MP;MT;NE;NV;NH;"
-    "NJ;NM;NY;NC;ND;OH;OK;OR;PA;PR;RI;SC;SD;TN;TX;UT;VT;VA;WA;WV;WI;WY;VI;");
 
 QString semicolons(const QString &code)
 {
@@ -38,11 +35,6 @@ bool isPartOf(const QString &part, const QString &text)
 bool isListEntry(const QString &qualifier, const QString &list)
 {
     return !qualifier.isEmpty() && list.contains(semicolons(qualifier));
-}
-
-bool isUsState(const QString &state)
-{
-    return !state.isEmpty() && kUsStates.contains(semicolons(state.toUpper()));
 }
 
 bool isValidTaxonomy(const QString &code)
@@ -131,7 +123,7 @@ void checkStreet(BuildState &state, const QString &street1, const QString &stree
 void checkCityStateZip(BuildState &state, const QString &city, const QString &stateCode, const QString &zip,
                        const QString &message)
 {
-    if (corvessa::AlphaNumOnly(city + stateCode + zip).isEmpty() || !isUsState(stateCode))
+    if (corvessa::AlphaNumOnly(city + stateCode + zip).isEmpty() || !::isUsState(stateCode))
         state.addErrorOnce(message);
 }
 

@@ -22,8 +22,6 @@ bool listed(const QString &list, const QString &payerId);
 bool isPartOf(const QString &part, const QString &text);
 // A qualifier is one of the entries of a code list.
 bool isListEntry(const QString &qualifier, const QString &list);
-// The state is one of the US postal codes (upper-cased first).
-bool isUsState(const QString &state);
 
 // An NPI counts only with exactly 10 characters.
 inline bool hasNpi(const QString &npi) { return npi.size() == 10; }
