@@ -3,7 +3,7 @@
 #include "claims/loops/ProviderLoops.h"
 
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/loops/BillingProviderParts.h"
 #include "claims/loops/ProviderSegments.h"
 #include "core/data/TdmQuery.h"

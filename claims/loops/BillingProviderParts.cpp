@@ -2,7 +2,7 @@
 
 #include "claims/SegmentBuilders.h"
 #include "claims/loops/ProviderSegments.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 using namespace ansisegments;
 using namespace providerloops;
@@ -18,7 +18,7 @@ QString signatureFlag(const BuildState &state, const CurrentRows &rows)
 
 QString batchId(int batchNumber)
 {
-    return corvessa::PadString(QString::number(batchNumber), QStringLiteral("0"), 4, true);
+    return x12::PadString(QString::number(batchNumber), QStringLiteral("0"), 4, true);
 }
 
 VerifyTables::BatchRow batchRow(const BuildState &state, const CurrentRows &rows, const QString &signature)

@@ -7,7 +7,7 @@
 #include "claims/loops/ProviderRows.h"
 #include "claims/loops/ProviderSegments.h"
 #include "core/data/TdmQuery.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 using namespace ansisegments;
 using namespace providerloops;
@@ -109,7 +109,7 @@ void ProviderLoops::Build2310B_a(BuildState &state, const CurrentRows &rows, con
     } else if (PINQualifier == QLatin1String("LU") && !ProviderPIN.isEmpty()) {
         writeRef(state, QStringLiteral("LU"), ProviderPIN);
     } else if (tmhp) {
-        const QString zip = corvessa::AlphaNumOnly(col(provider, "Zip Code"));
+        const QString zip = x12::AlphaNumOnly(col(provider, "Zip Code"));
         if (zip.size() == 9)
             writeRef(state, QStringLiteral("LU"), zip);
     }

@@ -7,7 +7,7 @@
 #include "claims/loops/ProviderRows.h"
 #include "claims/loops/ProviderSegments.h"
 #include "core/data/TdmQuery.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 using namespace ansisegments;
 using namespace providerloops;
@@ -33,7 +33,7 @@ void writeOrderingAddress(BuildState &state, const Row &ref)
 
 void writeOrderingContact(BuildState &state, const Row &ref)
 {
-    const QString phone = corvessa::AlphaNumOnly(col(ref, "Phone"));
+    const QString phone = x12::AlphaNumOnly(col(ref, "Phone"));
     if (!phone.isEmpty())
         state.write(MakePER("Any Body", "TE", phone, "", "", "", ""));
 }

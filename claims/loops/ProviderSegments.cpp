@@ -1,9 +1,9 @@
 #include "claims/loops/ProviderSegments.h"
 
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/loops/UsStates.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 using namespace ansisegments;
 
@@ -44,19 +44,19 @@ bool isValidTaxonomy(const QString &code)
 
 QString taxNumber(const QString &value)
 {
-    return corvessa::AlphaNumOnly(value, true);
+    return x12::AlphaNumOnly(value, true);
 }
 
 QString taxonomyOrSpecialty(const QString &taxonomy, const QString &specialty)
 {
     if (taxonomy.size() == 10)
         return taxonomy;
-    return QString::fromStdString(SpecialtyToTaxonomy(specialty.toStdString()));
+    return QString::fromStdString(x12::SpecialtyToTaxonomy(specialty.toStdString()));
 }
 
 bool Identification::present() const
 {
-    return !corvessa::StripX12Delimiters(code).isEmpty();
+    return !x12::StripX12Delimiters(code).isEmpty();
 }
 
 Identification npiOrTaxId(const QString &npi, bool employerId, const QString &taxId)
@@ -116,14 +116,14 @@ void writeTaxonomy(BuildState &state, const QString &providerCode, const QString
 
 void checkStreet(BuildState &state, const QString &street1, const QString &street2, const QString &message)
 {
-    if (corvessa::AlphaNumOnly(street1 + street2).isEmpty())
+    if (x12::AlphaNumOnly(street1 + street2).isEmpty())
         state.addErrorOnce(message);
 }
 
 void checkCityStateZip(BuildState &state, const QString &city, const QString &stateCode, const QString &zip,
                        const QString &message)
 {
-    if (corvessa::AlphaNumOnly(city + stateCode + zip).isEmpty() || !::isUsState(stateCode))
+    if (x12::AlphaNumOnly(city + stateCode + zip).isEmpty() || !::isUsState(stateCode))
         state.addErrorOnce(message);
 }
 

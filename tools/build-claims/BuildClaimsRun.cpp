@@ -3,14 +3,14 @@
 #include "claims/builder/BuildProgress.h"
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/builder/ClaimFilters.h"
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
 #include "claims/loops/LoopWritersForBuild.h"
 #include "claims/windows/Tfrm837.h"
 #include "core/data/StartArguments.h"
 #include "core/data/TdmQuery.h"
 #include "core/routines/Corvessa.h"
 #include "platform/Clock.h"
-#include "platform/ScriptedPrompter.h"
+#include "platform/widgets/QtPrompter.h"
 #include "platform/db/Query.h"
 
 #include <QElapsedTimer>
@@ -112,7 +112,7 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
     // As the Electronic Claims window does before every build.
     verificationtables::recreate(dm.connCorvessa);
 
-    platform::ScriptedPrompter prompter;
+    platform::QtPrompter prompter;   // the options window asks nothing while it only loads
     Tfrm837 options(Tfrm837::Services{dm, values, clock, prompter, nullptr, nullptr, corvessa::GetVersionString(),
                                       BuildSettings::shipped()});
     ClaimFileBuilder builder(dm, values, clock, corvessa::GetVersionString(), BuildSettings::shipped(), &makeLoopWriters);

@@ -311,7 +311,7 @@ TEST(BillingProviderLoops, NewerLayoutsRecordTheRulesAndTheSecondaryPayerId)
 {
     ProviderLoopsFixture f;
     rules(f);
-    f.state.FClaimSeq = "S";
+    f.state.FClaimSeq = ClaimSequence::Secondary;
     f.update("MWINS", "Code", "INS01", {{"SecondaryClaimsPayerID", ""}});
     const BillingProviderResult result = f.loops->Build2010_b(f.state, f.rows());
     EXPECT_TRUE(result.GroupBilling);

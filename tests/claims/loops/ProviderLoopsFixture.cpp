@@ -1,9 +1,9 @@
 #include "ProviderLoopsFixture.h"
 
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
 #include "platform/db/Query.h"
 
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 // The rows every case starts from, written once into a practice database that each fixture copies.
-void fillPractice(PracticeFixture &practice)
+void fillPractice(testsupport::PracticeFixture &practice)
 {
     practice.setDataVersion(26);
     practice.insert("MWPRA", {{"Practice Name", "Sunny Clinic"}, {"Street 1", "1 Main St"}, {"City", "Springfield"},
@@ -56,7 +56,7 @@ QString templateDatabase()
 {
     static testsupport::TempDir dir;
     static const QString path = [] {
-        PracticeFixture practice(dir.path());
+        testsupport::PracticeFixture practice(dir.path());
         fillPractice(practice);
         practice.db.close();
         return practice.dictionaryPath;
@@ -80,8 +80,8 @@ ProviderLoopsFixture::ProviderLoopsFixture()
     buffer.open(QIODevice::ReadWrite);
     state.Claim837File = &writer;
     state.FCHouse = QStringLiteral("GATEWAYEDI");
-    state.FClaimType = QStringLiteral("P");
-    state.FClaimSeq = QStringLiteral("P");
+    state.FClaimType = ClaimType::Professional;
+    state.FClaimSeq = ClaimSequence::Primary;
     state.dataVersion = 26;
     state.options = ClaimOptions::defaults();
     state.options.npiOnly = false;
