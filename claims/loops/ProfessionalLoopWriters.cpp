@@ -1,13 +1,54 @@
 #include "claims/loops/ProfessionalLoopWriters.h"
 
-ProfessionalLoopWriters::ProfessionalLoopWriters(const BuildState &)
+#include "claims/loops/ClaimPass.h"
+#include "claims/loops/ServiceLines.h"
+#include "claims/loops/SubscriberLoops.h"
+#include "core/data/TdmQuery.h"
+
+#include <stdexcept>
+
+namespace {
+
+TdmQuery &dataModule(const BuildState &state)
+{
+    if (!state.dm)
+        throw std::invalid_argument("the professional loop writers need the build's data module");
+    return *state.dm;
+}
+
+}  // namespace
+
+ProfessionalLoopWriters::ProfessionalLoopWriters(const BuildState &state)
+    : dm_(dataModule(state)), providers_(dm_), store_(dm_.connDatapath), segment_(dm_, store_)
 {
 }
 
-void ProfessionalLoopWriters::writeBillingProvider(BuildState &, const CurrentRows &)
+const ProfessionalClaimLoop::DiagnosisTable &ProfessionalLoopWriters::diagnoses()
 {
+    if (!diagnoses_) {
+        diagnoses_.emplace();
+        platform::db::Query table = dm_.claims.qryDiagnosis();
+        while (table.next()) {
+            const QString code = table.text(QStringLiteral("Code 1"));
+            if (!diagnoses_->contains(code))
+                diagnoses_->insert(code, {code, table.text(QStringLiteral("Code 2")), table.text(QStringLiteral("Code 3"))});
+        }
+    }
+    return *diagnoses_;
 }
 
-void ProfessionalLoopWriters::writeClaim(BuildState &, const CurrentRows &, const Row &)
+void ProfessionalLoopWriters::writeBillingProvider(BuildState &state, const CurrentRows &rows)
 {
+    const BillingProviderResult result =
+        state.dataVersion < 27 ? providers_.Build2010_a(state, rows) : providers_.Build2010_b(state, rows);
+    result.storeIn(state);
+}
+
+void ProfessionalLoopWriters::writeClaim(BuildState &state, const CurrentRows &rows, const Row &claim)
+{
+    ClaimPass pass{state, rows, claim, dm_, providers_, store_};
+    subscriberloops::prepareClaim(pass);
+    subscriberloops::writeSubscriberAndPatient(pass);
+    ProfessionalClaimLoop(segment_, diagnoses()).write(pass);
+    servicelines::writeServiceLines(pass);
 }

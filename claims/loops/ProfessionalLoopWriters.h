@@ -1,6 +1,12 @@
 #pragma once
 
 #include "claims/builder/LoopWriters.h"
+#include "claims/loops/ClaimSegment.h"
+#include "claims/loops/ProfessionalClaimLoop.h"
+#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ProviderLoops.h"
+
+#include <optional>
 
 // The loops of a professional (004010X098A1) billing-provider batch: the billing and pay-to
 // provider loops once per billing provider; per claim the subscriber and patient levels, loop 2300
@@ -13,4 +19,13 @@ public:
 
     void writeBillingProvider(BuildState &state, const CurrentRows &rows) override;
     void writeClaim(BuildState &state, const CurrentRows &rows, const Row &claim) override;
+
+private:
+    const ProfessionalClaimLoop::DiagnosisTable &diagnoses();
+
+    TdmQuery &dm_;
+    ProviderLoops providers_;
+    ProfessionalClaimStore store_;
+    ClaimSegment segment_;
+    std::optional<ProfessionalClaimLoop::DiagnosisTable> diagnoses_;
 };

@@ -1,0 +1,127 @@
+#include "claims/loops/ClaimSegment.h"
+
+#include "claims/SegmentBuilders.h"
+#include "claims/X12Elements.h"
+#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/UsStates.h"
+#include "core/data/TdmQuery.h"
+
+using namespace ansisegments;
+
+namespace {
+
+const QString kDelayReasons = QStringLiteral(";1;2;3;4;5;6;7;8;9;10;11;");
+
+QString yesNo(bool value, const char *yes, const char *no)
+{
+    return QLatin1String(value ? yes : no);
+}
+
+}  // namespace
+
+std::pair<QString, QString> ClaimSegment::relatedCauses(const QString &accident, bool employment)
+{
+    QString first, second;
+    if (accident != QLatin1String("Auto") && accident != QLatin1String("Yes"))
+        return {first, second};
+    if (employment)
+        first = QStringLiteral("EM");
+    if (accident == QLatin1String("Auto")) {
+        if (first.isEmpty())
+            first = QStringLiteral("AA");
+        else
+            second = QStringLiteral("AA");
+    }
+    if (first.isEmpty() && second.isEmpty())
+        first = QStringLiteral("OA");
+    return {first, second};
+}
+
+ClaimSegment::Output ClaimSegment::BuildCLM(BuildState &state, const CurrentRows &rows, const Row &claim,
+                                            const Input &input)
+{
+    const bool institutional = state.institutional();
+    const int claimNumber = claim.integer(QStringLiteral("Claim Number"));
+    const QString claimText = QString::number(claimNumber);
+    const QString chart = claim.text(QStringLiteral("Chart Number"));
+    Output out;
+    out.claimTotal = store_.claimTotal(claimNumber, state.secondary());
+    platform::db::Query places = dm_.claims.qryPlaceOfService(claimNumber);
+    if (places.next())
+        out.placeOfService = places.text(QStringLiteral("Place of Service"));
+
+    // Assignment and signatures.
+    QString assignment = QStringLiteral("A"), benefits = QStringLiteral("Y"), release = QStringLiteral("Y");
+    if (state.practiceOptions.flag(QStringLiteral("Enforce Accept Assignment"))) {
+        const bool signature = claim.flag(QStringLiteral("pSignatureOnFile"));
+        assignment = yesNo(claim.flag(QStringLiteral("Accept Assignment")), "A", "C");
+        benefits = yesNo(signature, "Y", "N");
+        release = yesNo(signature, "Y", "I");
+    }
+
+    const auto [cause1, cause2] = relatedCauses(claim.text(QStringLiteral("Related to Accident")),
+                                                claim.flag(QStringLiteral("Related To Employment")));
+    const QString accidentState = claim.text(QStringLiteral("Accident State")).toUpper();
+    if (cause1 == QLatin1String("AA") && !isUsState(accidentState))
+        state.addError(QStringLiteral("The Accident State for Claim ") + claimText
+                       + QStringLiteral(" is invalid or missing."));
+
+    const QString claimId = state.options.chartOnly ? chart : chart + QLatin1Char('-') + claimText;
+
+    if (!institutional && out.placeOfService.size() != 2)
+        state.addErrorOnce(QStringLiteral("Claim ") + claimText
+                           + QStringLiteral(" is missing the place of service or the place of service is invalid."));
+
+    const QString delay = claim.text(QStringLiteral("Timely_Filing_Indicator"));
+    const QString frequencyType = claim.text(QStringLiteral("Frequency_Type"));
+
+    CLMValues v;
+    v.claimSubmitterIdentifier = claimId;
+    v.totalCharge = FormatAmount(out.claimTotal.money(QStringLiteral("totalamt")), true, false);
+    v.providerSignatureIndicator = input.ProviderSignature;
+    v.assignmentCode = assignment;
+    v.benefitsAssignmentCertification = benefits;
+    v.releaseOfInformationCode = release;
+    v.delayReasonCode = kDelayReasons.contains(QLatin1Char(';') + delay + QLatin1Char(';')) && !delay.isEmpty()
+        ? delay
+        : QString();
+    if (!institutional) {
+        v.facilityCodeValue = out.placeOfService;
+        v.claimFrequencyCode = frequencyType.isEmpty() ? QStringLiteral("1") : frequencyType;
+        v.patientSignatureSourceCode = "C";
+        if (!cause1.isEmpty()) {
+            v.relatedCause1 = cause1;
+            v.relatedCause2 = cause2;
+            v.accidentState = accidentState;
+        }
+        v.specialProgramCode = claim.flag(QStringLiteral("EPSDT")) ? "01" : "";
+    } else {
+        QString typeOfBill;
+        if (input.typeOfBill)
+            typeOfBill = input.typeOfBill->text(state.secondary() ? QStringLiteral("Secondary_Bill_Type")
+                                                                  : QStringLiteral("Primary_Bill_Type"));
+        if (typeOfBill.isEmpty())
+            typeOfBill = state.options.defaultTypeOfBill;
+        if (typeOfBill.isEmpty())
+            state.addError(QStringLiteral("Chart ") + chart + QStringLiteral(" Case Number ")
+                           + claim.text(QStringLiteral("Case Number")) + QStringLiteral(" does not have a Type of Bill"));
+        QString frequency;
+        if (typeOfBill.size() >= 2)
+            v.facilityCodeValue = typeOfBill.left(2);
+        if (typeOfBill.size() >= 3)
+            frequency = typeOfBill.mid(2, 1);
+        if (!frequencyType.isEmpty() && QStringLiteral("678").contains(frequencyType))
+            frequency = frequencyType;
+        v.claimFrequencyCode = frequency;
+        v.facilityCodeQualifier = "A";
+        v.eobIndicator = "Y";
+    }
+    out.segment = MakeCLM(v);
+
+    const QString name = claim.text(QStringLiteral("pLastName")) + QStringLiteral(", ") + claim.text(QStringLiteral("pFirstName"));
+    dm_.verify.AddCVVerify({rows.receiver.text(QStringLiteral("Code")), input.BatchValue, claimText, out.placeOfService,
+                            benefits, release, chart, name, input.PolicyNumber, input.GroupNumber, assignment,
+                            rows.payer.text(QStringLiteral("InsuranceCarrier")),
+                            rows.provider.text(QStringLiteral("Provider"))});
+    return out;
+}

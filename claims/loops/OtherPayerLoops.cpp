@@ -1,0 +1,235 @@
+#include "claims/loops/OtherPayerLoops.h"
+
+#include "claims/SegmentBuilders.h"
+#include "claims/X12Elements.h"
+#include "claims/loops/ClaimPass.h"
+#include "claims/loops/ProviderLoops.h"
+#include "core/data/TdmQuery.h"
+#include "core/routines/TextFilters.h"
+
+using namespace ansisegments;
+
+namespace otherpayerloops {
+
+namespace {
+
+QString col(const Row &row, const char *column)
+{
+    return row.text(QString::fromLatin1(column));
+}
+
+// The other subscriber's columns of the run: "#2" on a primary run, "#1" on a secondary one.
+struct OtherPolicy {
+    QString insured, relationship, policyNumber, groupNumber;
+};
+
+OtherPolicy otherPolicy(const ClaimPass &p)
+{
+    const char *n = p.secondary() ? "1" : "2";
+    const auto c = [&](const char *name) { return p.claim.text(QLatin1String(name) + QLatin1String(n)); };
+    return {c("Insured #"), c("Insured Relationship #"), c("Policy Number #"), c("Group Number #")};
+}
+
+std::string buildSBR2(const ClaimPass &p, const OtherPolicy &policy)
+{
+    const Row &other = *p.otherPayer;
+    const QString type = col(other, "Type");
+    QString group = policy.groupNumber;
+    if (group.toUpper() == QLatin1String("NONE"))
+        group.clear();
+    QString insuranceType = QStringLiteral("C1");
+    if (type == QLatin1String("Medicaid"))
+        insuranceType = QStringLiteral("MC");
+    else if (type == QLatin1String("Medicare"))
+        insuranceType = p.secondary() ? QStringLiteral("MP") : QStringLiteral("MB");
+    return MakeSBR(p.secondary() ? "P" : "S", otherRelationshipCode(policy.relationship), group,
+                   col(other, "Plan Name"), insuranceType, otherFilingIndicator(type));
+}
+
+std::string buildOI(const ClaimPass &p)
+{
+    QString certification = QStringLiteral("Y");
+    if (p.state.practiceOptions.flag(QStringLiteral("Enforce Accept Assignment")))
+        certification = p.claim.flag(QStringLiteral("pSignatureOnFile")) ? QStringLiteral("Y") : QStringLiteral("N");
+    return MakeOI(certification, "C", certification);
+}
+
+std::string buildMOA(const ClaimPass &p)
+{
+    const Row &c = p.claim;
+    MOAValues v;
+    v.reimbursementRate = c.money(QStringLiteral("Reimbursement Rate"));
+    v.hcpcsPayableAmount = c.money(QStringLiteral("HCPCS Payable"));
+    v.remarkCode1 = col(c, "Remark Code 1");
+    v.remarkCode2 = col(c, "Remark Code 2");
+    v.remarkCode3 = col(c, "Remark Code 3");
+    v.remarkCode4 = col(c, "Remark Code 4");
+    v.remarkCode5 = col(c, "Remark Code 5");
+    v.esrdPaymentAmount = c.money(QStringLiteral("ESRD Paid"));
+    v.nonPayableProfessionalComponent = c.money(QStringLiteral("Professional Component Billed"));
+    return MakeMOA(v);
+}
+
+// DMG, OI, (MOA), NM1*IL, N3, N4 and REF*IG of the other subscriber, who is the patient or another
+// patient of the practice.
+void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdjudication)
+{
+    const Row &c = p.claim;
+    struct Person {
+        QString chart, last, first, middle, street1, street2, city, state, zip, country, sex;
+        QDate born;
+    } person;
+    const bool patient = policy.insured == col(c, "pChartNumber");
+    if (!patient) {
+        platform::db::Query q = p.dm.claims.qrySubscriberI(policy.insured);
+        q.next();
+        const Row s(q.record());
+        person = {col(s, "Chart Number"), col(s, "Last Name"), col(s, "First Name"), col(s, "Middle Initial"),
+                  col(s, "Street 1"), col(s, "Street 2"), col(s, "City"), col(s, "State"), col(s, "Zip Code"),
+                  col(s, "Country"), col(s, "Sex"), s.date(QStringLiteral("Date of Birth"))};
+    } else {
+        person = {col(c, "pChartNumber"), col(c, "pLastName"), col(c, "pFirstName"), col(c, "pMiddleInitial"),
+                  col(c, "pStreet1"), col(c, "pStreet2"), col(c, "pCity"), col(c, "pState"), col(c, "pZipCode"),
+                  col(c, "pCountry"), col(c, "pSex"), c.date(QStringLiteral("pDateOfBirth"))};
+    }
+
+    if (person.born.isNull()) {
+        if (patient)
+            p.state.addError(QStringLiteral("The patient ") + p.chartNumber() + QStringLiteral(" does not have a Date of Birth."));
+        else
+            p.state.addError(QStringLiteral("The Chart Number ") + (p.secondary() ? person.chart : policy.insured)
+                             + QStringLiteral(" does not have a Date of Birth."));
+    } else {
+        p.state.write(MakeDMG(D8Date(person.born), person.sex, ""));
+    }
+    p.state.write(buildOI(p));
+    if (withAdjudication)
+        p.state.write(buildMOA(p));
+    if (policy.policyNumber.isEmpty())
+        p.state.addError(QStringLiteral("Claim ") + p.claimNumber()
+                         + QStringLiteral(" does not have the other insured's policy number."));
+    p.state.write(MakeNM1("IL", "1", person.last, person.first, person.middle, "MI", policy.policyNumber));
+    p.state.write(MakeN3(person.street1, person.street2));
+    const QString country = QStringLiteral(";MX;IT;").contains(person.country.toUpper()) && !person.country.isEmpty()
+        ? person.country
+        : QString();
+    p.state.write(MakeN4(person.city, person.state.toUpper(), person.zip, country));
+    if (!policy.groupNumber.isEmpty())
+        p.state.write(MakeREF("IG", policy.groupNumber));
+}
+
+// NM1*PR of loop 2330B.
+void writeOtherPayer(ClaimPass &p, bool crossover)
+{
+    const Row &other = *p.otherPayer;
+    const QString column = p.payerIdColumn(other);
+    QString id;
+    if (!crossover)
+        id = column.isEmpty() ? QStringLiteral("99999") : column;
+    else if (col(p.payer(), "Type") == QLatin1String("Medicare"))
+        id = col(other, "EMC Extra 1").isEmpty() ? QStringLiteral("99999") : col(other, "EMC Extra 1");
+    else if (p.dataVersion() > 26)
+        id = column.isEmpty() ? QStringLiteral("99999") : column;
+    else
+        id = column;
+    if (id.isEmpty()) {
+        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(": the other insurance carrier ")
+                         + col(other, "Code") + QStringLiteral(" does not have a payer ID."));
+        p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "", ""));
+        return;
+    }
+    p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "PI", id));
+}
+
+// Loop 2330E: the claim's provider as the other payer knows it (data version 26 and below).
+void writeOtherPayerProvider(ClaimPass &p)
+{
+    if (p.dataVersion() > 26)
+        return;
+    const QString code = col(p.provider(), "Code");
+    ProviderPinLookup pins = p.providers.GetProviderIDs(p.state);
+    const ProviderIds ids = pins.GetProviderID2(code, QStringLiteral("2330E"), p.claim, *p.otherPayer);
+    const bool taxId = p.provider().flag(QStringLiteral("Federal Tax ID Indicator"));
+    if (ids.pin.isEmpty() && !taxId)
+        return;
+    if (p.state.options.npiOnly)
+        return;
+    p.state.write(MakeNM1("82", "1", "", "", "", "", ""));
+    const QString taxNumber = col(p.provider(), "SSN or Fed Tax ID");
+    if (!ids.pin.isEmpty())
+        p.state.write(MakeREF(ids.pinQualifier, ids.pin));
+    else if (!taxNumber.isEmpty() && taxId)
+        p.state.write(MakeREF("EI", corvessa::AlphaNumOnly(taxNumber, true)));
+}
+
+}  // namespace
+
+QString otherRelationshipCode(const QString &relationship)
+{
+    if (relationship == QLatin1String("Self"))
+        return QStringLiteral("18");
+    if (relationship == QLatin1String("Spouse"))
+        return QStringLiteral("01");
+    if (relationship == QLatin1String("Child"))
+        return QStringLiteral("19");
+    return QStringLiteral("21");
+}
+
+QString otherFilingIndicator(const QString &type)
+{
+    static const std::pair<const char *, const char *> codes[] = {
+        {"Medicaid", "MC"}, {"Medicare", "MB"}, {"Blue Cross/Shield", "BL"}, {"Tricare/Champus", "CH"},
+        {"ChampsVA", "VA"}, {"HMO", "16"}, {"PPO", "12"},
+    };
+    for (const auto &[name, code] : codes) {
+        if (type == QLatin1String(name))
+            return QLatin1String(code);
+    }
+    return QStringLiteral("CI");
+}
+
+void Build2320_1(ClaimPass &p)
+{
+    if (!p.otherPayer)
+        return;
+    const OtherPolicy policy = otherPolicy(p);
+    p.state.write(buildSBR2(p, policy));
+    writeOtherSubscriber(p, policy, false);
+    writeOtherPayer(p, true);
+    writeOtherPayerProvider(p);
+}
+
+void Build2320_2(ClaimPass &p)
+{
+    if (!p.otherPayer)
+        return;
+    const OtherPolicy policy = otherPolicy(p);
+    const Row &c = p.claim;
+    p.state.write(buildSBR2(p, policy));
+
+    // What the primary payer paid: the remittance's amount, or the primary payments posted to the
+    // claim. A payment is written as the positive amount paid, also where it was stored negative.
+    platform::Money paid;
+    if (!c.isNull(QStringLiteral("Payer Amount Paid"))) {
+        paid = c.money(QStringLiteral("Payer Amount Paid"));
+    } else {
+        platform::db::Query total = p.dm.claims.qryPaytotal(c.integer(QStringLiteral("Claim Number")));
+        if (total.next())
+            paid = total.money(QStringLiteral("total"));
+    }
+    p.state.write(MakeAMT("D", paid.abs()));
+    p.state.write(MakeAMT("B6", p.claimTotal.money(QStringLiteral("totalAllowed"))));
+    for (const auto &[qualifier, column] : {std::pair{"F2", "Patient Responsible"}, {"D8", "Discount Amount"},
+                                            {"DY", "Per Day Limit"}, {"F5", "Patient Amount Paid"}, {"T", "Tax"},
+                                            {"T2", "Pre-Tax Claim Total"}})
+        p.state.write(MakeAMT(qualifier, c.money(QLatin1String(column)).abs()));
+
+    writeOtherSubscriber(p, policy, true);
+    writeOtherPayer(p, false);
+    const QString primaryClaimNumber = col(c, "PC Claim Number 1");
+    if (!primaryClaimNumber.isEmpty())
+        p.state.write(MakeREF("2U", primaryClaimNumber));
+    writeOtherPayerProvider(p);
+}
+
+}  // namespace otherpayerloops

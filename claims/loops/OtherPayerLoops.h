@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+struct ClaimPass;
+
+// The other payer of a professional claim (loops 2320, 2330A, 2330B and, for the older data layouts,
+// 2330E): the secondary carrier of a crossover claim in a primary run (Build2320_1), or the primary
+// carrier with its adjudication amounts in a secondary run (Build2320_2). Nothing is written when the
+// claim's other carrier has no MWINS row.
+namespace otherpayerloops {
+
+void Build2320_1(ClaimPass &pass);
+void Build2320_2(ClaimPass &pass);
+
+// SBR02 of the other subscriber's relationship.
+QString otherRelationshipCode(const QString &relationship);
+// SBR09 of the other payer's insurance type.
+QString otherFilingIndicator(const QString &type);
+
+}  // namespace otherpayerloops

@@ -1,0 +1,271 @@
+#include "claims/loops/ServiceLines.h"
+
+#include "claims/SegmentBuilders.h"
+#include "claims/X12Elements.h"
+#include "claims/loops/ClaimNotes.h"
+#include "claims/loops/ClaimPass.h"
+#include "claims/loops/ProfessionalClaimLoop.h"
+#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ProviderLoops.h"
+#include "core/routines/TextFilters.h"
+#include "platform/Clock.h"
+
+using namespace ansisegments;
+
+namespace servicelines {
+
+namespace {
+
+const QString kQuantityQualifiers = QStringLiteral(";BF;EC;EM;HM;HO;HP;");
+const QString kLineNoteCodes = QStringLiteral(";ADD ;DCP ;PMT ;TPO ;");
+const QString kNoteDocumentationTypes = QStringLiteral("123456");
+
+QString col(const Row &row, const char *column)
+{
+    return row.text(QString::fromLatin1(column));
+}
+
+QString lineMessageHead(const ClaimPass &p)
+{
+    return QStringLiteral("Claim ") + p.chartNumber() + QLatin1Char('-') + p.claimNumber();
+}
+
+bool notesDocumented(const Row &line)
+{
+    return occursIn(col(line, "Documentation Type"), kNoteDocumentationTypes);
+}
+
+QString procedureCode(const Row &line, const QString &codeSet)
+{
+    if (codeSet == QLatin1String("2"))
+        return col(line, "Code 2");
+    if (codeSet == QLatin1String("3"))
+        return col(line, "Code 3");
+    return col(line, "Code 1");
+}
+
+// Modifiers are checked in order; the first one of a single character is reported and ends the check.
+void checkModifiers(ClaimPass &p, const Row &line)
+{
+    for (int n = 1; n <= 4; ++n) {
+        if (corvessa::AlphaNumOnly(line.text(QStringLiteral("Modifier %1").arg(n))).size() == 1) {
+            p.state.addError(lineMessageHead(p) + QStringLiteral(" has a modifier %1 that is too short.").arg(n));
+            return;
+        }
+    }
+}
+
+void writeSV1(ClaimPass &p, const Row &line, const QString &pointers)
+{
+    const bool minutes = col(line, "Type Of Service") == QLatin1String("7");
+    const QString code = procedureCode(line, col(p.payer(), "Procedure Code Set")).left(5);
+    if (code.isEmpty())
+        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a procedure code."));
+    checkModifiers(p, line);
+    const QString place = col(line, "Place of Service");
+    SV1Values v;
+    v.procedureQualifier = "HC";
+    v.procedureCode = code;
+    v.modifiers = {col(line, "Modifier 1"), col(line, "Modifier 2"), col(line, "Modifier 3"), col(line, "Modifier 4")};
+    v.lineCharge = line.money(QStringLiteral("Amount"));
+    v.unitOfMeasure = minutes ? "MJ" : "UN";
+    v.quantity = line.value(minutes ? QStringLiteral("Minutes") : QStringLiteral("Units")).toDouble();
+    v.placeOfService = place == p.placeOfService ? QString() : place;
+    v.diagnosisPointers = pointers;
+    v.emergencyIndicator = p.claim.flag(QStringLiteral("Emergency")) ? "Y" : "N";
+    v.epsdtIndicator = p.claim.flag(QStringLiteral("EPSDT")) ? "Y" : "";
+    v.familyPlanningIndicator = p.claim.flag(QStringLiteral("Family Planning")) ? "Y" : "";
+    p.state.write(MakeSV1(v));
+}
+
+void writeServiceDate(ClaimPass &p, const Row &line)
+{
+    const QDate from = line.date(QStringLiteral("Date From"));
+    if (from.isNull()) {
+        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
+        return;
+    }
+    QDate to = line.date(QStringLiteral("Date To"));
+    p.state.write(MakeDTP("472", D8Date(from), to.isNull() ? D8Date(from) : D8Date(to)));
+    if (p.state.clock && from > p.state.clock->today())
+        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
+}
+
+void writeQuantity(ClaimPass &p, const Row &line)
+{
+    const QString qualifier = col(line, "Quantity_Qualifier");
+    if (col(line, "Type of Service") != QLatin1String("7") || p.dataVersion() < 28
+        || !kQuantityQualifiers.contains(QLatin1Char(';') + qualifier + QLatin1Char(';')))
+        return;
+    bool whole = false;
+    const double quantity = line.value(QStringLiteral("Quantity")).toDouble(&whole);
+    const bool integral = whole && quantity == double(qint64(quantity));
+    p.state.write(MakeQTY(qualifier, integral ? QString::number(qint64(quantity)) : QStringLiteral("0"), ""));
+}
+
+void writeMeasurements(ClaimPass &p, const Row &line, int entry)
+{
+    if (p.dataVersion() >= 28) {
+        for (const Row &note : p.store.chargeNotes(entry, QStringLiteral("MEA"))) {
+            if (!col(note, "Test Results").isEmpty())
+                p.state.write(MakeMEA(col(note, "Measurement Reference ID Code"), col(note, "Measurement Qualifier"),
+                                      col(note, "Test Results")));
+        }
+        return;
+    }
+    const QString documentation = col(line, "Documentation");
+    if (notesDocumented(line) && documentation.contains(QLatin1String("MEA:")))
+        claimnotes::WriteMEA(p.state, documentation, p.claimNumber());
+}
+
+void writeContract(ClaimPass &p, const Row &line, int entry)
+{
+    if (!p.secondary())
+        return;
+    if (p.dataVersion() >= 28) {
+        const std::vector<Row> notes = p.store.chargeNotes(entry, QStringLiteral("CN1"));
+        if (notes.empty())
+            return;
+        const Row &n = notes.front();
+        p.state.write(MakeCN1(col(n, "Contract Type Code"),
+                              FormatAmount(n.money(QStringLiteral("Contract Amount")), true, false),
+                              ProfessionalClaimLoop::generalNumber(n.value(QStringLiteral("Contract Percent")).toDouble()),
+                              col(n, "Contract Code"),
+                              ProfessionalClaimLoop::generalNumber(n.value(QStringLiteral("Terms Discount Percent")).toDouble()),
+                              col(n, "Contract Version Identifier")));
+        return;
+    }
+    const QString documentation = col(line, "Documentation");
+    if (notesDocumented(line) && documentation.contains(QLatin1String("CN1:")))
+        p.state.write(claimnotes::GetCN1(documentation));
+}
+
+void writeNotes(ClaimPass &p, const Row &line, int entry)
+{
+    if (p.dataVersion() >= 28) {
+        for (const Row &note : p.store.chargeNotes(entry, QStringLiteral("NTE"))) {
+            const QString code = col(note, "Note Reference Code");
+            if (!code.isEmpty() && kLineNoteCodes.contains(QLatin1Char(';') + code + QLatin1Char(' ')))
+                p.state.write(MakeNTE(code, col(note, "Text")));
+        }
+        return;
+    }
+    const QString documentation = col(line, "Documentation");
+    if (notesDocumented(line) && documentation.contains(QLatin1Char('@')))
+        p.state.write(claimnotes::GetNTE(documentation, QStringLiteral("2400"), p.state.options.thcic));
+}
+
+void writeDrug(ClaimPass &p, const Row &line)
+{
+    const QString ndc = col(line, "NDCCode");
+    const QString unit = col(line, "NDCUnitMeasurement");
+    const QString nationalDrugCode = col(line, "National_Drug_Code");
+    if (p.dataVersion() >= 25 && (!ndc.isEmpty() || !unit.isEmpty())) {
+        if ((ndc.isEmpty() && nationalDrugCode.isEmpty()) || unit == QLatin1String("ME"))
+            return;
+        p.state.write(MakeLIN(ndc.isEmpty() ? nationalDrugCode : ndc));
+        if (!unit.isEmpty())
+            p.state.write(MakeCTP(FormatAmount(line.money(QStringLiteral("NDCUnitPrice")), true, false),
+                                  ProfessionalClaimLoop::generalNumber(line.value(QStringLiteral("NDCUnitCount")).toDouble()),
+                                  unit));
+        const QString prescription = col(line, "NDCPrescriptionNumber");
+        if (!prescription.isEmpty())
+            p.state.write(MakeREF("XZ", prescription));
+        return;
+    }
+    if (nationalDrugCode.isEmpty())
+        return;
+    p.state.write(MakeLIN(nationalDrugCode));
+    if (col(line, "Documentation Type") == QLatin1String("T"))
+        return;
+    const QString documentation = col(line, "Documentation");
+    if (documentation.contains(QLatin1String("CTP:")))
+        p.state.write(claimnotes::GetCTP(documentation));
+    if (documentation.contains(QLatin1String("@XZ ")))
+        p.state.write(claimnotes::GetScriptNum(documentation));
+}
+
+void writeLineProviders(ClaimPass &p, const Row &line)
+{
+    const bool older = p.dataVersion() < 27;
+    if (older && p.state.GroupBilling && !p.state.options.ignoreProvider
+        && col(line, "Attending Provider") != col(p.provider(), "Code"))
+        p.providers.Build2420A_a(p.state, p.rows, p.claim, line);
+    const bool ordering = older ? p.state.options.orderingProvider : p.state.sendOrderingProvider;
+    if (ordering && !col(p.claim, "Referring Provider").isEmpty()) {
+        if (older)
+            p.providers.Build2420E_a(p.state, p.rows, p.claim);
+        else
+            p.providers.Build2420E_b(p.state, p.rows, p.claim);
+    }
+}
+
+void writeLine(ClaimPass &p, const Row &line, int lineNumber)
+{
+    const int entry = line.integer(QStringLiteral("Entry Number"));
+    p.state.write(MakeLX(lineNumber));
+    const QString pointers = diagnosisPointers(p, line);
+    if (pointers.isEmpty())
+        p.state.addError(lineMessageHead(p) + QStringLiteral(" has no diagnosis pointers."));
+    // A pointer names a position of the claim's HI segment, which must carry a code there.
+    QString kept;
+    for (const QChar digit : pointers) {
+        if (p.diagnoses[std::size_t(digit.digitValue() - 1)].isEmpty())
+            p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge that points to diagnosis %1, which the "
+                                                                 "claim does not send.")
+                                                      .arg(digit));
+        else
+            kept += digit;
+    }
+    writeSV1(p, line, kept);
+    writeServiceDate(p, line);
+    writeQuantity(p, line);
+    writeMeasurements(p, line, entry);
+    writeContract(p, line, entry);
+    p.state.write(MakeREF("6R", QString::number(entry)));
+    if (p.secondary()) {
+        if (line.isNull(QStringLiteral("Allowed Amount")))
+            p.state.addError(QStringLiteral("The Claim (") + p.claimNumber()
+                             + QStringLiteral(") has a charge that is missing the Allowed Amount."));
+        else
+            p.state.write(MakeAMT("AAE", line.money(QStringLiteral("Allowed Amount"))));
+    }
+    writeNotes(p, line, entry);
+    writeDrug(p, line);
+    writeLineProviders(p, line);
+    if (p.secondary())
+        lineadjudication::writeLineAdjudication(p, line);
+}
+
+}  // namespace
+
+QString diagnosisPointers(const ClaimPass &p, const Row &line)
+{
+    QString pointers;
+    for (int n = 1; n <= 4; ++n) {
+        if (line.flag(QStringLiteral("Diagnosis %1").arg(n)))
+            pointers += QString::number(n);
+    }
+    if (p.dataVersion() >= 25) {
+        for (int n = 5; n <= 8; ++n) {
+            if (pointers.size() < 4 && !p.claim.text(QStringLiteral("Diagnosis_Code%1").arg(n)).isEmpty()
+                && line.flag(QStringLiteral("Diagnosis_%1").arg(n)))
+                pointers += QString::number(n);
+        }
+    }
+    return pointers;
+}
+
+void writeServiceLines(ClaimPass &p)
+{
+    const std::vector<Row> lines = p.store.serviceLines(p.claim.integer(QStringLiteral("Claim Number")), p.secondary());
+    if (lines.empty()) {
+        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" has no transactions."));
+        return;
+    }
+    int lineNumber = 1;
+    for (const Row &line : lines)
+        writeLine(p, line, lineNumber++);
+}
+
+}  // namespace servicelines
