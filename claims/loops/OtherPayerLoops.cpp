@@ -111,7 +111,7 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
     p.state.write(MakeNM1("IL", "1", person.last, person.first, person.middle, "MI", policy.policyNumber));
     p.state.write(MakeN3(person.street1, person.street2));
     const QString country = QStringLiteral(";MX;IT;").contains(person.country.toUpper()) && !person.country.isEmpty()
-        ? person.country
+        ? person.country.toUpper()
         : QString();
     p.state.write(MakeN4(person.city, person.state.toUpper(), person.zip, country));
     if (!policy.groupNumber.isEmpty())

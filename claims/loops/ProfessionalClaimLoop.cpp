@@ -184,7 +184,9 @@ void ProfessionalClaimLoop::writeReferences(ClaimPass &p)
     QString mammography = col(c, "Mammography_Certification");
     if (mammography.isEmpty()) {
         if (p.dataVersion() >= 27) {
-            mammography = col(p.providers.providerRule(), "Mammography Cert");
+            const Row &rule = p.providers.providerRule();
+            if (rule.has(QStringLiteral("Mammography Cert")))
+                mammography = col(rule, "Mammography Cert");
         } else if (!p.FacilityCode.isEmpty()) {
             platform::db::Query facility = p.dm.claims.qryFacility(p.FacilityCode);
             if (facility.next())

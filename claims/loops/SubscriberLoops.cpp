@@ -59,7 +59,7 @@ QString groupNumber(const ClaimPass &p)
 // The country goes into N4 only for the two foreign countries the receivers accept.
 QString countryCode(const QString &country)
 {
-    return occursIn(country.toUpper(), kForeignCountries) ? country : QString();
+    return occursIn(country.toUpper(), kForeignCountries) ? country.toUpper() : QString();
 }
 
 struct Address {
