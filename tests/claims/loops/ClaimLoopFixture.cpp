@@ -117,7 +117,6 @@ QString ClaimLoopFixture::Output::first(const QString &prefix) const
 
 ClaimLoopFixture::Output ClaimLoopFixture::write(bool secondary, int claimNumber)
 {
-    practice.setDataVersion(dataVersion);
     if (!dm.connDatapath.isOpen())
         dm.connDatapath.openFile(practice.dictionaryPath);
     if (!dm.connCorvessa.isOpen()) {
