@@ -6,41 +6,84 @@
 #include "claims/loops/ProfessionalLoopWriters.h"
 #include "platform/db/Query.h"
 
+#include "tests/core/data/PracticeFixture.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QDir>
 
 #include <gtest/gtest.h>
 
-ClaimLoopFixture::ClaimLoopFixture(int version) : dataVersion(version)
+namespace {
+
+// The empty practice database, made from the schema once.
+const QString &emptyPractice()
 {
-    practice.setDataVersion(version);
-    practice.addReceiver(QStringLiteral("EDI01"), QStringLiteral("RCV01"));
-    practice.insert("MWPRA", {{"Practice Name", "Sunny Clinic"}, {"Phone", "(800)555-0100"}});
-    practice.insert("MWINS", {{"Code", "INS01"}, {"Name", "Medicare Part B"}, {"Type", "Medicare"}, {"Plan Name", "PART B"},
+    static testsupport::TempDir dir;
+    static const QString path = [] {
+        PracticeFixture practice(dir.path());
+        return practice.dictionaryPath;
+    }();
+    return path;
+}
+
+}  // namespace
+
+ClaimLoopFixture::ClaimLoopFixture(int version) : dictionaryPath(dir.file(QStringLiteral("MWDDF.ADD"))), dataVersion(version)
+{
+    QFile::copy(emptyPractice(), dictionaryPath);
+    db.openFile(dictionaryPath);
+    insert("MWOPT", {{"Data Version Number", version}});
+    insert("MWECR", {{"Code", "EDI01"}, {"Name", "Receiver EDI01"}, {"Extra 1", "RCV01"}, {"Submitter ID 1", "SUB1"},
+                     {"Program File", "QUILLON.EXE"}, {"Transmission Mode", "Production"}});
+    insert("MWPRA", {{"Practice Name", "Sunny Clinic"}, {"Phone", "(800)555-0100"}});
+    insert("MWINS", {{"Code", "INS01"}, {"Name", "Medicare Part B"}, {"Type", "Medicare"}, {"Plan Name", "PART B"},
                               {"Street 1", "PO Box 1"}, {"City", "Dallas"}, {"State", "tx"}, {"Zip Code", "75201"},
                               {"EMC Payor Number", "11111"}, {"PrimaryClaimsPayerID", "12345"},
                               {"SecondaryClaimsPayerID", "54321"}});
-    practice.insert("MWINS", {{"Code", "INS02"}, {"Name", "Bay Mutual"}, {"Type", "Commercial"}, {"Plan Name", "GOLD"},
+    insert("MWINS", {{"Code", "INS02"}, {"Name", "Bay Mutual"}, {"Type", "Commercial"}, {"Plan Name", "GOLD"},
                               {"EMC Payor Number", "22222"}, {"PrimaryClaimsPayerID", "67890"}});
-    practice.insert("MWPHY", {{"Code", "PRV1"}, {"Last Name", "SMITH"}, {"National Provider Identifier", "1234567893"}});
-    practice.insert("MWPAT", {{"Chart Number", "PAT1"}, {"Last Name", "DOE"}, {"First Name", "JANE"},
+    insert("MWPHY", {{"Code", "PRV1"}, {"Last Name", "SMITH"}, {"National Provider Identifier", "1234567893"}});
+    insert("MWPAT", {{"Chart Number", "PAT1"}, {"Last Name", "DOE"}, {"First Name", "JANE"},
                               {"Street 1", "1 Main St"}, {"City", "Dallas"}, {"State", "TX"}, {"Zip Code", "75201"},
                               {"Country", "USA"}, {"Date of Birth", QDate(1950, 1, 2)}, {"Sex", "F"},
                               {"Signature On File", true}});
-    practice.insert("MWPAT", {{"Chart Number", "PAR1"}, {"Last Name", "DOE"}, {"First Name", "JOHN"},
+    insert("MWPAT", {{"Chart Number", "PAR1"}, {"Last Name", "DOE"}, {"First Name", "JOHN"},
                               {"Street 1", "1 Main St"}, {"City", "Dallas"}, {"State", "TX"}, {"Zip Code", "75201"},
                               {"Date of Birth", QDate(1948, 3, 4)}, {"Sex", "M"}});
-    practice.insert("MWCAS", {{"Chart Number", "PAT1"}, {"Case Number", 1}, {"Insured #1", "PAT1"},
+    insert("MWCAS", {{"Chart Number", "PAT1"}, {"Case Number", 1}, {"Insured #1", "PAT1"},
                               {"Insured Relationship #1", "Self"}, {"Policy Number #1", "111A"},
                               {"Group Number #1", "G100"}, {"Insured #2", "PAT1"}, {"Insured Relationship #2", "Self"},
                               {"Policy Number #2", "222B"}, {"Accept Assignment #1", true}});
-    practice.insert("MWCLA", {{"Claim Number", 1}, {"Chart Number", "PAT1"}, {"Case Number", 1}, {"Provider", "PRV1"},
+    insert("MWCLA", {{"Claim Number", 1}, {"Chart Number", "PAT1"}, {"Case Number", 1}, {"Provider", "PRV1"},
                               {"Insurance Carrier 1", "INS01"}, {"Insurance Carrier 2", "INS02"},
                               {"Claim Status 1", "1"}, {"Primary Billing Method", "E"}, {"EMC Receiver 1", "EDI01"},
                               {"Diagnosis Code 1", "250.00"}, {"Diagnosis Code 2", "401.9"}});
-    practice.insert("MWDIA", {{"Code 1", "250.00"}, {"Code 2", "E11.9"}, {"Code 3", "25000X"}});
-    practice.insert("MWDIA", {{"Code 1", "401.9"}, {"Code 2", "I10"}, {"Code 3", "4019X"}});
-    practice.insert("MWPRO", {{"Code 1", "99213"}, {"Code 2", "99213A"}, {"Code 3", "X9921"}});
+    insert("MWDIA", {{"Code 1", "250.00"}, {"Code 2", "E11.9"}, {"Code 3", "25000X"}});
+    insert("MWDIA", {{"Code 1", "401.9"}, {"Code 2", "I10"}, {"Code 3", "4019X"}});
+    insert("MWRPH", {{"Code", "R01"}, {"Last Name", "REFER"}, {"First Name", "RITA"},
+                     {"National Provider Identifier", "1234567893"}, {"Street 1", "3 Oak St"}, {"City", "Dallas"},
+                     {"State", "TX"}, {"Zip Code", "75203"}});
+    insert("MWRPH", {{"Code", "S01"}, {"Last Name", "SUPER"}, {"First Name", "SAM"},
+                     {"National Provider Identifier", "1987654325"}, {"Street 1", "3 Oak St"}, {"City", "Dallas"},
+                     {"State", "TX"}, {"Zip Code", "75203"}});
+    insert("MWPRO", {{"Code 1", "99213"}, {"Code 2", "99213A"}, {"Code 3", "X9921"}});
+}
+
+void ClaimLoopFixture::insert(const QString &table, const QVariantMap &values)
+{
+    QStringList columns, params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns << platform::db::quoteIdentifier(it.key());
+        params << QStringLiteral(":p%1").arg(params.size());
+    }
+    platform::db::Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(platform::db::quoteIdentifier(table), columns.join(QStringLiteral(", ")),
+                                       params.join(QStringLiteral(", "))));
+    int n = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(QStringLiteral(":p%1").arg(n++), it.value());
+    q.exec();
 }
 
 void ClaimLoopFixture::set(const QString &table, const QVariantMap &values, const QVariantMap &where)
@@ -56,7 +99,7 @@ void ClaimLoopFixture::set(const QString &table, const QVariantMap &values, cons
         conditions << platform::db::quoteIdentifier(it.key()) + QStringLiteral(" = :v%1").arg(n);
         bound.insert(QStringLiteral(":v%1").arg(n), it.value());
     }
-    platform::db::Query q(practice.db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+    platform::db::Query q(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                            .arg(platform::db::quoteIdentifier(table), sets.join(QStringLiteral(", ")),
                                                 conditions.join(QStringLiteral(" AND "))));
     for (auto it = bound.cbegin(); it != bound.cend(); ++it)
@@ -73,7 +116,7 @@ void ClaimLoopFixture::addCharge(int entry, const QVariantMap &columns)
                     {"Attending Provider", "PRV1"}};
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         row.insert(it.key(), it.value());
-    practice.insert("MWTRN", row);
+    insert("MWTRN", row);
 }
 
 void ClaimLoopFixture::makeSecondary(const QVariantMap &remittance)
@@ -88,7 +131,7 @@ void ClaimLoopFixture::makeSecondary(const QVariantMap &remittance)
                     {"Payer Amount Paid", "60.0000"}};
     for (auto it = remittance.cbegin(); it != remittance.cend(); ++it)
         row.insert(it.key(), it.value());
-    practice.insert("MWERC", row);
+    insert("MWERC", row);
     // The primary payer allowed 80.00 of the 100.00 charge, paid 60.00 and left 20.00 coinsurance.
     set("MWTRN", {{"Allowed Amount", "80.0000"}}, {{"Entry Number", 1}});
     addPrimaryPayment(1, 101, "-60.0000", QDate(2011, 10, 18));
@@ -118,7 +161,7 @@ QString ClaimLoopFixture::Output::first(const QString &prefix) const
 ClaimLoopFixture::Output ClaimLoopFixture::write(bool secondary, int claimNumber)
 {
     if (!dm.connDatapath.isOpen())
-        dm.connDatapath.openFile(practice.dictionaryPath);
+        dm.connDatapath.openFile(dictionaryPath);
     if (!dm.connCorvessa.isOpen()) {
         QDir().mkpath(dir.path() + QStringLiteral("own/"));
         dm.connCorvessa.openFolder(dir.path() + QStringLiteral("own/"));

@@ -4,7 +4,7 @@
 #include "claims/builder/ClaimOptions.h"
 #include "core/data/TdmQuery.h"
 #include "platform/Clock.h"
-#include "tests/core/data/PracticeFixture.h"
+#include "platform/db/Connection.h"
 #include "tests/support/TestSupport.h"
 
 #include <QStringList>
@@ -17,7 +17,8 @@ class ClaimLoopFixture {
 public:
     explicit ClaimLoopFixture(int dataVersion = 28);
 
-    void insert(const QString &table, const QVariantMap &values) { practice.insert(table, values); }
+    // Inserts one row; columns not named stay null.
+    void insert(const QString &table, const QVariantMap &values);
     // UPDATE table SET column = value WHERE every key of `where` equals its value.
     void set(const QString &table, const QVariantMap &values, const QVariantMap &where);
     // A charge of claim 1 (entry number `entry`) with the columns given on top of the defaults.
@@ -42,7 +43,9 @@ public:
     Output write(bool secondary = false, int claim = 0);
 
     testsupport::TempDir dir;
-    PracticeFixture practice{dir.path()};
+    // A copy of an empty practice database made once per test program (making the schema is slow).
+    QString dictionaryPath;
+    platform::db::Connection db;
     platform::FixedClock clock{QDateTime(QDate(2011, 10, 31), QTime(10, 0))};
     TdmQuery dm{clock};
     int dataVersion;

@@ -149,7 +149,8 @@ TEST(ProfessionalClaimLoop, ReferencesNotesAndConditions)
          {}, {"REF*X4", "REF*P4", "REF*F8"}, {}},
         {"mammography certification of the facility below version 27",
          [](ClaimLoopFixture &f) {
-             f.insert("MWADD", {{"Code", "F01"}, {"Name", "Imaging"}, {"Mammography_Certification", "FAC7"}});
+             f.insert("MWADD", {{"Code", "F01"}, {"Name", "Imaging"}, {"Mammography_Certification", "FAC7"},
+                                {"Street 1", "2 Elm St"}, {"City", "Dallas"}, {"State", "TX"}, {"Zip Code", "75202"}});
              f.set("MWCAS", {{"Facility", "F01"}}, {{"Chart Number", "PAT1"}});
          },
          {"REF*EW*FAC7"}, {}, {}, false, 26},
@@ -230,30 +231,33 @@ TEST(ProfessionalClaimLoop, ClaimProvidersAndCrossover)
     runLoopCases({
         {"referring and supervising providers",
          caseColumns({{"Referring Provider", "R01"}, {"Supervising Provider", "S01"}, {"Supervising_Provider_Type", "R"}}),
-         {"NM1*DN*1*R01", "NM1*DQ*1*S01"}, {}, {}},
+         {"NM1*DN*1*REFER*RITA", "NM1*DQ*1*SUPER*SAM"}, {}, {}},
         {"supervising provider of another type",
          caseColumns({{"Supervising Provider", "S01"}, {"Supervising_Provider_Type", "O"}}), {}, {"NM1*DQ"}, {}},
         {"supervising provider's type not read below version 25",
-         caseColumns({{"Supervising Provider", "S01"}}), {"NM1*DQ*1*S01"}, {}, {}, false, 24},
+         caseColumns({{"Supervising Provider", "S01"}}), {"NM1*DQ*1*SUPER*SAM****XX*1987654325"}, {}, {}, false, 24},
         {"purchased service provider from the facility rule",
          [](ClaimLoopFixture &f) {
-             f.insert("MWADD", {{"Code", "L01"}, {"Name", "Lab Co"}, {"Purchased_Services", true}});
+             f.insert("MWADD", {{"Code", "L01"}, {"Name", "Lab Co"}, {"Purchased_Services", true},
+                                {"Street 1", "2 Elm St"}, {"City", "Dallas"}, {"State", "TX"}, {"Zip Code", "75202"}});
              f.insert("MWEDI_ID", {{"ID", 30}, {"ID Type", 3}, {"Code", "L01"}, {"NPI", "1112223334"}});
              f.set("MWCAS", {{"Facility", "L01"}}, {{"Chart Number", "PAT1"}});
          },
-         {"NM1*QB*2*LAB CO*****XX*1112223334", "NM1*FA*2*L01"}, {}, {}},
+         {"NM1*QB*2*LAB CO*****XX*1112223334", "NM1*FA*2*LAB CO*****XX*1112223334"}, {}, {}},
         {"purchased service provider by its identifier below version 27",
          [](ClaimLoopFixture &f) {
-             f.insert("MWADD", {{"Code", "L01"}, {"Name", "Lab Co"}, {"Purchased_Services", true}, {"Identifier", "123456789"}});
+             f.insert("MWADD", {{"Code", "L01"}, {"Name", "Lab Co"}, {"Purchased_Services", true}, {"Identifier", "123456789"},
+                                {"Street 1", "2 Elm St"}, {"City", "Dallas"}, {"State", "TX"}, {"Zip Code", "75202"}});
              f.set("MWCAS", {{"Facility", "L01"}}, {{"Chart Number", "PAT1"}});
          },
          {"NM1*QB*2*LAB CO*****24*123456789"}, {}, {}, false, 26},
         {"facility that is no purchased service",
          [](ClaimLoopFixture &f) {
-             f.insert("MWADD", {{"Code", "H01"}, {"Name", "Hospital"}, {"National Provider Identifier", "1112223334"}});
+             f.insert("MWADD", {{"Code", "H01"}, {"Name", "Hospital"}, {"National Provider Identifier", "1112223334"},
+                                {"Street 1", "2 Elm St"}, {"City", "Dallas"}, {"State", "TX"}, {"Zip Code", "75202"}});
              f.set("MWCAS", {{"Facility", "H01"}}, {{"Chart Number", "PAT1"}});
          },
-         {"NM1*FA*2*H01"}, {"NM1*QB"}, {}},
+         {"NM1*FA*2*HOSPITAL"}, {"NM1*QB"}, {}},
         {"Medigap crossover", crossover,
          {"SBR*S*18**GOLD*C1****CI", "OI***Y*C**Y", "NM1*IL*1*DOE*JANE****MI*222B", "NM1*PR*2*BAY MUTUAL*****PI*99999"},
          {}, {}},
