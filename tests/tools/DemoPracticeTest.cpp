@@ -203,8 +203,12 @@ TEST_P(DemoPracticeInvariants, IdentifiersStatesAndZipCodesAreValid)
     for (const auto &n : npis) {
         Query q(db, QString::fromUtf8(n.sql));
         q.exec();
-        while (q.next())
+        while (q.next()) {
+            // The special case FACNONPI's facility has no NPI at all; every NPI given must be valid.
+            if (q.value(0).isNull())
+                continue;
             EXPECT_TRUE(demo::ids::isValidNpi(q.value(0).toString())) << n.sql << ": " << q.value(0).toString().toStdString();
+        }
     }
 
     const QSet<QString> states = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS",

@@ -260,9 +260,17 @@ ClaimWriter::LineResult ClaimWriter::writeCharge(const CaseData &c, const ClaimD
     LineResult line;
     line.entry = ++lastEntry_;
     line.amount = procedure.price * charge.units;
-    const Money allowed = percentOf(line.amount, ref::carrier(c.primary.carrier).allowedPercent);
+    Money allowed = percentOf(line.amount, ref::carrier(c.primary.carrier).allowedPercent);
     const bool paid = isPaid(claim.stage);
-    if (paid) {
+    if (paid && charge.outcome == LineOutcome::PaidInFull) {
+        allowed = line.amount;
+        line.paid = line.amount;
+    } else if (paid && charge.outcome == LineOutcome::Denied) {
+        // Not covered: nothing allowed, the whole charge written off as not medically necessary.
+        allowed = Money();
+        line.writeOff = line.amount;
+        line.writeOffReason = QStringLiteral("50");
+    } else if (paid) {
         line.deductible = first ? std::min(claim.deductible, allowed) : Money();
         const int coveredPercent = ref::carrier(c.primary.carrier).kind == ref::CoverageKind::Medicaid ? 100 : 80;
         line.paid = percentOf(allowed - line.deductible, coveredPercent);
@@ -396,7 +404,7 @@ void ClaimWriter::writePrimaryResults(const ClaimData &claim, const CaseData &c,
                 .set(QStringLiteral("Chart Number"), c.chart)
                 .set(QStringLiteral("Claim Number"), claim.claimNumber)
                 .set(QStringLiteral("Group Code"), QStringLiteral("CO"))
-                .set(QStringLiteral("Reason Code 1"), QStringLiteral("45"))
+                .set(QStringLiteral("Reason Code 1"), line.writeOffReason)
                 .set(QStringLiteral("Amount 1"), line.writeOff)
                 .set(QStringLiteral("Units 1"), 0);
             results.insert(row);
@@ -423,7 +431,7 @@ void ClaimWriter::writePrimaryResults(const ClaimData &claim, const CaseData &c,
     auto row = w.row();
     row.set(QStringLiteral("Chart Number"), c.chart)
         .set(QStringLiteral("Claim Number"), claim.claimNumber)
-        .set(QStringLiteral("Adjudication Date"), claim.adjudicated)
+        .set(QStringLiteral("Adjudication Date"), claim.adjudicationDateRecorded ? QVariant(claim.adjudicated) : QVariant())
         .set(QStringLiteral("Payer Amount Paid"), paid)
         .set(QStringLiteral("Patient Amount Paid"), Money())
         .set(QStringLiteral("Patient Responsible"), patientShare);

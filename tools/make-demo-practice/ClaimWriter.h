@@ -51,6 +51,14 @@ struct CaseData {
     QVariantMap extra;               // further MWCAS columns
 };
 
+// What the primary carrier made of a charge that it paid: the usual share (allowed amount less
+// deductible and coinsurance, the rest written off), the whole charge, or nothing (denied).
+enum class LineOutcome {
+    Usual,
+    PaidInFull,
+    Denied,
+};
+
 struct ChargeData {
     QString procedure;               // MWPRO "Code 1"
     QStringList modifiers;           // up to four
@@ -59,6 +67,7 @@ struct ChargeData {
     int diagnosisPointers = 1;       // bit n points at diagnosis n + 1
     QVariantMap extra;               // further MWTRN columns
     std::vector<QVariantMap> notes;  // MWTNT rows of the charge (data version 28 and later)
+    LineOutcome outcome = LineOutcome::Usual;
 };
 
 enum class ClaimStage {
@@ -77,6 +86,7 @@ struct ClaimData {
     QDate billed;                    // when billed to the primary carrier (stages past ReadyPrimary)
     QDate adjudicated;               // when the primary carrier paid (ReadySecondary, Done)
     platform::Money deductible;      // of the first charge, when paid
+    bool adjudicationDateRecorded = true;   // MWERC "Adjudication Date" filled in
     QStringList diagnoses;           // up to eight; five to eight from data version 25
     QString facility;
     std::vector<ChargeData> charges;
@@ -118,6 +128,7 @@ private:
     struct LineResult {
         int entry = 0;
         platform::Money amount, paid, writeOff, deductible, coinsurance;
+        QString writeOffReason = QStringLiteral("45");   // CARC of the write-off
     };
 
     TableWriter &writer(const QString &table);

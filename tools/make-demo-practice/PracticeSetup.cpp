@@ -394,6 +394,9 @@ void writeEdiRules(platform::db::Connection &c, const PracticeIds &ids)
     for (const Identified &p : ids.providers) {
         auto row = rule(id++, 2, p.code);
         setIdentifiers(row, p);
+        // The internist's claims are billed by the group; every other provider bills individually.
+        if (p.code == Internist)
+            row.set(QStringLiteral("Provider Claim Type"), 2);
         writer.insert(row);
     }
     auto narrowed = rule(id++, 2, ids.providers.front().code);

@@ -23,6 +23,22 @@ const QString Child = QStringLiteral("CHILD001");
 const QString Parent = QStringLiteral("PARENT01");
 const QString Epsdt = QStringLiteral("EPSDT001");
 const QString Drug = QStringLiteral("DRUGNDC1");
+const QString SecondaryShapes = QStringLiteral("SECOND03");
+const QString Spinal = QStringLiteral("SPINAL01");
+const QString Referred = QStringLiteral("REFER001");
+const QString NoNpiFacility = QStringLiteral("FACNONPI");
+const QString LineNotes = QStringLiteral("LINENOTE");
+const QString PolicyHolder = QStringLiteral("HOLDER01");
+// Dependents insured through HOLDER01, one per relationship.
+const std::pair<const char *, const char *> Dependents[] = {
+    {"DEPSPOUS", "Spouse"},
+    {"DEPSTEP1", "Stepdaughter"},
+    {"DEPGRAND", "Grandson or Granddaughter"},
+    {"DEPWARD1", "Ward"},
+    {"DEPLIFE1", "Life Partner"},
+};
+// A facility of its own without an NPI or identifier.
+const QString FacilityWithoutNpi = QStringLiteral("N01");
 
 PatientData patient(const QString &chart, const char *last, const char *first, const char *middle, const char *sex,
                     const QDate &birth, const char *ssn)
@@ -69,6 +85,12 @@ public:
     void child();
     void epsdt();
     void drug();
+    void secondaryShapes();
+    void spinal();
+    void referred();
+    void facilityWithoutNpi();
+    void lineNotes();
+    void dependents();
 
 private:
     CaseData newCase(const QString &chart, const Policy &primary)
@@ -365,6 +387,124 @@ void Writer::drug()
     addPatient(patient(Drug, "FITZGERALD", "HELEN", "CLAIRE", "F", QDate(1952, 1, 26), "333018840"));
 }
 
+
+// Ready for the secondary carrier: the primary carrier paid one line in full, paid another with the
+// usual adjustments and denied the third; its answer was posted without an adjudication date, so
+// the date of its payment stands in.
+void Writer::secondaryShapes()
+{
+    CaseData c = newCase(SecondaryShapes, self(SecondaryShapes, "UHC01", QStringLiteral("UHC558120904"), QStringLiteral("330417")));
+    c.secondary = self(SecondaryShapes, "CIG01", QStringLiteral("CIG100993012"), QStringLiteral("771045"));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(55, {"530.81", "789.00"});
+    claim.provider = Internist;
+    ChargeData full = line("99213", 3);
+    full.outcome = LineOutcome::PaidInFull;
+    ChargeData denied = line("81002", 2);
+    denied.outcome = LineOutcome::Denied;
+    claim.charges = {full, line("93000", 1), denied};
+    claim.stage = ClaimStage::ReadySecondary;
+    claim.billed = claim.created.addDays(1);
+    claim.adjudicated = claim.billed.addDays(14);
+    claim.adjudicationDateRecorded = false;
+    w_.writeClaim(c, claim);
+    addPatient(patient(SecondaryShapes, "ABERNATHY", "RUTH", "ANN", "F", QDate(1962, 8, 14), "318559012"));
+}
+
+// Chiropractic care of an acute condition, with the date of the last X-ray (CR2).
+void Writer::spinal()
+{
+    CaseData c = newCase(Spinal, self(Spinal, "BCB01", QStringLiteral("BCB774019921"), QStringLiteral("104417")));
+    c.extra.insert(QStringLiteral("Nature of Condition"), QStringLiteral("A"));
+    c.extra.insert(QStringLiteral("Last Xray Date"), today_.addDays(-30));
+    c.extra.insert(QStringLiteral("Date of Injury/Illness"), today_.addDays(-33).toString(QStringLiteral("MM/dd/yyyy")));
+    c.extra.insert(QStringLiteral("Illness Indicator"), QStringLiteral("Illness"));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(6, {"724.2", "847.0"});
+    claim.provider = PhysicalTherapist;
+    claim.charges = {line("97110", 3, "11", 2)};
+    w_.writeClaim(c, claim);
+    addPatient(patient(Spinal, "LINDQVIST", "ERIK", "JOHAN", "M", QDate(1977, 2, 3), "344019283"));
+}
+
+// A referred visit under a supervising provider, with laboratory work bought from the reference
+// laboratory, a purchased service provider (2310C) and the service facility.
+void Writer::referred()
+{
+    CaseData c = newCase(Referred, self(Referred, "MCR01", QStringLiteral("371024455A")));
+    c.referringProvider = QStringLiteral("R02");
+    c.facility = ReferenceLab;
+    c.extra.insert(QStringLiteral("Supervising Provider"), QStringLiteral("R04"));
+    if (version_ >= 25)
+        c.extra.insert(QStringLiteral("Supervising_Provider_Type"), QStringLiteral("R"));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(11, {"250.00", "272.4"});
+    claim.facility = ReferenceLab;
+    claim.charges = {line("99214", 3), line("80053", 3), line("36415", 1)};
+    w_.writeClaim(c, claim);
+    addPatient(patient(Referred, "OYELARAN", "FOLASADE", "BOLA", "F", QDate(1944, 10, 9), "371024455"));
+}
+
+// A visit at a facility the practice keeps without an NPI or other identifier.
+void Writer::facilityWithoutNpi()
+{
+    w_.writeRow(QStringLiteral("MWADD"), {{QStringLiteral("Code"), FacilityWithoutNpi},
+                                          {QStringLiteral("Name"), QStringLiteral("PRAIRIE VIEW ASSISTED LIVING")},
+                                          {QStringLiteral("Street 1"), QStringLiteral("800 N GRAND AVE E")},
+                                          {QStringLiteral("City"), QStringLiteral("Springfield")},
+                                          {QStringLiteral("State"), QStringLiteral("IL")},
+                                          {QStringLiteral("Zip Code"), QStringLiteral("62702")},
+                                          {QStringLiteral("Purchased_Services"), false}});
+    CaseData c = newCase(NoNpiFacility, self(NoNpiFacility, "HUM01", QStringLiteral("HUM440198827"), QStringLiteral("55012")));
+    c.facility = FacilityWithoutNpi;
+    w_.writeCase(c);
+    ClaimData claim = newClaim(8, {"428.0", "496"});
+    claim.facility = FacilityWithoutNpi;
+    claim.charges = {line("99214", 3, "33")};
+    w_.writeClaim(c, claim);
+    addPatient(patient(NoNpiFacility, "GRUBER", "ANNA", "MARIE", "F", QDate(1929, 12, 12), "322019954"));
+}
+
+// Six diagnoses (four below version 25) with charges pointing at several of them, and notes on the
+// lines: "@" lines in the charge documentation and, from version 28, note rows (MWTNT).
+void Writer::lineNotes()
+{
+    CaseData c = newCase(LineNotes, self(LineNotes, "AET01", QStringLiteral("AET330912874"), QStringLiteral("609912")));
+    w_.writeCase(c);
+    ClaimData claim = newClaim(4, {"401.9", "250.00", "272.4", "278.00", "244.9", "311"});
+    claim.provider = Internist;
+    ChargeData visit = line("99215", 0b101111);
+    visit.extra.insert(QStringLiteral("Documentation Type"), QStringLiteral("1"));
+    visit.extra.insert(QStringLiteral("Documentation"), QStringLiteral("@DCP REVIEW DIET AND EXERCISE PLAN\r\n@ADD SEEN WITH DAUGHTER"));
+    visit.notes = {{{QStringLiteral("Note Type"), QStringLiteral("NTE")}, {QStringLiteral("Note Reference Code"), QStringLiteral("DCP")},
+                    {QStringLiteral("Text"), QStringLiteral("REVIEW DIET AND EXERCISE PLAN")}}};
+    ChargeData test = line("80053", 0b110110);
+    test.extra.insert(QStringLiteral("Documentation Type"), QStringLiteral("3"));
+    test.extra.insert(QStringLiteral("Documentation"), QStringLiteral("@ FASTING SPECIMEN"));
+    test.notes = {{{QStringLiteral("Note Type"), QStringLiteral("NTE")}, {QStringLiteral("Note Reference Code"), QStringLiteral("ADD")},
+                   {QStringLiteral("Text"), QStringLiteral("FASTING SPECIMEN")}}};
+    claim.charges = {visit, test, line("36415", 0b000100)};
+    w_.writeClaim(c, claim);
+    addPatient(patient(LineNotes, "PETROVIC", "MILAN", "DRAGAN", "M", QDate(1958, 4, 29), "355018823"));
+}
+
+// Dependents of one policy holder, one for each of several relationships (PAT01).
+void Writer::dependents()
+{
+    addPatient(patient(PolicyHolder, "WHITFIELD", "GEORGE", "HENRY", "M", QDate(1955, 3, 21), "366014427"));
+    int day = 2;
+    for (const auto &[chart, relationship] : Dependents) {
+        const QString dependent = QString::fromLatin1(chart);
+        CaseData c = newCase(dependent, Policy{QStringLiteral("CIG01"), PolicyHolder, QString::fromLatin1(relationship),
+                                               QStringLiteral("CIG200417733"), QStringLiteral("771045")});
+        w_.writeCase(c);
+        ClaimData claim = newClaim(day++, {"462"});
+        claim.charges = {line("99213", 1)};
+        w_.writeClaim(c, claim);
+        addPatient(patient(dependent, "WHITFIELD", chart + 3, "", day % 2 ? "M" : "F", QDate(1980 + day, 5, day), ""));
+    }
+}
+
 }  // namespace
 
 const std::vector<SpecialCase> &specialCases()
@@ -380,6 +520,12 @@ const std::vector<SpecialCase> &specialCases()
         {Child, QStringLiteral("child insured through a parent (PARENT01)")},
         {Epsdt, QStringLiteral("Medicaid EPSDT well-child visit with referral codes")},
         {Drug, QStringLiteral("injection with its National Drug Code (version 25 and later)")},
+        {SecondaryShapes, QStringLiteral("ready for the secondary carrier: one line paid in full, one adjusted, one denied; no adjudication date")},
+        {Spinal, QStringLiteral("chiropractic care: nature of condition and last X-ray date")},
+        {Referred, QStringLiteral("referring and supervising providers; laboratory work bought from the reference laboratory L01")},
+        {NoNpiFacility, QStringLiteral("visit at a facility without NPI or identifier (N01)")},
+        {LineNotes, QStringLiteral("six diagnoses, several pointers per line, line notes (documentation and MWTNT)")},
+        {QStringLiteral("DEPSPOUS"), QStringLiteral("dependents of HOLDER01: spouse (also DEPSTEP1 stepdaughter, DEPGRAND grandchild, DEPWARD1 ward, DEPLIFE1 life partner)")},
     };
     return list;
 }
@@ -397,6 +543,12 @@ void writeSpecialCases(ClaimWriter &writer, ChartNumbers &charts, const QDate &t
     w.child();
     w.epsdt();
     w.drug();
+    w.secondaryShapes();
+    w.spinal();
+    w.referred();
+    w.facilityWithoutNpi();
+    w.lineNotes();
+    w.dependents();
 }
 
 }  // namespace demo

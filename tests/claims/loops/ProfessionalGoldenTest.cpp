@@ -42,10 +42,11 @@ const QString &demoPractice(int dataVersion)
 struct GoldenCase {
     const char *name;            // tests/fixtures/claims/professional/<name>.txt
     int dataVersion;
-    const char *chart;           // the claims of this chart number
+    const char *chart;           // the claims of this chart number (the first of a range with chartTo)
     const char *sequence;        // "P" primary, "S" secondary
     std::function<void(ClaimOptions &)> options;
     std::function<void(platform::db::Connection &)> practice;   // changes to the practice before the build
+    const char *chartTo = nullptr;
 };
 
 void execute(platform::db::Connection &db, const char *sql)
@@ -58,6 +59,12 @@ void noTaxIdNoPayTo(platform::db::Connection &db)
 {
     execute(db, R"(UPDATE "MWPRA" SET "Federal Tax ID" = NULL)");
     execute(db, R"(DELETE FROM "MWBSP")");
+}
+
+// The providers' classes have no group NPI: below version 27 every provider bills individually.
+void noGroupNpi(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWPCL" SET "National Provider Identifier" = NULL)");
 }
 
 const GoldenCase kCases[] = {
@@ -82,6 +89,18 @@ const GoldenCase kCases[] = {
     {"drug-24", 24, "DRUGNDC1", "P", nullptr, nullptr},
     {"billing-no-tax-id-no-pay-to-28", 28, "EPSDT001", "P", nullptr, noTaxIdNoPayTo},
     {"billing-no-tax-id-no-pay-to-26", 26, "EPSDT001", "P", nullptr, noTaxIdNoPayTo},
+    {"billing-individual-26", 26, "MEDIGAP1", "P", nullptr, noGroupNpi},
+    {"secondary-paid-adjusted-denied-28", 28, "SECOND03", "S", nullptr, nullptr},
+    {"secondary-paid-adjusted-denied-26", 26, "SECOND03", "S", nullptr, nullptr},
+    {"spinal-28", 28, "SPINAL01", "P", nullptr, nullptr},
+    {"referred-purchased-service-28", 28, "REFER001", "P", nullptr, nullptr},
+    {"referred-purchased-service-26", 26, "REFER001", "P", nullptr, nullptr},
+    {"facility-without-npi-28", 28, "FACNONPI", "P", nullptr, nullptr},
+    {"facility-without-npi-26", 26, "FACNONPI", "P", nullptr, nullptr},
+    {"line-notes-28", 28, "LINENOTE", "P", nullptr, nullptr},
+    {"line-notes-26", 26, "LINENOTE", "P", nullptr, nullptr},
+    {"line-notes-24", 24, "LINENOTE", "P", nullptr, nullptr},
+    {"dependents-28", 28, "DEPGRAND", "P", nullptr, nullptr, "DEPWARD1"},
 };
 
 // The build's error list (when it has one) and the file it wrote, one segment to a line.
@@ -114,7 +133,8 @@ QByteArray buildCase(const GoldenCase &c)
     if (c.options)
         c.options(options);
     QStringList filters(ClaimFilters::Count, QString());
-    filters[0] = filters[1] = QString::fromLatin1(c.chart);
+    filters[0] = QString::fromLatin1(c.chart);
+    filters[1] = QString::fromLatin1(c.chartTo ? c.chartTo : c.chart);
     ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings(), &makeLoopWriters);
     NoBuildProgress progress;
     const ClaimFileBuilder::Result result =
