@@ -1,6 +1,8 @@
 #include "ClaimLoopFixture.h"
 
 #include "claims/loops/ClaimSegment.h"
+#include "claims/loops/LoopWritersForBuild.h"
+#include "claims/loops/ProfessionalLoopWriters.h"
 #include "claims/loops/ProfessionalClaimLoop.h"
 #include "platform/db/Query.h"
 
@@ -311,4 +313,21 @@ TEST(ProfessionalClaimLoop, TextDatesAndNumbers)
     EXPECT_EQ(ProfessionalClaimLoop::generalNumber(0), "0");
     EXPECT_EQ(ProfessionalClaimLoop::generalNumber(12.5), "12.5");
     EXPECT_EQ(ProfessionalClaimLoop::generalNumber(100), "100");
+}
+
+TEST(LoopWritersForBuild, InstitutionalFilesAreRefusedWithAMessage)
+{
+    ClaimLoopFixture f;
+    f.dm.connDatapath.openFile(f.dictionaryPath);
+    BuildState state;
+    state.FClaimType = QStringLiteral("I");
+    state.dm = &f.dm;
+    const std::unique_ptr<LoopWriters> loops = makeLoopWriters(state);
+    const Row empty;
+    loops->writeBillingProvider(state, CurrentRows{empty, empty, empty, empty, empty});
+    loops->writeBillingProvider(state, CurrentRows{empty, empty, empty, empty, empty});
+    EXPECT_EQ(state.BuildErrors, "Institutional claim files cannot be built yet. Send these claims as professional "
+                                 "claims or on paper.\n");
+    state.FClaimType = QStringLiteral("P");
+    EXPECT_NE(dynamic_cast<ProfessionalLoopWriters *>(makeLoopWriters(state).get()), nullptr);
 }
