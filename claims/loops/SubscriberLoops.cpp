@@ -181,11 +181,8 @@ QString payerIdentifier(const ClaimPass &p)
 void writePayer(ClaimPass &p)
 {
     const Row &payer = p.payer();
-    const QString id = payerIdentifier(p);
-    if (id.isEmpty())
-        p.state.addErrorOnce(QStringLiteral("The insurance carrier ") + col(payer, "InsuranceCarrier")
-                             + QStringLiteral(" does not have a payer ID."));
-    p.state.write(MakeNM1("PR", "2", col(payer, "Name"), "", "", "PI", id));
+    // The payer statement selects only payers with a payer ID, so NM109 is never empty here.
+    p.state.write(MakeNM1("PR", "2", col(payer, "Name"), "", "", "PI", payerIdentifier(p)));
     if (!col(payer, "Street 1").isEmpty())
         p.state.write(MakeN3(col(payer, "Street 1"), col(payer, "Street 2")));
     if (!col(payer, "City").isEmpty())

@@ -130,3 +130,46 @@ TEST(LineAdjudication, PaymentsAdjustmentsAndDates)
         {"no line adjudication in a primary run", nullptr, {}, {"SVD", "CAS", "DTP*573"}, {}},
     });
 }
+
+// Where a segment would lack an element the implementation guide requires, the build says what is
+// missing instead of sending a file the receiver rejects.
+TEST(RequiredElements, MessagesInsteadOfEmptyElements)
+{
+    const auto crossover = [](ClaimLoopFixture &f) {
+        f.set("MWCAS", {{"Policy #2 Crossover Claim", true}}, {{"Chart Number", "PAT1"}});
+    };
+    runLoopCases({
+        {"charge without procedure code",
+         [](ClaimLoopFixture &f) { f.set("MWTRN", {{"Procedure Code", "NONE"}}, {{"Entry Number", 1}}); },
+         {}, {}, {"Claim PAT1-1 has a charge without a procedure code."}},
+        {"charge without date of service",
+         [](ClaimLoopFixture &f) { f.set("MWTRN", {{"Date From", QVariant()}, {"Date To", QVariant()}}, {{"Entry Number", 1}}); },
+         {}, {"DTP*472"}, {"Claim PAT1-1 has a charge without a date of service."}},
+        {"crossover without the other insured's policy number",
+         [crossover](ClaimLoopFixture &f) {
+             crossover(f);
+             f.crossoverSubmitterId = QStringLiteral("SUB1");
+             f.set("MWCAS", {{"Policy Number #2", QVariant()}}, {{"Chart Number", "PAT1"}});
+         },
+         {}, {"SBR*S"}, {}},
+        {"secondary claim without the primary policy number",
+         [](ClaimLoopFixture &f) { f.set("MWCAS", {{"Policy Number #1", QVariant()}}, {{"Chart Number", "PAT1"}}); },
+         {"NM1*IL*1*DOE*JANE"}, {}, {"Claim 1 does not have the other insured's policy number."}, true},
+        {"other insured without birth date on a crossover",
+         [crossover](ClaimLoopFixture &f) {
+             crossover(f);
+             f.set("MWCAS", {{"Insured #2", "PAR1"}}, {{"Chart Number", "PAT1"}});
+             f.set("MWPAT", {{"Date of Birth", QVariant()}}, {{"Chart Number", "PAR1"}});
+         },
+         {"NM1*IL*1*DOE*JOHN****MI*222B"}, {}, {"The Chart Number PAR1 does not have a Date of Birth."}},
+        {"patient as other insured without birth date",
+         [crossover](ClaimLoopFixture &f) {
+             crossover(f);
+             f.set("MWPAT", {{"Date of Birth", QVariant()}}, {{"Chart Number", "PAT1"}});
+         },
+         {"OI***Y*C**Y"}, {"DMG"}, {"The patient PAT1 does not have a Date of Birth."}},
+        {"primary payments that cannot be read",
+         [](ClaimLoopFixture &f) { f.db.execute(QStringLiteral("DROP TABLE \"MWPAX\"")); },
+         {"CAS*CO*45*20"}, {"SVD"}, {"Trouble creating primary payment information in secondary claim. PAT1"}, true},
+    });
+}
