@@ -58,9 +58,13 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
                                           .arg(file.fileName(), file.errorString()));
         SegmentWriter writer(file);
         state.Claim837File = &writer;
+        // The verification rows of one file are one unit: they are kept only with a finished file,
+        // and they reach the disk at once instead of one synchronised write per claim.
+        platform::db::Transaction verification(c_.dm.connCorvessa);
         writeFile(state, ediReceiver);
         state.Claim837File = nullptr;
         file.close();
+        verification.commit();
     } catch (const std::exception &error) {
         // The partly written file holds patient data and will never be sent: it goes.
         state.Claim837File = nullptr;

@@ -6,6 +6,7 @@
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ClaimSegment.h"
 #include "claims/loops/OtherPayerLoops.h"
+#include "claims/loops/ProfessionalClaimStore.h"
 #include "claims/loops/ProviderLoops.h"
 #include "core/data/TdmQuery.h"
 #include "core/routines/TextFilters.h"
@@ -188,9 +189,8 @@ void ProfessionalClaimLoop::writeReferences(ClaimPass &p)
             if (rule.has(QStringLiteral("Mammography Cert")))
                 mammography = col(rule, "Mammography Cert");
         } else if (!p.FacilityCode.isEmpty()) {
-            platform::db::Query facility = p.dm.claims.qryFacility(p.FacilityCode);
-            if (facility.next())
-                mammography = facility.text(QStringLiteral("Mammography_Certification"));
+            if (const std::optional<Row> facility = p.store.facility(p.FacilityCode))
+                mammography = col(*facility, "Mammography_Certification");
         }
     }
     ref("EW", mammography);
@@ -337,10 +337,10 @@ void ProfessionalClaimLoop::writePurchasedServiceProvider(ClaimPass &p)
 {
     if (p.FacilityCode.isEmpty())
         return;
-    platform::db::Query query = p.dm.claims.qryFacility(p.FacilityCode);
-    if (!query.next() || !query.flag(QStringLiteral("Purchased_Services")))
+    const std::optional<Row> found = p.store.facility(p.FacilityCode);
+    if (!found || !found->flag(QStringLiteral("Purchased_Services")))
         return;
-    const Row facility(query.record());
+    const Row &facility = *found;
     const QString name = col(facility, "Name");
     if (p.dataVersion() >= 27) {
         EdiIdRules &rules = p.providers.ediIdRules();

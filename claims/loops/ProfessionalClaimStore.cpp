@@ -35,11 +35,51 @@ std::vector<Row> ProfessionalClaimStore::serviceLines(int claim, bool secondary)
     return Row::all(q);
 }
 
-std::vector<Row> ProfessionalClaimStore::chargeNotes(int entry, const QString &type)
+void ProfessionalClaimStore::readChargeNotes(int claim)
 {
-    platform::db::Query q(db_, QStringLiteral("SELECT * FROM \"MWTNT\" WHERE \"Entry Number\" = :ent AND \"Note Type\" = :typ"));
-    q.bind(QStringLiteral(":ent"), entry);
-    q.bind(QStringLiteral(":typ"), type);
+    notes_.clear();
+    platform::db::Query q(db_, QStringLiteral("SELECT n.* FROM \"MWTNT\" n JOIN \"MWTRN\" t ON t.\"Entry Number\" = n.\"Entry Number\" "
+                                              "WHERE t.\"Claim Number\" = :claim"));
+    q.bind(QStringLiteral(":claim"), claim);
     q.exec();
-    return Row::all(q);
+    for (const Row &note : Row::all(q))
+        notes_.insert(note.integer(QStringLiteral("Entry Number")), note);
+}
+
+std::vector<Row> ProfessionalClaimStore::chargeNotes(int entry, const QString &type) const
+{
+    std::vector<Row> out;
+    // QMultiHash gives the values of one key newest first.
+    const QList<Row> rows = notes_.values(entry);
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (it->text(QStringLiteral("Note Type")) == type)
+            out.push_back(*it);
+    }
+    return out;
+}
+
+std::optional<Row> ProfessionalClaimStore::cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table,
+                                                     const QString &code)
+{
+    const auto found = cache.constFind(code);
+    if (found != cache.cend())
+        return *found;
+    platform::db::Query q(db_, QStringLiteral("SELECT * FROM \"%1\" WHERE \"Code\" = :cod").arg(QLatin1String(table)));
+    q.bind(QStringLiteral(":cod"), code);
+    q.exec();
+    std::optional<Row> row;
+    if (q.next())
+        row = Row(q.record());
+    cache.insert(code, row);
+    return row;
+}
+
+std::optional<Row> ProfessionalClaimStore::insurance(const QString &code)
+{
+    return cachedRow(insurance_, "MWINS", code);
+}
+
+std::optional<Row> ProfessionalClaimStore::facility(const QString &code)
+{
+    return cachedRow(facilities_, "MWADD", code);
 }

@@ -3,13 +3,19 @@
 #include "claims/builder/Row.h"
 #include "platform/db/Connection.h"
 
+#include <QHash>
+#include <QMultiHash>
 #include <QString>
+
+#include <optional>
 
 #include <vector>
 
 // The rows of one professional claim that the claim and line loops read besides the data module's
 // shared lookups: the claim's totals and charges for the billed insurance (the first or the second,
-// by the run's sequence), and the notes typed for one charge (MWTNT). A store class: its SQL is here.
+// by the run's sequence), and the notes typed for its charges (MWTNT); and the carriers and
+// facilities the claims name, each read once per build (a build changes none of them). A store
+// class: its SQL is here.
 class ProfessionalClaimStore {
 public:
     explicit ProfessionalClaimStore(platform::db::Connection &practice) : db_(practice) {}
@@ -20,9 +26,22 @@ public:
     // The claim's charges (type up to "H") for which the billed insurance is responsible, with the
     // procedure codes of their MWPRO rows, in entry-number order.
     std::vector<Row> serviceLines(int claim, bool secondary);
-    // The MWTNT notes of one charge of one note type ("MEA", "CN1", "NTE"), in the order entered.
-    std::vector<Row> chargeNotes(int entry, const QString &type);
+    // Reads the MWTNT notes of the claim's charges, for chargeNotes().
+    void readChargeNotes(int claim);
+    // The notes of one charge of the claim last read, of one note type ("MEA", "CN1", "NTE"), in the
+    // order entered.
+    std::vector<Row> chargeNotes(int entry, const QString &type) const;
+
+    // The MWINS row of a carrier code (qryPrimInsurance) and the MWADD row of a facility code
+    // (qryFacility); nothing when there is none.
+    std::optional<Row> insurance(const QString &code);
+    std::optional<Row> facility(const QString &code);
 
 private:
+    std::optional<Row> cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table, const QString &code);
+
     platform::db::Connection &db_;
+    QMultiHash<int, Row> notes_;   // by entry number, in the order read
+    QHash<QString, std::optional<Row>> insurance_;
+    QHash<QString, std::optional<Row>> facilities_;
 };

@@ -263,6 +263,8 @@ void writeServiceLines(ClaimPass &p)
         p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" has no transactions."));
         return;
     }
+    if (p.dataVersion() >= 28)
+        p.store.readChargeNotes(p.claim.integer(QStringLiteral("Claim Number")));
     int lineNumber = 1;
     for (const Row &line : lines)
         writeLine(p, line, lineNumber++);

@@ -4,6 +4,7 @@
 #include "claims/X12Elements.h"
 #include "claims/builder/ClaimSelection.h"
 #include "claims/loops/ClaimPass.h"
+#include "claims/loops/ProfessionalClaimStore.h"
 #include "claims/loops/UsStates.h"
 #include "core/data/TdmQuery.h"
 #include "core/routines/TextFilters.h"
@@ -281,11 +282,7 @@ void prepareClaim(ClaimPass &p)
 {
     p.FacilityCode = col(p.claim, p.state.options.claimFacility ? "claFacility" : "casFacility");
 
-    platform::db::Query other = p.dm.claims.qryPrimInsurance(
-        col(p.claim, p.secondary() ? "Insurance Carrier 1" : "Insurance Carrier 2"));
-    p.otherPayer.reset();
-    if (other.next())
-        p.otherPayer = Row(other.record());
+    p.otherPayer = p.store.insurance(col(p.claim, p.secondary() ? "Insurance Carrier 1" : "Insurance Carrier 2"));
 
     p.customData.reset();
     if (p.state.options.useAmbulance && p.state.selection) {
