@@ -3,9 +3,11 @@
 #include "platform/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace platform::db {
@@ -21,7 +23,7 @@ public:
     explicit Row(QSqlRecord record) : record_(std::move(record)) {}
 
     QVariant value(const QString &column) const;
-    bool has(const QString &column) const { return record_.indexOf(column) >= 0; }
+    bool has(const QString &column) const { return indexOf(column) >= 0; }
     bool isNull(const QString &column) const { return value(column).isNull(); }
     // Text without trailing blanks.
     QString text(const QString &column) const;
@@ -36,5 +38,11 @@ public:
     static std::vector<Row> all(platform::db::Query &query);
 
 private:
+    // Column positions by name as written and in lower case, shared by the rows of one result.
+    using ColumnIndex = QHash<QString, int>;
+    Row(QSqlRecord record, std::shared_ptr<const ColumnIndex> index) : record_(std::move(record)), index_(std::move(index)) {}
+    int indexOf(const QString &column) const;
+
     QSqlRecord record_;
+    std::shared_ptr<const ColumnIndex> index_;
 };

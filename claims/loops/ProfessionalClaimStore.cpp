@@ -11,12 +11,20 @@ QString responsibleColumn(bool secondary)
 
 }  // namespace
 
+platform::db::Query &ProfessionalClaimStore::prepared(std::optional<platform::db::Query> &statement, const QString &sql)
+{
+    if (!statement)
+        statement.emplace(db_, sql);
+    return *statement;
+}
+
 Row ProfessionalClaimStore::claimTotal(int claim, bool secondary)
 {
-    platform::db::Query q(db_, QStringLiteral("SELECT SUM(\"Amount\") AS \"totalamt\", SUM(\"Allowed Amount\") AS \"totalAllowed\" "
-                                              "FROM \"MWTRN\" WHERE \"Claim Number\" = :cla AND \"Transaction Type\" <= 'H' "
-                                              "AND %1 = TRUE")
-                                   .arg(responsibleColumn(secondary)));
+    platform::db::Query &q = prepared(
+        totals_[secondary],
+        QStringLiteral("SELECT SUM(\"Amount\") AS \"totalamt\", SUM(\"Allowed Amount\") AS \"totalAllowed\" "
+                       "FROM \"MWTRN\" WHERE \"Claim Number\" = :cla AND \"Transaction Type\" <= 'H' AND %1 = TRUE")
+            .arg(responsibleColumn(secondary)));
     q.bind(QStringLiteral(":cla"), claim);
     q.exec();
     q.next();
@@ -25,11 +33,13 @@ Row ProfessionalClaimStore::claimTotal(int claim, bool secondary)
 
 std::vector<Row> ProfessionalClaimStore::serviceLines(int claim, bool secondary)
 {
-    platform::db::Query q(db_, QStringLiteral("SELECT t.*, p.\"Code 1\", p.\"Code 2\", p.\"Code 3\" "
-                                              "FROM \"MWTRN\" t LEFT OUTER JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
-                                              "WHERE t.\"Claim Number\" = :claim AND t.\"Transaction Type\" <= 'H' "
-                                              "AND t.%1 = TRUE ORDER BY t.\"Entry Number\"")
-                                   .arg(responsibleColumn(secondary)));
+    platform::db::Query &q = prepared(
+        lines_[secondary],
+        QStringLiteral("SELECT t.*, p.\"Code 1\", p.\"Code 2\", p.\"Code 3\" "
+                       "FROM \"MWTRN\" t LEFT OUTER JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
+                       "WHERE t.\"Claim Number\" = :claim AND t.\"Transaction Type\" <= 'H' "
+                       "AND t.%1 = TRUE ORDER BY t.\"Entry Number\"")
+            .arg(responsibleColumn(secondary)));
     q.bind(QStringLiteral(":claim"), claim);
     q.exec();
     return Row::all(q);
@@ -38,8 +48,9 @@ std::vector<Row> ProfessionalClaimStore::serviceLines(int claim, bool secondary)
 void ProfessionalClaimStore::readChargeNotes(int claim)
 {
     notes_.clear();
-    platform::db::Query q(db_, QStringLiteral("SELECT n.* FROM \"MWTNT\" n JOIN \"MWTRN\" t ON t.\"Entry Number\" = n.\"Entry Number\" "
-                                              "WHERE t.\"Claim Number\" = :claim"));
+    platform::db::Query &q = prepared(notesQuery_,
+                                      QStringLiteral("SELECT n.* FROM \"MWTNT\" n JOIN \"MWTRN\" t ON t.\"Entry Number\" = "
+                                                     "n.\"Entry Number\" WHERE t.\"Claim Number\" = :claim"));
     q.bind(QStringLiteral(":claim"), claim);
     q.exec();
     for (const Row &note : Row::all(q))

@@ -2,6 +2,7 @@
 
 #include "claims/builder/Row.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 #include <QHash>
 #include <QMultiHash>
@@ -39,8 +40,11 @@ public:
 
 private:
     std::optional<Row> cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table, const QString &code);
+    // A statement prepared on first use and run again with new values for every claim.
+    platform::db::Query &prepared(std::optional<platform::db::Query> &statement, const QString &sql);
 
     platform::db::Connection &db_;
+    std::optional<platform::db::Query> totals_[2], lines_[2], notesQuery_;
     QMultiHash<int, Row> notes_;   // by entry number, in the order read
     QHash<QString, std::optional<Row>> insurance_;
     QHash<QString, std::optional<Row>> facilities_;
