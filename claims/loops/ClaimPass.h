@@ -3,11 +3,13 @@
 #include "claims/builder/BuildState.h"
 #include "claims/builder/LoopWriters.h"
 #include "claims/builder/Row.h"
+#include "platform/Money.h"
 
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class TdmQuery;
 class ProviderLoops;
@@ -43,8 +45,11 @@ struct ClaimPass {
     std::array<QString, 8> diagnoses;
 
     // ---- left by the claim segment
-    Row claimTotal;                  // totalamt, totalAllowed
+    platform::Money totalAllowed;    // totalAllowed of the claim's charges
     QString placeOfService;          // the claim's place of service (qryPlaceOfService)
+
+    // ---- the claim's charges billed to the run's insurance, read once for CLM and the lines
+    std::vector<Row> charges;
 
     const Row &payer() const { return rows.payer; }
     const Row &provider() const { return rows.provider; }

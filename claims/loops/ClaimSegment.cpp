@@ -2,9 +2,10 @@
 
 #include "claims/SegmentBuilders.h"
 #include "claims/X12Elements.h"
-#include "claims/loops/ProfessionalClaimStore.h"
 #include "claims/loops/UsStates.h"
 #include "core/data/TdmQuery.h"
+
+#include <optional>
 
 using namespace ansisegments;
 
@@ -18,6 +19,25 @@ QString yesNo(bool value, const char *yes, const char *no)
 }
 
 }  // namespace
+
+QString ClaimSegment::placeOfService(const BuildState &state, int claimNumber, const std::vector<Row> &charges)
+{
+    // The first place of service, in sort order, of the claim's charges billed to its first insurance.
+    // On a primary run those are the charges of the run.
+    if (!state.secondary()) {
+        std::optional<QString> first;
+        for (const Row &charge : charges) {
+            if (charge.isNull(QStringLiteral("Place of Service")))
+                continue;
+            const QString place = charge.text(QStringLiteral("Place of Service"));
+            if (!first || place < *first)
+                first = place;
+        }
+        return first.value_or(QString());
+    }
+    platform::db::Query places = dm_.claims.qryPlaceOfService(claimNumber);
+    return places.next() ? places.text(QStringLiteral("Place of Service")) : QString();
+}
 
 std::pair<QString, QString> ClaimSegment::relatedCauses(const QString &accident, bool employment)
 {
@@ -45,10 +65,11 @@ ClaimSegment::Output ClaimSegment::BuildCLM(BuildState &state, const CurrentRows
     const QString claimText = QString::number(claimNumber);
     const QString chart = claim.text(QStringLiteral("Chart Number"));
     Output out;
-    out.claimTotal = store_.claimTotal(claimNumber, state.secondary());
-    platform::db::Query places = dm_.claims.qryPlaceOfService(claimNumber);
-    if (places.next())
-        out.placeOfService = places.text(QStringLiteral("Place of Service"));
+    for (const Row &charge : *input.charges) {
+        out.totalAmount += charge.money(QStringLiteral("Amount"));
+        out.totalAllowed += charge.money(QStringLiteral("Allowed Amount"));
+    }
+    out.placeOfService = placeOfService(state, claimNumber, *input.charges);
 
     // Assignment and signatures.
     QString assignment = QStringLiteral("A"), benefits = QStringLiteral("Y"), release = QStringLiteral("Y");
@@ -77,7 +98,7 @@ ClaimSegment::Output ClaimSegment::BuildCLM(BuildState &state, const CurrentRows
 
     CLMValues v;
     v.claimSubmitterIdentifier = claimId;
-    v.totalCharge = FormatAmount(out.claimTotal.money(QStringLiteral("totalamt")), true, false);
+    v.totalCharge = FormatAmount(out.totalAmount, true, false);
     v.providerSignatureIndicator = input.ProviderSignature;
     v.assignmentCode = assignment;
     v.benefitsAssignmentCertification = benefits;

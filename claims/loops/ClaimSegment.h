@@ -3,17 +3,18 @@
 #include "claims/builder/BuildState.h"
 #include "claims/builder/LoopWriters.h"
 #include "claims/builder/Row.h"
+#include "platform/Money.h"
 
 #include <QString>
 
 #include <string>
+#include <vector>
 
-class ProfessionalClaimStore;
 class TdmQuery;
 
 // The CLM segment of a claim (loop 2300), professional and institutional, with the claim's row of the
 // verification table. On the way it checks the accident state, the professional place of service and
-// the institutional type of bill, and it reads the claim's totals and place of service, which the
+// the institutional type of bill, and it finds the claim's totals and place of service, which the
 // later loops of the claim use.
 class ClaimSegment {
 public:
@@ -23,14 +24,18 @@ public:
         QString BatchValue;
         QString ProviderSignature;   // "Y" or "N"
         const Row *typeOfBill = nullptr;   // institutional: the claim's MWUBF row (qryUBF), when there is one
+        // The claim's charges billed to this run's insurance (type up to "H"): the rows the totals
+        // sum, and on a primary run also the rows whose places of service are the claim's.
+        const std::vector<Row> *charges = nullptr;
     };
     struct Output {
         std::string segment;
-        Row claimTotal;              // totalamt, totalAllowed
+        platform::Money totalAmount;    // totalamt
+        platform::Money totalAllowed;   // totalAllowed
         QString placeOfService;
     };
 
-    ClaimSegment(TdmQuery &dm, ProfessionalClaimStore &store) : dm_(dm), store_(store) {}
+    explicit ClaimSegment(TdmQuery &dm) : dm_(dm) {}
 
     // BuildCLM.
     Output BuildCLM(BuildState &state, const CurrentRows &rows, const Row &claim, const Input &input);
@@ -39,6 +44,7 @@ public:
     static std::pair<QString, QString> relatedCauses(const QString &relatedToAccident, bool relatedToEmployment);
 
 private:
+    QString placeOfService(const BuildState &state, int claimNumber, const std::vector<Row> &charges);
+
     TdmQuery &dm_;
-    ProfessionalClaimStore &store_;
 };

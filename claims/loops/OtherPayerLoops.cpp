@@ -218,7 +218,7 @@ void Build2320_2(ClaimPass &p)
             paid = total.money(QStringLiteral("total"));
     }
     p.state.write(MakeAMT("D", paid.abs()));
-    p.state.write(MakeAMT("B6", p.claimTotal.money(QStringLiteral("totalAllowed"))));
+    p.state.write(MakeAMT("B6", p.totalAllowed));
     for (const auto &[qualifier, column] : {std::pair{"F2", "Patient Responsible"}, {"D8", "Discount Amount"},
                                             {"DY", "Per Day Limit"}, {"F5", "Patient Amount Paid"}, {"T", "Tax"},
                                             {"T2", "Pre-Tax Claim Total"}})

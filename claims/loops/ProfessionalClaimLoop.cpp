@@ -77,8 +77,9 @@ void ProfessionalClaimLoop::write(ClaimPass &p)
     input.GroupNumber = p.groupNumber;
     input.BatchValue = corvessa::PadString(QString::number(p.state.BatchNumber), QStringLiteral("0"), 4, true);
     input.ProviderSignature = p.state.signatureOnFile ? QStringLiteral("Y") : QStringLiteral("N");
+    input.charges = &p.charges;
     const ClaimSegment::Output clm = segment_.BuildCLM(p.state, p.rows, p.claim, input);
-    p.claimTotal = clm.claimTotal;
+    p.totalAllowed = clm.totalAllowed;
     p.placeOfService = clm.placeOfService;
     p.state.write(clm.segment);
 

@@ -18,19 +18,6 @@ platform::db::Query &ProfessionalClaimStore::prepared(std::optional<platform::db
     return *statement;
 }
 
-Row ProfessionalClaimStore::claimTotal(int claim, bool secondary)
-{
-    platform::db::Query &q = prepared(
-        totals_[secondary],
-        QStringLiteral("SELECT SUM(\"Amount\") AS \"totalamt\", SUM(\"Allowed Amount\") AS \"totalAllowed\" "
-                       "FROM \"MWTRN\" WHERE \"Claim Number\" = :cla AND \"Transaction Type\" <= 'H' AND %1 = TRUE")
-            .arg(responsibleColumn(secondary)));
-    q.bind(QStringLiteral(":cla"), claim);
-    q.exec();
-    q.next();
-    return Row(q.record());
-}
-
 std::vector<Row> ProfessionalClaimStore::serviceLines(int claim, bool secondary)
 {
     platform::db::Query &q = prepared(

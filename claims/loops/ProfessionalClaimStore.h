@@ -13,7 +13,7 @@
 #include <vector>
 
 // The rows of one professional claim that the claim and line loops read besides the data module's
-// shared lookups: the claim's totals and charges for the billed insurance (the first or the second,
+// shared lookups: the claim's charges for the billed insurance (the first or the second,
 // by the run's sequence), and the notes typed for its charges (MWTNT); and the carriers and
 // facilities the claims name, each read once per build (a build changes none of them). A store
 // class: its SQL is here.
@@ -21,9 +21,6 @@ class ProfessionalClaimStore {
 public:
     explicit ProfessionalClaimStore(platform::db::Connection &practice) : db_(practice) {}
 
-    // `totalamt` and `totalAllowed`: the sums of "Amount" and "Allowed Amount" of the claim's
-    // transactions up to type "H" for which the billed insurance is responsible.
-    Row claimTotal(int claim, bool secondary);
     // The claim's charges (type up to "H") for which the billed insurance is responsible, with the
     // procedure codes of their MWPRO rows, in entry-number order.
     std::vector<Row> serviceLines(int claim, bool secondary);
@@ -44,7 +41,7 @@ private:
     platform::db::Query &prepared(std::optional<platform::db::Query> &statement, const QString &sql);
 
     platform::db::Connection &db_;
-    std::optional<platform::db::Query> totals_[2], lines_[2], notesQuery_;
+    std::optional<platform::db::Query> lines_[2], notesQuery_;
     QMultiHash<int, Row> notes_;   // by entry number, in the order read
     QHash<QString, std::optional<Row>> insurance_;
     QHash<QString, std::optional<Row>> facilities_;

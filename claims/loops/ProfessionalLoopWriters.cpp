@@ -19,7 +19,7 @@ TdmQuery &dataModule(const BuildState &state)
 }  // namespace
 
 ProfessionalLoopWriters::ProfessionalLoopWriters(const BuildState &state)
-    : dm_(dataModule(state)), providers_(dm_), store_(dm_.connDatapath), segment_(dm_, store_)
+    : dm_(dataModule(state)), providers_(dm_), store_(dm_.connDatapath), segment_(dm_)
 {
 }
 
@@ -48,6 +48,7 @@ void ProfessionalLoopWriters::writeClaim(BuildState &state, const CurrentRows &r
 {
     ClaimPass pass{state, rows, claim, dm_, providers_, store_};
     subscriberloops::prepareClaim(pass);
+    pass.charges = store_.serviceLines(claim.integer(QStringLiteral("Claim Number")), state.secondary());
     subscriberloops::writeSubscriberAndPatient(pass);
     ProfessionalClaimLoop(segment_, diagnoses()).write(pass);
     servicelines::writeServiceLines(pass);

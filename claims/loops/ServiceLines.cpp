@@ -258,7 +258,7 @@ QString diagnosisPointers(const ClaimPass &p, const Row &line)
 
 void writeServiceLines(ClaimPass &p)
 {
-    const std::vector<Row> lines = p.store.serviceLines(p.claim.integer(QStringLiteral("Claim Number")), p.secondary());
+    const std::vector<Row> &lines = p.charges;
     if (lines.empty()) {
         p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" has no transactions."));
         return;
