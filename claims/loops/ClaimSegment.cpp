@@ -1,7 +1,7 @@
 #include "claims/loops/ClaimSegment.h"
 
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/loops/UsStates.h"
 #include "core/data/TdmQuery.h"
 

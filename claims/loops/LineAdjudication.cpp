@@ -1,5 +1,5 @@
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ServiceLines.h"
 #include "core/data/TdmQuery.h"

@@ -1,11 +1,11 @@
 #include "claims/loops/OtherPayerLoops.h"
 
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ProviderLoops.h"
 #include "core/data/TdmQuery.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 using namespace ansisegments;
 
@@ -159,7 +159,7 @@ void writeOtherPayerProvider(ClaimPass &p)
     if (!ids.pin.isEmpty())
         p.state.write(MakeREF(ids.pinQualifier, ids.pin));
     else if (!taxNumber.isEmpty() && taxId)
-        p.state.write(MakeREF("EI", corvessa::AlphaNumOnly(taxNumber, true)));
+        p.state.write(MakeREF("EI", x12::AlphaNumOnly(taxNumber, true)));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "claims/loops/ProfessionalClaimLoop.h"
 
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/loops/ClaimNotes.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ClaimSegment.h"
@@ -9,7 +9,7 @@
 #include "claims/loops/ProfessionalClaimStore.h"
 #include "claims/loops/ProviderLoops.h"
 #include "core/data/TdmQuery.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 using namespace ansisegments;
 
@@ -75,7 +75,7 @@ void ProfessionalClaimLoop::write(ClaimPass &p)
     ClaimSegment::Input input;
     input.PolicyNumber = p.policyNumber;
     input.GroupNumber = p.groupNumber;
-    input.BatchValue = corvessa::PadString(QString::number(p.state.BatchNumber), QStringLiteral("0"), 4, true);
+    input.BatchValue = x12::PadString(QString::number(p.state.BatchNumber), QStringLiteral("0"), 4, true);
     input.ProviderSignature = p.state.signatureOnFile ? QStringLiteral("Y") : QStringLiteral("N");
     input.charges = &p.charges;
     const ClaimSegment::Output clm = segment_.BuildCLM(p.state, p.rows, p.claim, input);

@@ -1,13 +1,13 @@
 #include "claims/loops/ServiceLines.h"
 
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/loops/ClaimNotes.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ProfessionalClaimLoop.h"
 #include "claims/loops/ProfessionalClaimStore.h"
 #include "claims/loops/ProviderLoops.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 #include "platform/Clock.h"
 
 using namespace ansisegments;
@@ -48,7 +48,7 @@ QString procedureCode(const Row &line, const QString &codeSet)
 void checkModifiers(ClaimPass &p, const Row &line)
 {
     for (int n = 1; n <= 4; ++n) {
-        if (corvessa::AlphaNumOnly(line.text(QStringLiteral("Modifier %1").arg(n))).size() == 1) {
+        if (x12::AlphaNumOnly(line.text(QStringLiteral("Modifier %1").arg(n))).size() == 1) {
             p.state.addError(lineMessageHead(p) + QStringLiteral(" has a modifier %1 that is too short.").arg(n));
             return;
         }

@@ -1,13 +1,13 @@
 #include "claims/loops/SubscriberLoops.h"
 
 #include "claims/SegmentBuilders.h"
-#include "claims/X12Elements.h"
+#include "x12/X12Elements.h"
 #include "claims/builder/ClaimSelection.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ProfessionalClaimStore.h"
 #include "claims/loops/UsStates.h"
 #include "core/data/TdmQuery.h"
-#include "core/routines/TextFilters.h"
+#include "x12/TextFilters.h"
 
 #include <QHash>
 
@@ -82,9 +82,9 @@ void writeAddress(ClaimPass &p, const Address &a)
 // The address checks of the subscriber or patient; each message once per build.
 void checkAddress(ClaimPass &p, const Address &a, const QString &chart, const QString &whose)
 {
-    if (corvessa::AlphaNumOnly(a.street1 + a.street2).isEmpty())
+    if (x12::AlphaNumOnly(a.street1 + a.street2).isEmpty())
         p.state.addErrorOnce(chart + QStringLiteral(" has a blank street address in the %1's information.").arg(whose));
-    if (corvessa::AlphaNumOnly(a.city + a.state + a.zip + a.country).isEmpty() || a.state.isEmpty()
+    if (x12::AlphaNumOnly(a.city + a.state + a.zip + a.country).isEmpty() || a.state.isEmpty()
         || (a.country == QLatin1String("USA") && !isUsState(a.state)))
         p.state.addErrorOnce(chart
                              + QStringLiteral(" has an invalid City, State, Zip Code in the %1's information.").arg(whose));
@@ -104,7 +104,7 @@ void writeSocialSecurity(ClaimPass &p, const char *column)
 {
     const QString social = col(p.claim, column);
     if (p.state.PayerID == QLatin1String("01260") && !social.isEmpty())
-        p.state.write(MakeREF("SY", corvessa::AlphaNumOnly(social)));
+        p.state.write(MakeREF("SY", x12::AlphaNumOnly(social)));
 }
 
 QString selfMessagePrefix(const ClaimPass &p, const char *opening)
@@ -115,7 +115,7 @@ QString selfMessagePrefix(const ClaimPass &p, const char *opening)
 
 void writeSubscriberLevel(ClaimPass &p)
 {
-    const QString sequence = p.state.FClaimSeq;
+    const QString sequence = p.state.sequenceCode();
     const QString typeCode = insuranceTypeCode(p);
     const QString filing = claimFilingIndicator(col(p.payer(), "Type"));
     const QString plan = col(p.payer(), "Plan Name");
@@ -172,7 +172,7 @@ QString payerIdentifier(const ClaimPass &p)
 {
     const QString gatewayPhone = p.state.contractorGatewayPhone;
     if (!gatewayPhone.isEmpty()
-        && corvessa::AlphaNumOnly(col(p.rows.ediReceiver, "Data Phone")) == gatewayPhone)
+        && x12::AlphaNumOnly(col(p.rows.ediReceiver, "Data Phone")) == gatewayPhone)
         return col(p.rows.receiver, "Extra 2") + p.state.PayerID;
     if (p.state.FCHouse == QLatin1String("TMHP"))
         return QStringLiteral("206958869S35Z");
@@ -208,7 +208,7 @@ void writePatient(ClaimPass &p)
         p.state.addError(selfMessagePrefix(p, "in claim ")
                          + QStringLiteral("Insured Relationship is \"Self\" although the Insured chart number is "
                                           "different than the patient. ")
-                         + p.state.FClaimSeq);
+                         + p.state.sequenceCode());
     const bool workersComp = col(p.payer(), "Type") == QLatin1String("Worker's Comp");
     p.state.write(MakePAT(workersComp ? QStringLiteral("20") : relationshipCode(col(c, "Insured Relationship"))));
     if (col(c, "gEntityType") == QLatin1String("2"))

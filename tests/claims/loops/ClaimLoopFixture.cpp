@@ -2,11 +2,11 @@
 
 #include "claims/builder/ClaimSelection.h"
 #include "claims/builder/ClaimStatements.h"
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
 #include "claims/loops/ProfessionalLoopWriters.h"
 #include "platform/db/Query.h"
 
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,7 +21,7 @@ const QString &emptyPractice()
 {
     static testsupport::TempDir dir;
     static const QString path = [] {
-        PracticeFixture practice(dir.path());
+        testsupport::PracticeFixture practice(dir.path());
         return practice.dictionaryPath;
     }();
     return path;
@@ -179,8 +179,8 @@ ClaimLoopFixture::Output ClaimLoopFixture::write(bool secondary, int claimNumber
 
     BuildState state;
     state.FCHouse = clearinghouse;
-    state.FClaimType = QStringLiteral("P");
-    state.FClaimSeq = secondary ? QStringLiteral("S") : QStringLiteral("P");
+    state.FClaimType = ClaimType::Professional;
+    state.FClaimSeq = secondary ? ClaimSequence::Secondary : ClaimSequence::Primary;
     state.dataVersion = dataVersion;
     state.options = options;
     state.selection = &selection;

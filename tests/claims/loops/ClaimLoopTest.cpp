@@ -320,7 +320,7 @@ TEST(LoopWritersForBuild, InstitutionalFilesAreRefusedWithAMessage)
     ClaimLoopFixture f;
     f.dm.connDatapath.openFile(f.dictionaryPath);
     BuildState state;
-    state.FClaimType = QStringLiteral("I");
+    state.FClaimType = ClaimType::Institutional;
     state.dm = &f.dm;
     const std::unique_ptr<LoopWriters> loops = makeLoopWriters(state);
     const Row empty;
@@ -328,6 +328,6 @@ TEST(LoopWritersForBuild, InstitutionalFilesAreRefusedWithAMessage)
     loops->writeBillingProvider(state, CurrentRows{empty, empty, empty, empty, empty});
     EXPECT_EQ(state.BuildErrors, "Institutional claim files cannot be built yet. Send these claims as professional "
                                  "claims or on paper.\n");
-    state.FClaimType = QStringLiteral("P");
+    state.FClaimType = ClaimType::Professional;
     EXPECT_NE(dynamic_cast<ProfessionalLoopWriters *>(makeLoopWriters(state).get()), nullptr);
 }

@@ -3,11 +3,11 @@
 // under tests/fixtures/claims/professional/ (QUILLON_UPDATE_GOLDEN=1 rewrites them).
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/builder/ClaimFilters.h"
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
 #include "claims/loops/LoopWritersForBuild.h"
 #include "core/data/TdmQuery.h"
 #include "platform/db/Query.h"
-#include "tests/claims/builder/Golden.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 
@@ -157,6 +157,6 @@ TEST(ProfessionalGolden, DemoPracticeCaseFamilies)
 {
     for (const GoldenCase &c : kCases) {
         SCOPED_TRACE(c.name);
-        expectGolden(QStringLiteral("professional/%1.txt").arg(QLatin1String(c.name)), buildCase(c));
+        testsupport::ExpectGolden(QStringLiteral("claims/professional/%1.txt").arg(QLatin1String(c.name)), buildCase(c), '~');
     }
 }
