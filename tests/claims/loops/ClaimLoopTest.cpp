@@ -6,6 +6,11 @@
 #include "claims/loops/ProfessionalClaimLoop.h"
 #include "platform/db/Query.h"
 
+#include "core/data/VerificationTables.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -330,4 +335,69 @@ TEST(LoopWritersForBuild, InstitutionalFilesAreRefusedWithAMessage)
                                  "claims or on paper.\n");
     state.FClaimType = ClaimType::Professional;
     EXPECT_NE(dynamic_cast<ProfessionalLoopWriters *>(makeLoopWriters(state).get()), nullptr);
+}
+
+namespace {
+
+// A row with the given columns, as a statement would give it.
+Row rowOf(const QVariantMap &columns)
+{
+    QSqlRecord record;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        QSqlField field(it.key(), it.value().metaType());
+        field.setValue(it.value());
+        record.append(field);
+    }
+    return Row(record);
+}
+
+}  // namespace
+
+TEST(ClaimSegment, InstitutionalTypeOfBill)
+{
+    const struct {
+        const char *what;
+        QVariant billType;      // MWUBF "Primary_Bill_Type"; invalid: no MWUBF row
+        const char *defaultType;
+        const char *frequency;  // the claim's "Frequency_Type"
+        const char *composite;  // CLM05
+        bool message;
+    } cases[] = {
+        {"two characters", "13", "", "", "13:A:", false},
+        {"three characters, frequency 7", "131", "", "7", "13:A:7", false},
+        {"frequency 1 does not replace", "131", "", "1", "13:A:1", false},
+        {"the default when the case has none", "", "111", "", "11:A:1", false},
+        {"no MWUBF row, no default", QVariant(), "", "", ":A:", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClaimLoopFixture f;
+        f.dm.connCorvessa.openFolder(f.dir.path());
+        verificationtables::recreate(f.dm.connCorvessa);
+        BuildState state;
+        state.FClaimType = ClaimType::Institutional;
+        state.practiceOptions = rowOf({{"Enforce Accept Assignment", false}});
+        state.options.defaultTypeOfBill = QString::fromLatin1(c.defaultType);
+        const Row claim = rowOf({{"Chart Number", "PAT1"}, {"Claim Number", 1}, {"Case Number", 4},
+                                 {"Frequency_Type", c.frequency}, {"Related to Accident", ""}, {"Accident State", ""},
+                                 {"Related To Employment", false}, {"EPSDT", false}, {"Timely_Filing_Indicator", ""},
+                                 {"Accept Assignment", true}, {"pSignatureOnFile", true}, {"pLastName", "DOE"},
+                                 {"pFirstName", "JANE"}});
+        const Row receiver = rowOf({{"Code", "EDI01"}});
+        const Row payer = rowOf({{"InsuranceCarrier", "INS01"}});
+        const Row provider = rowOf({{"Provider", "PRV1"}});
+        const Row ubf = rowOf({{"Primary_Bill_Type", c.billType}, {"Secondary_Bill_Type", "999"}});
+        const std::vector<Row> charges = {rowOf({{"Amount", "40.0000"}, {"Allowed Amount", QVariant()},
+                                                 {"Place of Service", "22"}})};
+        ClaimSegment::Input input;
+        input.BatchValue = QStringLiteral("000000001");
+        input.ProviderSignature = QStringLiteral("Y");
+        input.typeOfBill = c.billType.isValid() ? &ubf : nullptr;
+        input.charges = &charges;
+        const ClaimSegment::Output out =
+            ClaimSegment(f.dm).BuildCLM(state, CurrentRows{receiver, receiver, receiver, payer, provider}, claim, input);
+        EXPECT_EQ(out.segment, "CLM*PAT1-1*40***" + std::string(c.composite) + "*Y*A*Y*Y*********Y~");
+        EXPECT_EQ(out.placeOfService, "22");
+        EXPECT_EQ(state.BuildErrors.contains("Chart PAT1 Case Number 4 does not have a Type of Bill"), c.message);
+    }
 }
