@@ -17,46 +17,51 @@
 
 #include <cstdint>
 
+// Marks a function of this interface as exported. The library is built with hidden visibility and
+// keeps the static layers inside it private, so only what carries this mark is visible to a program
+// that loads it: every new export is declared here, inside the extern "C" block, with the mark.
+#define QUILLONUT_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
 
 // Shows "Backup Reports" over the caller's window: backs up the reports folder and the shared key-ring
 // folder of the root data path into "<ClearinghouseCode>_<submitter ID>.zip", or restores the reports
 // folder from such an archive. The product folder is not used.
-void dllDoBackupRestore(void *window, const unsigned char *reportsFolder, const unsigned char *rootDataPath,
+QUILLONUT_EXPORT void dllDoBackupRestore(void *window, const unsigned char *reportsFolder, const unsigned char *rootDataPath,
                         const unsigned char *productFolder, const unsigned char *clearinghouseCode,
                         const unsigned char *submitterId);
 
 // Enciphers a password or pass phrase for storing (chained mode).
-void dllEncryptpwd(unsigned char *result, void *window, const unsigned char *plainText);
+QUILLONUT_EXPORT void dllEncryptpwd(unsigned char *result, void *window, const unsigned char *plainText);
 
 // Deciphers a stored password or pass phrase (chained mode); an empty text gives an empty result.
-void dllDecryptpwd(unsigned char *result, void *window, const unsigned char *cipherText);
+QUILLONUT_EXPORT void dllDecryptpwd(unsigned char *result, void *window, const unsigned char *cipherText);
 
 // Whether a stored text deciphers: its plain text, or "!" when it does not. Mode 0 deciphers in the
 // chained mode, any other block by block.
-void dllCheckPwd(unsigned char *result, void *window, const unsigned char *cipherText, int32_t mode);
+QUILLONUT_EXPORT void dllCheckPwd(unsigned char *result, void *window, const unsigned char *cipherText, int32_t mode);
 
 // The armoured public key of the named key (every public key for an empty name), cut to 255 characters
 // and then to `maxLength`, written with a terminating zero into `text`. The result is that of the gpg
 // run: 0 when it took place, also when gpg is missing (the text is then empty).
-int32_t dllExportkeytostr(const unsigned char *keyName, char *text, int32_t maxLength);
+QUILLONUT_EXPORT int32_t dllExportkeytostr(const unsigned char *keyName, char *text, int32_t maxLength);
 
 // Encrypts a claim file for the clearinghouse into the file's name followed by ".pgp", for both keys.
 // The result is that path when the file was made; empty (after gpg's message) means: do not send.
-void dllDoEncryptGPG(unsigned char *result, void *window, const unsigned char *file, const unsigned char *firstKey,
+QUILLONUT_EXPORT void dllDoEncryptGPG(unsigned char *result, void *window, const unsigned char *file, const unsigned char *firstKey,
                      const unsigned char *secondKey);
 
 // Decrypts a downloaded file into the destination folder with the stored (enciphered) pass phrase. The
 // result is the decrypted file's path, or the given file when decryption failed. With the quiet flag
 // the messages go to the library's output text instead of message boxes; with the delete-source flag
 // a decrypted input file is deleted. Flags: 0 is false, any other value of the low byte true.
-void dllDoDecryptGPG(unsigned char *result, void *window, const unsigned char *destinationFolder,
+QUILLONUT_EXPORT void dllDoDecryptGPG(unsigned char *result, void *window, const unsigned char *destinationFolder,
                      const unsigned char *file, const unsigned char *storedPassPhrase, int32_t quiet,
                      int32_t deleteSource);
 
 // Puts a downloaded file into the destination folder: deletes an empty one, decrypts an ASC, PGP or GPG
 // file there (quietly), and moves any other, keeping an existing file of that name with the flag set.
-void dllDecryptCopyFile(void *window, const unsigned char *destinationFolder, const unsigned char *file,
+QUILLONUT_EXPORT void dllDecryptCopyFile(void *window, const unsigned char *destinationFolder, const unsigned char *file,
                         int32_t keepExisting);
 
 }

@@ -3,8 +3,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // The program refuses to start when one of its three libraries is missing beside it.
 TEST(Deliverables, MissingLibraryStopsTheProgramAtStart)
@@ -32,4 +35,40 @@ TEST(Deliverables, EveryBinaryCarriesTheVersion)
 {
     for (const char *file : {"quillon", "updatecv4", "libquillonut.so", "libquillonco.so", "libquillondu.so"})
         EXPECT_EQ(platform::fileversion::ofFile(testsupport::binDir() + "/" + file), platform::fileversion::current()) << file;
+}
+
+// A library shows a loading program its extern "C" interface and nothing else: no C++ internals, no
+// data (a built-in pass phrase among them) that could clash with the program's own copies. Checked on
+// the dynamic symbol table, so an export added to an interface passes as long as it follows its naming.
+TEST(Deliverables, LibrariesExportOnlyTheirInterface)
+{
+    struct Library {
+        const char *file;
+        QStringList prefixes;   // how the names of the interface's functions start
+    };
+    const Library libraries[] = {
+        {"libquillonut.so", {"dll"}},
+        {"libquillonco.so", {"dll"}},
+        {"libquillondu.so", {"Cv_", "Av_"}},
+    };
+    // What the linker itself defines in every shared library.
+    const QStringList linkerSymbols = {"__bss_start", "_edata", "_end", "_init", "_fini"};
+    for (const Library &library : libraries) {
+        SCOPED_TRACE(library.file);
+        QProcess nm;
+        nm.start("nm", {"-D", "--defined-only", testsupport::binDir() + "/" + library.file});
+        ASSERT_TRUE(nm.waitForFinished(30000));
+        ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+        QStringList stray;
+        for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
+            const QString name = QString::fromLatin1(line).section(' ', 2).trimmed();
+            if (name.isEmpty() || linkerSymbols.contains(name))
+                continue;
+            const bool inInterface = std::any_of(library.prefixes.begin(), library.prefixes.end(),
+                                                 [&name](const QString &prefix) { return name.startsWith(prefix); });
+            if (!inInterface)
+                stray << name;
+        }
+        EXPECT_EQ(stray, QStringList()) << "exported beside the interface";
+    }
 }
