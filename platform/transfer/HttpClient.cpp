@@ -16,6 +16,11 @@ QString shown(const QString &url)
     return QUrl(url).toDisplayString(QUrl::RemoveUserInfo);
 }
 
+bool isSecure(const QString &url)
+{
+    return QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 HttpClient::HttpClient() : HttpClient(Options()) {}
@@ -37,7 +42,9 @@ void HttpClient::prepare(const QString &url)
     CURL *curl = easy_.handle();
     curl_easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never lowers the scheme: what was to go over HTTPS (a pass phrase in a post) must not
+    // be sent on in the clear.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, isSecure(url) ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     switch (options_.proxy) {
@@ -50,6 +57,19 @@ void HttpClient::prepare(const QString &url)
         curl_easy_setopt(curl, CURLOPT_PROXY, options_.proxyAddress.toUtf8().constData());
         break;
     }
+}
+
+Result HttpClient::perform(const QString &url, const QString &what, bool only200)
+{
+    Result result = easy_.perform(what);
+    if (!result.ok && result.code == CURLE_UNSUPPORTED_PROTOCOL && isSecure(url)) {
+        const char *next = nullptr;
+        curl_easy_getinfo(easy_.handle(), CURLINFO_REDIRECT_URL, &next);
+        result.error = easy_.mask(QStringLiteral("%1: the server sent the request on to %2, which is not secure; it was "
+                                                 "not followed.")
+                                      .arg(what, next ? shown(QString::fromUtf8(next)) : QStringLiteral("an address")));
+    }
+    return finish(url, result, only200);
 }
 
 Result HttpClient::finish(const QString &url, Result result, bool only200) const
@@ -76,7 +96,7 @@ Result HttpClient::getToFile(const QString &url, const QString &path)
         return opened;
     prepare(url);
     easy_.setSink([&file](const char *data, size_t size) { return file.write(data, size); });
-    Result result = finish(url, easy_.perform(QStringLiteral("Error downloading %1").arg(shown(url))), true);
+    Result result = perform(url, QStringLiteral("Error downloading %1").arg(shown(url)), true);
     if (result.ok && !file.commit(&result.error))
         result.ok = false;
     return result;   // an uncommitted download is removed with `file`
@@ -92,7 +112,7 @@ Result HttpClient::getText(const QString &url, QByteArray *body)
         body->append(data, qsizetype(size));
         return size;
     });
-    return finish(url, easy_.perform(QStringLiteral("Error downloading %1").arg(shown(url))), false);
+    return perform(url, QStringLiteral("Error downloading %1").arg(shown(url)), false);
 }
 
 Result HttpClient::post(const QString &url, const QByteArray &body, const QByteArray &contentType, QByteArray *reply)
@@ -112,7 +132,7 @@ Result HttpClient::post(const QString &url, const QByteArray &body, const QByteA
         reply->append(data, qsizetype(size));
         return size;
     });
-    Result result = finish(url, easy_.perform(QStringLiteral("Error posting to %1").arg(shown(url))), false);
+    Result result = perform(url, QStringLiteral("Error posting to %1").arg(shown(url)), false);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
     return result;

@@ -10,7 +10,8 @@ namespace platform::transfer {
 
 // Synchronous HTTP and HTTPS requests. Each call returns when the answer is complete (or failed),
 // with the HTTP status in the result. Only http:// and https:// addresses are followed, redirects
-// included; certificates are checked against the system store.
+// included, and a redirect from HTTPS never to plain HTTP; certificates are checked against the
+// system store.
 class HttpClient {
 public:
     // How requests reach the server: straight, through the proxy of the environment (http_proxy,
@@ -40,6 +41,7 @@ public:
 private:
     Result checkAddress(const QString &url) const;
     void prepare(const QString &url);
+    Result perform(const QString &url, const QString &what, bool only200);
     Result finish(const QString &url, Result result, bool only200) const;
 
     Options options_;

@@ -98,12 +98,25 @@ void LocalServer::stop()
     }
 }
 
-bool HttpServer::start()
+bool HttpServer::start(bool tls)
 {
+    tls_ = tls;
     QDir().mkpath(files());
     const QString script = testsupport::sourceDir() + "/tests/platform/transfer/http_server.py";
     const int port = freePort();
-    return launch(QStringLiteral("python3"), {script, "--port", QString::number(port), "--root", files()}, port);
+    QStringList arguments = {script, "--port", QString::number(port), "--root", files(), "--log", dir_.file("requests.log")};
+    if (tls) {
+        if (!makeCertificate(certificate(), dir_.file("key.pem"), &error_))
+            return false;
+        arguments << "--cert" << certificate() << "--key" << dir_.file("key.pem");
+    }
+    return launch(QStringLiteral("python3"), arguments, port);
+}
+
+QByteArray HttpServer::requests() const
+{
+    QFile file(dir_.file("requests.log"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool makeCertificate(const QString &certFile, const QString &keyFile, QString *error)

@@ -32,12 +32,22 @@ protected:
     QString error_;
 };
 
-// python3 running http_server.py over the folder files().
+// python3 running http_server.py over the folder files(); with `tls` it speaks HTTPS with a certificate
+// of its own (certificate(), to be trusted as the client's CA file). Every request it receives is
+// written to requests().
 class HttpServer : public LocalServer {
 public:
-    bool start();
+    bool start(bool tls = false);
     QString files() const { return dir_.path() + "files/"; }
-    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+    QString certificate() const { return dir_.path() + "cert.pem"; }
+    QByteArray requests() const;
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(port_).arg(path);
+    }
+
+private:
+    bool tls_ = false;
 };
 
 // A self-signed certificate for 127.0.0.1 (and "localhost"), made with openssl.

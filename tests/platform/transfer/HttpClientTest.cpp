@@ -167,3 +167,35 @@ TEST_F(HttpClientTest, ProxyModes)
     EXPECT_FALSE(viaEnvironment.ok);
     EXPECT_FALSE(viaAddress.ok);
 }
+
+// A redirect from HTTPS to plain HTTP is never followed: the post (a pass phrase in it) does not reach
+// the plain server, whatever the status; a redirect that stays on HTTPS is followed.
+TEST(HttpClientRedirects, NeverFromHttpsToHttp)
+{
+    testsupport::HttpServer secure, plain;
+    ASSERT_TRUE(secure.start(true)) << secure.error().toStdString();
+    ASSERT_TRUE(plain.start()) << plain.error().toStdString();
+    writeFile(plain.files() + "a.txt", "plain");
+    writeFile(secure.files() + "a.txt", "secure");
+    HttpClient::Options options;
+    options.timeoutSeconds = 10;
+    options.caFile = secure.certificate();
+    HttpClient client(options);
+
+    for (const char *code : {"301", "302", "307", "308"}) {
+        SCOPED_TRACE(code);
+        const QString lowered = secure.url(QStringLiteral("/redirect-to/%1?%2").arg(code, plain.url("/echo")));
+        QByteArray reply;
+        const Result posted = client.post(lowered, "<PGP>pass phrase</PGP>", "text/xml", &reply);
+        EXPECT_FALSE(posted.ok);
+        EXPECT_TRUE(posted.error.contains("not secure")) << posted.error.toStdString();
+        QByteArray body;
+        EXPECT_FALSE(client.getText(secure.url(QStringLiteral("/redirect-to/%1?%2").arg(code, plain.url("/files/a.txt"))), &body).ok);
+    }
+    EXPECT_EQ(plain.requests(), "");
+
+    QByteArray body;
+    const Result kept = client.getText(secure.url("/redirect-to/302?" + secure.url("/files/a.txt")), &body);
+    EXPECT_TRUE(kept.ok) << kept.error.toStdString();
+    EXPECT_EQ(body, "secure");
+}
