@@ -1,6 +1,7 @@
 #include "updater/FileUpdater.h"
 
 #include "platform/Paths.h"
+#include "platform/ProgramFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,12 @@ FileUpdater::Report FileUpdater::run(const QString &address)
     const platform::transfer::Result fetched = platform::transfer::HttpClient(options_).getToFile(address, download);
     if (!fetched.ok)
         return {Outcome::DownloadFailed, fetched.error};
+    // Whatever came with a 200 (a web page, a file cut short, another program) is checked before it
+    // may take the program's place; a refused download is not kept.
+    if (const QString refusal = platform::programfile::refusal(download, name); !refusal.isEmpty()) {
+        QFile::remove(download);
+        return {Outcome::Refused, refusal + QLatin1Char(' ') + name + QStringLiteral(" was not updated.")};
+    }
 
     // A file that cannot be replaced keeps its old version; the download waits in "temp".
     if (!platform::paths::replaceFileKeepingMode(download, folder_ + name))

@@ -1,3 +1,4 @@
+#include "tests/platform/ProgramFiles.h"
 #include "tests/support/LocalServers.h"
 #include "updater/FileUpdater.h"
 
@@ -19,10 +20,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start()) << server.error().toStdString();
-        writeFile(server.files() + "quillon", "new program");
-        writeFile(folder.file("quillon"), "old program");
+        writeFile(server.files() + "quillon", newProgram);
+        writeFile(folder.file("quillon"), oldProgram);
         QFile::setPermissions(folder.file("quillon"), kProgramMode);
     }
+
+    const QByteArray oldProgram = programfiles::ofVersion("3.1.0.0");
+    const QByteArray newProgram = programfiles::ofVersion("3.2.0.0");
 
     QStringList waiting() const { return QDir(folder.file("temp")).entryList(QDir::Files | QDir::Hidden); }
 
@@ -47,7 +51,7 @@ TEST_F(UpdaterTest, ReplacesTheFileBesideTheUpdaterKeepingItsRunBit)
     const FileUpdater::Report report = FileUpdater(folder.path(), {}).run(server.url("/files/quillon"));
     EXPECT_EQ(report.outcome, FileUpdater::Outcome::Replaced);
     EXPECT_TRUE(report.message.isEmpty());
-    EXPECT_EQ(readFile(folder.file("quillon")), "new program");
+    EXPECT_EQ(readFile(folder.file("quillon")), newProgram);
     EXPECT_EQ(QFile::permissions(folder.file("quillon")) & 0x0777, kProgramMode & 0x0777);
     EXPECT_EQ(waiting(), QStringList());
 }
@@ -58,7 +62,7 @@ TEST_F(UpdaterTest, FailedDownloadTouchesNothing)
         const FileUpdater::Report report = FileUpdater(folder.path(), {}).run(server.url(path));
         EXPECT_EQ(report.outcome, FileUpdater::Outcome::DownloadFailed) << path;
         EXPECT_FALSE(report.message.isEmpty());
-        EXPECT_EQ(readFile(folder.file("quillon")), "old program");
+        EXPECT_EQ(readFile(folder.file("quillon")), oldProgram);
         EXPECT_EQ(waiting(), QStringList());
     }
     const FileUpdater::Report unsafe = FileUpdater(folder.path(), {}).run(server.url("/files/.."));
@@ -69,12 +73,12 @@ TEST_F(UpdaterTest, FailedDownloadTouchesNothing)
 // A file that cannot be replaced stays as it was, and the download waits in "temp".
 TEST_F(UpdaterTest, FileThatCannotBeReplacedKeepsTheDownloadWaiting)
 {
-    writeFile(server.files() + "busy", "new");
+    writeFile(server.files() + "busy", newProgram);
     writeFile(folder.file("busy/held-open"), "x");   // a non-empty folder of that name cannot be renamed over
     const FileUpdater::Report report = FileUpdater(folder.path(), {}).run(server.url("/files/busy"));
     EXPECT_EQ(report.outcome, FileUpdater::Outcome::NotReplaced);
     EXPECT_EQ(report.message, "busy was not updated. The file may have been in use.");
-    EXPECT_EQ(readFile(folder.file("temp/busy")), "new");
+    EXPECT_EQ(readFile(folder.file("temp/busy")), newProgram);
     EXPECT_TRUE(QFileInfo(folder.file("busy")).isDir());
 }
 
@@ -99,6 +103,68 @@ TEST_F(UpdaterTest, ProgramReplacesTheFileBesideItself)
     updater.start(program, {server.url("/files/quillon"), "ignored"});
     ASSERT_TRUE(updater.waitForFinished(60000)) << updater.readAll().toStdString();
     EXPECT_EQ(updater.exitCode(), 0) << updater.readAll().toStdString();
-    EXPECT_EQ(readFile(folder.file("quillon")), "new program");
+    EXPECT_EQ(readFile(folder.file("quillon")), newProgram);
     EXPECT_EQ(QFile::permissions(folder.file("quillon")) & 0x0777, kProgramMode & 0x0777);
+
+}
+
+// Over HTTPS with the server's certificate trusted: only a complete 200 answer carrying a whole program
+// of this project replaces the program; every other answer leaves it exactly as it was, with nothing
+// left in "temp".
+TEST(UpdaterDownloads, OnlyAWholeProgramReplacesTheOldOne)
+{
+    testsupport::HttpServer server;
+    ASSERT_TRUE(server.start(true)) << server.error().toStdString();
+    testsupport::TempDir folder;
+    const QByteArray oldProgram = programfiles::ofVersion("3.1.0.0");
+    const QByteArray newProgram = programfiles::ofVersion("3.2.0.0");
+    platform::transfer::HttpClient::Options options;
+    options.timeoutSeconds = 2;
+    options.caFile = server.certificate();
+
+    struct Case {
+        const char *label;
+        const char *path;   // the server's way of answering, followed by the file "quillon"
+        QByteArray served;  // what the server holds as "quillon"; null: nothing
+        FileUpdater::Outcome outcome;
+        const char *said;   // part of the message
+    };
+    using O = FileUpdater::Outcome;
+    const Case cases[] = {
+        {"complete 200", "/files/", newProgram, O::Replaced, ""},
+        {"404", "/files/", QByteArray(), O::DownloadFailed, "404"},
+        {"body shorter than its length", "/short/", newProgram, O::DownloadFailed, "quillon"},
+        {"chunked body cut off", "/chunked-cut/", newProgram, O::DownloadFailed, "quillon"},
+        {"web page with 200", "/html/", newProgram, O::Refused, "is not a program for this computer"},
+        {"empty 200", "/empty/", newProgram, O::Refused, "is empty"},
+        {"HTTP/1.0 cut short without a length", "/http10-cut/", newProgram, O::Refused, "is incomplete"},
+        {"a file of another program", "/files/", programfiles::foreign(), O::Refused, "is not a program of Tessaline"},
+        {"stalled body", "/stall/", newProgram, O::DownloadFailed, "quillon"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(server.files() + "quillon");
+        if (!c.served.isNull())
+            writeFile(server.files() + "quillon", c.served);
+        writeFile(folder.file("quillon"), oldProgram);
+        QFile::setPermissions(folder.file("quillon"), kProgramMode);
+        const FileUpdater::Report report =
+            FileUpdater(folder.path(), options).run(server.url(QString::fromLatin1(c.path) + "quillon"));
+        EXPECT_EQ(report.outcome, c.outcome) << report.message.toStdString();
+        EXPECT_TRUE(report.message.contains(c.said)) << report.message.toStdString();
+        if (c.outcome == O::Refused) {
+            EXPECT_TRUE(report.message.endsWith("quillon was not updated.")) << report.message.toStdString();
+        }
+        EXPECT_EQ(readFile(folder.file("quillon")), c.outcome == O::Replaced ? newProgram : oldProgram);
+        EXPECT_EQ(QFile::permissions(folder.file("quillon")) & 0x0777, kProgramMode & 0x0777);
+        EXPECT_EQ(QDir(folder.file("temp")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A server whose certificate is not trusted is not asked for the file.
+    options.caFile.clear();
+    writeFile(server.files() + "quillon", newProgram);
+    writeFile(folder.file("quillon"), oldProgram);
+    const FileUpdater::Report untrusted = FileUpdater(folder.path(), options).run(server.url("/files/quillon"));
+    EXPECT_EQ(untrusted.outcome, FileUpdater::Outcome::DownloadFailed);
+    EXPECT_EQ(readFile(folder.file("quillon")), oldProgram);
 }
