@@ -5,6 +5,7 @@
 #include "core/routines/UpdateFile.h"
 #include "core/routines/WebParser.h"
 #include "platform/Paths.h"
+#include "platform/ProgramFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,14 @@ const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\"?>");
 QString versionText(const corvessa::TUpdateRecord &record)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(record.major).arg(record.minor).arg(record.release).arg(record.build);
+}
+
+// Whether a record of the update list names the file `upperName` (its file-name part, upper-cased):
+// a "FILE" record whose file name occurs in it. A record without a file name names no file.
+bool names(const corvessa::TUpdateRecord &record, const QString &upperName)
+{
+    const QString listed = record.fileName.trimmed().toUpper();
+    return record.kind == kFileRecord && !listed.isEmpty() && upperName.contains(listed);
 }
 
 bool isNewer(const corvessa::TUpdateRecord &listed, const corvessa::FileVersionNumbers &file)
@@ -92,12 +101,12 @@ TdmWebServices::Availability TdmWebServices::UpdateAvailable(const QString &file
     const QString programName = QFileInfo(services_.programPath).fileName().toUpper();
     for (int i = 0; i < list.Count(); ++i) {
         const corvessa::TUpdateRecord &record = list.GetItem(i);
-        const QString listedName = record.fileName.toUpper();
-        if (record.kind != kFileRecord || !name.contains(listedName))
+        if (!names(record, name))
             continue;
-        if (programName.contains(listedName))
+        if (names(record, programName))
             AvailableVersion = versionText(record);
         result.newer = isNewer(record, installed);
+        result.listedVersion = versionText(record);
         break;
     }
     return result;
@@ -109,13 +118,14 @@ QString TdmWebServices::UpdateAvailableVer(const QString &fileName)
     const corvessa::TUpdateFile list(fetchUpdateList(), QString());
     for (int i = 0; i < list.Count(); ++i) {
         const corvessa::TUpdateRecord &record = list.GetItem(i);
-        if (record.kind == kFileRecord && name.contains(record.fileName.toUpper()))
+        if (names(record, name))
             return versionText(record);
     }
     return {};
 }
 
-void TdmWebServices::DownloadUpdate(const QString &fileName, bool useProxy, ProgressReporter *progress)
+void TdmWebServices::DownloadUpdate(const QString &fileName, bool useProxy, ProgressReporter *progress,
+                                    const QString &expectedVersion)
 {
     if (!platform::paths::isSafeComponent(fileName))
         throw WebServiceError(QStringLiteral("The file name %1 cannot be downloaded.").arg(fileName).toStdString());
@@ -129,13 +139,23 @@ void TdmWebServices::DownloadUpdate(const QString &fileName, bool useProxy, Prog
             return true;
         };
     }
+    // The file arrives beside its target under a name of its own, and takes the target's place only
+    // when it is a whole program of this project (of the listed version, when the list named one).
     const QString target = programFolder() + fileName;
-    const platform::transfer::Result fetched =
-        platform::transfer::HttpClient(options).getToFile(server.updateAddress(server.UpdatePath + QLatin1Char('/') + fileName), target);
+    const QString download = programFolder() + QLatin1Char('.') + fileName + QStringLiteral(".download");
+    const platform::transfer::Result fetched = platform::transfer::HttpClient(options).getToFile(
+        server.updateAddress(server.UpdatePath + QLatin1Char('/') + fileName), download);
     if (progress)
         progress->endJob();
     if (!fetched.ok)
         throw WebServiceError(fetched.error.toStdString());
+    QString refusal = platform::programfile::refusal(download, fileName, expectedVersion);
+    if (refusal.isEmpty() && !platform::paths::replaceFileKeepingMode(download, target, &refusal) && refusal.isEmpty())
+        refusal = QStringLiteral("%1 could not be replaced.").arg(target);
+    if (!refusal.isEmpty()) {
+        QFile::remove(download);
+        throw WebServiceError((refusal + QLatin1Char(' ') + fileName + QStringLiteral(" was not updated.")).toStdString());
+    }
 
     // A first download of the updater has no run bit to keep.
     if (fileName == QLatin1String(UpdaterName)) {

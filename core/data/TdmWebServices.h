@@ -57,7 +57,8 @@ public:
 
     struct Availability {
         bool newer = false;
-        QString notice;   // "Could not find the file specified. ..." when the file is missing
+        QString notice;          // "Could not find the file specified. ..." when the file is missing
+        QString listedVersion;   // the version of the record that decided; empty when none did
     };
 
     explicit TdmWebServices(Services services, QObject *parent = nullptr);
@@ -73,16 +74,18 @@ public:
 
     // Whether the update list names a newer version (major, minor or release; the build does not
     // count) of the file `fileName`, or of the running program when it is empty. The first "FILE"
-    // record whose name occurs in the file's name decides. Throws when the list cannot be fetched
+    // record whose name occurs in the file's name decides (a record without a name names no file). Throws when the list cannot be fetched
     // or read.
     Availability UpdateAvailable(const QString &fileName);
     // The listed version of the file (of the running program when empty) as "major.minor.release.build",
     // or empty when the list does not name it.
     QString UpdateAvailableVer(const QString &fileName);
-    // Fetches `fileName` from the update folder into the program folder, through the system's proxy
-    // when `useProxy`. Only a complete answer 200 replaces the old file, which keeps its run bit; a
-    // new updater is made runnable. Throws when the download fails.
-    void DownloadUpdate(const QString &fileName, bool useProxy, ProgressReporter *progress);
+    // Fetches the program file `fileName` from the update folder into the program folder, through the
+    // system's proxy when `useProxy`. Only a complete answer 200 that is a whole program of this
+    // project (of `expectedVersion`, when not empty) replaces the old file, which keeps its run bit; a
+    // new updater is made runnable. Throws when the download fails or is refused, the old file kept.
+    void DownloadUpdate(const QString &fileName, bool useProxy, ProgressReporter *progress,
+                        const QString &expectedVersion = QString());
 
     // The address of the running program's file on the update server: what the updater fetches.
     QString updaterAddress() const;

@@ -34,6 +34,8 @@ UpdateServer UpdateServer::fromRegistry(const platform::Registry &registry)
         if (!server.UpdatePath.endsWith(QLatin1Char('/')))
             server.UpdatePath += QLatin1Char('/');
     }
+    if (read("UpdateScheme").compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0)
+        server.UpdateSecure = false;
     if (read("WebServiceScheme").compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0)
         server.WebServiceSecure = false;
     bool number = false;

@@ -104,11 +104,14 @@ void ProgramStart::createWebServices()
     dmWebServices = keep(new TdmWebServices(std::move(services)));
 }
 
-void ProgramStart::runUpdateCheck(bool silent)
+void ProgramStart::runUpdateCheck(bool silent, bool force)
 {
     UpdateCheck check(*dmWebServices, prompter_, frmProgress,
                       [this] { QMetaObject::invokeMethod(frmMain, &QWidget::close, Qt::QueuedConnection); });
-    check.CheckUpdates(silent, UpdateOptions::saved(values_));
+    // "Force Update" is never saved: it comes with the request, the other options from the files.
+    UpdateOptions options = UpdateOptions::saved(values_);
+    options.forceUpdate = force;
+    check.CheckUpdates(silent, options);
 }
 
 void ProgramStart::runBackupRestore()
@@ -133,12 +136,12 @@ void ProgramStart::connectCommands()
     if (activitiesUsable_)
         frm837->connectCommands(*frmMain);
     frmFTPSetup->connectCommands(*frmMain);
-    targets.checkForUpdates = [this](bool silent) { runUpdateCheck(silent); };
+    targets.checkForUpdates = [this](bool silent, bool force) { runUpdateCheck(silent, force); };
     targets.startupUpdateCheck = [this] {
         // Whatever happens to the check at start (no network, an unreadable list), the program goes on.
         try {
             if (UpdateOptions::saved(values_).autoUpdate)
-                runUpdateCheck(true);
+                runUpdateCheck(true, false);
         } catch (...) {
         }
     };

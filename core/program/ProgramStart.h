@@ -62,8 +62,9 @@ private:
     }
     void createDataModule();
     void createWebServices();
-    // The update check, silent at start or not; the end of the program is requested when it starts the updater.
-    void runUpdateCheck(bool silent);
+    // The update check, silent at start or not, forced by Program Setup's "Force Update" or not; the
+    // end of the program is requested when it starts the updater.
+    void runUpdateCheck(bool silent, bool force);
     void connectCommands();
     void runBackupRestore();
 

@@ -249,7 +249,7 @@ void TfrmMain::Support1Click()
 
 void TfrmMain::Updates1Click()
 {
-    run([this] { targets.checkForUpdates(false); });
+    run([this] { targets.checkForUpdates(false, false); });
 }
 
 void TfrmMain::BackupReports2Click()
@@ -333,7 +333,7 @@ void TfrmMain::ProgramSetupClick()
     run([this] {
         const bool forceUpdate = targets.showProgramSetup(0);
         if (forceUpdate && targets.checkForUpdates)
-            targets.checkForUpdates(false);
+            targets.checkForUpdates(false, true);
     });
 }
 

@@ -33,8 +33,9 @@ public:
         // Shows Program Setup modally on the given tab (0 "&General", 3 "&Updates/Support");
         // answers whether its "Force Update" is ticked when it closes.
         std::function<bool(int tab)> showProgramSetup;
-        // The update check, silent or not; and the start's silent check when its setting is on.
-        std::function<void(bool silent)> checkForUpdates;
+        // The update check, silent or not, and forced (Program Setup's "Force Update": the updater is
+        // started without asking) or not; and the start's silent check when its setting is on.
+        std::function<void(bool silent, bool force)> checkForUpdates;
         std::function<void()> startupUpdateCheck;
         // Closes the reports and 835 connections and runs the backup or restore of the reports.
         std::function<void()> backupRestore;

@@ -26,7 +26,7 @@ bool UpdateCheck::CheckUpdates(bool silent, const UpdateOptions &options)
     const TdmWebServices::Availability updater = web_.UpdateAvailable(web_.updaterPath());
     showNotice(updater.notice);
     if (updater.newer)
-        web_.DownloadUpdate(updaterName, options.useProxy, progress_);
+        web_.DownloadUpdate(updaterName, options.useProxy, progress_, updater.listedVersion);
 
     bool offered = options.forceUpdate;
     if (!offered) {

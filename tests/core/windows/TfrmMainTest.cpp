@@ -64,7 +64,7 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
     TfrmMain w(values, prompter);
     // Every command has its target: the start states alone decide.
     w.targets.showProgramSetup = [](int) { return false; };
-    w.targets.checkForUpdates = [](bool) {};
+    w.targets.checkForUpdates = [](bool, bool) {};
     w.targets.backupRestore = w.targets.fileMaintenance = w.targets.sendClaims = w.targets.primaryEOBs = [] {};
     w.targets.receiveOnly = w.targets.viewClaimResponses = w.targets.openSavedReport = w.targets.claimsSetup = [] {};
     w.targets.era835Setup = w.targets.connectionSetup = w.targets.clearinghouseVendor = w.targets.about = [] {};
@@ -170,15 +170,22 @@ TEST_F(MainWindow, CommandErrorsAreShownAndProgramSetupMayForceTheUpdateCheck)
 {
     TfrmMain w(values, prompter);
     w.targets.sendClaims = [] { throw std::runtime_error("The claim file could not be written."); };
-    QList<bool> checks;
-    w.targets.showProgramSetup = [](int tab) { return tab == 0; };
-    w.targets.checkForUpdates = [&checks](bool silent) { checks << silent; };
+    // Each check as (silent, forced).
+    QList<QPair<bool, bool>> checks;
+    bool forceTicked = true;
+    w.targets.showProgramSetup = [&forceTicked](int tab) { return tab == 0 && forceTicked; };
+    w.targets.checkForUpdates = [&checks](bool silent, bool force) { checks.append({silent, force}); };
     w.SendClaims1Click();
     EXPECT_EQ(prompter.shown, QStringList{"The claim file could not be written."});
     w.Support1Click();
     EXPECT_TRUE(checks.isEmpty());
+    // "Force Update" ticked when Program Setup closes: a forced check, not an ordinary one.
     w.ProgramSetupClick();
-    EXPECT_EQ(checks, QList<bool>{false});
+    EXPECT_EQ(checks, (QList<QPair<bool, bool>>{{false, true}}));
+    forceTicked = false;
+    w.ProgramSetupClick();
+    w.Updates1Click();
+    EXPECT_EQ(checks, (QList<QPair<bool, bool>>{{false, true}, {false, false}}));
 }
 
 TEST_F(MainWindow, BackupOrRestoreEndsTheProgramUnlessItFails)

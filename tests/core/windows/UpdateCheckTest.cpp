@@ -1,6 +1,7 @@
 #include "core/data/TdmWebServices.h"
 #include "core/routines/UpdateFile.h"
 #include "core/windows/UpdateCheck.h"
+#include "tests/platform/ProgramFiles.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/LocalServers.h"
 
@@ -12,10 +13,10 @@
 
 namespace {
 
-// A program file of this project as the version reader sees it.
+// A program file of this project of that version.
 QByteArray programFile(const char *version)
 {
-    return QByteArray("\x7f" "ELF...\x01TSLN-FILE-VERSION=") + version + "\x01...";
+    return programfiles::ofVersion(QString::fromLatin1(version));
 }
 
 bool isRunnable(const QString &path)
@@ -23,13 +24,13 @@ bool isRunnable(const QString &path)
     return QFileInfo(path).permissions().testFlag(QFileDevice::ExeOwner);
 }
 
-// The update server's folder is the HTTP server's "/files/"; the program folder holds "quillon" 3.1.18.0
-// and "updatecv4" 4.0.0.0 (runnable).
+// The update server (HTTPS, its certificate trusted) has its folder at "/files/"; the program folder
+// holds "quillon" 3.1.18.0 and "updatecv4" 4.0.0.0 (runnable).
 class UpdateCheckTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        ASSERT_TRUE(server.start(true)) << server.error().toStdString();
         testsupport::writeFile(programFolder.file("quillon"), programFile("3.1.18.0"));
         testsupport::writeFile(updater(), programFile("4.0.0.0"));
         QFile(updater()).setPermissions(QFile(updater()).permissions() | QFileDevice::ExeOwner);
@@ -43,6 +44,7 @@ protected:
         services.server.configuredPort = server.port();
         services.server.useStandardPort(false);
         services.http.timeoutSeconds = 10;
+        services.http.caFile = server.certificate();
         services.startProgram = [this](const QString &program, const QStringList &arguments) {
             started.append(program);
             started.append(arguments);
@@ -87,6 +89,8 @@ TEST_F(UpdateCheckTest, FirstMatchingFileRecordDecidesOnMajorMinorAndRelease)
         {"other kinds and files skipped", "DATA;QUILLON;q;9;0;0;0;0;x\r\nFILE;GPG;g;9;0;0;0;0;x\r\nFILE;QUILLON;q;3;1;18;0;0;x\r\n",
          false, "3.1.18.0"},
         {"not listed", "FILE;GPG;g;9;0;0;0;0;x\r\n", false, ""},
+        {"record without a file name names no file", "FILE;;q;9;0;0;0;0;x\r\nFILE; ;q;9;0;0;0;0;x\r\nFILE;QUILLON;q;3;1;18;0;0;x\r\n",
+         false, "3.1.18.0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +126,7 @@ TEST_F(UpdateCheckTest, NewerProgramStartsTheUpdaterWithItsAddressWhenTheUserAgr
 
     prompter.queue(true);
     EXPECT_TRUE(check(true));
-    const QString address = QStringLiteral("http://127.0.0.1:%1/files/quillon").arg(server.port());
+    const QString address = QStringLiteral("https://127.0.0.1:%1/files/quillon").arg(server.port());
     EXPECT_EQ(started, (QStringList{updater(), address}));
     EXPECT_EQ(endRequests, 1);
     EXPECT_EQ(testsupport::readFile(updater()), programFile("4.0.0.0"));   // current: not fetched
@@ -136,13 +140,20 @@ TEST_F(UpdateCheckTest, NothingNewerIsToldOnlyWhenNotSilentAndForceSkipsTheQuest
     EXPECT_FALSE(check(false));
     EXPECT_EQ(prompter.shown, QStringList{"There are no major updates available at this time."});
 
-    prompter.shown.clear();
+}
+
+// "Force Update": the updater is started with the program's address without asking, although the list
+// names an older program, and the list is not read for the main program (no available version found).
+TEST_F(UpdateCheckTest, ForceUpdateStartsTheUpdaterWithoutAskingWhateverTheListSays)
+{
+    list(kUpdaterCurrent + "FILE;QUILLON;q;3;0;0;0;0;x\r\n");
     UpdateOptions force;
     force.forceUpdate = true;
-    EXPECT_TRUE(check(false, force));
+    EXPECT_TRUE(check(true, force));
     EXPECT_TRUE(prompter.shown.isEmpty());
-    EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(started, (QStringList{updater(), QStringLiteral("https://127.0.0.1:%1/files/quillon").arg(server.port())}));
     EXPECT_EQ(endRequests, 1);
+    EXPECT_EQ(web->AvailableVersion, "");
 }
 
 TEST_F(UpdateCheckTest, UpdaterIsFetchedWhenMissingOrOlderAndKeepsItsRunBit)
@@ -152,6 +163,35 @@ TEST_F(UpdateCheckTest, UpdaterIsFetchedWhenMissingOrOlderAndKeepsItsRunBit)
     EXPECT_FALSE(check(true));
     EXPECT_EQ(testsupport::readFile(updater()), programFile("4.0.2.0"));
     EXPECT_TRUE(isRunnable(updater()));
+
+    // A download that is not the updater of the listed version is refused and not kept.
+    struct Refused {
+        const char *label;
+        QByteArray served;
+        const char *said;
+    };
+    const Refused refusals[] = {
+        {"web page", "<html>Maintenance</html>", "is not a program for this computer"},
+        {"cut short", programFile("4.0.2.0").left(4000), "is incomplete"},
+        {"other version", programFile("4.0.1.0"), "is version 4.0.1.0, not version 4.0.2.0"},
+        {"another program", programfiles::foreign(), "is not a program of Tessaline"},
+    };
+    for (const Refused &r : refusals) {
+        SCOPED_TRACE(r.label);
+        testsupport::writeFile(updater(), programFile("4.0.0.0"));
+        served("updatecv4", r.served);
+        try {
+            check(true);
+            ADD_FAILURE() << "the check went on";
+        } catch (const WebServiceError &error) {
+            EXPECT_TRUE(QString::fromLocal8Bit(error.what()).contains(r.said)) << error.what();
+            EXPECT_TRUE(QString::fromLocal8Bit(error.what()).endsWith("updatecv4 was not updated.")) << error.what();
+        }
+        EXPECT_EQ(testsupport::readFile(updater()), programFile("4.0.0.0"));
+        EXPECT_TRUE(isRunnable(updater()));
+        EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"quillon", "updatecv4", "updates31.txt"}));
+    }
 
     // An older updater is replaced; a failed download leaves it as it was.
     testsupport::writeFile(updater(), programFile("4.0.0.0"));
