@@ -72,11 +72,13 @@ void CurlEasy::setSource(std::function<size_t(char *, size_t)> source)
 
 Result CurlEasy::perform(const QString &what)
 {
+    performing_ = true;
     const CURLcode rc = curl_easy_perform(curl_);
+    performing_ = false;
     Result result;
     result.code = int(rc);
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &result.status);
-    if (rc == CURLE_OK) {
+    if (rc == CURLE_OK && !cancelled_) {
         result.ok = true;
         return result;
     }
@@ -106,26 +108,25 @@ QString CurlEasy::mask(const QString &text) const
 size_t CurlEasy::writeThunk(char *data, size_t size, size_t count, void *self)
 {
     auto *easy = static_cast<CurlEasy *>(self);
-    return easy->sink_ ? easy->sink_(data, size * count) : 0;
+    return easy->sink_ && !easy->cancelled_ ? easy->sink_(data, size * count) : 0;
 }
 
 size_t CurlEasy::readThunk(char *data, size_t size, size_t count, void *self)
 {
     auto *easy = static_cast<CurlEasy *>(self);
-    return easy->source_ ? easy->source_(data, size * count) : CURL_READFUNC_ABORT;
+    return easy->source_ && !easy->cancelled_ ? easy->source_(data, size * count) : CURL_READFUNC_ABORT;
 }
 
 int CurlEasy::progressThunk(void *self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow)
 {
     auto *easy = static_cast<CurlEasy *>(self);
-    if (!easy->progress_)
-        return 0;
-    // An upload reports through the upload counters, everything else through the download ones.
-    const bool uploading = easy->source_ != nullptr;
-    const bool goOn = uploading ? easy->progress_(ulNow, ulTotal) : easy->progress_(dlNow, dlTotal);
-    if (!goOn)
-        easy->cancelled_ = true;
-    return goOn ? 0 : 1;
+    if (easy->progress_ && !easy->cancelled_) {
+        // An upload reports through the upload counters, everything else through the download ones.
+        const bool uploading = easy->source_ != nullptr;
+        if (!(uploading ? easy->progress_(ulNow, ulTotal) : easy->progress_(dlNow, dlTotal)))
+            easy->cancelled_ = true;
+    }
+    return easy->cancelled_ ? 1 : 0;
 }
 
 int CurlEasy::debugThunk(CURL *, int type, char *data, size_t size, void *self)

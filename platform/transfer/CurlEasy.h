@@ -41,6 +41,10 @@ public:
 
     // Runs the request. `what` names it in an error ("Could not list /out/: ...").
     Result perform(const QString &what);
+    // Asks the request under way to stop at its next step (it then fails as cancelled); safe to call
+    // from any of the request's own callbacks. Does nothing between requests.
+    void cancel() { cancelled_ = true; }
+    bool performing() const { return performing_; }
 
     QString mask(const QString &text) const;
 
@@ -59,6 +63,7 @@ private:
     QString secret_;
     QString lastReply_;
     bool cancelled_ = false;
+    bool performing_ = false;
 };
 
 }  // namespace platform::transfer

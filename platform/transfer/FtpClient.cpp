@@ -12,6 +12,10 @@
 
 #include <curl/curl.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace platform::transfer {
 
 // What the SFTP host-key callback needs, and why it refused a key (for the error message).
@@ -170,13 +174,38 @@ Result FtpClient::connect()
 
 void FtpClient::disconnect()
 {
-    easy_.reset();   // closes the connection (QUIT on FTP)
     connected_ = false;
+    if (easy_ && easy_->performing()) {
+        // Called back from inside the request: its handle is still in use. The request stops at its
+        // next step and run() ends the session when it returns.
+        disconnectRequested_ = true;
+        easy_->cancel();
+        return;
+    }
+    easy_.reset();   // closes the connection (QUIT on FTP)
+}
+
+bool FtpClient::isConnected() const
+{
+    if (!connected_ || !easy_)
+        return false;
+    if (easy_->performing())
+        return true;
+    // libcurl would notice a closed connection only at the next request, and then log in again
+    // without a word: ask the system whether the server has closed the connection.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(easy_->handle(), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
+        return false;
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    return info.tcpi_state == TCP_ESTABLISHED;
 }
 
 Result FtpClient::checkPath(const QString &path) const
 {
-    if (!connected_)
+    if (!isConnected())
         return refuse(QStringLiteral("Not connected to %1.").arg(settings_.host));
     if (!isSafeRemotePath(path))
         return refuse(QStringLiteral("The remote name \"%1\" is not valid.").arg(path));
@@ -217,6 +246,9 @@ void FtpClient::prepare(const QString &url)
     easy_->prepare(settings_.timeoutSeconds, settings_.caFile, settings_.progress);
     CURL *curl = easy_->handle();
     curl_easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
+    // Never a proxy from the environment (ftp_proxy, all_proxy): an HTTP proxy would see the login in
+    // the clear, drop the TLS of the session and answer for the server.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_USERNAME, settings_.user.toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, settings_.password.toUtf8().constData());
     switch (settings_.protocol) {
@@ -257,6 +289,16 @@ Result FtpClient::run(const QString &what)
 {
     hostKey_->refusal.clear();
     Result result = easy_->perform(what);
+    if (disconnectRequested_) {
+        // disconnect() was called back during the request: the request was cancelled, the session ends now.
+        disconnectRequested_ = false;
+        easy_.reset();
+        connected_ = false;
+        result.ok = false;
+        if (result.error.isEmpty())
+            result.error = what + QStringLiteral(": The transfer was cancelled.");
+        return result;
+    }
     if (!result.ok && !hostKey_->refusal.isEmpty())
         result.error = what + QStringLiteral(": ") + hostKey_->refusal;
     if (!result.ok && losesConnection(result.code))
@@ -298,7 +340,8 @@ Result FtpClient::upload(const QString &localFile, const QString &remoteFolder)
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("The file %1 could not be opened: %2").arg(localFile, file.errorString()));
-    const QString target = absolute(remoteFolder + QLatin1Char('/') + QFileInfo(localFile).fileName());
+    const QString folder = remoteFolder.isEmpty() ? current_ : remoteFolder;
+    const QString target = absolute(folder + QLatin1Char('/') + QFileInfo(localFile).fileName());
     prepare(urlOf(target, false));
     CURL *curl = easy_->handle();
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
@@ -344,7 +387,8 @@ Result FtpClient::commands(const QStringList &lines, const QString &what)
     curl_easy_setopt(curl, CURLOPT_QUOTE, list);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     Result result = run(what);
-    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    if (easy_)   // gone when the session was disconnected during the command
+        curl_easy_setopt(easy_->handle(), CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(list);
     return result;
 }

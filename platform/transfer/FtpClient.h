@@ -22,7 +22,8 @@ struct SftpHostKeyCheck;
 // current folder (the login folder until changeFolder). TLS certificates are checked against the
 // system store, SFTP host keys against the program's known-hosts file; a key not yet known is put to
 // `confirmHostKey`, and a changed key is always refused. Downloads are written under a temporary name
-// and renamed into place only when the transfer completed.
+// and renamed into place only when the transfer completed. No proxy is used, whatever the environment
+// says: the login and the files go straight to the server.
 class FtpClient {
 public:
     enum class Protocol { Ftp, FtpExplicitTls, FtpImplicitTls, Sftp };
@@ -52,14 +53,20 @@ public:
     static int defaultPort(Protocol protocol);
 
     Result connect();
+    // Ends the session. Safe at any moment, also from a callback of a transfer under way (the session
+    // window's Disconnect button): that transfer then stops, fails as cancelled and leaves no partial
+    // file, and the session ends as soon as it has returned.
     void disconnect();
-    bool isConnected() const { return connected_; }
+    // Whether the session is open: false once disconnected, after a failure that lost the connection,
+    // and as soon as the server has closed the connection (an idle time-out), without waiting for the
+    // next command. A lost session is not logged in again silently: commands fail until connect().
+    bool isConnected() const;
 
     // The entries of `folder`, without "." and "..".
     Result list(const QString &folder, QList<RemoteEntry> *entries);
     Result changeFolder(const QString &folder);
     QString currentFolder() const { return current_; }
-    // Uploads `localFile` into `remoteFolder` under its own name.
+    // Uploads `localFile` into `remoteFolder` under its own name; an empty folder is the current one.
     Result upload(const QString &localFile, const QString &remoteFolder);
     // Downloads `remoteFile` to `localTarget`: a folder (an existing one, or a path ending in "/"),
     // where the file keeps its remote name, or a full file path.
@@ -80,6 +87,7 @@ private:
     std::unique_ptr<CurlEasy> easy_;
     std::unique_ptr<SftpHostKeyCheck> hostKey_;
     bool connected_ = false;
+    bool disconnectRequested_ = false;   // by a callback while a request was under way
     QString current_;   // absolute, with a trailing "/"
 };
 

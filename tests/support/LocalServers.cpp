@@ -140,7 +140,7 @@ QString FtpServer::makeFolder(const QString &relative) const
     return path + "/";
 }
 
-bool FtpServer::start(Tls tls)
+bool FtpServer::start(Tls tls, const QStringList &extraConfig)
 {
     chrooted_ = ::geteuid() == 0;
     QDir().mkpath(root());
@@ -168,10 +168,24 @@ bool FtpServer::start(Tls tls)
         if (tls == Tls::Implicit)
             config << "implicit_ssl=YES";
     }
+    config += extraConfig;
     const int port = freePort();
     config.replaceInStrings("@PORT@", QString::number(port));
     testsupport::writeFile(dir_.file("vsftpd.conf"), config.join('\n').toUtf8() + "\n");
     return launch(QStringLiteral("/usr/sbin/vsftpd"), {dir_.file("vsftpd.conf")}, port);
+}
+
+bool RecordingProxy::start()
+{
+    const QString script = testsupport::sourceDir() + "/tests/platform/transfer/recording_proxy.py";
+    const int port = freePort();
+    return launch(QStringLiteral("python3"), {script, "--port", QString::number(port), "--record", dir_.file("received")}, port);
+}
+
+QByteArray RecordingProxy::received() const
+{
+    QFile file(dir_.file("received"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString SshServer::user() const

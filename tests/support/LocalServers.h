@@ -59,7 +59,8 @@ bool makeCertificate(const QString &certFile, const QString &keyFile, QString *e
 class FtpServer : public LocalServer {
 public:
     enum class Tls { None, Explicit, Implicit };
-    bool start(Tls tls = Tls::None);
+    // `extraConfig`: further vsftpd settings, e.g. "idle_session_timeout=1".
+    bool start(Tls tls = Tls::None, const QStringList &extraConfig = {});
     QString root() const { return dir_.path() + "root/"; }
     QString remote(const QString &relative) const;
     QString certificate() const { return dir_.path() + "cert.pem"; }
@@ -70,6 +71,15 @@ public:
 
 private:
     bool chrooted_ = false;
+};
+
+// An HTTP proxy that forwards nothing: it keeps every byte it receives (received()) and answers each
+// request "502 Bad Gateway". address() is what a proxy setting names.
+class RecordingProxy : public LocalServer {
+public:
+    bool start();
+    QByteArray received() const;
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 };
 
 // OpenSSH sshd with the SFTP subsystem, logging in the user who runs the test with a key made for

@@ -2,7 +2,9 @@
 #include "tests/support/LocalServers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,155 @@ TEST(FtpClient, RefusesUnsafeNamesAndKeepsLocalFilesOnFailure)
 
     EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.txt"}));
     EXPECT_FALSE(ftp.upload(local.file("absent.837"), server.remote("out")).ok);
+}
+
+namespace {
+
+// Sets environment variables for the life of the object and puts the old values back after.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const QList<QPair<QByteArray, QByteArray>> &values)
+    {
+        for (const auto &[name, value] : values) {
+            saved_.append({name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
+            if (value.isNull())
+                qunsetenv(name.constData());
+            else
+                qputenv(name.constData(), value);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const Saved &s : saved_) {
+            if (s.wasSet)
+                qputenv(s.name.constData(), s.value);
+            else
+                qunsetenv(s.name.constData());
+        }
+    }
+
+private:
+    struct Saved {
+        QByteArray name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<Saved> saved_;
+};
+
+}  // namespace
+
+// A proxy named by the environment is never used: the login and the files go straight to the server,
+// TLS kept, and the proxy receives nothing (it would answer 502 with a web page).
+TEST(FtpClient, ProxyOfTheEnvironmentIsNeverUsed)
+{
+    testsupport::RecordingProxy proxy;
+    ASSERT_TRUE(proxy.start()) << proxy.error().toStdString();
+    const QByteArray address = proxy.address().toUtf8();
+    ScopedEnvironment environment({{"ftp_proxy", address}, {"FTP_PROXY", address}, {"all_proxy", address},
+                                   {"ALL_PROXY", address}, {"http_proxy", address}, {"https_proxy", address},
+                                   {"no_proxy", QByteArray()}, {"NO_PROXY", QByteArray()}});
+    for (const Mode &mode : {kModes[0], kModes[2]}) {
+        SCOPED_TRACE(mode.label);
+        testsupport::FtpServer server;
+        ASSERT_TRUE(server.start(mode.tls)) << server.error().toStdString();
+        writeFile(server.makeFolder("out") + "report.txt", "R1");
+        testsupport::TempDir local;
+        writeFile(local.file("report.txt"), "old");
+        FtpClient ftp(settingsFor(server, mode));
+        const Result connected = ftp.connect();
+        ASSERT_TRUE(connected.ok) << connected.error.toStdString();
+        const Result fetched = ftp.download(server.remote("out/report.txt"), local.path());
+        EXPECT_TRUE(fetched.ok) << fetched.error.toStdString();
+        EXPECT_EQ(readFile(local.file("report.txt")), "R1");
+    }
+    EXPECT_EQ(proxy.received(), "");
+}
+
+// The session window's Disconnect button calls disconnect() from the progress of a transfer: the
+// transfer stops as cancelled, no partial file is left under any name, the old local file stays, and
+// the session can be opened again.
+TEST(FtpClient, DisconnectDuringATransferCancelsItSafely)
+{
+    testsupport::FtpServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QString out = server.makeFolder("out");
+    const QByteArray big(16 * 1024 * 1024, 'x');
+    writeFile(out + "big.x12", big);
+    testsupport::TempDir local;
+    writeFile(local.file("big.x12"), "old");
+    writeFile(local.file("upload.837"), big);
+
+    FtpClient::Settings settings = settingsFor(server, kModes[0]);
+    FtpClient *session = nullptr;
+    int disconnects = 0;
+    settings.progress = [&](qint64 done, qint64 total) {
+        if (done > 0 && done < total) {
+            ++disconnects;
+            session->disconnect();
+        }
+        return true;
+    };
+    FtpClient ftp(settings);
+    session = &ftp;
+
+    for (const bool downloading : {true, false}) {
+        SCOPED_TRACE(downloading ? "download" : "upload");
+        disconnects = 0;
+        ASSERT_TRUE(ftp.connect());
+        const Result result = downloading ? ftp.download(server.remote("out/big.x12"), local.path())
+                                          : ftp.upload(local.file("upload.837"), server.remote("out"));
+        EXPECT_GE(disconnects, 1);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains("cancelled")) << result.error.toStdString();
+        EXPECT_FALSE(ftp.isConnected());
+        EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"big.x12", "upload.837"}));
+        EXPECT_EQ(readFile(local.file("big.x12")), "old");
+    }
+
+    settings.progress = nullptr;
+    FtpClient again(settings);
+    ASSERT_TRUE(again.connect());
+    ASSERT_TRUE(again.download(server.remote("out/big.x12"), local.path()));
+    EXPECT_TRUE(readFile(local.file("big.x12")) == big);
+}
+
+// upload() without a folder puts the file into the current folder, not the server's root.
+TEST(FtpClient, UploadWithoutAFolderGoesToTheCurrentFolder)
+{
+    testsupport::FtpServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QString in = server.makeFolder("in");
+    testsupport::TempDir local;
+    writeFile(local.file("CLAIMS.837"), "ISA*00~");
+    FtpClient ftp(settingsFor(server, kModes[0]));
+    ASSERT_TRUE(ftp.connect());
+    ASSERT_TRUE(ftp.changeFolder(server.remote("in")));
+    const Result uploaded = ftp.upload(local.file("CLAIMS.837"), QString());
+    ASSERT_TRUE(uploaded.ok) << uploaded.error.toStdString();
+    EXPECT_EQ(readFile(in + "CLAIMS.837"), "ISA*00~");
+    EXPECT_FALSE(QFile::exists(server.root() + "CLAIMS.837"));
+}
+
+// A server that closes an idle session (here after one second) is noticed without another command,
+// and the session is not logged in again behind the user's back.
+TEST(FtpClient, SessionClosedByTheServerIsNoticedAtOnce)
+{
+    for (const Mode &mode : {kModes[0], kModes[2]}) {
+        SCOPED_TRACE(mode.label);
+        testsupport::FtpServer server;
+        ASSERT_TRUE(server.start(mode.tls, {"idle_session_timeout=1"})) << server.error().toStdString();
+        FtpClient ftp(settingsFor(server, mode));
+        ASSERT_TRUE(ftp.connect());
+        EXPECT_TRUE(ftp.isConnected());
+        QElapsedTimer waited;
+        waited.start();
+        while (ftp.isConnected() && waited.elapsed() < 8000)
+            QThread::msleep(100);
+        EXPECT_FALSE(ftp.isConnected());
+        QList<RemoteEntry> entries;
+        const Result afterwards = ftp.list("", &entries);
+        EXPECT_FALSE(afterwards.ok);
+        EXPECT_TRUE(afterwards.error.startsWith("Not connected")) << afterwards.error.toStdString();
+    }
 }
