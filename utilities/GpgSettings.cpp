@@ -24,6 +24,30 @@ QString value(const platform::Registry &registry, const char *name)
     return registry.readString(key(GnuPGRegistryKey), QString::fromLatin1(name));
 }
 
+// The GnuPG agent of the program's own key-ring folder keeps no pass phrase: every decryption is
+// given the stored pass phrase and must fail when it is wrong. The agent reads this file when it starts
+// (and when told to reload, which the engine does before each decryption).
+void keepNoPassPhrases(const QString &home)
+{
+    const QString path = home + QStringLiteral("/gpg-agent.conf");
+    QFile file(path);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    file.close();
+    const QStringList wanted = {QStringLiteral("default-cache-ttl 0"), QStringLiteral("max-cache-ttl 0")};
+    QStringList kept;
+    for (const QString &line : lines) {
+        const QString option = line.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (option != QLatin1String("default-cache-ttl") && option != QLatin1String("max-cache-ttl"))
+            kept << line;
+    }
+    if (lines.contains(wanted[0]) && lines.contains(wanted[1]) && kept.size() + 2 == lines.size())
+        return;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        file.write((kept + wanted).join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
 // The registry stand-in has no key removal of its own: a key is its section in the registry file,
 // and its subkeys are the sections below it.
 bool deleteRegistryKey(const platform::Registry &registry, const QString &keyPath)
@@ -86,11 +110,14 @@ bool SetupGpgRegistry(const QString &argument, const QStringList &candidates)
 
     if (home.endsWith(QLatin1Char('/')))
         home.chop(1);
+    const QString ownHome = platform::shellfolders::appData() + QStringLiteral("GNUPG");
     if (home.isEmpty())
-        home = platform::shellfolders::appData() + QStringLiteral("GNUPG");
+        home = ownHome;
     // GnuPG refuses to trust a key-ring folder that others can read.
     if (!QFileInfo::exists(home) && QDir().mkpath(home))
         QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QDir(home) == QDir(ownHome) && QFileInfo(home).isDir())
+        keepNoPassPhrases(home);
 
     if (program.isEmpty()) {
         for (const QString &candidate : candidates) {

@@ -30,7 +30,8 @@ QStringList defaultProgramCandidates();
 
 // With "/d": removes the keys "Software\GNU\GNUPG" and "Software\WinPT" and does nothing else.
 // Otherwise fills in what is missing: the home (the user's application-data folder followed by
-// "GNUPG", created with all its parents, readable by the user alone), the program (the first of
+// "GNUPG", created with all its parents, readable by the user alone; as the program's own, its agent
+// is set to keep no pass phrase, in its "gpg-agent.conf"), the program (the first of
 // `candidates` that exists, else empty) and the option file (the home followed by "/gpg.conf"; a set
 // option file is kept). False when the registry cannot be written.
 bool SetupGpgRegistry(const QString &argument, const QStringList &candidates = defaultProgramCandidates());

@@ -27,6 +27,20 @@ int TBaseGpg::Run(const QStringList &arguments, const QString &input, QString &o
     return result;
 }
 
+void TBaseGpg::ForgetPassPhrases()
+{
+    const gpgsettings::GpgSettings settings = gpgsettings::ReadGpgSettings();
+    const QString connect = QFileInfo(settings.program).absolutePath() + QStringLiteral("/gpg-connect-agent");
+    if (settings.program.isEmpty() || !QFileInfo(connect).isExecutable())
+        return;
+    QStringList arguments;
+    if (!settings.home.isEmpty())
+        arguments << QStringLiteral("--homedir") << settings.home;
+    arguments << QStringLiteral("--no-autostart") << QStringLiteral("reloadagent") << QStringLiteral("/bye");
+    TRunprog runner(TRunprog::DefaultTimeLimitMs);
+    runner.Execute(connect, arguments);
+}
+
 int TGpgStr::Exec(const QStringList &arguments, const QString &input, QString &output)
 {
     TBaseGpg gpg;

@@ -20,6 +20,11 @@ public:
     // started, 3 when the pipes could not be made, 258 when it had to be ended at the time limit.
     int Run(const QStringList &arguments, const QString &input, QString &output);
 
+    // Makes the GnuPG agent of the key-ring folder forget every pass phrase it holds (and read its
+    // settings anew), so that the next run is given only the pass phrase passed to it. Starts no agent;
+    // does nothing when none runs or gpg-connect-agent is not beside gpg.
+    static void ForgetPassPhrases();
+
     const QString &errorText() const { return errorText_; }
     const QString &commandLine() const { return commandLine_; }
     int statusIndex() const { return statusIndex_; }

@@ -4,6 +4,17 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// A file name as gpg is to read it: one that starts with "-" would be taken for an option (or, alone,
+// for the standard input or output), so it is given as "./-name".
+QString fileArgument(const QString &path)
+{
+    return path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + path : path;
+}
+
+}  // namespace
+
 QStringList TGpgFile::Options()
 {
     return {QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--pinentry-mode"),
@@ -44,7 +55,14 @@ int TGpgFile::CheckStatus(const QList<int> &positions)
 
 int TGpgFile::Decrypt(const QString &passPhrase, const QString &inputFile, const QString &outputFile)
 {
-    const int result = Execute(Options() << QStringLiteral("-o") << outputFile << QStringLiteral("-d") << inputFile, passPhrase);
+    // The agent keeps a pass phrase that once worked (ten minutes by default, across runs): without
+    // forgetting it first, a wrong or empty pass phrase would decrypt too. Forgotten again afterwards,
+    // so that nothing else is given the key through the agent.
+    ForgetPassPhrases();
+    const int result = Execute(Options() << QStringLiteral("-o") << fileArgument(outputFile) << QStringLiteral("-d")
+                                         << QStringLiteral("--") << fileArgument(inputFile),
+                               passPhrase);
+    ForgetPassPhrases();
     if (result != 0)
         return result;
     return CheckStatus({gpgstatus::position("DECRYPTION_OKAY"), gpgstatus::position("BAD_PASSPHRASE"),
@@ -53,10 +71,10 @@ int TGpgFile::Decrypt(const QString &passPhrase, const QString &inputFile, const
 
 int TGpgFile::Encrypt(const QString &inputFile, const QString &outputFile, const QStringList &recipients)
 {
-    QStringList arguments = Options() << QStringLiteral("-a") << QStringLiteral("-o") << outputFile;
+    QStringList arguments = Options() << QStringLiteral("-a") << QStringLiteral("-o") << fileArgument(outputFile);
     for (const QString &recipient : recipients)
         arguments << QStringLiteral("-r") << recipient;
-    arguments << QStringLiteral("-e") << inputFile;
+    arguments << QStringLiteral("-e") << QStringLiteral("--") << fileArgument(inputFile);
     const int result = Execute(arguments, {});
     if (result != 0)
         return result;

@@ -8,8 +8,10 @@
 #include "utilities/GpgSettings.h"
 #include "utilities/TGpgFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,8 @@ TEST_F(GpgEngine, SetupFindsTheProgramAndMakesAPrivateHome)
     EXPECT_EQ(home_, platform::shellfolders::appData() + QStringLiteral("GNUPG/"));
     EXPECT_EQ(QFileInfo(home_).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(gpgsettings::ReadGpgSettings().optionFile, platform::shellfolders::appData() + QStringLiteral("GNUPG/gpg.conf"));
+    // The agent of the program's own home keeps no pass phrase.
+    EXPECT_EQ(testsupport::readFile(home_ + QStringLiteral("gpg-agent.conf")), "default-cache-ttl 0\nmax-cache-ttl 0\n");
     QString version;
     ASSERT_EQ(GpgVersion(version), 0);
     EXPECT_TRUE(version.startsWith(QStringLiteral("gpg (GnuPG)"))) << version.toStdString();
@@ -56,6 +60,57 @@ TEST_F(GpgEngine, EncryptsAFileForTheKeyAndDecryptsItWithThePassPhrase)
     ASSERT_EQ(right.Decrypt(QString::fromLatin1(PassPhrase), plain + QStringLiteral(".pgp"), out), TGpgFile::Decrypted)
         << right.errorText().toStdString();
     EXPECT_EQ(testsupport::readFile(out), testsupport::readFile(plain));
+}
+
+// With the agent caching pass phrases as it does in a user's home (no gpg-agent.conf: ten minutes), a
+// good decryption does not let a wrong or empty pass phrase decrypt afterwards.
+TEST_F(GpgEngine, AfterAGoodDecryptionAWrongOrEmptyPassPhraseIsStillRefused)
+{
+    QFile::remove(home_ + QStringLiteral("gpg-agent.conf"));
+    QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), home_, QStringLiteral("--reload"), QStringLiteral("gpg-agent")});
+    const QString plain = dir_.file(QStringLiteral("remit.835"));
+    testsupport::writeFile(plain, "ISA*00~\n");
+    TGpgFile encrypt;
+    ASSERT_EQ(encrypt.Encrypt(plain, plain + QStringLiteral(".pgp"), {QString::fromLatin1(KeyEmail)}), TGpgFile::Encrypted);
+
+    struct Step {
+        QString passPhrase;
+        int result;
+    };
+    const Step steps[] = {{QString::fromLatin1(PassPhrase), TGpgFile::Decrypted},
+                          {QStringLiteral("not the phrase"), TGpgFile::BadPassphrase},
+                          {QString(), TGpgFile::BadPassphrase},
+                          {QString::fromLatin1(PassPhrase), TGpgFile::Decrypted}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.passPhrase.toStdString());
+        const QString out = dir_.file(QStringLiteral("decrypted.txt"));
+        QFile::remove(out);
+        TGpgFile gpg;
+        EXPECT_EQ(gpg.Decrypt(step.passPhrase, plain + QStringLiteral(".pgp"), out), step.result) << gpg.errorText().toStdString();
+        if (step.result == TGpgFile::BadPassphrase) {
+            EXPECT_EQ(gpg.statusMessage(), QStringLiteral("Bad Passphrase"));
+            EXPECT_FALSE(QFile::exists(out));
+        }
+    }
+    ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QString::fromLatin1(SystemGpg)}));   // the home as it was
+}
+
+// File names that start with "-" are files, not options: "--version" is a file name like any other.
+TEST_F(GpgEngine, FileNamesThatStartWithADashAreFiles)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    testsupport::writeFile(QStringLiteral("-claims.837"), "ISA*00~\n");
+    TGpgFile encrypt;
+    const int encrypted = encrypt.Encrypt(QStringLiteral("-claims.837"), QStringLiteral("--version"), {QString::fromLatin1(KeyEmail)});
+    TGpgFile decrypt;
+    const int decrypted = decrypt.Decrypt(QString::fromLatin1(PassPhrase), QStringLiteral("--version"), QStringLiteral("-"));
+    const QByteArray result = testsupport::readFile(QStringLiteral("-"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(encrypted, TGpgFile::Encrypted) << encrypt.errorText().toStdString();
+    EXPECT_TRUE(testsupport::readFile(dir_.file(QStringLiteral("--version"))).startsWith("-----BEGIN PGP MESSAGE-----"));
+    EXPECT_EQ(decrypted, TGpgFile::Decrypted) << decrypt.errorText().toStdString();
+    EXPECT_EQ(result, "ISA*00~\n");
 }
 
 TEST_F(GpgEngine, ReportsAnUnknownRecipientAndAFileThatIsNotOpenPgp)

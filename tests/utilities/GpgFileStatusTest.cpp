@@ -99,7 +99,7 @@ TEST_F(FakeGpg, ThePassPhraseGoesOnStandardInputNeverOnTheCommandLine)
     EXPECT_EQ(input(), QByteArray("s3cret phrase"));
     const QStringList expected = QStringList{QStringLiteral("--homedir"), dir_.path() + QStringLiteral("keys/")}
                                  + TGpgFile::Options()
-                                 + QStringList{QStringLiteral("-o"), dir_.file(QStringLiteral("out file.txt")), QStringLiteral("-d"), odd};
+                                 + QStringList{QStringLiteral("-o"), dir_.file(QStringLiteral("out file.txt")), QStringLiteral("-d"), QStringLiteral("--"), odd};
     EXPECT_EQ(arguments(), expected);
     EXPECT_FALSE(gpg.commandLine().contains(QStringLiteral("s3cret")));
     EXPECT_TRUE(TGpgFile::Options().contains(QStringLiteral("loopback")));
@@ -115,7 +115,7 @@ TEST_F(FakeGpg, EveryRecipientOfTheListBecomesOneOption)
     const QStringList tail = args.mid(args.indexOf(QStringLiteral("-a")));
     EXPECT_EQ(tail, (QStringList{QStringLiteral("-a"), QStringLiteral("-o"), QStringLiteral("/in.txt.pgp"), QStringLiteral("-r"),
                                  QStringLiteral("AAAA1111BBBB2222"), QStringLiteral("-r"), QStringLiteral("Practice Key"),
-                                 QStringLiteral("-e"), QStringLiteral("/in.txt")}));
+                                 QStringLiteral("-e"), QStringLiteral("--"), QStringLiteral("/in.txt")}));
 }
 
 TEST_F(FakeGpg, AMissingProgramRunsNothingAndFindsNoStatus)

@@ -1,7 +1,8 @@
 #pragma once
 
 // A user of its own and a GnuPG home with one key pair, made once per test suite (making a key takes a
-// moment). The registry points the engine at the system's gpg and at that home.
+// moment). The registry points the engine at the system's gpg and at that home, which is the program's
+// own, set up as the program sets it up (its agent settings included).
 
 #include "tests/support/TestSupport.h"
 #include "utilities/GpgSettings.h"
@@ -25,8 +26,6 @@ protected:
         ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QString::fromLatin1(SystemGpg)}));
         home_ = gpgsettings::GetGpgHome();
         qputenv("GNUPGHOME", home_.toUtf8());
-        // No pass phrase stays cached in the agent between the runs of the test.
-        testsupport::writeFile(home_ + QStringLiteral("gpg-agent.conf"), "default-cache-ttl 0\nmax-cache-ttl 0\n");
         QProcess gpg;
         gpg.start(QString::fromLatin1(SystemGpg),
                   {QStringLiteral("--homedir"), home_, QStringLiteral("--batch"), QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
