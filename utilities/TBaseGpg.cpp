@@ -18,9 +18,17 @@ int TBaseGpg::Run(const QStringList &arguments, const QString &input, QString &o
         all << QStringLiteral("--options") << settings.optionFile;
     all += arguments;
 
+    // The agent keeps a pass phrase that once worked (ten minutes by default, across runs): a run given
+    // a pass phrase would otherwise succeed with a wrong or empty one. It is forgotten before such a run,
+    // and again after it, so that nothing else is given the key through the agent.
+    const bool givenPassPhrase = arguments.contains(QStringLiteral("--passphrase-fd"));
+    if (givenPassPhrase)
+        ForgetPassPhrases();
     TRunprog runner(timeLimitMs_);
     runner.setInput(input.toUtf8());
     const int result = runner.Execute(settings.program, all);
+    if (givenPassPhrase)
+        ForgetPassPhrases();
     commandLine_ = runner.commandLine();
     output = QString::fromUtf8(runner.output());
     errorText_ = QString::fromUtf8(runner.errorText());

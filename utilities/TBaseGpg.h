@@ -7,7 +7,8 @@
 
 // One run of the GnuPG program at a time, found through the registry (gpgsettings): every run uses
 // the registry's key-ring folder (--homedir) and, when it exists, its option file (--options), then
-// the given arguments, passed to gpg as they are (no shell). Keeps what the last run wrote on its
+// the given arguments, passed to gpg as they are (no shell). A run given a pass phrase
+// (--passphrase-fd) never rides on one the GnuPG agent still holds (ForgetPassPhrases). Keeps what the last run wrote on its
 // error stream, its command line and the status found last (see TGpgFile).
 class TBaseGpg {
 public:

@@ -55,14 +55,9 @@ int TGpgFile::CheckStatus(const QList<int> &positions)
 
 int TGpgFile::Decrypt(const QString &passPhrase, const QString &inputFile, const QString &outputFile)
 {
-    // The agent keeps a pass phrase that once worked (ten minutes by default, across runs): without
-    // forgetting it first, a wrong or empty pass phrase would decrypt too. Forgotten again afterwards,
-    // so that nothing else is given the key through the agent.
-    ForgetPassPhrases();
     const int result = Execute(Options() << QStringLiteral("-o") << fileArgument(outputFile) << QStringLiteral("-d")
                                          << QStringLiteral("--") << fileArgument(inputFile),
                                passPhrase);
-    ForgetPassPhrases();
     if (result != 0)
         return result;
     return CheckStatus({gpgstatus::position("DECRYPTION_OKAY"), gpgstatus::position("BAD_PASSPHRASE"),
