@@ -293,7 +293,23 @@ TEST(FtpClient, DisconnectDuringATransferCancelsItSafely)
         EXPECT_EQ(readFile(local.file("big.x12")), "old");
     }
 
+    // Also from a server's reply, here the one that opens the listing's data connection.
     settings.progress = nullptr;
+    FtpClient *listing = nullptr;
+    settings.onReply = [&](const QString &line) {
+        if (line.startsWith("150"))
+            listing->disconnect();
+    };
+    FtpClient replies(settings);
+    listing = &replies;
+    ASSERT_TRUE(replies.connect());
+    QList<RemoteEntry> entries;
+    const Result listed = replies.list(server.remote("out"), &entries);
+    EXPECT_FALSE(listed.ok);
+    EXPECT_TRUE(listed.error.contains("cancelled")) << listed.error.toStdString();
+    EXPECT_FALSE(replies.isConnected());
+
+    settings.onReply = nullptr;
     FtpClient again(settings);
     ASSERT_TRUE(again.connect());
     ASSERT_TRUE(again.download(server.remote("out/big.x12"), local.path()));
