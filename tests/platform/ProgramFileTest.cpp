@@ -1,5 +1,5 @@
 #include "platform/ProgramFile.h"
-#include "tests/platform/ProgramFiles.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 // Only a whole program file of this project, of the version asked for, passes.
 TEST(ProgramFile, OnlyAWholeProgramOfThisProjectPasses)
 {
-    const QByteArray program = programfiles::ofVersion("3.2.0.0");
+    const QByteArray program = testsupport::programfiles::ofVersion("3.2.0.0");
     struct Case {
         const char *label;
         QByteArray bytes;
@@ -25,7 +25,7 @@ TEST(ProgramFile, OnlyAWholeProgramOfThisProjectPasses)
         {"one byte short", program.chopped(1), "", "is incomplete"},
         {"web page", "<html><body>Maintenance</body></html>", "", "is not a program for this computer"},
         {"empty", "", "", "is empty"},
-        {"another program", programfiles::foreign(), "", "is not a program of Tessaline"},
+        {"another program", testsupport::programfiles::foreign(), "", "is not a program of Tessaline"},
     };
     testsupport::TempDir dir;
     for (const Case &c : cases) {

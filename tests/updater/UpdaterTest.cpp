@@ -1,4 +1,4 @@
-#include "tests/platform/ProgramFiles.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/LocalServers.h"
 #include "updater/FileUpdater.h"
 
@@ -25,8 +25,8 @@ protected:
         QFile::setPermissions(folder.file("quillon"), kProgramMode);
     }
 
-    const QByteArray oldProgram = programfiles::ofVersion("3.1.0.0");
-    const QByteArray newProgram = programfiles::ofVersion("3.2.0.0");
+    const QByteArray oldProgram = testsupport::programfiles::ofVersion("3.1.0.0");
+    const QByteArray newProgram = testsupport::programfiles::ofVersion("3.2.0.0");
 
     QStringList waiting() const { return QDir(folder.file("temp")).entryList(QDir::Files | QDir::Hidden); }
 
@@ -116,8 +116,8 @@ TEST(UpdaterDownloads, OnlyAWholeProgramReplacesTheOldOne)
     testsupport::HttpServer server;
     ASSERT_TRUE(server.start(true)) << server.error().toStdString();
     testsupport::TempDir folder;
-    const QByteArray oldProgram = programfiles::ofVersion("3.1.0.0");
-    const QByteArray newProgram = programfiles::ofVersion("3.2.0.0");
+    const QByteArray oldProgram = testsupport::programfiles::ofVersion("3.1.0.0");
+    const QByteArray newProgram = testsupport::programfiles::ofVersion("3.2.0.0");
     platform::transfer::HttpClient::Options options;
     options.timeoutSeconds = 2;
     options.caFile = server.certificate();
@@ -138,7 +138,7 @@ TEST(UpdaterDownloads, OnlyAWholeProgramReplacesTheOldOne)
         {"web page with 200", "/html/", newProgram, O::Refused, "is not a program for this computer"},
         {"empty 200", "/empty/", newProgram, O::Refused, "is empty"},
         {"HTTP/1.0 cut short without a length", "/http10-cut/", newProgram, O::Refused, "is incomplete"},
-        {"a file of another program", "/files/", programfiles::foreign(), O::Refused, "is not a program of Tessaline"},
+        {"a file of another program", "/files/", testsupport::programfiles::foreign(), O::Refused, "is not a program of Tessaline"},
         {"stalled body", "/stall/", newProgram, O::DownloadFailed, "quillon"},
     };
     for (const Case &c : cases) {

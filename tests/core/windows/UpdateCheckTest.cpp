@@ -1,7 +1,7 @@
 #include "core/data/TdmWebServices.h"
 #include "core/routines/UpdateFile.h"
 #include "core/windows/UpdateCheck.h"
-#include "tests/platform/ProgramFiles.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/LocalServers.h"
 
@@ -16,7 +16,7 @@ namespace {
 // A program file of this project of that version.
 QByteArray programFile(const char *version)
 {
-    return programfiles::ofVersion(QString::fromLatin1(version));
+    return testsupport::programfiles::ofVersion(QString::fromLatin1(version));
 }
 
 bool isRunnable(const QString &path)
@@ -174,7 +174,7 @@ TEST_F(UpdateCheckTest, UpdaterIsFetchedWhenMissingOrOlderAndKeepsItsRunBit)
         {"web page", "<html>Maintenance</html>", "is not a program for this computer"},
         {"cut short", programFile("4.0.2.0").left(4000), "is incomplete"},
         {"other version", programFile("4.0.1.0"), "is version 4.0.1.0, not version 4.0.2.0"},
-        {"another program", programfiles::foreign(), "is not a program of Tessaline"},
+        {"another program", testsupport::programfiles::foreign(), "is not a program of Tessaline"},
     };
     for (const Refused &r : refusals) {
         SCOPED_TRACE(r.label);

@@ -1,10 +1,10 @@
-#include "tests/platform/ProgramFiles.h"
+#include "tests/support/ProgramFiles.h"
 
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace programfiles {
+namespace testsupport::programfiles {
 
 QByteArray ofVersion(const QString &version)
 {
@@ -24,4 +24,4 @@ QByteArray foreign()
     return testsupport::readFile(QStringLiteral("/usr/bin/true"));
 }
 
-}  // namespace programfiles
+}  // namespace testsupport::programfiles
