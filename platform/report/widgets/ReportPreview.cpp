@@ -1,0 +1,117 @@
+#include "platform/report/widgets/ReportPreview.h"
+
+#include "platform/Prompter.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+
+namespace report {
+namespace {
+
+// The pages the printer's print range asks for (every page unless the print dialog chose a range).
+bool paintOnPrinter(const Document &document, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    return paintDocument(document, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+}
+
+}  // namespace
+
+bool printDocument(const Document &document, QPrinter &printer)
+{
+    if (!paintOnPrinter(document, printer))
+        return false;
+    document.printed(Output::Printer);
+    return true;
+}
+
+bool ReportPreview::exec(const Document &document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageSize(document.page.size);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(document.title);
+
+    QPrintPreviewDialog dialog(&printer, parent_);
+    dialog.setWindowTitle(document.title);
+    // The preview paints on the printer's preview engine; a print paints on the printer itself, after
+    // the print dialog, and ends the preview accepted.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&document](QPrinter *target) { paintOnPrinter(document, *target); });
+    if (QPrintPreviewWidget *widget = dialog.findChild<QPrintPreviewWidget *>())
+        widget->fitInView();
+    addFileActions(dialog, document);
+    dialog.setWindowState(Qt::WindowMaximized);
+    document.printed(Output::Preview);
+    const bool printed = dialog.exec() == QDialog::Accepted;
+    if (printed)
+        document.printed(Output::Printer);
+    return printed;
+}
+
+void ReportPreview::addFileActions(QPrintPreviewDialog &dialog, const Document &document)
+{
+    QToolBar *toolBar = dialog.findChild<QToolBar *>();
+    if (toolBar == nullptr)
+        return;
+    toolBar->addSeparator();
+    QAction *saveAction = toolBar->addAction(dialog.style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
+    saveAction->setObjectName(QStringLiteral("actSaveReport"));
+    QObject::connect(saveAction, &QAction::triggered, &dialog, [this, &document] {
+        const QString path = prompter_.chooseSaveFile(QStringLiteral("Save Report"), folder_ + pdfFileName(document.title),
+                                                      QStringLiteral("PDF files (*.pdf)"));
+        if (!path.isEmpty())
+            save(document, path);
+    });
+    QAction *openAction = toolBar->addAction(dialog.style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Open"));
+    openAction->setObjectName(QStringLiteral("actOpenReport"));
+    QObject::connect(openAction, &QAction::triggered, &dialog, [this] {
+        const QString path = prompter_.chooseOpenFile(QStringLiteral("Open Saved Report"), folder_,
+                                                      QStringLiteral("PDF files (*.pdf)"));
+        if (!path.isEmpty())
+            open(path);
+    });
+}
+
+bool ReportPreview::save(const Document &document, const QString &path)
+{
+    QString error;
+    if (!savePdf(document, path, &error)) {
+        prompter_.showMessage(error, platform::Prompter::Icon::Error);
+        return false;
+    }
+    document.printed(Output::Pdf);
+    return true;
+}
+
+bool ReportPreview::open(const QString &path)
+{
+    // Saved reports are PDF files; a report saved in another form (the old rendered-report files)
+    // cannot be shown.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF-")) {
+        prompter_.showMessage(QStringLiteral("This file is not a saved report. Saved reports are PDF files: ") + path,
+                              platform::Prompter::Icon::Warning);
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
+        prompter_.showMessage(QStringLiteral("No program to show PDF files was found for ") + path,
+                              platform::Prompter::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace report

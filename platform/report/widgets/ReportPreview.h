@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/report/ReportDocument.h"
+
+#include <QString>
+
+class QPrinter;
+class QPrintPreviewDialog;
+class QWidget;
+
+namespace platform {
+class Prompter;
+}
+
+namespace report {
+
+// The modal preview of a laid-out report: a print preview, maximised and zoomed to show the whole
+// page, from which the user prints (after the print dialog), saves the report as a PDF file ("Save")
+// or opens a saved one with the desktop's PDF viewer ("Open").
+class ReportPreview {
+public:
+    ReportPreview(platform::Prompter &prompter, QWidget *parent = nullptr) : prompter_(prompter), parent_(parent) {}
+
+    // The folder the save and open choices start in.
+    void setFolder(const QString &folder) { folder_ = folder; }
+
+    // Shows the document until the user closes the preview. Returns true when it went to a printer;
+    // the document's after-print hooks hear of the preview and of every print.
+    bool exec(const Document &document);
+
+    // What "Save" and "Open" do once the user has chosen a file.
+    bool save(const Document &document, const QString &path);
+    bool open(const QString &path);
+
+private:
+    void addFileActions(QPrintPreviewDialog &dialog, const Document &document);
+
+    platform::Prompter &prompter_;
+    QWidget *parent_;
+    QString folder_;
+};
+
+// Prints the document on `printer` (the pages its print range asks for) and runs the after-print
+// hooks; false when the printer cannot be painted on.
+bool printDocument(const Document &document, QPrinter &printer);
+
+}  // namespace report
