@@ -9,6 +9,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace report {
 namespace {
 
@@ -122,7 +124,9 @@ QString pdfFileName(const QString &title)
 {
     QString base = title.trimmed();
     const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0 && base.size() - dot - 1 <= 4)
+    const QString extension = dot > 0 ? base.mid(dot + 1) : QString();
+    if (!extension.isEmpty() && extension.size() <= 4
+        && std::all_of(extension.cbegin(), extension.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
         base.truncate(dot);
     for (QChar &c : base)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
