@@ -169,7 +169,8 @@ report::Report VerificationReport::detailed()
         for (const char *column : {"PATAB", "PATREL"})
             if (row.text(QString::fromLatin1(column)) != QLatin1String("Y"))
                 flag(p.item(QString::fromLatin1(column)), Yellow);
-        p.item(QStringLiteral("dateOfBirth")).caption = report::formatValue(current_.patient.value(QStringLiteral("Date of Birth")));
+        p.item(QStringLiteral("dateOfBirth")).caption = report::formatValue(current_.patient.value(QStringLiteral("Date of Birth")),
+                                                                               QStringLiteral("mm/dd/yyyy"));
 
         const QString facilityCode = current_.facility.text(QStringLiteral("Code"));
         p.item(QStringLiteral("facility")).caption =

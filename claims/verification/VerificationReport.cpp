@@ -50,7 +50,11 @@ report::Level VerificationReport::levels()
 {
     report::Level receivers;
     receivers.name = QStringLiteral("receiver");
-    receivers.rows = [this](const CurrentRows &) { return allRows(tables_.tblCVVerifyRec()); };
+    // Before the first build there are no tables: the report shows no receiver, and its preview can
+    // still open a saved report.
+    receivers.rows = [this](const CurrentRows &) {
+        return tables_.exist() ? allRows(tables_.tblCVVerifyRec()) : QList<Row>();
+    };
     report::Level &batches = receivers.child(QStringLiteral("batch"), [this](const CurrentRows &current) {
         return allRows(tables_.tblCVVerifyBat(current.row(QStringLiteral("receiver")).text(QStringLiteral("RECEIVER"))));
     });

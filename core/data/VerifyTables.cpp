@@ -78,6 +78,12 @@ int VerifyTables::updtCVVerifyNPI(NpiColumn column, const QString &npi, int clai
     return q.rowsAffected();
 }
 
+bool VerifyTables::exist() const
+{
+    return own_.isOpen() && own_.tableExists(QStringLiteral("CVVerifyRec")) && own_.tableExists(QStringLiteral("CVVerifyBat"))
+        && own_.tableExists(QStringLiteral("CVVerify"));
+}
+
 Query VerifyTables::qryVerifyClaims()
 {
     Query q(own_, QStringLiteral(R"(SELECT "CLAIM" FROM "CVVerify")"));

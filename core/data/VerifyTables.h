@@ -35,6 +35,9 @@ public:
     int updtMedigap(int claim);
     int updtCVVerifyNPI(NpiColumn column, const QString &npi, int claim);
 
+    // False until the first claim build has made the tables.
+    bool exist() const;
+
     platform::db::Query qryVerifyClaims();        // CLAIM of every CVVerify row
     platform::db::Query qryCVVerifyStatus();      // CLAIM, MEDIGAP, CHART, INSURANCE of every CVVerify row
 

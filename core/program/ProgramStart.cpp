@@ -2,6 +2,7 @@
 
 #include "claims/loops/LoopWritersForBuild.h"
 #include "claims/windows/Tfrm837.h"
+#include "claims/windows/TfrmVerificationRpt.h"
 #include "core/data/TdmQuery.h"
 #include "core/data/TdmWebServices.h"
 #include "core/routines/Corvessa.h"
@@ -22,6 +23,7 @@
 #include "transmission/windows/TfrmFTPSetup.h"
 #include "utilities/Quillonut.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,6 +63,7 @@ void ProgramStart::createAll()
                               frmMain));
     frm837->setLoopWriters(&makeLoopWriters);
     frmFTPSetup = keep(new TfrmFTPSetup(TfrmFTPSetup::Services{values_, prompter_, dmQuery, {}, {}}, frmMain));
+    frmVerificationRpt = keep(new TfrmVerificationRpt({*dmQuery, values_, clock_, prompter_}, frmMain));
     frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));
     if (dmQuery->connDatapath.isOpen())
         frmVendorCH->setReceiver(&dmQuery->connDatapath, values_.ReceiverCode);
@@ -146,6 +149,14 @@ void ProgramStart::connectCommands()
         }
     };
     targets.clearinghouseVendor = [this] { frmVendorCH->exec(); };
+    if (activitiesUsable_)
+        targets.openSavedReport = [this] {
+            // The verification report of the last build again, with the NPI-only option of Claim Options.
+            const QString npiOnly = frm837->cbNPIONLY->isChecked() ? QStringLiteral("NPI Only: Y") : QStringLiteral("NPI Only: N");
+            frmVerificationRpt->QRLabel57 = npiOnly;
+            frmVerificationRpt->QRLabel69 = npiOnly;
+            frmVerificationRpt->Show837();
+        };
     if (activitiesUsable_)
         targets.backupRestore = [this] { runBackupRestore(); };
     targets.about = [this] {

@@ -19,6 +19,7 @@ class TfrmVendorCH;
 class TfrmHTTP;
 class Tfrm837;
 class TfrmFTPSetup;
+class TfrmVerificationRpt;
 
 namespace platform {
 class Clock;
@@ -48,6 +49,7 @@ public:
     TdmQuery *dmQuery = nullptr;
     Tfrm837 *frm837 = nullptr;
     TfrmFTPSetup *frmFTPSetup = nullptr;
+    TfrmVerificationRpt *frmVerificationRpt = nullptr;
     TfrmVendorCH *frmVendorCH = nullptr;
     TdmWebServices *dmWebServices = nullptr;
     TfrmSplash *frmSplash = nullptr;

@@ -30,9 +30,9 @@ void paintItem(QPainter &painter, const PlacedItem &item, int dpi)
         painter.drawLine(item.rect.topLeft(), item.rect.topRight());
         return;
     }
-    if (item.background.isValid())
-        painter.fillRect(item.rect, item.background);
     if (item.kind == ItemKind::Memo) {
+        if (item.background.isValid())
+            painter.fillRect(item.rect, item.background);
         // Laid out at 72 dots per inch (points), painted through the painter's scale.
         const auto document = memoDocument(item.text, item.font, item.rect.width());
         painter.save();
@@ -44,8 +44,14 @@ void paintItem(QPainter &painter, const PlacedItem &item, int dpi)
         return;
     }
     painter.setFont(deviceFont(item.font, dpi));
+    const int flags = int(item.alignment) | Qt::TextDontClip;
+    // A flagged value is marked behind its text, as wide as the text (an empty value: the item's box).
+    if (item.background.isValid()) {
+        const QRectF text = painter.boundingRect(item.rect, flags, item.text);
+        painter.fillRect(item.text.isEmpty() ? item.rect : text.adjusted(-1, 0, 1, 0), item.background);
+    }
     painter.setPen(item.color);
-    painter.drawText(item.rect, int(item.alignment) | Qt::TextDontClip, item.text);
+    painter.drawText(item.rect, flags, item.text);
 }
 
 }  // namespace

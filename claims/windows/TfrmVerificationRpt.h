@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/data/RunValues.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TdmQuery;
+
+namespace platform {
+class Clock;
+class Prompter;
+}
+
+namespace report {
+struct Document;
+}
+
+// The report window of the claim reports (single instance frmVerificationRpt): previews the detailed
+// verification report (Show837) or the summary (Show837Summary) of the last claim build, from which
+// the user prints, saves the report as a PDF file or opens a saved one.
+//
+// The callers set the header captions, the report title, whose charges are listed and where the
+// facility comes from before they call; these stay until a caller sets them again, so a later
+// "Open Saved Report" shows the captions of the last build.
+class TfrmVerificationRpt : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        TdmQuery &dm;
+        const RunValues &run;
+        const platform::Clock &clock;
+        platform::Prompter &prompter;
+    };
+
+    TfrmVerificationRpt(Services services, QWidget *parentWindow);
+
+    // Detailed report: claim type, sequence, NPI-only captions.
+    QString QRLabel42, QRLabel48, QRLabel57;
+    // Summary report: the same three captions.
+    QString QRLabel58, QRLabel68, QRLabel69;
+    // The detailed report's title, the default name of its saved file.
+    QString QuickRep1Title = QStringLiteral("EMC Verification Report");
+    // Whose charges the reports list: insurance 1 or 2 (set with the sequence captions).
+    int chargeInsurance = 1;
+    // The facility of the claim instead of that of its case.
+    bool claimFacility = false;
+
+    void Show837();
+    void Show837Summary();
+
+    // True after a report went to a printer from its last preview.
+    bool printed() const { return printed_; }
+
+    // Shows a laid-out report until the user closes it; true when it was printed. The preview window
+    // unless replaced (tests replace it).
+    std::function<bool(const report::Document &)> preview;
+
+private:
+    void show(const report::Document &document);
+
+    Services s_;
+    QWidget *parentWindow_;
+    bool printed_ = false;
+};
