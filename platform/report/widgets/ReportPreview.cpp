@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -46,16 +47,20 @@ bool ReportPreview::exec(const Document &document)
 
     QPrintPreviewDialog dialog(&printer, parent_);
     dialog.setWindowTitle(document.title);
-    // The preview paints on the printer's preview engine; a print paints on the printer itself, after
-    // the print dialog, and ends the preview accepted.
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&document](QPrinter *target) { paintOnPrinter(document, *target); });
+    // The preview paints on the printer's preview engine (a picture); only a print job, after the
+    // print dialog, paints on the printer itself. A print dialog that was cancelled paints nothing.
+    bool printed = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&document, &printed](QPrinter *target) {
+        const bool job = target->paintEngine() != nullptr && target->paintEngine()->type() != QPaintEngine::Picture;
+        if (paintOnPrinter(document, *target) && job)
+            printed = true;
+    });
     if (QPrintPreviewWidget *widget = dialog.findChild<QPrintPreviewWidget *>())
         widget->fitInView();
     addFileActions(dialog, document);
     dialog.setWindowState(Qt::WindowMaximized);
     document.printed(Output::Preview);
-    const bool printed = dialog.exec() == QDialog::Accepted;
+    dialog.exec();
     if (printed)
         document.printed(Output::Printer);
     return printed;
