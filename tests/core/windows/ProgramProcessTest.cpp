@@ -91,6 +91,7 @@ TEST_P(ProgramStartsOnPractice, ShowsMenusAndMakesFolders)
                              "menu|/Setup/Utility|UpdateECRtov31|Update ECR to v3|enabled",
                              "menu|/Help|AboutTessaline1|About Tessaline|enabled",
                              "menu|/Activities|SendClaims1|Send Electronic Claims|disabled",
+                             "menu|/Activities|OpenSavedReport1|Open Saved Report|enabled",
                              "button|tbExit|Exit Tessaline|enabled"})
         EXPECT_TRUE(state.contains(QLatin1String(line))) << line << "\n" << state.toStdString();
     EXPECT_TRUE(state.contains(QStringLiteral("menu|/Activities|ClaimTracking1|Claim Tracking|") + QLatin1String(GetParam().trackingState)));
