@@ -23,7 +23,8 @@ QFont deviceFont(QFont font, int dpi)
     return font;
 }
 
-void paintItem(QPainter &painter, const PlacedItem &item, int dpi)
+// `visible` is the part of the band the page shows, in the band's coordinates.
+void paintItem(QPainter &painter, const PlacedItem &item, int dpi, const QRectF &visible)
 {
     if (item.kind == ItemKind::Rule) {
         painter.setPen(QPen(item.color, 0.5));
@@ -39,6 +40,8 @@ void paintItem(QPainter &painter, const PlacedItem &item, int dpi)
         painter.translate(item.rect.topLeft());
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, item.color);
+        // Only the lines on this page's slice of the band.
+        context.clip = visible.translated(-item.rect.topLeft());
         document->documentLayout()->draw(&painter, context);
         painter.restore();
         return;
@@ -68,7 +71,7 @@ void paintPage(QPainter &painter, const Page &page, int deviceDpi)
             painter.fillRect(band.rect, band.background);
         painter.translate(band.rect.left(), band.rect.top() - band.offset);
         for (const PlacedItem &item : band.items)
-            paintItem(painter, item, deviceDpi);
+            paintItem(painter, item, deviceDpi, QRectF(0, band.offset, band.rect.width(), band.rect.height()));
         painter.restore();
     }
 }

@@ -1,10 +1,13 @@
 #include "platform/report/DisplayMask.h"
 #include "platform/report/MemoText.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPainter.h"
 
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextFragment>
 
@@ -92,4 +95,37 @@ TEST(ReportFiles, PdfNamesComeFromTheTitleAndAFailedSaveLeavesNothing)
 
     ASSERT_TRUE(report::savePdf(doc, dir.file(QStringLiteral("report.pdf")), &error)) << error.toStdString();
     EXPECT_TRUE(testsupport::readFile(dir.file(QStringLiteral("report.pdf"))).startsWith("%PDF-"));
+}
+
+TEST(ReportFiles, APdfHoldsEveryPageAndTheWholeTextOfAMemoSplitOverPages)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext is missing: run scripts/install-deps";
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines.append(QStringLiteral("remark line %1").arg(i));
+    report::Report r;
+    r.title = QStringLiteral("Remarks");
+    r.pageHeader = report::Band(QStringLiteral("pageHeader"), 20, QFont(QStringLiteral("Arial"), 8));
+    r.pageHeader.label(QStringLiteral("Remark Code Descriptions"), QRectF(0, 0, 300, 14)).bold();
+    r.master.name = QStringLiteral("codes");
+    r.master.rows = report::allRows({report::Row().set(QStringLiteral("Description"), lines.join(QLatin1Char('\n')))});
+    r.master.detail = report::Band(QStringLiteral("detail"), 12, QFont(QStringLiteral("Arial"), 10));
+    r.master.detail.memo(QStringLiteral("Description"), QRectF(40, 0, 400, 12));
+    r.master.detail.rule(0);
+    const report::Document doc = report::Layout(QDateTime(QDate(2024, 3, 5), QTime(9, 0))).run(r);
+    ASSERT_GE(doc.pages.size(), 3u);
+
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("remarks.pdf"));
+    QString error;
+    ASSERT_TRUE(report::savePdf(doc, pdf, &error)) << error.toStdString();
+    QProcess process;
+    process.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(text.count(QLatin1Char('\f')), qsizetype(doc.pages.size()));
+    EXPECT_EQ(text.count(QStringLiteral("Remark Code Descriptions")), qsizetype(doc.pages.size()));
+    for (int i : {1, 75, 150})
+        EXPECT_TRUE(text.contains(QStringLiteral("remark line %1\n").arg(i))) << i;
 }
