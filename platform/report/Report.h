@@ -15,6 +15,10 @@
 
 namespace report {
 
+// Millimetres and inches as points, the unit of band and item positions.
+constexpr qreal mm(qreal millimetres) { return millimetres * 72.0 / 25.4; }
+constexpr qreal inches(qreal value) { return value * 72.0; }
+
 // The rows of a level for the current rows of the levels above it.
 using RowSource = std::function<QList<Row>(const CurrentRows &current)>;
 
@@ -73,6 +77,9 @@ struct Report {
     Level master;
     Band summary;
     Band pageFooter;
+    // False: a report whose master level has no rows prints no page at all (a part of a composite
+    // that has nothing to show).
+    bool printIfEmpty = true;
 
     // Runs when the report starts (running values are reset here), and after the report has gone
     // to the preview, a printer or a PDF file.

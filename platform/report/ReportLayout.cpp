@@ -31,9 +31,11 @@ public:
             report_.beforeReport();
         for (auto it = report_.fixedRows.cbegin(); it != report_.fixedRows.cend(); ++it)
             rows_.set(it.key(), it.value());
+        const QList<Row> masterRows = report_.master.rows ? report_.master.rows(rows_) : QList<Row>();
+        if (masterRows.isEmpty() && !report_.printIfEmpty)
+            return;
         openPage(true);
-        if (report_.master.rows)
-            runLevel(report_.master);
+        runLevel(report_.master, masterRows);
         place(report_.summary, {});
         closePage();
     }
@@ -70,9 +72,10 @@ private:
         }
     }
 
-    void runLevel(const Level &level)
+    void runLevel(const Level &level) { runLevel(level, level.rows ? level.rows(rows_) : QList<Row>()); }
+
+    void runLevel(const Level &level, const QList<Row> &rows)
     {
-        const QList<Row> rows = level.rows ? level.rows(rows_) : QList<Row>();
         if (rows.isEmpty()) {
             if (level.printIfEmpty) {
                 rows_.set(level.name, Row());

@@ -40,8 +40,9 @@ void paintItem(QPainter &painter, const PlacedItem &item, int dpi, const QRectF 
         painter.translate(item.rect.topLeft());
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, item.color);
-        // Only the lines on this page's slice of the band.
-        context.clip = visible.translated(-item.rect.topLeft());
+        // Only the lines on this page's slice of the band, and none beyond the memo's own area.
+        context.clip = visible.translated(-item.rect.topLeft()).intersected(QRectF(QPointF(0, 0), item.rect.size()));
+        painter.setClipRect(context.clip, Qt::IntersectClip);
         document->documentLayout()->draw(&painter, context);
         painter.restore();
         return;

@@ -210,7 +210,11 @@ TEST(ReportLayout, ACompositeNumbersItsPagesThroughAllItsReports)
     firstCopy.afterPrint = [&firstPrinted](report::Output o) { firstPrinted += o == report::Output::Printer; };
     second.afterPrint = [&secondPrinted](report::Output o) { secondPrinted += o == report::Output::Printer; };
 
-    const Document doc = Layout(Now).run({&firstCopy, &second});
+    // A part with nothing to show adds no page when it says so.
+    Report empty = listReport(0, 20);
+    empty.printIfEmpty = false;
+
+    const Document doc = Layout(Now).run({&firstCopy, &empty, &second});
     ASSERT_EQ(doc.pages.size(), 3u);
     QStringList footers;
     for (const report::PlacedBand *band : doc.bandsNamed(QStringLiteral("pageFooter")))
