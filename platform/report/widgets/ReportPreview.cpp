@@ -29,14 +29,6 @@ bool paintOnPrinter(const Document &document, QPrinter &printer)
 
 }  // namespace
 
-bool printDocument(const Document &document, QPrinter &printer)
-{
-    if (!paintOnPrinter(document, printer))
-        return false;
-    document.printed(Output::Printer);
-    return true;
-}
-
 bool ReportPreview::exec(const Document &document)
 {
     QPrinter printer(QPrinter::HighResolution);

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-class QPrinter;
 class QPrintPreviewDialog;
 class QWidget;
 
@@ -39,9 +38,5 @@ private:
     QWidget *parent_;
     QString folder_;
 };
-
-// Prints the document on `printer` (the pages its print range asks for) and runs the after-print
-// hooks; false when the printer cannot be painted on.
-bool printDocument(const Document &document, QPrinter &printer);
 
 }  // namespace report

@@ -240,3 +240,31 @@ TEST(VerificationReport, SavedAsPdfItReadsBackWithReceiverBatchesClaimsAndTotals
                                  "Summary for Receiver: Gateway Clearing", "Total Amount 165.50", "Page # 1"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
 }
+
+TEST(VerificationReport, ALongBuildRunsOverPagesWithItsHeaderAndCountOnEach)
+{
+    VerificationFixture f;
+    platform::Money charged = platform::Money::fromCents(16550);
+    for (int claim = 301; claim <= 330; ++claim) {
+        const QString chart = QStringLiteral("LNG%1").arg(claim);
+        f.dm.verify.AddCVVerify({"EDI01", "0001", QString::number(claim), "11", "Y", "Y", chart, "LONG, CLAIM", "POL", "",
+                                 "A", "INS01", "PRV1"});
+        f.practice.insert("MWCLA", {{"Claim Number", claim}, {"Chart Number", chart}, {"Case Number", 1},
+                                    {"Diagnosis Code 1", "401.9"}});
+        f.addCharge(claim, chart, "10.01", true, false);
+        charged += platform::Money::fromCents(1001);
+    }
+    VerificationReport vr(f.dm.verify, f.dm.receivers, professionalPrimary());
+    const Document doc = vr.layoutDetailed(f.clock.now());
+    ASSERT_GE(doc.pages.size(), 3u);
+    for (const report::Page &page : doc.pages) {
+        SCOPED_TRACE(page.number);
+        ASSERT_EQ(page.bands.front().name, QStringLiteral("pageHeader"));
+        EXPECT_EQ(itemText(&page.bands.front(), QStringLiteral("lblFlagCount")), QStringLiteral("Flag Count: 12"));
+        EXPECT_EQ(page.bands.back().texts().last(), QStringLiteral("Page # ") + QString::number(page.number));
+    }
+    EXPECT_EQ(vr.totals().report, charged);
+    EXPECT_EQ(doc.bandsNamed(QStringLiteral("summary")).front()->texts().last(),
+              QStringLiteral("Total Amount ") + charged.format(2));
+    EXPECT_EQ(vr.totals().claimsInReport, 33);
+}
