@@ -19,31 +19,28 @@ TfrmVerificationRpt::TfrmVerificationRpt(Services services, QWidget *parentWindo
 
 void TfrmVerificationRpt::Show837()
 {
-    VerificationSettings settings;
-    settings.claimTypeCaption = QRLabel42;
-    settings.sequenceCaption = QRLabel48;
-    settings.npiOnlyCaption = QRLabel57;
-    settings.title = QuickRep1Title;
-    settings.insurance = chargeInsurance;
-    settings.claimFacility = claimFacility;
-    settings.clearinghouseCode = s_.run.ClearinghouseCode;
-    settings.dataVersion = s_.run.medisoftDataVersion;
-    VerificationReport report(s_.dm.verify, s_.dm.receivers, settings);
+    VerificationReport report(s_.dm.verify, s_.dm.receivers, settings(QRLabel42, QRLabel48, QRLabel57));
     show(report.layoutDetailed(s_.clock.now()));
 }
 
 void TfrmVerificationRpt::Show837Summary()
 {
+    VerificationReport report(s_.dm.verify, s_.dm.receivers, settings(QRLabel58, QRLabel68, QRLabel69));
+    show(report.layoutSummary(s_.clock.now()));
+}
+
+VerificationSettings TfrmVerificationRpt::settings(const QString &claimType, const QString &sequence, const QString &npiOnly) const
+{
     VerificationSettings settings;
-    settings.claimTypeCaption = QRLabel58;
-    settings.sequenceCaption = QRLabel68;
-    settings.npiOnlyCaption = QRLabel69;
+    settings.claimTypeCaption = claimType;
+    settings.sequenceCaption = sequence;
+    settings.npiOnlyCaption = npiOnly;
+    settings.title = QuickRep1Title;
     settings.insurance = chargeInsurance;
     settings.claimFacility = claimFacility;
     settings.clearinghouseCode = s_.run.ClearinghouseCode;
     settings.dataVersion = s_.run.medisoftDataVersion;
-    VerificationReport report(s_.dm.verify, s_.dm.receivers, settings);
-    show(report.layoutSummary(s_.clock.now()));
+    return settings;
 }
 
 void TfrmVerificationRpt::show(const report::Document &document)

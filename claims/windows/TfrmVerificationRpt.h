@@ -9,6 +9,7 @@
 
 class QWidget;
 class TdmQuery;
+struct VerificationSettings;
 
 namespace platform {
 class Clock;
@@ -61,6 +62,7 @@ public:
     std::function<bool(const report::Document &)> preview;
 
 private:
+    VerificationSettings settings(const QString &claimType, const QString &sequence, const QString &npiOnly) const;
     void show(const report::Document &document);
 
     Services s_;
