@@ -98,7 +98,11 @@ bool ReportPreview::open(const QString &path)
     // Saved reports are PDF files; a report saved in another form (the old rendered-report files)
     // cannot be shown.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF-")) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter_.showMessage(QStringLiteral("The file could not be opened: ") + path, platform::Prompter::Icon::Warning);
+        return false;
+    }
+    if (!file.read(5).startsWith("%PDF-")) {
         prompter_.showMessage(QStringLiteral("This file is not a saved report. Saved reports are PDF files: ") + path,
                               platform::Prompter::Icon::Warning);
         return false;
