@@ -107,7 +107,7 @@ TEST(ReportLayout, SplitsABandTallerThanAPageAcrossPages)
     EXPECT_EQ(slices.back()->texts(), (QStringList{QStringLiteral("2"), QStringLiteral("short")}));
 }
 
-TEST(ReportLayout, NestedLevelsPrintFootersAfterTheirChildrenWithTheirTotals)
+TEST(ReportLayout, NestedLevelsPrintGroupHeadersAndFootersAroundTheirChildrenWithTheirTotals)
 {
     // Receivers → batches → claims, linked by key columns; each level's footer shows its total.
     const QList<Row> receivers{Row().set(QStringLiteral("REC"), QStringLiteral("R1")),
@@ -132,6 +132,9 @@ TEST(ReportLayout, NestedLevelsPrintFootersAfterTheirChildrenWithTheirTotals)
     r.master.detail.beforePrint = [&](BandPrint &) { receiverTotal = {}; };
     report::Level &batch = r.master.child(QStringLiteral("bat"),
                                           report::linkedRows(batches, QStringLiteral("rec"), {{QStringLiteral("REC"), QStringLiteral("REC")}}));
+    // A group header once before the batches of each receiver.
+    batch.header = Band(QStringLiteral("batchHeader"), 12);
+    batch.header.field(QStringLiteral("REC"), QRectF(0, 0, 80, 12)).from(QStringLiteral("rec")).caption = QStringLiteral("Batches of ");
     batch.detail = Band(QStringLiteral("batch"), 12);
     batch.detail.field(QStringLiteral("BAT"), QRectF(0, 0, 50, 12));
     batch.detail.beforePrint = [&](BandPrint &) { batchTotal = {}; };
@@ -158,10 +161,10 @@ TEST(ReportLayout, NestedLevelsPrintFootersAfterTheirChildrenWithTheirTotals)
 
     const Document doc = Layout(Now).run(r);
     ASSERT_EQ(doc.pages.size(), 1u);
-    EXPECT_EQ(doc.texts(), (QStringList{QStringLiteral("R1"), QStringLiteral("B1"), QStringLiteral("10.10"), QStringLiteral("0.20"),
+    EXPECT_EQ(doc.texts(), (QStringList{QStringLiteral("R1"), QStringLiteral("Batches of R1"), QStringLiteral("B1"), QStringLiteral("10.10"), QStringLiteral("0.20"),
                                         QStringLiteral("Batch 10.30"), QStringLiteral("B2"), QStringLiteral("5.00"),
                                         QStringLiteral("Batch 5.00"), QStringLiteral("Receiver 15.30"), QStringLiteral("R2"),
-                                        QStringLiteral("B3"), QStringLiteral("1.01"), QStringLiteral("Batch 1.01"),
+                                        QStringLiteral("Batches of R2"), QStringLiteral("B3"), QStringLiteral("1.01"), QStringLiteral("Batch 1.01"),
                                         QStringLiteral("Receiver 1.01"), QStringLiteral("Report 16.31")}));
     // The sum is exact: 1.005 adds as such, only the printed value is rounded.
     EXPECT_EQ(reportTotal, platform::Money::fromUnits(163050));
