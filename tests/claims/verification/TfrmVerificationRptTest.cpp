@@ -1,7 +1,7 @@
 #include "claims/windows/TfrmVerificationRpt.h"
 
 #include "VerificationFixture.h"
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "platform/report/ReportDocument.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 TEST(TfrmVerificationRpt, ShowsTheReportWithWhatTheCallerSet)
 {
     VerificationFixture f;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmVerificationRpt frm({f.dm, f.run, f.clock, prompter}, nullptr);
     QStringList shown;
     bool print = false;

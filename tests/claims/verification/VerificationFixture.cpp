@@ -1,6 +1,6 @@
 #include "VerificationFixture.h"
 
-#include "claims/builder/VerificationTables.h"
+#include "core/data/VerificationTables.h"
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 #include "core/data/RunValues.h"
 #include "core/data/TdmQuery.h"
 #include "platform/Clock.h"
-#include "tests/core/data/PracticeFixture.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
 // A practice and its own table folder with the verification tables of one claim build written
@@ -22,7 +22,7 @@ public:
                    const QVariantMap &columns = {});
 
     testsupport::TempDir dir;
-    PracticeFixture practice{dir.path()};
+    testsupport::PracticeFixture practice{dir.path()};
     RunValues run;
     platform::FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))};
     TdmQuery dm{clock};

@@ -1,6 +1,6 @@
 #include "platform/report/widgets/ReportPreview.h"
 
-#include "platform/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "platform/report/ReportLayout.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,7 +26,7 @@ TEST(ReportPreview, OpensMaximisedSavesAsPdfRefusesOtherFilesAndIsNotAPrint)
 
     const QString notPdf = dir.file(QStringLiteral("old.QRP"));
     testsupport::writeFile(notPdf, QByteArray("QRP rendered report"));
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     prompter.queue(dir.file(QStringLiteral("saved.pdf")));
     prompter.queue(notPdf);
 
@@ -72,7 +72,7 @@ TEST(ReportPreview, APrintJobFromThePreviewIsAPrint)
         dialog->findChild<QPrintPreviewWidget *>()->print();
         dialog->accept();
     });
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     EXPECT_TRUE(report::ReportPreview(prompter).exec(doc));
     EXPECT_EQ(prints, 1);
     EXPECT_TRUE(testsupport::readFile(printed).startsWith("%PDF-"));
