@@ -1,6 +1,7 @@
 #include "dialup/SerialLine.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 namespace dialup {
 
@@ -15,6 +16,13 @@ qsizetype find(const QByteArray &haystack, const QByteArray &needle, Qt::CaseSen
     return haystack.toLower().indexOf(needle.toLower());
 }
 
+// The device went away (a USB modem pulled out) or reads end of file (the other end of a
+// pseudo-terminal closed): the call is over.
+bool isLineLost(QSerialPort::SerialPortError e)
+{
+    return e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::PermissionError;
+}
+
 }  // namespace
 
 SerialLine::SerialLine()
@@ -22,7 +30,7 @@ SerialLine::SerialLine()
     lastByte_.start();
     connect(&port_, &QSerialPort::readyRead, this, &SerialLine::readAvailable);
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError)
+        if (isLineLost(e))
             lineDropped();
     });
 }
@@ -109,7 +117,7 @@ bool SerialLine::waitFor(const QByteArray &text, Qt::CaseSensitivity cs, int tim
             return false;
         if (port_.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
             readAvailable();
-        else if (port_.error() == QSerialPort::ResourceError)
+        else if (isLineLost(port_.error()))
             lineDropped();
     }
 }
@@ -132,7 +140,7 @@ int SerialLine::waitForAnyLine(const QList<QByteArray> &texts, int timeoutMs, co
             return -1;
         if (port_.waitForReadyRead(int(qMin<qint64>(50, qMax<qint64>(1, deadline.remainingTime())))))
             readAvailable();
-        else if (port_.error() == QSerialPort::ResourceError)
+        else if (isLineLost(port_.error()))
             lineDropped();
     }
 }
@@ -144,13 +152,21 @@ void SerialLine::lineDropped()
         port_.close();
 }
 
-void SerialLine::hangUp()
+void SerialLine::hangUp(bool inCall, int guardMs)
 {
-    if (port_.isOpen()) {
-        port_.setDataTerminalReady(false);
-        port_.close();
-    }
     sink_ = nullptr;
+    if (!port_.isOpen())
+        return;
+    if (!carrierLost_) {
+        if (inCall) {
+            QThread::msleep(ulong(guardMs));
+            send(QByteArrayLiteral("+++"));
+            QThread::msleep(ulong(guardMs));
+        }
+        send(QByteArrayLiteral("ATH0\r"));
+    }
+    port_.setDataTerminalReady(false);
+    port_.close();
 }
 
 }  // namespace dialup

@@ -42,8 +42,10 @@ public:
     // Milliseconds since a byte last arrived (since opening when none has).
     qint64 quietMs() const { return lastByte_.elapsed(); }
 
-    // Drops the call: DTR off (a modem set to hang up on it does), then the port closes.
-    void hangUp();
+    // Drops the call and closes the port. In a call (`inCall`) the modem is first taken back to
+    // command mode by the Hayes escape ("+++" between two quiet times of `guardMs`); then "ATH0"
+    // hangs up, and DTR goes off too, for a modem set to hang up on it.
+    void hangUp(bool inCall, int guardMs);
 
 private:
     void readAvailable();

@@ -173,8 +173,10 @@ bool TransmitSession::connectModem(const QString &phone)
         return Aborted || connectTimer.elapsed() >= connectTimeoutMs;
     };
     const hayes::DialResult result = hayes::dial(line_, phone, timing_.ticksMs(WaitTicks), connectTimeoutMs, stop);
-    if (result == hayes::DialResult::Connected && !Aborted)
+    if (result == hayes::DialResult::Connected && !Aborted) {
+        inCall_ = true;
         return true;
+    }
     ConnectFailed = true;
     if (result == hayes::DialResult::NoDialtone)
         prompter_.showMessage(QStringLiteral("No dialtone detected"), platform::Prompter::Icon::Error);
@@ -184,7 +186,8 @@ bool TransmitSession::connectModem(const QString &phone)
 
 void TransmitSession::hangUp()
 {
-    line_.hangUp();
+    line_.hangUp(inCall_, timing_.secondsMs(1));
+    inCall_ = false;
 }
 
 // ---- dialogue conventions -------------------------------------------------------------------------

@@ -96,6 +96,7 @@ private:
     QString device_;
     QStringList reports_;
     bool dialling_ = false;
+    bool inCall_ = false;   // the modem is connected to the board (data mode)
 
     // The session window's state.
     QString ConnectMode;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
+
 namespace dialuptest {
 
 FakeBoard::FakeBoard()
@@ -14,68 +16,64 @@ FakeBoard::FakeBoard()
 
 FakeBoard::~FakeBoard()
 {
-    stop(board_);
-    stop(socat_);
+    stopBoard();
+    if (socat_.state() != QProcess::NotRunning) {
+        socat_.terminate();
+        if (!socat_.waitForFinished(5000)) {
+            socat_.kill();
+            socat_.waitForFinished(5000);
+        }
+    }
 }
 
 bool FakeBoard::start(const BoardOptions &options)
 {
+    QStringList board = {"python3", testsupport::sourceDir() + "/tests/dialup/fake_board.py", "--log", logFile(),
+                         "--board", options.board, "--dial", options.dial, "--inbox", inbox(), "--outbox", outbox()};
+    if (options.noLogin)
+        board << "--no-login";
+    if (options.dropUpload)
+        board << "--drop-upload";
+    // socat closes the pseudo-terminal shortly after the board ends: the line drops.
     socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    socat_.start("socat", {"pty,raw,echo=0,link=" + modemDevice(), "pty,raw,echo=0,link=" + dir_.file("board")});
+    socat_.start("socat", {"-t", "0.1", "pty,raw,echo=0,link=" + modemDevice(), "EXEC:" + board.join(' ') + ",pipes"});
     if (!socat_.waitForStarted(10000)) {
         error_ = "socat: " + socat_.errorString();
         return false;
     }
-    for (int waited = 0; !(QFileInfo::exists(modemDevice()) && QFileInfo::exists(dir_.file("board"))); waited += 20) {
-        if (waited > 10000) {
-            error_ = "socat made no pseudo-terminals";
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    QStringList arguments = {testsupport::sourceDir() + "/tests/dialup/fake_board.py", "--device", dir_.file("board"),
-                             "--log", dir_.file("board.log"), "--board", options.board, "--dial", options.dial,
-                             "--inbox", inbox(), "--outbox", outbox()};
-    if (options.noLogin)
-        arguments << "--no-login";
-    if (options.dropUpload)
-        arguments << "--drop-upload";
-    board_.setProcessChannelMode(QProcess::ForwardedChannels);
-    board_.start("python3", arguments);
-    if (!board_.waitForStarted(10000)) {
-        error_ = "python3: " + board_.errorString();
-        return false;
-    }
-    // The board has the line once it has opened its log.
-    for (int waited = 0; !QFileInfo::exists(dir_.file("board.log")); waited += 20) {
-        if (waited > 10000 || board_.state() == QProcess::NotRunning) {
+    // The board is ready once its log exists (it writes its pid first).
+    for (int waited = 0; !(QFileInfo::exists(modemDevice()) && QFileInfo::exists(logFile())); waited += 20) {
+        if (waited > 10000 || socat_.state() == QProcess::NotRunning) {
             error_ = "the board did not start";
             return false;
         }
         QThread::msleep(20);
     }
-    return true;
+    boardPid_ = testsupport::readFile(logFile() + ".pid").toInt();
+    return boardPid_ > 0;
+}
+
+bool FakeBoard::boardRunning() const
+{
+    return boardPid_ > 0 && ::kill(boardPid_, 0) == 0;
+}
+
+void FakeBoard::stopBoard()
+{
+    if (boardRunning())
+        ::kill(boardPid_, SIGTERM);
 }
 
 QStringList FakeBoard::log()
 {
-    board_.waitForFinished(10000);
-    QString text = QString::fromLatin1(testsupport::readFile(dir_.file("board.log")));
+    for (int waited = 0; boardRunning() && waited < 10000; waited += 20)
+        QThread::msleep(20);
+    stopBoard();
+    QString text = QString::fromLatin1(testsupport::readFile(logFile()));
     QStringList lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-void FakeBoard::stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 }  // namespace dialuptest

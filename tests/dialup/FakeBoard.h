@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-// A fake bulletin board for dial-up tests: socat makes a pseudo-terminal pair, fake_board.py plays
-// the modem and the board on one end, the session dials on the other (modemDevice()). Both processes
-// are started by start() and stopped by their pids when the object goes.
+// A fake bulletin board for dial-up tests: socat makes a pseudo-terminal for the session to dial on
+// (modemDevice()) and runs fake_board.py, which plays the modem and the board, on the other end of
+// the line. Both are started by start() and stopped by their pids when the object goes.
 namespace dialuptest {
 
 struct BoardOptions {
@@ -29,15 +29,17 @@ public:
     // Files the board holds for download (put them here before start()) and files uploaded to it.
     QString outbox() const { return dir_.file("outbox/"); }
     QString inbox() const { return dir_.file("inbox/"); }
-    // The board's log so far, one entry per line; waits (bounded) for the board to finish first.
+    // The board's log, one entry per line, once the board has ended (it is stopped after 10 s).
     QStringList log();
 
 private:
-    void stop(QProcess &process);
+    QString logFile() const { return dir_.file("board.log"); }
+    bool boardRunning() const;
+    void stopBoard();
 
     testsupport::TempDir dir_;
     QProcess socat_;
-    QProcess board_;
+    qint64 boardPid_ = 0;
     QString error_;
 };
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""A fake modem and clearinghouse bulletin board on one end of a pseudo-terminal pair.
+"""A fake modem and clearinghouse bulletin board behind a pseudo-terminal.
 
-It answers the Hayes commands of the dialling side, then plays a CareVu or an Availity board:
+socat gives the dialling side a pseudo-terminal and runs this script with the other end of the line
+as its standard input and output; when the script ends, socat closes the pseudo-terminal, which the
+dialling side sees as the line dropping. It answers the Hayes commands of the dialling side, then plays a CareVu or an Availity board:
 log-on, main menu, upload (lrzsz rz), mailbox and download (lrzsz sz), log-off. Every key it
 receives is written to the log, one "recv" line per key or line, so tests can check exactly what the
 session sent; transfers and the end of the call are logged too.
@@ -11,9 +13,7 @@ import os
 import select
 import subprocess
 import sys
-import termios
 import time
-import tty
 
 READ_TIMEOUT = 60.0
 
@@ -23,26 +23,35 @@ class Hangup(Exception):
 
 
 class Line:
-    def __init__(self, path, log):
-        self.fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
-        tty.setraw(self.fd)
+    def __init__(self, log):
+        self.fd_in, self.fd_out = 0, 1
         self.buffer = b""
         self.log = log
 
     def write(self, text):
-        os.write(self.fd, text.encode("latin-1") if isinstance(text, str) else text)
+        os.write(self.fd_out, text.encode("latin-1") if isinstance(text, str) else text)
 
     def _fill(self, timeout=READ_TIMEOUT):
-        ready, _, _ = select.select([self.fd], [], [], timeout)
+        ready, _, _ = select.select([self.fd_in], [], [], timeout)
         if not ready:
             raise Hangup("silence")
         try:
-            data = os.read(self.fd, 4096)
+            data = os.read(self.fd_in, 4096)
         except OSError:
             data = b""
         if not data:
             raise Hangup("closed")
         self.buffer += data
+        # The Hayes escape: the caller takes the modem back and hangs up ("+++", then "ATH0").
+        escape = self.buffer.find(b"+++")
+        if escape >= 0:
+            deadline = time.time() + 2
+            while b"\r" not in self.buffer[escape:] and time.time() < deadline:
+                ready, _, _ = select.select([self.fd_in], [], [], 0.1)
+                if ready:
+                    self.buffer += os.read(self.fd_in, 4096)
+            self._logged(self.buffer[escape:])
+            raise Hangup("escape")
 
     def _logged(self, data):
         self.log.write("recv " + data.decode("latin-1").replace("\r", "\\r").replace("\n", "\\n") + "\n")
@@ -61,12 +70,14 @@ class Line:
         return self._logged(key)
 
     def discard_input(self):
-        time.sleep(0.2)
-        termios.tcflush(self.fd, termios.TCIFLUSH)
+        """Drops what the other side's transfer program sent after the transfer ended."""
         self.buffer = b""
+        while select.select([self.fd_in], [], [], 0.2)[0]:
+            if not os.read(self.fd_in, 4096):
+                raise Hangup("closed")
 
     def run(self, command, cwd):
-        result = subprocess.run(command, stdin=self.fd, stdout=self.fd, stderr=subprocess.DEVNULL, cwd=cwd,
+        result = subprocess.run(command, stdin=self.fd_in, stdout=self.fd_out, stderr=subprocess.DEVNULL, cwd=cwd,
                                 timeout=120)
         self.discard_input()
         return result.returncode == 0
@@ -179,6 +190,8 @@ def answer_modem(args, line):
     """Plays the modem until a call connects; returns False when the dial fails."""
     while True:
         command = line.read_line().strip().upper()
+        if command.startswith(b"ATH"):
+            raise Hangup("on hook")
         if command.startswith(b"ATD"):
             if args.dial == "busy":
                 line.write("\r\nBUSY\r\n")
@@ -193,7 +206,6 @@ def answer_modem(args, line):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--device", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--board", choices=["carevu", "availity"], required=True)
     parser.add_argument("--dial", choices=["connect", "busy", "nodialtone"], default="connect")
@@ -203,22 +215,22 @@ def main():
     parser.add_argument("--outbox", default="")
     args = parser.parse_args()
 
-    log = open(args.log, "w", buffering=1)
-    line = Line(args.device, log)
+    log = open(args.log + ".part", "w", buffering=1)
+    with open(args.log + ".pid", "w") as pid:
+        pid.write(str(os.getpid()))
+    os.rename(args.log + ".part", args.log)
+    line = Line(log)
     try:
-        if answer_modem(args, line):
-            if args.no_login:
-                while True:
-                    line.read_line()
-            Board(args, line, log).serve()
-        else:
+        while not answer_modem(args, line):
+            pass
+        if args.no_login:
             while True:
                 line.read_line()
+        Board(args, line, log).serve()
     except Hangup:
         pass
     log.write("hangup\n")
     log.close()
-    os.close(line.fd)
     return 0
 
 
