@@ -77,6 +77,10 @@ void LineTransfer::stop()
     line_.setSink(nullptr);
     if (process_.state() == QProcess::NotRunning)
         return;
+    // At the end of its input the program gives up at once; rz removes the file it had begun.
+    process_.closeWriteChannel();
+    if (process_.waitForFinished(2000))
+        return;
     process_.terminate();
     if (!process_.waitForFinished(3000)) {
         process_.kill();

@@ -26,7 +26,7 @@ public:
     bool inProgress() const;
     // The program finished and said every file went through.
     bool succeeded() const;
-    // Ends a running transfer and the bridge.
+    // Ends the bridge, and a transfer still running (it has failed).
     void stop();
     // The folder the download lands in (empty before startReceive).
     QString receiveFolder() const;

@@ -250,11 +250,13 @@ void TransmitSession::chooseProtocol(const QString &protocol)
 bool TransmitSession::transfer(LineTransfer &transfer, bool receive)
 {
     const int quietLimitMs = timing_.secondsMs(SessionTiming::ReceiveTimeoutSeconds);
+    QElapsedTimer started;
+    started.start();
     while (transfer.inProgress() && !Aborted && portOpen()) {
         processMessages();
         line_.poll();
         // A download that has had no byte from the board for this long is over.
-        if (receive && line_.quietMs() >= quietLimitMs)
+        if (receive && qMin(line_.quietMs(), started.elapsed()) >= quietLimitMs)
             break;
     }
     transfer.stop();

@@ -265,6 +265,22 @@ TEST_F(DialupSession, LineDroppedDuringTheUpload)
     }
 }
 
+// The board goes silent in the middle of a download: after 30 seconds without a byte (3 here) the
+// download is over, the half-received file is not kept, and the session goes on to log off.
+TEST_F(DialupSession, SilentBoardEndsTheDownloadWithoutAHalfFile)
+{
+    testsupport::writeFile(board.outbox() + "BIG.TXT", QByteArray(20 * 1024 * 1024, 'x'));
+    startBoard({.board = "carevu", .stallDownload = true});
+    int received = 7;
+    EXPECT_TRUE(session().Cv_EDI(claimFile, "5551234", "SUB1", "s3cret", "", reports, received));
+    EXPECT_EQ(received, 0);
+    EXPECT_TRUE(QDir(reports).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const QStringList expected = logOn() + QStringList{"recv 2\\r", "recv z", uploaded(), "recv \\r", "recv 1\\r",
+                                                       "recv z", "recv y", "download stalled", "recv +++ATH0\\r",
+                                                       "hangup"};
+    EXPECT_EQ(board.log(), expected);
+}
+
 // "YMODEM" in any case chooses Ymodem for both directions.
 TEST_F(DialupSession, YmodemBothWays)
 {

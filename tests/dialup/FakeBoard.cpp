@@ -34,6 +34,8 @@ bool FakeBoard::start(const BoardOptions &options)
         board << "--no-login";
     if (options.dropUpload)
         board << "--drop-upload";
+    if (options.stallDownload)
+        board << "--stall-download";
     // socat closes the pseudo-terminal shortly after the board ends: the line drops.
     socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     socat_.start("socat", {"-t", "0.1", "pty,raw,echo=0,link=" + modemDevice(), "EXEC:" + board.join(' ') + ",pipes"});

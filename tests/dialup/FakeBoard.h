@@ -16,6 +16,7 @@ struct BoardOptions {
     QString dial = "connect";      // or "busy", "nodialtone"
     bool noLogin = false;          // connects, then never shows a prompt
     bool dropUpload = false;       // hangs up once the upload has begun
+    bool stallDownload = false;    // goes silent in the middle of a download
 };
 
 class FakeBoard {

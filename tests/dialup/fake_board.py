@@ -130,6 +130,16 @@ class Board:
 
     def send_waiting(self, key):
         files = [os.path.join(self.args.outbox, name) for name in self.waiting]
+        if self.args.stall_download:
+            sender = subprocess.Popen(["sz", "--binary"] + protocol_flags(key) + files, stdin=self.line.fd_in,
+                                      stdout=self.line.fd_out, stderr=subprocess.DEVNULL)
+            time.sleep(0.3)
+            sender.kill()
+            sender.wait()
+            self.log.write("download stalled\n")
+            while True:   # silent, until the caller hangs up
+                self.line.buffer = b""
+                self.line._fill()
         ok = self.line.run(["sz", "--binary"] + protocol_flags(key) + files, self.args.outbox)
         self.log.write("download %s %s\n" % (" ".join(self.waiting), "ok" if ok else "failed"))
         self.waiting = []
@@ -211,6 +221,7 @@ def main():
     parser.add_argument("--dial", choices=["connect", "busy", "nodialtone"], default="connect")
     parser.add_argument("--no-login", action="store_true", help="connect, then never show a prompt")
     parser.add_argument("--drop-upload", action="store_true", help="hang up once the upload has begun")
+    parser.add_argument("--stall-download", action="store_true", help="go silent in the middle of a download")
     parser.add_argument("--inbox", default="")
     parser.add_argument("--outbox", default="")
     args = parser.parse_args()
