@@ -26,7 +26,7 @@ QString TransmitSession::elapsedText() const
         return QString();
     const qint64 seconds = DialStart.secsTo(QDateTime::currentDateTime());
     return QStringLiteral("Elapsed Time: %1:%2")
-        .arg(seconds / 60 % 100, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 

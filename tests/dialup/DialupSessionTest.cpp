@@ -294,7 +294,7 @@ TEST_F(DialupSession, YmodemBothWays)
     EXPECT_EQ(board.log(), expected);
     EXPECT_EQ(testsupport::readFile(board.inbox() + "claims.837"), claim);
     EXPECT_TRUE(display.statuses.contains("Status: Choosing YModem"));
-    EXPECT_EQ(int(reportNames().size()), 2) << reportNames().join(' ').toStdString();
+    EXPECT_EQ(reportNames(), QStringList({"ERN0003.ERN", "REPORT3.TXT"}));
 }
 
 
