@@ -127,7 +127,8 @@ int SerialLine::waitForAnyLine(const QList<QByteArray> &texts, int timeoutMs, co
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         for (;;) {
-            const qsizetype end = buffer_.indexOf('\n') >= 0 ? buffer_.indexOf('\n') : buffer_.indexOf('\r');
+            const qsizetype lf = buffer_.indexOf('\n'), cr = buffer_.indexOf('\r');
+            const qsizetype end = lf < 0 ? cr : cr < 0 ? lf : qMin(lf, cr);
             if (end < 0)
                 break;
             const QByteArray line = buffer_.left(end).trimmed();
