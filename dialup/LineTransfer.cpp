@@ -25,7 +25,7 @@ bool LineTransfer::startSend(const QString &file)
     QStringList arguments = {QStringLiteral("--binary")};
     if (protocol_ == Protocol::Ymodem)
         arguments << QStringLiteral("--ymodem");
-    arguments << file;
+    arguments << QStringLiteral("--") << file;   // a name is never taken for an option
     return start(QStringLiteral("sz"), arguments, QString());
 }
 
