@@ -38,9 +38,9 @@ class DialupSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reports = user.home() + "/reports/";
+        reports = user.home() + "reports/";
         QDir().mkpath(reports);
-        claimFile = user.home() + "/claims.837";
+        claimFile = user.home() + "claims.837";
         claim = QByteArray("ISA*00*          *00*~\n").repeated(400);
         testsupport::writeFile(claimFile, claim);
     }
@@ -187,7 +187,7 @@ TEST_F(DialupSession, FirstSessionAsksForTheModemAndKeepsIt)
 TEST_F(DialupSession, MissingClaimFileDialsNothing)
 {
     int received = 7;
-    for (const QString &name : {QString(), user.home() + "/missing.837"}) {
+    for (const QString &name : {QString(), user.home() + "missing.837"}) {
         prompter.shown.clear();
         EXPECT_FALSE(session().Cv_EDI(name, "5551234", "SUB1", "s3cret", "", reports, received));
         EXPECT_FALSE(session().Av_EDI(name, "5551234", "SUB1", "s3cret", "TAPI", "", reports, received));

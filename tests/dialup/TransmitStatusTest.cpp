@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -31,7 +32,7 @@ TEST(TransmitStatus, AbortDropsTheCallAndSkipsTheRest)
     testsupport::writeFile(board.outbox() + "R1.TXT", "one\n");
     ASSERT_TRUE(board.start({.board = "availity"})) << board.error().toStdString();
     ASSERT_TRUE(dialup::modemsettings::SaveModemName(board.modemDevice()));
-    const QString claimFile = user.home() + "/claims.837";
+    const QString claimFile = user.home() + "claims.837";
     testsupport::writeFile(claimFile, "ISA*00~\n");
     platform::ScriptedPrompter prompter;
     TfrmTransmitStatus window(prompter, nullptr, {0.1});
@@ -44,13 +45,13 @@ TEST(TransmitStatus, AbortDropsTheCallAndSkipsTheRest)
         if (!clicked && window.GroupBox1->title() == "Status: Giving BBS time to process file before checking mailbox.") {
             clicked = true;
             EXPECT_TRUE(window.isVisible());
-            EXPECT_EQ(window.Label3->text(), "Report Path: " + user.home() + "/");
+            EXPECT_EQ(window.Label3->text(), "Report Path: " + user.home());
             window.Button1->click();
         }
     });
     watcher.start();
     int received = 7;
-    EXPECT_TRUE(window.Av_EDI(claimFile, "5551234", "SUB1", "s3cret", "TAPI", "", user.home() + "/", received));
+    EXPECT_TRUE(window.Av_EDI(claimFile, "5551234", "SUB1", "s3cret", "TAPI", "", user.home(), received));
     watcher.stop();
     EXPECT_TRUE(clicked);
     EXPECT_EQ(received, 0);
@@ -58,6 +59,25 @@ TEST(TransmitStatus, AbortDropsTheCallAndSkipsTheRest)
     EXPECT_EQ(board.log(), QStringList({"recv ATE0V1\\r", "recv ATDT5551234\\r", "recv SUB1\\r", "recv s3cret\\r",
                                         "recv \\r", "recv 2\\r", "recv z", "upload claims.837 8", "recv \\r",
                                         "recv +++ATH0\\r", "hangup"}));
+}
+
+// The window lists each received file by its path in upper case, and shows where reports go.
+TEST(TransmitStatus, ListsTheReceivedFiles)
+{
+    testsupport::IsolatedUser user;
+    FakeBoard board;
+    testsupport::writeFile(board.outbox() + "r1.txt", "one\n");
+    ASSERT_TRUE(board.start({.board = "carevu"})) << board.error().toStdString();
+    ASSERT_TRUE(dialup::modemsettings::SaveModemName(board.modemDevice()));
+    platform::ScriptedPrompter prompter;
+    TfrmTransmitStatus window(prompter, nullptr, {0.1});
+    int received = 7;
+    window.Cv_ReceiveOnly("5551234", "SUB1", "s3cret", "", user.home(), received);
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(window.mmoReports->toPlainText(), (user.home() + "r1.txt").toUpper());
+    EXPECT_EQ(window.Label4->text(), "*SUB1*");
+    EXPECT_EQ(window.GroupBox1->title(), "Status: Disconnected from BBS.");
+    EXPECT_TRUE(QFileInfo::exists(user.home() + "r1.txt"));
 }
 
 // A length-prefixed string argument.
@@ -85,7 +105,7 @@ TEST(QuillonduExports, CareVuSendThroughTheLibrary)
     FakeBoard board;
     ASSERT_TRUE(board.start({.board = "carevu"})) << board.error().toStdString();
     ASSERT_TRUE(dialup::modemsettings::SaveModemName(board.modemDevice()));
-    const QString claimFile = user.home() + "/claims.837";
+    const QString claimFile = user.home() + "claims.837";
     testsupport::writeFile(claimFile, "ISA*00~\n");
     QWidget owner;
     int received = 7;
