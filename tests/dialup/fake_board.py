@@ -226,10 +226,10 @@ def main():
     parser.add_argument("--outbox", default="")
     args = parser.parse_args()
 
-    log = open(args.log + ".part", "w", buffering=1)
+    log = open(args.log + ".new", "w", buffering=1)
     with open(args.log + ".pid", "w") as pid:
         pid.write(str(os.getpid()))
-    os.rename(args.log + ".part", args.log)
+    os.rename(args.log + ".new", args.log)
     line = Line(log)
     try:
         while not answer_modem(args, line):
