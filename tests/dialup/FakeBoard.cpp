@@ -1,6 +1,7 @@
 #include "tests/dialup/FakeBoard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -55,9 +56,13 @@ bool FakeBoard::start(const BoardOptions &options)
     return boardPid_ > 0;
 }
 
+// The pid is the board's only while that process still runs the board script.
 bool FakeBoard::boardRunning() const
 {
-    return boardPid_ > 0 && ::kill(boardPid_, 0) == 0;
+    if (boardPid_ <= 0)
+        return false;
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(boardPid_));
+    return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(logFile().toLocal8Bit());
 }
 
 void FakeBoard::stopBoard()
