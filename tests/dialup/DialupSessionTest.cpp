@@ -3,6 +3,7 @@
 #include "dialup/ReceivedReports.h"
 #include "dialup/SessionDisplay.h"
 #include "dialup/TransmitSession.h"
+#include "platform/Registry.h"
 #include "platform/ScriptedPrompter.h"
 #include "tests/dialup/FakeBoard.h"
 #include "tests/support/TestSupport.h"
@@ -307,6 +308,14 @@ TEST(ReceivedReportNames, ErnNamesWithoutExtensionGetOne)
     };
     for (const auto &[name, expected] : cases)
         EXPECT_EQ(dialup::receivedreports::reportName(name), expected) << name;
+}
+
+TEST(ModemSettings, LineSpeedIs19200WhenNoneIsSet)
+{
+    testsupport::IsolatedUser user;
+    EXPECT_EQ(dialup::modemsettings::baudRate(), 19200);
+    ASSERT_TRUE(platform::Registry().writeString("Software\\Tessaline\\VerrimontEMC", "BAUDRATE", "9600"));
+    EXPECT_EQ(dialup::modemsettings::baudRate(), 9600);
 }
 
 TEST(DialString, KeepsTheModemInTheDialCommand)
