@@ -47,7 +47,7 @@ bool SerialLine::open(const QString &device, qint32 baudRate)
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
-    port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setFlowControl(QSerialPort::HardwareControl);   // RTS/CTS, as modems use by default
     carrierLost_ = false;
     buffer_.clear();
     if (!port_.open(QIODevice::ReadWrite)) {

@@ -19,7 +19,7 @@ public:
     SerialLine();
     ~SerialLine() override;
 
-    // Opens `device` (a path such as "/dev/ttyS0" or a pseudo-terminal) at `baudRate`, 8N1, no flow control.
+    // Opens `device` (a path such as "/dev/ttyS0" or a pseudo-terminal) at `baudRate`, 8N1, RTS/CTS.
     bool open(const QString &device, qint32 baudRate);
     bool isOpen() const;
     QString errorText() const { return error_; }
