@@ -67,46 +67,64 @@ void TransmitSession::Av_ReceiveOnly(const QString &phone, const QString &userId
     receiveSession(Board::Availity, phone, userId, password, mode, protocol, reportPath, receivedCount);
 }
 
-bool TransmitSession::sendSession(Board board, const QString &fileName, const QString &phone, const QString &userId,
-                                  const QString &password, const QString &mode, const QString &protocol,
-                                  const QString &reportPath, int &receivedCount)
+void TransmitSession::beginSession(const QString &mode, const QString &reportPath)
 {
     ConnectMode = mode.toUpper();
-    const QString chosenProtocol = protocol.toUpper();
-    bool result = false;
     display_.showTrying(QString());
     ReportPath = reportPath;
     Aborted = false;
     display_.showWindow(ReportPath);
     clearReports();
+}
 
+bool TransmitSession::dialBoard(Board board, const QString &phone, const QString &userId, const QString &password)
+{
+    return board == Board::CareVu ? DialCv(phone, userId, password) : DialBBS(phone, userId, password);
+}
+
+// Downloads unless aborted or dropped; after a send the Availity board is given time to take the file.
+void TransmitSession::downloadReports(Board board, bool afterSend, const QString &protocol)
+{
+    if (Aborted || !portOpen())
+        return;
+    if (board == Board::CareVu)
+        CvReceiveFile(ReportPath, protocol);
+    else
+        AvReceiveFile(!afterSend, 1, ReportPath, protocol);
+}
+
+void TransmitSession::finishSession(int &receivedCount)
+{
+    if (portOpen())
+        QuitConnection();
+    receivedCount = int(reports_.size());
+    endSession();
+}
+
+bool TransmitSession::sendSession(Board board, const QString &fileName, const QString &phone, const QString &userId,
+                                  const QString &password, const QString &mode, const QString &protocol,
+                                  const QString &reportPath, int &receivedCount)
+{
+    const QString chosenProtocol = protocol.toUpper();
+    beginSession(mode, reportPath);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
         prompter_.showMessage(QStringLiteral("File ") + fileName + QStringLiteral(" could not be found."),
                               platform::Prompter::Icon::Error);
         display_.closeWindow();
         return false;
     }
-
-    const bool connected = board == Board::CareVu ? DialCv(phone, userId, password) : DialBBS(phone, userId, password);
-    if (!connected) {
+    if (!dialBoard(board, phone, userId, password)) {
         endSession();
         prompter_.showMessage(QStringLiteral("Failed to Connect to BBS."), platform::Prompter::Icon::Error);
         return false;
     }
     if (board == Board::Availity)
         status(QStringLiteral("Connected"));
+    bool result = false;
     if (!Aborted && portOpen())
         result = board == Board::CareVu ? CvSendFile(fileName, chosenProtocol, true) : SendFile(fileName, chosenProtocol);
-    if (!Aborted && portOpen()) {
-        if (board == Board::CareVu)
-            CvReceiveFile(ReportPath, chosenProtocol);
-        else
-            AvReceiveFile(false, 1, ReportPath, chosenProtocol);
-    }
-    if (portOpen())
-        QuitConnection();
-    receivedCount = int(reports_.size());
-    endSession();
+    downloadReports(board, true, chosenProtocol);
+    finishSession(receivedCount);
     return result;
 }
 
@@ -114,31 +132,16 @@ void TransmitSession::receiveSession(Board board, const QString &phone, const QS
                                      const QString &mode, const QString &protocol, const QString &reportPath,
                                      int &receivedCount)
 {
-    ConnectMode = mode.toUpper();
     const QString chosenProtocol = protocol.toUpper();
-    display_.showTrying(QString());
-    ReportPath = reportPath;
-    Aborted = false;
-    display_.showWindow(ReportPath);
-    clearReports();
-
-    const bool connected = board == Board::CareVu ? DialCv(phone, userId, password) : DialBBS(phone, userId, password);
-    if (!connected) {
+    beginSession(mode, reportPath);
+    if (!dialBoard(board, phone, userId, password)) {
         status(QStringLiteral("Failed to Connect."));
         endSession();
         return;
     }
     status(QStringLiteral("Connected"));
-    if (!Aborted && portOpen()) {
-        if (board == Board::CareVu)
-            CvReceiveFile(ReportPath, chosenProtocol);
-        else
-            AvReceiveFile(true, 1, ReportPath, chosenProtocol);
-    }
-    if (portOpen())
-        QuitConnection();
-    receivedCount = int(reports_.size());
-    endSession();
+    downloadReports(board, false, chosenProtocol);
+    finishSession(receivedCount);
 }
 
 void TransmitSession::endSession()

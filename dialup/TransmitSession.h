@@ -68,6 +68,10 @@ private:
     void receiveSession(Board board, const QString &phone, const QString &userId, const QString &password,
                         const QString &mode, const QString &protocol, const QString &reportPath,
                         int &receivedCount);
+    void beginSession(const QString &mode, const QString &reportPath);
+    bool dialBoard(Board board, const QString &phone, const QString &userId, const QString &password);
+    void downloadReports(Board board, bool afterSend, const QString &protocol);
+    void finishSession(int &receivedCount);
     void endSession();
 
     // Connection layer.
