@@ -14,16 +14,16 @@ namespace dialup {
 bool TransmitSession::DialCv(const QString &phone, const QString &userId, const QString &password)
 {
     display_.showUserId(QStringLiteral("UserID:"));
-    return logOn(careVuBoard(), phone, userId, password);
+    return logOn(careVuBoard(), phone, userId, password, true);
 }
 
 bool TransmitSession::DialBBS(const QString &phone, const QString &userId, const QString &password)
 {
-    return logOn(availityBoard(), phone, userId, password);
+    return logOn(availityBoard(), phone, userId, password, false);
 }
 
 bool TransmitSession::logOn(const BoardScript &board, const QString &phone, const QString &userId,
-                            const QString &password)
+                            const QString &password, bool showUserId)
 {
     ConnectFailed = false;
     DialStart = QDateTime::currentDateTime();
@@ -37,7 +37,7 @@ bool TransmitSession::logOn(const BoardScript &board, const QString &phone, cons
     }
     sendText(userId.toLatin1());
     sendEnter();
-    if (&board == &careVuBoard())
+    if (showUserId)
         display_.showUserId(QLatin1Char('*') + userId + QLatin1Char('*'));
 
     status(QStringLiteral("Status: Sending password."));

@@ -57,7 +57,8 @@ private:
     void AvReceiveFile(bool skipPause, int attempts, const QString &reportPath, const QString &protocol);
     void QuitConnection();
 
-    bool logOn(const BoardScript &board, const QString &phone, const QString &userId, const QString &password);
+    bool logOn(const BoardScript &board, const QString &phone, const QString &userId, const QString &password,
+               bool showUserId);
     bool upload(const BoardScript &board, const QString &fileName, const QString &protocol, bool enter);
     void availityMailboxAttempt(bool skipPause, const QString &reportPath, const QString &protocol);
 
