@@ -3,10 +3,10 @@
 
 socat gives the dialling side a pseudo-terminal and runs this script with the other end of the line
 as its standard input and output; when the script ends, socat closes the pseudo-terminal, which the
-dialling side sees as the line dropping. It answers the Hayes commands of the dialling side, then plays a CareVu or an Availity board:
-log-on, main menu, upload (lrzsz rz), mailbox and download (lrzsz sz), log-off. Every key it
-receives is written to the log, one "recv" line per key or line, so tests can check exactly what the
-session sent; transfers and the end of the call are logged too.
+dialling side sees as the line dropping. The script answers the Hayes commands of the dialling side,
+then plays a CareVu or an Availity board: log-on, main menu, upload (lrzsz rz), mailbox and download
+(lrzsz sz), log-off. Every key it receives is written to the log, one "recv" line per key or line,
+so tests can check exactly what the session sent; transfers and the end of the call are logged too.
 """
 import argparse
 import os
@@ -31,7 +31,7 @@ class Line:
     def write(self, text):
         os.write(self.fd_out, text.encode("latin-1") if isinstance(text, str) else text)
 
-    def _fill(self, timeout=READ_TIMEOUT):
+    def fill(self, timeout=READ_TIMEOUT):
         ready, _, _ = select.select([self.fd_in], [], [], timeout)
         if not ready:
             raise Hangup("silence")
@@ -50,24 +50,24 @@ class Line:
                 ready, _, _ = select.select([self.fd_in], [], [], 0.1)
                 if ready:
                     self.buffer += os.read(self.fd_in, 4096)
-            self._logged(self.buffer[escape:])
+            self.logged(self.buffer[escape:])
             raise Hangup("escape")
 
-    def _logged(self, data):
+    def logged(self, data):
         self.log.write("recv " + data.decode("latin-1").replace("\r", "\\r").replace("\n", "\\n") + "\n")
         return data
 
     def read_line(self):
         while b"\r" not in self.buffer:
-            self._fill()
+            self.fill()
         line, self.buffer = self.buffer.split(b"\r", 1)
-        return self._logged(line + b"\r")
+        return self.logged(line + b"\r")
 
     def read_key(self):
         while not self.buffer:
-            self._fill()
+            self.fill()
         key, self.buffer = self.buffer[:1], self.buffer[1:]
-        return self._logged(key)
+        return self.logged(key)
 
     def discard_input(self):
         """Drops what the other side's transfer program sent after the transfer ended."""
@@ -116,7 +116,7 @@ class Board:
         key = self.line.read_key()
         self.line.write("\r\nBegin your upload now...\r\n" if self.carevu else "\r\nStart sending your file.\r\n")
         if self.args.drop_upload:
-            self.line._fill()
+            self.line.fill()
             self.log.write("drop\n")
             raise Hangup("dropped")
         before = set(os.listdir(self.args.inbox))
@@ -139,7 +139,7 @@ class Board:
             self.log.write("download stalled\n")
             while True:   # silent, until the caller hangs up
                 self.line.buffer = b""
-                self.line._fill()
+                self.line.fill()
         ok = self.line.run(["sz", "--binary"] + protocol_flags(key) + files, self.args.outbox)
         self.log.write("download %s %s\n" % (" ".join(self.waiting), "ok" if ok else "failed"))
         self.waiting = []
