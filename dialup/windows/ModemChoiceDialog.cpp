@@ -8,7 +8,7 @@
 
 ModemChoiceDialog::ModemChoiceDialog(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Select Modem"));
+    setWindowTitle(QStringLiteral("Modem Selection"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Modem port:"), this));
     cbDevice = new QComboBox(this);

@@ -4,8 +4,8 @@
 #include "dialup/SessionDisplay.h"
 #include "dialup/TransmitSession.h"
 #include "platform/Registry.h"
-#include "platform/ScriptedPrompter.h"
 #include "tests/dialup/FakeBoard.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -67,7 +67,7 @@ protected:
 
     testsupport::IsolatedUser user;
     FakeBoard board;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     RecordingDisplay display;
     QString reports;
     QString claimFile;

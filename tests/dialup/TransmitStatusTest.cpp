@@ -1,7 +1,7 @@
 #include "dialup/ModemSettings.h"
 #include "dialup/windows/TfrmTransmitStatus.h"
-#include "platform/ScriptedPrompter.h"
 #include "tests/dialup/FakeBoard.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -34,7 +34,7 @@ TEST(TransmitStatus, AbortDropsTheCallAndSkipsTheRest)
     ASSERT_TRUE(dialup::modemsettings::SaveModemName(board.modemDevice()));
     const QString claimFile = user.home() + "claims.837";
     testsupport::writeFile(claimFile, "ISA*00~\n");
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmTransmitStatus window(prompter, nullptr, {0.1});
     EXPECT_EQ(window.windowTitle(), "Transmit Status");
 
@@ -69,7 +69,7 @@ TEST(TransmitStatus, ListsTheReceivedFiles)
     testsupport::writeFile(board.outbox() + "r1.txt", "one\n");
     ASSERT_TRUE(board.start({.board = "carevu"})) << board.error().toStdString();
     ASSERT_TRUE(dialup::modemsettings::SaveModemName(board.modemDevice()));
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmTransmitStatus window(prompter, nullptr, {0.1});
     int received = 7;
     window.Cv_ReceiveOnly("5551234", "SUB1", "s3cret", "", user.home(), received);
