@@ -1,0 +1,93 @@
+#include "dialup/Quillondu.h"
+
+#include "dialup/windows/TfrmTransmitStatus.h"
+#include "platform/LibraryText.h"
+#include "platform/widgets/QtPrompter.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace librarytext = platform::librarytext;
+
+namespace {
+
+// Runs one session on a "Transmit Status" window owned by the caller's window and freed before the
+// result is returned. The received count is written back only when the session set it. No
+// exception leaves the library.
+template <class Session>
+bool runSession(void *owner, int *receivedCount, Session session)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    auto *parent = static_cast<QWidget *>(owner);
+    int count = receivedCount ? *receivedCount : 0;
+    bool result = false;
+    try {
+        platform::QtPrompter prompter(parent);
+        TfrmTransmitStatus window(prompter, parent);
+        result = session(window, count);
+    } catch (const std::exception &) {
+        result = false;
+    }
+    if (receivedCount)
+        *receivedCount = count;
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool Cv_EDI(void *owner, const unsigned char *fileName, const unsigned char *phone, const unsigned char *userId,
+            const unsigned char *password, const unsigned char *protocol, const unsigned char *reportPath,
+            int *receivedCount)
+{
+    const QString file = librarytext::read(fileName), number = librarytext::read(phone),
+                  user = librarytext::read(userId), pass = librarytext::read(password),
+                  proto = librarytext::read(protocol), path = librarytext::read(reportPath);
+    return runSession(owner, receivedCount, [&](TfrmTransmitStatus &w, int &count) {
+        return w.Cv_EDI(file, number, user, pass, proto, path, count);
+    });
+}
+
+void Cv_ReceiveOnly(void *owner, const unsigned char *phone, const unsigned char *userId,
+                    const unsigned char *password, const unsigned char *protocol, const unsigned char *reportPath,
+                    int *receivedCount)
+{
+    const QString number = librarytext::read(phone), user = librarytext::read(userId),
+                  pass = librarytext::read(password), proto = librarytext::read(protocol),
+                  path = librarytext::read(reportPath);
+    runSession(owner, receivedCount, [&](TfrmTransmitStatus &w, int &count) {
+        w.Cv_ReceiveOnly(number, user, pass, proto, path, count);
+        return false;
+    });
+}
+
+bool Av_EDI(void *owner, const unsigned char *fileName, const unsigned char *phone, const unsigned char *userId,
+            const unsigned char *password, const unsigned char *mode, const unsigned char *protocol,
+            const unsigned char *reportPath, int *receivedCount)
+{
+    const QString file = librarytext::read(fileName), number = librarytext::read(phone),
+                  user = librarytext::read(userId), pass = librarytext::read(password),
+                  connectMode = librarytext::read(mode), proto = librarytext::read(protocol),
+                  path = librarytext::read(reportPath);
+    return runSession(owner, receivedCount, [&](TfrmTransmitStatus &w, int &count) {
+        return w.Av_EDI(file, number, user, pass, connectMode, proto, path, count);
+    });
+}
+
+void Av_ReceiveOnly(void *owner, const unsigned char *phone, const unsigned char *userId,
+                    const unsigned char *password, const unsigned char *mode, const unsigned char *protocol,
+                    const unsigned char *reportPath, int *receivedCount)
+{
+    const QString number = librarytext::read(phone), user = librarytext::read(userId),
+                  pass = librarytext::read(password), connectMode = librarytext::read(mode),
+                  proto = librarytext::read(protocol), path = librarytext::read(reportPath);
+    runSession(owner, receivedCount, [&](TfrmTransmitStatus &w, int &count) {
+        w.Av_ReceiveOnly(number, user, pass, connectMode, proto, path, count);
+        return false;
+    });
+}
+
+}
