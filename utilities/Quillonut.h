@@ -64,5 +64,19 @@ QUILLONUT_EXPORT void dllDoDecryptGPG(unsigned char *result, void *window, const
 QUILLONUT_EXPORT void dllDecryptCopyFile(void *window, const unsigned char *destinationFolder, const unsigned char *file,
                         int32_t keepExisting);
 
-}
+// Lets the user choose a key of the public key ring ("Select a key"): the result is its user ID, and
+// its key ID goes into `keyId` (at most `maxLength` characters and a terminating zero); both empty on
+// Cancel. Without key rings the message says so, the result is empty and `keyId` is left as it was.
+QUILLONUT_EXPORT void dllChooseKey(unsigned char *result, void *window, char *keyId, int32_t maxLength);
 
+// Shows "Key Management" for the receiver: the practice's keys and the one-step GnuPG set-up, which
+// merges the keys with the shared key-ring folder of the root data path. The stored (enciphered) pass
+// phrase of the connection settings serves as the pass phrase of the practice's key.
+QUILLONUT_EXPORT void dllManageKeys(void *window, const unsigned char *submitterId, const unsigned char *clearinghouseCode,
+                                    const unsigned char *rootDataPath, const unsigned char *storedPassPhrase);
+
+// Shows "EDI Receiver Conversion" over the practice database of the dictionary path; a database that
+// cannot be opened is shown as its error.
+QUILLONUT_EXPORT void dllConvertECR(void *window, const unsigned char *dictionaryPath);
+
+}

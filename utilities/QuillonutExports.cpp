@@ -10,11 +10,12 @@
 #include "utilities/LibraryOutput.h"
 #include "utilities/PasswordCipher.h"
 #include "utilities/windows/TfrmBackup.h"
+#include "utilities/windows/TfrmECRConv.h"
+#include "utilities/windows/TfrmKeyManager.h"
+#include "utilities/windows/TfrmSelectKey.h"
 #include "platform/widgets/QtPrompter.h"
 
 #include <QApplication>
-
-#define QUILLONUT_EXPORT __attribute__((visibility("default")))
 
 namespace {
 
@@ -28,6 +29,12 @@ void deliver(const FileEncryption::Outcome &outcome)
     platform::QtPrompter prompter(LibraryApplication::callerWindow());
     for (const QString &message : outcome.messages)
         prompter.showMessage(message, platform::Prompter::Icon::Error);
+}
+
+// Whether the caller runs a GUI application: the library's windows need one.
+bool hasGui()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
 }  // namespace
@@ -116,6 +123,51 @@ QUILLONUT_EXPORT void dllDecryptCopyFile(void *window, const unsigned char *dest
     const QString folder = platform::librarytext::read(destinationFolder);
     const QString path = platform::librarytext::read(file);
     deliver(FileEncryption().DecryptCopyFile(folder, path, (keepExisting & 0xFF) != 0));
+}
+
+QUILLONUT_EXPORT void dllChooseKey(unsigned char *result, void *window, char *keyId, int32_t maxLength)
+{
+    LibraryApplication::takeCallerWindow(window);
+    QString userId;
+    if (hasGui()) {
+        platform::QtPrompter prompter(LibraryApplication::callerWindow());
+        TfrmSelectKey form(prompter, LibraryApplication::callerWindow());
+        prompter.setParent(&form);
+        QString chosenKeyId;
+        const bool keyRings = TfrmSelectKey::hasKeyRings();
+        userId = form.ChooseKey(chosenKeyId);
+        if (keyRings)
+            platform::librarytext::writeOut(keyId, maxLength, chosenKeyId);
+    }
+    platform::librarytext::writeResult(result, userId);
+}
+
+QUILLONUT_EXPORT void dllManageKeys(void *window, const unsigned char *submitterId, const unsigned char *clearinghouseCode,
+                                    const unsigned char *rootDataPath, const unsigned char *storedPassPhrase)
+{
+    LibraryApplication::takeCallerWindow(window);
+    const QString submitter = platform::librarytext::read(submitterId);
+    const QString code = platform::librarytext::read(clearinghouseCode);
+    const QString root = platform::librarytext::read(rootDataPath);
+    const QString stored = platform::librarytext::read(storedPassPhrase);
+    if (!hasGui())
+        return;
+    platform::QtPrompter prompter(LibraryApplication::callerWindow());
+    TfrmKeyManager form(prompter, LibraryApplication::callerWindow());
+    prompter.setParent(&form);
+    form.ManageKeys(submitter, code, root, stored);
+}
+
+QUILLONUT_EXPORT void dllConvertECR(void *window, const unsigned char *dictionaryPath)
+{
+    LibraryApplication::takeCallerWindow(window);
+    const QString path = platform::librarytext::read(dictionaryPath);
+    if (!hasGui())
+        return;
+    platform::QtPrompter prompter(LibraryApplication::callerWindow());
+    TfrmECRConv form(prompter, LibraryApplication::callerWindow());
+    prompter.setParent(&form);
+    form.ConvertECR(path);
 }
 
 }

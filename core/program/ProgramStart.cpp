@@ -159,6 +159,11 @@ void ProgramStart::connectCommands()
         };
     if (activitiesUsable_)
         targets.backupRestore = [this] { runBackupRestore(); };
+    targets.convertEdiReceivers = [this](const QString &dictionaryPath) {
+        std::array<unsigned char, platform::librarytext::ResultBufferSize> path{};
+        platform::librarytext::writeResult(path.data(), dictionaryPath);
+        dllConvertECR(frmMain, path.data());
+    };
     targets.about = [this] {
         frmSplash->lblEDIVersion->setText(QStringLiteral("Version: ") + corvessa::GetVersionString());
         frmSplash->Button1->setVisible(true);

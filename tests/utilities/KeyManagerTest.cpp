@@ -1,0 +1,261 @@
+// The key manager over real gpg in throwaway homes: the one-step set-up with a clearinghouse key
+// served by a local HTTP server, the commands that ask before they act, and the key table's words.
+
+#include "utilities/KeyManager.h"
+
+#include "platform/Registry.h"
+#include "platform/ScriptedPrompter.h"
+#include "tests/platform/transfer/LocalServers.h"
+#include "tests/support/TestSupport.h"
+#include "utilities/ClearinghouseKeys.h"
+#include "utilities/GpgKeyring.h"
+#include "utilities/GpgSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char *const SystemGpg = "/usr/bin/gpg";
+const QString OwnPassPhrase = QStringLiteral("practice phrase");
+
+// python3's file server over a folder, on 127.0.0.1.
+class FileServer : public transfertest::LocalServer {
+public:
+    bool start(const QString &folder)
+    {
+        const int port = transfertest::freePort();
+        return launch(QStringLiteral("python3"),
+                      {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port), QStringLiteral("--bind"),
+                       QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder},
+                      port);
+    }
+};
+
+QString gpg(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QString::fromLatin1(SystemGpg), arguments);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void killAgent(const QString &home)
+{
+    QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), home, QStringLiteral("--kill"), QStringLiteral("all")});
+}
+
+// A key made in a home of its own and exported armoured into `file`; its key ID.
+QString makeKey(const QString &home, const QString &user, const QString &file)
+{
+    QDir().mkpath(home);
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    gpg({QStringLiteral("--homedir"), home, QStringLiteral("--batch"), QStringLiteral("--passphrase"), QString(), QStringLiteral("--quick-gen-key"),
+         user, QStringLiteral("future-default"), QStringLiteral("default"), QStringLiteral("never")});
+    gpg({QStringLiteral("--homedir"), home, QStringLiteral("--batch"), QStringLiteral("--armor"), QStringLiteral("--output"), file,
+         QStringLiteral("--export")});
+    const QString listing = gpg({QStringLiteral("--homedir"), home, QStringLiteral("--batch"), QStringLiteral("--with-colons"), QStringLiteral("--list-keys")});
+    killAgent(home);
+    return listing.section(QStringLiteral("pub:"), 1).section(QLatin1Char(':'), 3, 3);
+}
+
+class KeyManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        keys_ = std::make_unique<testsupport::TempDir>();
+        clearinghouseId_ = makeKey(keys_->file(QStringLiteral("ch")), QStringLiteral("Clearing House <ch@example.com>"), keys_->file(QStringLiteral("ch.asc")));
+        impostorId_ = makeKey(keys_->file(QStringLiteral("impostor")), QStringLiteral("Impostor <ch@example.com>"), keys_->file(QStringLiteral("impostor.asc")));
+        strangerId_ = makeKey(keys_->file(QStringLiteral("stranger")), QStringLiteral("Stranger <s@example.com>"), keys_->file(QStringLiteral("stranger.asc")));
+        ASSERT_EQ(clearinghouseId_.size(), 16);
+        ASSERT_EQ(impostorId_.size(), 16);
+    }
+
+    static void TearDownTestSuite() { keys_.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QString::fromLatin1(SystemGpg)}));
+        home = gpgsettings::GetGpgHome();
+        ASSERT_FALSE(home.isEmpty());
+        QDir().mkpath(served + QStringLiteral("PGP"));
+        ASSERT_TRUE(server.start(served)) << server.error().toStdString();
+        platform::Registry registry;
+        registry.writeString(QStringLiteral("Software\\Tessaline\\Updates"), QStringLiteral("UpdateHost"), QStringLiteral("127.0.0.1"));
+        registry.writeString(QStringLiteral("Software\\Tessaline\\Updates"), QStringLiteral("UpdatePort"), QString::number(server.port()));
+        registry.writeString(QString::fromLatin1(clearinghousekeys::SettingKey), QStringLiteral("CAREVU Key ID"), clearinghouseId_);
+    }
+
+    void TearDown() override
+    {
+        killAgent(home);
+        killAgent(KeyManager::sharedKeyFolder(root));
+    }
+
+    // Serves `keyFiles` (joined into one file) as the CAREVU key.
+    void serveCareVuKey(const QStringList &keyFiles)
+    {
+        QByteArray text;
+        for (const QString &file : keyFiles)
+            text += testsupport::readFile(keys_->file(file));
+        testsupport::writeFile(served + QStringLiteral("PGP/CareVu.asc"), text);
+    }
+
+    const KeyRow *row(KeyManager &manager, const QString &keyId)
+    {
+        manager.GetKeys();
+        const int index = keyrows::indexOfKey(manager.rows(), keyId);
+        return index < 0 ? nullptr : &manager.rows()[index];
+    }
+
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    const QString root = dir.file(QStringLiteral("data/"));
+    const QString served = dir.file(QStringLiteral("served/"));
+    FileServer server;
+    QString home;
+    platform::ScriptedPrompter prompter;
+    static inline std::unique_ptr<testsupport::TempDir> keys_;
+    static inline QString clearinghouseId_, impostorId_, strangerId_;
+};
+
+TEST_F(KeyManagerTest, FirstSetupMakesOneKeyPairAndTrustsOnlyItAndTheClearinghouseKey)
+{
+    serveCareVuKey({QStringLiteral("ch.asc")});
+    ASSERT_EQ(gpgkeyring::ImportKeyFile(keys_->file(QStringLiteral("stranger.asc"))), 0);
+    int keysMade = 0;
+    KeyManager::Dialogs dialogs;
+    dialogs.newKey = [&keysMade] {
+        ++keysMade;
+        return KeyManager::CreateKeyPair(QStringLiteral("Dr Test"), QStringLiteral("dr@example.com"), OwnPassPhrase, OwnPassPhrase).passPhrase;
+    };
+    KeyManager manager(prompter, dialogs);
+    manager.setReceiver(QStringLiteral("SUB1"), QStringLiteral("CAREVU"), root);
+    manager.SetupGnuPG();
+
+    EXPECT_EQ(keysMade, 1);
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("Complete.")});   // no pass phrase asked, nothing refused
+    QList<KeyRow> pairs;
+    for (const KeyRow &r : manager.rows())
+        if (r.isKeyPair())
+            pairs << r;
+    ASSERT_EQ(pairs.size(), 1);
+    EXPECT_EQ(pairs[0].ownerTrust, QStringLiteral("Ultimately Trusted"));
+    EXPECT_EQ(pairs[0].validity, QStringLiteral("Ultimately Trust"));   // cut to the column's 16 characters
+    EXPECT_EQ(pairs[0].size, QStringLiteral("1024/2048"));
+
+    const KeyRow *clearinghouse = row(manager, clearinghouseId_);
+    ASSERT_NE(clearinghouse, nullptr);
+    EXPECT_EQ(clearinghouse->validity, QStringLiteral("Fully Trusted"));   // signed by the practice's key
+    EXPECT_EQ(clearinghouse->ownerTrust, QStringLiteral("Fully Trusted"));
+    const KeyRow *stranger = row(manager, strangerId_);
+    ASSERT_NE(stranger, nullptr);
+    EXPECT_EQ(stranger->validity, QStringLiteral("Unknown Trust"));
+    EXPECT_EQ(stranger->ownerTrust, QStringLiteral("Unknown Trust"));
+    // The keys went into the shared key-ring folder.
+    EXPECT_TRUE(QFileInfo(KeyManager::sharedKeyFolder(root) + QStringLiteral("/pubring.kbx")).isFile());
+
+    // A second run finds the key pair and the clearinghouse key: nothing is made or downloaded (the
+    // server no longer has the key, so a download would be refused).
+    QFile::remove(served + QStringLiteral("PGP/CareVu.asc"));
+    prompter.shown.clear();
+    manager.SetupGnuPG();
+    EXPECT_EQ(keysMade, 1);
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("Complete.")});
+    int pairCount = 0;
+    for (const KeyRow &r : manager.rows())
+        pairCount += r.isKeyPair() ? 1 : 0;
+    EXPECT_EQ(pairCount, 1);
+}
+
+TEST_F(KeyManagerTest, ADownloadedKeyThatIsNotTheExpectedOneIsRefused)
+{
+    const QList<QStringList> served = {{QStringLiteral("impostor.asc")}, {QStringLiteral("ch.asc"), QStringLiteral("impostor.asc")}};
+    for (const QStringList &files : served) {
+        SCOPED_TRACE(files.join(QLatin1Char('+')).toStdString());
+        serveCareVuKey(files);
+        prompter.shown.clear();
+        KeyManager::Dialogs dialogs;
+        dialogs.newKey = [] { return QString(); };   // no key pair: the set-up goes on without one
+        KeyManager manager(prompter, dialogs);
+        manager.CheckSetup(QStringLiteral("CAREVU"), root);
+
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown[0], QStringLiteral("The key downloaded for CAREVU is not the expected key %1; it was not imported.").arg(clearinghouseId_));
+        EXPECT_EQ(row(manager, impostorId_), nullptr);
+        EXPECT_EQ(row(manager, clearinghouseId_), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("CareVu.asc")));
+    }
+}
+
+TEST_F(KeyManagerTest, DeleteAsksThreeTimesAndOnlyThreeYesDelete)
+{
+    ASSERT_EQ(gpgkeyring::ImportKeyFile(keys_->file(QStringLiteral("ch.asc"))), 0);
+    KeyManager manager(prompter, {});
+    manager.GetKeys();
+    ASSERT_EQ(manager.rows().size(), 1);
+
+    for (bool answer : {true, true, false})
+        prompter.queue(answer);
+    manager.Delete(0);
+    EXPECT_EQ(prompter.shown, (QStringList{QStringLiteral("Are you sure you want to delete this key?"),
+                                           QStringLiteral("Are you completely sure you want to delete this key?"),
+                                           QStringLiteral("Are you completely completely sure you want to delete this key?")}));
+    EXPECT_NE(row(manager, clearinghouseId_), nullptr);
+
+    // An unsigned key is not given an owner trust.
+    prompter.shown.clear();
+    int asked = 0;
+    KeyManager trusting(prompter, {{}, [&asked] { ++asked; return QStringLiteral("4"); }, {}});
+    trusting.GetKeys();
+    EXPECT_TRUE(trusting.ChangeOwnerTrust(0).isEmpty());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("The key should be signed with your private key before changing the Owner Trust.")});
+
+    for (bool answer : {true, true, true})
+        prompter.queue(answer);
+    manager.Delete(0);
+    EXPECT_EQ(row(manager, clearinghouseId_), nullptr);
+}
+
+TEST_F(KeyManagerTest, KeysAreBackedUpAndRestoredAsGnuPG2Files)
+{
+    ASSERT_EQ(gpgkeyring::ImportKeyFile(keys_->file(QStringLiteral("ch.asc"))), 0);
+    KeyManager manager(prompter, {});
+    const QString backup = dir.file(QStringLiteral("backup/"));
+    QDir().mkpath(backup);
+    prompter.queue(backup + QStringLiteral("pubring.kbx"));
+    manager.BackupKeys();
+    EXPECT_EQ(testsupport::readFile(backup + QStringLiteral("pubring.kbx")), testsupport::readFile(home + QStringLiteral("pubring.kbx")));
+
+    // A second backup asks before it replaces; No keeps the file there.
+    testsupport::writeFile(backup + QStringLiteral("pubring.kbx"), "older");
+    prompter.shown.clear();
+    prompter.queue(backup + QStringLiteral("pubring.kbx"));
+    for (int i = 0; i < 3; ++i)
+        prompter.queue(false);
+    manager.BackupKeys();
+    EXPECT_TRUE(prompter.shown.contains(backup + QStringLiteral("pubring.kbx already exists do you want to replace it?")));
+    EXPECT_EQ(testsupport::readFile(backup + QStringLiteral("pubring.kbx")), QByteArray("older"));
+    manager.BackupKeys();   // cancelled choice: nothing happens
+
+    // Restored into another workstation's empty home, the key is there.
+    QFile::remove(backup + QStringLiteral("pubring.kbx"));
+    prompter.queue(backup + QStringLiteral("pubring.kbx"));
+    manager.BackupKeys();
+    const QString other = dir.file(QStringLiteral("other home"));
+    platform::Registry().writeString(QString::fromLatin1(gpgsettings::GnuPGRegistryKey), QString::fromLatin1(gpgsettings::HomeValue), other);
+    prompter.queue(backup + QStringLiteral("pubring.kbx"));
+    manager.RestoreKeys();
+    EXPECT_NE(row(manager, clearinghouseId_), nullptr);
+    killAgent(other);
+}
+
+}  // namespace
