@@ -6,7 +6,6 @@
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/SqlScript.h"
-#include "core/windows/RadioGroup.h"
 #include "utilities/GpgSettings.h"
 #include "utilities/windows/TfrmECRConv.h"
 #include "utilities/windows/TfrmGenKey.h"
@@ -22,6 +21,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -65,13 +65,14 @@ TEST(KeyDialogs, TrustLevelIsThePositionOfTheChoice)
     const QList<std::pair<int, QString>> cases = {{3, QStringLiteral("4")}, {0, QStringLiteral("1")}, {-1, QString()}};
     for (const auto &[item, level] : cases) {
         whenShown(&form, [&form, item] {
-            form.rgTrustLevel->setItemIndex(item);
+            if (item >= 0)
+                form.trustItems[item]->setChecked(true);
             form.btnOk->click();
         });
         EXPECT_EQ(form.InputTrustLevel(), level);
     }
     whenShown(&form, [&form] {
-        form.rgTrustLevel->setItemIndex(4);
+        form.trustItems[4]->setChecked(true);
         form.btnCancel->click();
     });
     EXPECT_TRUE(form.InputTrustLevel().isEmpty());

@@ -11,6 +11,7 @@
 #include "platform/LibraryText.h"
 #include "platform/Prompter.h"
 #include "transmission/ConnectionTypeRule.h"
+#include "transmission/windows/KeyLibrary.h"
 #include "transmission/windows/PassPhraseCipher.h"
 
 #include <QCheckBox>
@@ -126,19 +127,18 @@ QWidget *TfrmFTPSetup::createPgpPage()
     edtgpgReceiver = readOnlyEdit(
         "edtgpgReceiver", QStringLiteral("Type in the email address that identifies the clearinghouse's OpenPGP key."));
     lblRecKeyID = named(new QLabel, "lblRecKeyID", SettingsGroup);
-    SpeedButton5 = addButton(page, "SpeedButton5", QStringLiteral("..."), nullptr);
+    SpeedButton5 = addButton(page, "SpeedButton5", QStringLiteral("..."), &TfrmFTPSetup::SpeedButton5Click);
     edtgpgSender = readOnlyEdit("edtgpgSender",
                                 QStringLiteral("Type in the email address that identifies your OpenPGP key."));
     lblSndKeyID = named(new QLabel, "lblSndKeyID", SettingsGroup);
-    SpeedButton6 = addButton(page, "SpeedButton6", QStringLiteral("..."), nullptr);
+    SpeedButton6 = addButton(page, "SpeedButton6", QStringLiteral("..."), &TfrmFTPSetup::SpeedButton6Click);
     edtPwd1 = maskedEdit("edtPwd1");
     edtPwd2 = maskedEdit("edtPwd2");
     edtP = named(new QLineEdit(page), "edtP", PassPhraseGroup);
     edtP->setVisible(false);
     Button1 = addButton(page, "Button1", QStringLiteral("Password?"), &TfrmFTPSetup::Button1Click);
     btnSavePwd = addButton(page, "btnSavePwd", QStringLiteral("Save Pwd"), &TfrmFTPSetup::btnSavePwdClick);
-    // The key picker and the key manager are exports of the utilities library still to come.
-    btnKeyManager = addButton(page, "btnKeyManager", QStringLiteral("Key Manager"), nullptr);
+    btnKeyManager = addButton(page, "btnKeyManager", QStringLiteral("Key Manager"), &TfrmFTPSetup::btnKeyManagerClick);
     Button4 = addButton(page, "Button4", QStringLiteral("Send Public Key"), nullptr);
     Button4->setVisible(false);
 
@@ -316,6 +316,31 @@ void TfrmFTPSetup::btnSavePwdClick()
     edtPwd1->clear();
     edtPwd2->clear();
     s_.prompter.showMessage(QStringLiteral("Password saved."));
+}
+
+void TfrmFTPSetup::SpeedButton5Click()
+{
+    const KeyLibrary::ChosenKey key = KeyLibrary(this).chooseKey();
+    if (key.userId.isEmpty())
+        return;
+    edtgpgReceiver->setText(key.userId);
+    lblRecKeyID->setText(key.keyId);
+}
+
+void TfrmFTPSetup::SpeedButton6Click()
+{
+    const KeyLibrary::ChosenKey key = KeyLibrary(this).chooseKey();
+    if (key.userId.isEmpty())
+        return;
+    edtgpgSender->setText(key.userId);
+    lblSndKeyID->setText(key.keyId);
+}
+
+void TfrmFTPSetup::btnKeyManagerClick()
+{
+    EnableButtons(false);
+    KeyLibrary(this).manageKeys(s_.run.submitterId, s_.run.ClearinghouseCode, s_.run.rootDataPath, edtP->text());
+    EnableButtons(true);
 }
 
 void TfrmFTPSetup::Button1Click()

@@ -91,6 +91,9 @@ public slots:
     void btnCancelClick();
     void btnSavePwdClick();
     void Button1Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void btnKeyManagerClick();
     void Button5Click();
     void Button6Click();
 

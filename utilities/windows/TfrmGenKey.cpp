@@ -1,10 +1,10 @@
 #include "utilities/windows/TfrmGenKey.h"
 
 #include "core/routines/TextFilters.h"
-#include "core/windows/TfrmOutput.h"
 #include "platform/Prompter.h"
 #include "utilities/KeyManager.h"
 #include "utilities/windows/TfrmKeyGenProgress.h"
+#include "utilities/windows/TfrmLibraryOutput.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -92,12 +92,11 @@ void TfrmGenKey::btnCreateClick()
         edtPwd1->clear();
         edtPwd2->clear();
 
-        TfrmOutput output(prompter_, this);
+        TfrmLibraryOutput output(this);
         QFont font = output.mmoOutput->font();
         font.setPointSize(14);
         output.mmoOutput->setFont(font);
         output.mmoOutput->setPlainText(outcome.notice.join(QLatin1Char('\n')));
-        output.showText();
         output.exec();
     }
     reject();

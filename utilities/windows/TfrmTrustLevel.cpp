@@ -1,9 +1,10 @@
 #include "utilities/windows/TfrmTrustLevel.h"
 
-#include "core/windows/RadioGroup.h"
-
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 TfrmTrustLevel::TfrmTrustLevel(QWidget *parent) : QDialog(parent)
@@ -11,10 +12,18 @@ TfrmTrustLevel::TfrmTrustLevel(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmTrustLevel"));
     setWindowTitle(QStringLiteral("Select Trust Level"));
     setModal(true);
-    rgTrustLevel = new RadioGroup(QStringLiteral("Trust Level"), this);
+    rgTrustLevel = new QGroupBox(QStringLiteral("Trust Level"), this);
     rgTrustLevel->setObjectName(QStringLiteral("rgTrustLevel"));
-    rgTrustLevel->setItems({QStringLiteral("I Don't Know"), QStringLiteral("I do NOT trust"), QStringLiteral("I trust marginally"),
-                            QStringLiteral("I trust fully"), QStringLiteral("I trust ultimately")});
+    buttons_ = new QButtonGroup(this);
+    auto *items = new QVBoxLayout(rgTrustLevel);
+    const QStringList captions = {QStringLiteral("I Don't Know"), QStringLiteral("I do NOT trust"), QStringLiteral("I trust marginally"),
+                                  QStringLiteral("I trust fully"), QStringLiteral("I trust ultimately")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *item = new QRadioButton(captions[i], rgTrustLevel);
+        buttons_->addButton(item, i);
+        items->addWidget(item);
+        trustItems << item;
+    }
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -34,8 +43,12 @@ TfrmTrustLevel::TfrmTrustLevel(QWidget *parent) : QDialog(parent)
 
 QString TfrmTrustLevel::InputTrustLevel()
 {
-    rgTrustLevel->setItemIndex(-1);
-    if (exec() != QDialog::Accepted || rgTrustLevel->itemIndex() < 0)
+    // An exclusive group keeps one button checked: the choice is cleared with the group open.
+    buttons_->setExclusive(false);
+    for (QRadioButton *item : trustItems)
+        item->setChecked(false);
+    buttons_->setExclusive(true);
+    if (exec() != QDialog::Accepted || buttons_->checkedId() < 0)
         return {};
-    return QString::number(rgTrustLevel->itemIndex() + 1);
+    return QString::number(buttons_->checkedId() + 1);
 }

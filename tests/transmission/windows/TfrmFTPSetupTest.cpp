@@ -99,11 +99,11 @@ TEST_F(TfrmFTPSetupTest, FirstStartHasDefaultsAndOnlyWorkingButtons)
     EXPECT_TRUE(form->lblSndKeyID->text().isEmpty());
     EXPECT_TRUE(form->edtP->text().isEmpty());
     EXPECT_EQ(form->edtPwd1->echoMode(), QLineEdit::Password);
-    // Nothing to install, no key exports, no web service: those stay disabled.
-    for (QPushButton *button : {form->btnSetupFTP, form->SpeedButton5, form->SpeedButton6, form->btnKeyManager,
-                                form->Button7})
+    // Nothing to install, no web service: those stay disabled.
+    for (QPushButton *button : {form->btnSetupFTP, form->Button7})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    for (QPushButton *button : {form->Button1, form->btnSavePwd, form->Button6, form->btnSave, form->btnCancel})
+    for (QPushButton *button : {form->Button1, form->btnSavePwd, form->SpeedButton5, form->SpeedButton6, form->btnKeyManager,
+                                form->Button6, form->btnSave, form->btnCancel})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
