@@ -10,6 +10,7 @@
 #include "utilities/ClearinghouseKeys.h"
 #include "utilities/GpgKeyring.h"
 #include "utilities/GpgSettings.h"
+#include "utilities/PasswordCipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,6 +257,52 @@ TEST_F(KeyManagerTest, KeysAreBackedUpAndRestoredAsGnuPG2Files)
     manager.RestoreKeys();
     EXPECT_NE(row(manager, clearinghouseId_), nullptr);
     killAgent(other);
+}
+
+TEST_F(KeyManagerTest, DownloadGnuPGLooksForTheInstalledProgramAgain)
+{
+    platform::Registry().writeString(QString::fromLatin1(gpgsettings::GnuPGRegistryKey), QString::fromLatin1(gpgsettings::ProgramValue),
+                                     dir.file(QStringLiteral("gone/gpg")));
+    KeyManager manager(prompter, {});
+    manager.DownloadGPG();
+    EXPECT_EQ(gpgsettings::GetGpgProgram(), QString::fromLatin1(SystemGpg));
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("The encryption component is installed: /usr/bin/gpg")});
+}
+
+TEST(KeyManagerPassPhrase, TheStoredPassPhraseServesWhenItDeciphers)
+{
+    testsupport::IsolatedUser user;
+    platform::ScriptedPrompter prompter;
+    KeyManager manager(prompter, {});
+    manager.useStoredPassPhrase(QStringLiteral("not a stored text"));
+    EXPECT_TRUE(manager.passPhrase().isEmpty());
+    manager.useStoredPassPhrase(PasswordCipher().Encryptpwd(OwnPassPhrase));
+    EXPECT_EQ(manager.passPhrase(), OwnPassPhrase);
+}
+
+TEST(ClearinghouseKeys, TheExpectedKeyIsTheEndOfTheFingerprint)
+{
+    const QString fingerprint = QStringLiteral("C3599821331A5524AAB23304059CC5F0DD1C412E");
+    const QList<std::pair<QString, bool>> cases = {
+        {QStringLiteral("059CC5F0DD1C412E"), true},   {QStringLiteral("059cc5f0dd1c412e"), true},
+        {fingerprint, true},                          {QStringLiteral("159CC5F0DD1C412E"), false},
+        {QStringLiteral("C3599821331A5524"), false},  {QString(), false},
+    };
+    for (const auto &[expected, matches] : cases)
+        EXPECT_EQ(clearinghousekeys::isExpectedKey(fingerprint, expected), matches) << expected.toStdString();
+    EXPECT_FALSE(clearinghousekeys::isExpectedKey(QString(), QStringLiteral("059CC5F0DD1C412E")));
+
+    // A setting that is no key ID is no setting, and nothing is downloaded for it.
+    testsupport::IsolatedUser user;
+    platform::Registry registry;
+    registry.writeString(QString::fromLatin1(clearinghousekeys::SettingKey), QStringLiteral("THIN Key ID"), QStringLiteral("not hex"));
+    registry.writeString(QString::fromLatin1(clearinghousekeys::SettingKey), QStringLiteral("CLAIMSNET Key ID"), QStringLiteral("059cc5f0 dd1c412e"));
+    EXPECT_EQ(clearinghousekeys::configuredKeyIds(registry), QStringList{QStringLiteral("059CC5F0DD1C412E")});
+    const auto thin = clearinghousekeys::keyFor(QStringLiteral("THIN"), registry);
+    ASSERT_TRUE(thin.has_value());
+    EXPECT_TRUE(thin->expectedKeyId.isEmpty());
+    EXPECT_EQ(thin->url, QStringLiteral("https://www.thin.invalid/thinkey.asc"));
+    EXPECT_FALSE(clearinghousekeys::keyFor(QStringLiteral("AVAILITY"), registry).has_value());
 }
 
 }  // namespace

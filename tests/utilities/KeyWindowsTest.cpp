@@ -90,6 +90,29 @@ TEST(KeyDialogs, ChoosingAKeyWithoutKeyRingsLeavesTheKeyIdAsItWas)
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("Key rings have not been properly setup.")});
 }
 
+TEST(KeyDialogs, ChoosingAKeyGivesItsUserIdAndKeyIdAndCancelGivesNeither)
+{
+    testsupport::IsolatedUser user;
+    ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QStringLiteral("/usr/bin/gpg")}));
+    const QString home = gpgsettings::GetGpgHome();
+    QProcess gpg;
+    gpg.start(QStringLiteral("/usr/bin/gpg"), {QStringLiteral("--homedir"), home, QStringLiteral("--batch"), QStringLiteral("--passphrase"), QString(),
+                                               QStringLiteral("--quick-gen-key"), QStringLiteral("Clearing House <ch@example.com>"),
+                                               QStringLiteral("future-default"), QStringLiteral("default"), QStringLiteral("never")});
+    ASSERT_TRUE(gpg.waitForFinished(60000));
+    platform::ScriptedPrompter prompter;
+    TfrmSelectKey form(prompter);
+    QString keyId;
+    whenShown(&form, [&form] { form.btnOk->click(); });
+    EXPECT_EQ(form.ChooseKey(keyId), QStringLiteral("Clearing House <ch@example.com>"));
+    EXPECT_EQ(keyId.size(), 16);
+    whenShown(&form, [&form] { form.btnCancel->click(); });
+    EXPECT_TRUE(form.ChooseKey(keyId).isEmpty());
+    EXPECT_TRUE(keyId.isEmpty());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), home, QStringLiteral("--kill"), QStringLiteral("all")});
+}
+
 TEST(KeyManagerWindow, HoldsEveryCommandAndCloses)
 {
     testsupport::IsolatedUser user;
