@@ -92,6 +92,8 @@ FetchResult FetchKey(const ClearinghouseKey &key, const QString &home, platform:
 {
     if (key.expectedKeyId.isEmpty())
         return {false, QStringLiteral("The key ID of the %1 key is not set up, so its key was not downloaded.").arg(key.code)};
+    if (home.isEmpty())
+        return {false, QStringLiteral("The %1 key was not downloaded: the GnuPG key-ring folder is not set up.").arg(key.code)};
     const QString file = home + key.fileName;
     const platform::transfer::Result downloaded = client.getToFile(key.url, file);
     if (!downloaded)

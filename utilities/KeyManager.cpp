@@ -290,6 +290,9 @@ QString KeyManager::passPhraseProblem(const QString &passPhrase, const QString &
 
 QString KeyManager::sharedKeyFolder(const QString &rootDataPath)
 {
+    // Without a root data path there is no shared folder (never one relative to the working folder).
+    if (rootDataPath.isEmpty())
+        return {};
     return platform::paths::withTrailingSlash(rootDataPath) + SharedKeyFolderName;
 }
 

@@ -76,7 +76,7 @@ public:
     // "Create" of the new-key dialog: a DSA key with an Elgamal subkey that never expires.
     static NewKeyOutcome CreateKeyPair(const QString &name, const QString &email, const QString &passPhrase,
                                        const QString &confirmation);
-    // The practice's shared key-ring folder below the root data path.
+    // The practice's shared key-ring folder below the root data path; empty without a root data path.
     static QString sharedKeyFolder(const QString &rootDataPath);
 
 private:
