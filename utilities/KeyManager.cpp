@@ -28,9 +28,9 @@ const QString PasswordPrompt = QStringLiteral("Enter your password.");
 const QString UnknownTrust = QStringLiteral("Unknown Trust");
 const QString UltimatelyTrusted = QStringLiteral("Ultimately Trusted");
 const QString SharedKeyFolderName = QStringLiteral("CorvessaEMC");
-const QString InstallAdvice = QStringLiteral(
-    "Install it with the system's package manager (the package \"gnupg\", for example: sudo apt-get install gnupg), "
-    "then run \"Setup GNUPG\" again.");
+const QString GnuPGMissing = QStringLiteral(
+    "The encryption component could not be found. Install it with the system's package manager (the package \"gnupg\", "
+    "for example: sudo apt-get install gnupg), then run \"Setup GNUPG\" again.");
 
 QString replaceQuestion(const QString &folder, const QString &item)
 {
@@ -208,7 +208,7 @@ void KeyManager::DownloadGPG()
     if (gpgPresent())
         prompter_.showMessage(QStringLiteral("The encryption component is installed: %1").arg(gpgsettings::GetGpgProgram()));
     else
-        prompter_.showMessage(QStringLiteral("The encryption component could not be found. ") + InstallAdvice,
+        prompter_.showMessage(GnuPGMissing,
                               platform::Prompter::Icon::Warning);
 }
 
@@ -234,7 +234,7 @@ bool KeyManager::CheckSetup(const QString &clearinghouseCode, const QString &roo
     rootDataPath_ = rootDataPath;
     gpgsettings::SetupGpgRegistry(QString());
     if (gpgsettings::GetGpgProgram().isEmpty())
-        prompter_.showMessage(QStringLiteral("The encryption component could not be found. ") + InstallAdvice,
+        prompter_.showMessage(GnuPGMissing,
                               platform::Prompter::Icon::Warning);
 
     const QString shared = sharedKeyFolder(rootDataPath);
