@@ -208,8 +208,7 @@ void KeyManager::DownloadGPG()
     if (gpgPresent())
         prompter_.showMessage(QStringLiteral("The encryption component is installed: %1").arg(gpgsettings::GetGpgProgram()));
     else
-        prompter_.showMessage(GnuPGMissing,
-                              platform::Prompter::Icon::Warning);
+        prompter_.showMessage(GnuPGMissing, platform::Prompter::Icon::Warning);
 }
 
 void KeyManager::MergeKeys()
@@ -234,8 +233,7 @@ bool KeyManager::CheckSetup(const QString &clearinghouseCode, const QString &roo
     rootDataPath_ = rootDataPath;
     gpgsettings::SetupGpgRegistry(QString());
     if (gpgsettings::GetGpgProgram().isEmpty())
-        prompter_.showMessage(GnuPGMissing,
-                              platform::Prompter::Icon::Warning);
+        prompter_.showMessage(GnuPGMissing, platform::Prompter::Icon::Warning);
 
     const QString shared = sharedKeyFolder(rootDataPath);
     SyncKeys(shared, false);
