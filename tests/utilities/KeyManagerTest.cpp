@@ -4,8 +4,8 @@
 #include "utilities/KeyManager.h"
 
 #include "platform/Registry.h"
-#include "platform/ScriptedPrompter.h"
-#include "tests/platform/transfer/LocalServers.h"
+#include "tests/support/LocalServers.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/ClearinghouseKeys.h"
 #include "utilities/GpgKeyring.h"
@@ -27,11 +27,11 @@ const char *const SystemGpg = "/usr/bin/gpg";
 const QString OwnPassPhrase = QStringLiteral("practice phrase");
 
 // python3's file server over a folder, on 127.0.0.1.
-class FileServer : public transfertest::LocalServer {
+class FileServer : public testsupport::LocalServer {
 public:
     bool start(const QString &folder)
     {
-        const int port = transfertest::freePort();
+        const int port = testsupport::freePort();
         return launch(QStringLiteral("python3"),
                       {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port), QStringLiteral("--bind"),
                        QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder},
@@ -122,7 +122,7 @@ protected:
     const QString served = dir.file(QStringLiteral("served/"));
     FileServer server;
     QString home;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     static inline std::unique_ptr<testsupport::TempDir> keys_;
     static inline QString clearinghouseId_, impostorId_, strangerId_;
 };
@@ -272,7 +272,7 @@ TEST_F(KeyManagerTest, DownloadGnuPGLooksForTheInstalledProgramAgain)
 TEST(KeyManagerPassPhrase, TheStoredPassPhraseServesWhenItDeciphers)
 {
     testsupport::IsolatedUser user;
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     KeyManager manager(prompter, {});
     manager.useStoredPassPhrase(QStringLiteral("not a stored text"));
     EXPECT_TRUE(manager.passPhrase().isEmpty());

@@ -2,8 +2,8 @@
 // key manager's menus, and the receiver conversion's Convert on both pages.
 
 #include "platform/Registry.h"
-#include "platform/ScriptedPrompter.h"
 #include "platform/db/Query.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/SqlScript.h"
 #include "utilities/GpgSettings.h"
@@ -41,7 +41,7 @@ void whenShown(QWidget *window, std::function<void()> script)
 
 TEST(KeyDialogs, NewKeyWithDifferentPassPhrasesMakesNoKey)
 {
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmGenKey form(prompter);
     whenShown(&form, [&form] {
         form.edtName->setText(QStringLiteral("Dr. Test, MD"));
@@ -82,7 +82,7 @@ TEST(KeyDialogs, ChoosingAKeyWithoutKeyRingsLeavesTheKeyIdAsItWas)
 {
     testsupport::IsolatedUser user;
     ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QStringLiteral("/usr/bin/gpg")}));
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmSelectKey form(prompter);
     QString keyId = QStringLiteral("KEEP");
     EXPECT_TRUE(form.ChooseKey(keyId).isEmpty());
@@ -100,7 +100,7 @@ TEST(KeyDialogs, ChoosingAKeyGivesItsUserIdAndKeyIdAndCancelGivesNeither)
                                                QStringLiteral("--quick-gen-key"), QStringLiteral("Clearing House <ch@example.com>"),
                                                QStringLiteral("future-default"), QStringLiteral("default"), QStringLiteral("never")});
     ASSERT_TRUE(gpg.waitForFinished(60000));
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmSelectKey form(prompter);
     QString keyId;
     whenShown(&form, [&form] { form.btnOk->click(); });
@@ -117,7 +117,7 @@ TEST(KeyManagerWindow, HoldsEveryCommandAndCloses)
 {
     testsupport::IsolatedUser user;
     ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QStringLiteral("/usr/bin/gpg")}));
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     TfrmKeyManager form(prompter);
     QStringList captions;
     for (QAction *action : form.MainMenu1->actions()) {
@@ -168,7 +168,7 @@ protected:
 
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("MWDDF.ADD"));
-    platform::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
 };
 
 TEST_F(ReceiverConversionWindow, ConvertsOnThePageShown)

@@ -1,10 +1,10 @@
 #include "utilities/windows/TfrmGenKey.h"
 
-#include "core/routines/TextFilters.h"
 #include "platform/Prompter.h"
 #include "utilities/KeyManager.h"
 #include "utilities/windows/TfrmKeyGenProgress.h"
 #include "utilities/windows/TfrmLibraryOutput.h"
+#include "x12/TextFilters.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -71,7 +71,7 @@ void TfrmGenKey::showEvent(QShowEvent *event)
 
 void TfrmGenKey::edtNameExit()
 {
-    edtName->setText(corvessa::AlphaNumOnly(edtName->text(), true));
+    edtName->setText(x12::AlphaNumOnly(edtName->text(), true));
 }
 
 void TfrmGenKey::btnCreateClick()
