@@ -91,6 +91,7 @@ protected:
         platform::Registry registry;
         registry.writeString(QStringLiteral("Software\\Tessaline\\Updates"), QStringLiteral("UpdateHost"), QStringLiteral("127.0.0.1"));
         registry.writeString(QStringLiteral("Software\\Tessaline\\Updates"), QStringLiteral("UpdatePort"), QString::number(server.port()));
+        registry.writeString(QStringLiteral("Software\\Tessaline\\Updates"), QStringLiteral("UpdateScheme"), QStringLiteral("http"));
         registry.writeString(QString::fromLatin1(clearinghousekeys::SettingKey), QStringLiteral("CAREVU Key ID"), clearinghouseId_);
     }
 
