@@ -76,7 +76,11 @@ std::optional<Money> Money::parse(const QString &input)
 
 Money Money::fromDouble(double value)
 {
-    return fromUnits(static_cast<std::int64_t>(std::llround(value * Scale)));
+    const double scaled = std::round(value * Scale);
+    // 2^63 is the first double beyond what an int64 holds.
+    if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+        throw MoneyOverflow();
+    return fromUnits(static_cast<std::int64_t>(scaled));
 }
 
 Money Money::fromVariant(const QVariant &value)
@@ -88,7 +92,7 @@ Money Money::fromVariant(const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return fromUnits(value.toLongLong() * Scale);
+        return fromUnits(value.toLongLong()) * Scale;
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(value.toDouble());

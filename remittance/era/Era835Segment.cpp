@@ -39,16 +39,6 @@ QString Era835Text(const std::string &bytes)
     return platform::fromWindows1252(QByteArray::fromStdString(bytes));
 }
 
-Era835Segment::Era835Segment(int line, std::vector<std::string> elements, char componentSeparator)
-    : x12::Segment(std::move(elements), line), componentSeparator_(componentSeparator)
-{
-}
-
-Era835Segment::Era835Segment(x12::Segment segment, char componentSeparator)
-    : x12::Segment(std::move(segment)), componentSeparator_(componentSeparator)
-{
-}
-
 QString Era835Segment::elementName(int n) const
 {
     return Era835Text(tag()) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -146,28 +136,22 @@ int Era835Segment::wholeNumberOr0(int n) const
 std::vector<QString> Era835Segment::components(int n, std::size_t required) const
 {
     std::vector<QString> out;
-    for (const std::string &part : x12::Segment::components(n, componentSeparator_))
+    for (const std::string &part : segment_.components(n, componentSeparator_))
         out.push_back(Era835Text(part));
     if (out.size() < required)
         fail(QStringLiteral("element %1 \"%2\" has fewer than %3 components.").arg(elementName(n), text(n)).arg(required));
     return out;
 }
 
-std::vector<Era835Segment> SplitEra835Text(const QByteArray &text)
+QString Era835ReadProblem(int problem, int line)
 {
-    x12::SegmentReader reader(std::string_view(text.constData(), std::size_t(text.size())));
-    std::vector<Era835Segment> segments;
-    x12::Segment segment;
-    while (reader.next(segment))
-        segments.emplace_back(std::move(segment), reader.separators().component);
-    switch (reader.problem()) {
+    switch (x12::SegmentReader::Problem(problem)) {
     case x12::SegmentReader::Problem::None:
         break;
     case x12::SegmentReader::Problem::NotAnInterchange:
-        throw Era835Error(QStringLiteral("The file is not an X12 interchange: it does not begin with an ISA segment."));
+        return QStringLiteral("The file is not an X12 interchange: it does not begin with an ISA segment.");
     case x12::SegmentReader::Problem::IncompleteHeader:
-        throw Era835Error(lineText(reader.problemLine())
-                          + QStringLiteral(": the interchange header (ISA) is incomplete."));
+        return lineText(line) + QStringLiteral(": the interchange header (ISA) is incomplete.");
     }
-    return segments;
+    return QString();
 }

@@ -37,7 +37,7 @@ Era835XmlDocument write(const std::string &text, const Era835XmlLookups &lookups
     const auto separators = Era835XmlWriter::Probe(lines);
     if (!separators)
         throw std::runtime_error("no ISA line");
-    return Era835XmlWriter::Write(lines, "REMIT.835", *separators, lookups);
+    return Era835XmlWriter::Write(lines, "REMIT.835", lookups);
 }
 
 }  // namespace
