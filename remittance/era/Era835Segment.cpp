@@ -36,7 +36,12 @@ QString lineText(int line) { return QStringLiteral("Line %1 of the 835 file").ar
 
 QString Era835Text(const std::string &bytes)
 {
-    return platform::fromWindows1252(QByteArray::fromStdString(bytes));
+    // Most elements are plain ASCII, which reads the same in every code page.
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return platform::fromWindows1252(QByteArray::fromStdString(bytes));
+    }
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
 QString Era835Segment::elementName(int n) const

@@ -1,89 +1,36 @@
 #include "remittance/era/EraWorkTables.h"
 
-#include "platform/db/Query.h"
+#include "platform/db/BulkInsert.h"
 
 #include <QStringList>
 
 #include <initializer_list>
-#include <map>
 #include <memory>
 
 using platform::Money;
-using platform::db::Query;
 
 namespace {
 
 const QString NotPosted = QStringLiteral("Can not be posted");
 const QString Empty = QStringLiteral("");
 
-// Inserts the rows of one table through a prepared INSERT of many rows at a time (a statement is
-// prepared once per row count and reused). Table and column names are the program's own; every value
-// is a bound parameter.
-class RowInserter {
+// The rows of one table, inserted through one prepared statement. Table and column names are the
+// program's own; every value is a bound parameter.
+class RowInserter : public platform::db::BulkInsert {
 public:
-    // Parameters per statement stay under the smallest limit of the databases the program may use.
-    static constexpr int kMaxParameters = 999;
-    static constexpr int kMaxRows = 64;
-
     RowInserter(platform::db::Connection &folder, const char *table, std::initializer_list<const char *> columns)
-        : folder_(folder), columns_(int(columns.size()))
+        : BulkInsert(folder, QString::fromLatin1(table), names(columns))
     {
-        QStringList names;
-        for (const char *c : columns)
-            names << platform::db::quoteIdentifier(QString::fromLatin1(c));
-        head_ = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
-                    .arg(platform::db::quoteIdentifier(QString::fromLatin1(table)), names.join(QStringLiteral(", ")));
-        rowsPerStatement_ = std::max(1, std::min(kMaxRows, kMaxParameters / columns_));
-        for (int i = 0; i < rowsPerStatement_ * columns_; ++i)
-            parameters_.push_back(QStringLiteral(":v%1").arg(i));
-        values_.reserve(std::size_t(rowsPerStatement_ * columns_));
-    }
-
-    void insert(std::initializer_list<QVariant> values)
-    {
-        Q_ASSERT(int(values.size()) == columns_);
-        for (const QVariant &v : values)
-            values_.push_back(v);
-        if (int(values_.size()) == rowsPerStatement_ * columns_)
-            flush();
-    }
-
-    // Inserts the rows still waiting.
-    void flush()
-    {
-        const int rows = int(values_.size()) / columns_;
-        if (rows == 0)
-            return;
-        Query &q = statement(rows);
-        for (std::size_t i = 0; i < values_.size(); ++i)
-            q.bind(parameters_[i], values_[i]);
-        q.exec();
-        values_.clear();
     }
 
 private:
-    Query &statement(int rows)
+    static QStringList names(std::initializer_list<const char *> columns)
     {
-        auto found = statements_.find(rows);
-        if (found != statements_.end())
-            return *found->second;
-        QString sql = head_;
-        for (int r = 0; r < rows; ++r) {
-            sql += r ? QStringLiteral(", (") : QStringLiteral("(");
-            for (int c = 0; c < columns_; ++c)
-                sql += (c ? QStringLiteral(", ") : QString()) + parameters_[std::size_t(r * columns_ + c)];
-            sql += QLatin1Char(')');
-        }
-        return *statements_.emplace(rows, std::make_unique<Query>(folder_, sql)).first->second;
+        QStringList out;
+        for (const char *c : columns)
+            out << QString::fromLatin1(c);
+        return out;
     }
-
-    platform::db::Connection &folder_;
-    int columns_;
-    int rowsPerStatement_ = 1;
-    QString head_;
-    std::vector<QString> parameters_;
-    std::vector<QVariant> values_;
-    std::map<int, std::unique_ptr<Query>> statements_;
 };
 
 // Texts go in as read; an element that was not there is stored as empty text, not as null.

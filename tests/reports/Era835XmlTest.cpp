@@ -86,6 +86,22 @@ TEST(Era835Xml, DamagedFilesAreRefused)
     EXPECT_NO_THROW(write(isa + "~\nIEA*1*1~\n"));
 }
 
+TEST(Era835Xml, ClaimTotalsTooLargeToAddUpAreReportedWithTheAmount)
+{
+    const std::string isa =
+        "ISA*00*          *00*          *ZZ*A              *ZZ*B              *240105*1200*^*00501*000000101*0*P*:~\n";
+    std::string claim = "ST*835*1~\nLX*1~\nCLP*A*1*1*1~\n";
+    for (int i = 0; i < 12; ++i)
+        claim += "SVC*HC:99213*1*92233720368546.99~\n";
+    try {
+        write(isa + claim + "SE*3*1~\n");
+        ADD_FAILURE() << "written";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("the amount 92233720368546.99 of SVC takes the claim total beyond"),
+                  std::string::npos) << e.what();
+    }
+}
+
 TEST(Era835Xml, TextPathAndEmptyDocument)
 {
     EXPECT_EQ(Era835TextPath(QStringLiteral("/r/REMIT.XML")), QStringLiteral("/r/REMIT.TXT"));

@@ -1,0 +1,187 @@
+#include "platform/db/BulkInsert.h"
+
+#include "platform/db/Query.h"
+
+#include <QDate>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <vector>
+
+namespace platform::db {
+
+namespace {
+
+QString insertHead(const QString &table, const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &c : columns)
+        names << quoteIdentifier(c);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));
+}
+
+QString placeholders(int rows, int columns)
+{
+    QString sql;
+    for (int r = 0; r < rows; ++r) {
+        sql += r ? QStringLiteral(", (") : QStringLiteral("(");
+        for (int c = 0; c < columns; ++c)
+            sql += c ? QStringLiteral(", ?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+    }
+    return sql;
+}
+
+sqlite3 *sqliteHandle(Connection &connection)
+{
+    const QVariant handle = connection.handle().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+}  // namespace
+
+// SQLite: one prepared single-row INSERT, stepped once per row.
+class BulkInsert::Native {
+public:
+    Native(sqlite3 *db, const QString &sql, int columns) : db_(db), columns_(columns)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK)
+            fail(sql);
+    }
+    ~Native() { sqlite3_finalize(statement_); }
+
+    void insert(std::initializer_list<QVariant> values)
+    {
+        int i = 0;
+        for (const QVariant &v : values)
+            bind(++i, v);
+        if (sqlite3_step(statement_) != SQLITE_DONE)
+            fail();
+        sqlite3_reset(statement_);
+    }
+
+private:
+    void bind(int at, const QVariant &v)
+    {
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(statement_, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(statement_, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(statement_, at, v.toDouble());
+                break;
+            case QMetaType::QString: {
+                const QString *s = static_cast<const QString *>(v.constData());
+                rc = sqlite3_bind_text16(statement_, at, s->utf16(), int(s->size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: {
+                const QString s = v.toDate().toString(Qt::ISODate);
+                rc = sqlite3_bind_text16(statement_, at, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString s = v.toString();
+                rc = sqlite3_bind_text16(statement_, at, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+
+    [[noreturn]] void fail(const QString &sql = {}) const
+    {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        const QString code = QString::number(sqlite3_extended_errcode(db_));
+        throw Error(sql.isEmpty() ? message : message + QStringLiteral("\n") + sql, code);
+    }
+
+    sqlite3 *db_;
+    sqlite3_stmt *statement_ = nullptr;
+    int columns_;
+};
+
+// Other databases: INSERTs of many rows at a time through Query, a statement prepared once per row count.
+class BulkInsert::Portable {
+public:
+    static constexpr int kMaxParameters = 999;
+    static constexpr int kMaxRows = 64;
+
+    Portable(Connection &connection, QString head, int columns)
+        : connection_(connection), head_(std::move(head)), columns_(columns),
+          rowsPerStatement_(std::max(1, std::min(kMaxRows, kMaxParameters / columns)))
+    {
+    }
+
+    void insert(std::initializer_list<QVariant> values)
+    {
+        values_.insert(values_.end(), values.begin(), values.end());
+        if (int(values_.size()) == rowsPerStatement_ * columns_)
+            flush();
+    }
+
+    void flush()
+    {
+        const int rows = int(values_.size()) / columns_;
+        if (rows == 0)
+            return;
+        auto found = statements_.find(rows);
+        if (found == statements_.end())
+            found = statements_.emplace(rows, std::make_unique<Query>(connection_, head_ + placeholders(rows, columns_))).first;
+        for (std::size_t i = 0; i < values_.size(); ++i)
+            found->second->bindAt(int(i), values_[i]);
+        found->second->exec();
+        values_.clear();
+    }
+
+private:
+    Connection &connection_;
+    QString head_;
+    int columns_;
+    int rowsPerStatement_;
+    std::vector<QVariant> values_;
+    std::map<int, std::unique_ptr<Query>> statements_;
+};
+
+BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStringList &columns)
+{
+    if (!connection.isOpen())
+        throw Error(QStringLiteral("The database is not open."));
+    const QString head = insertHead(table, columns);
+    if (sqlite3 *db = sqliteHandle(connection))
+        native_ = std::make_unique<Native>(db, head + placeholders(1, int(columns.size())), int(columns.size()));
+    else
+        portable_ = std::make_unique<Portable>(connection, head, int(columns.size()));
+}
+
+BulkInsert::~BulkInsert() = default;
+
+void BulkInsert::insert(std::initializer_list<QVariant> values)
+{
+    if (native_)
+        native_->insert(values);
+    else
+        portable_->insert(values);
+}
+
+void BulkInsert::flush()
+{
+    if (portable_)
+        portable_->flush();
+}
+
+}  // namespace platform::db
