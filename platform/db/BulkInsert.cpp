@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace platform::db {
@@ -82,25 +83,38 @@ private:
             case QMetaType::Double:
                 rc = sqlite3_bind_double(statement_, at, v.toDouble());
                 break;
-            case QMetaType::QString: {
-                const QString *s = static_cast<const QString *>(v.constData());
-                rc = sqlite3_bind_text16(statement_, at, s->utf16(), int(s->size() * 2), SQLITE_TRANSIENT);
+            case QMetaType::QString:
+                rc = bindText(at, *static_cast<const QString *>(v.constData()));
                 break;
-            }
-            case QMetaType::QDate: {
-                const QString s = v.toDate().toString(Qt::ISODate);
-                rc = sqlite3_bind_text16(statement_, at, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            case QMetaType::QDate:
+                rc = bindText(at, v.toDate().toString(Qt::ISODate));
                 break;
-            }
-            default: {
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(statement_, at, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            default:
+                rc = bindText(at, v.toString());
                 break;
-            }
             }
         }
         if (rc != SQLITE_OK)
             fail();
+    }
+
+    // Text goes in as UTF-8, the database's own encoding, so it is not translated again on the way.
+    int bindText(int at, const QString &text)
+    {
+        utf8_.clear();
+        bool ascii = true;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+            utf8_ += char(c.unicode());
+        }
+        if (!ascii) {
+            const QByteArray bytes = text.toUtf8();
+            utf8_.assign(bytes.constData(), std::size_t(bytes.size()));
+        }
+        return sqlite3_bind_text(statement_, at, utf8_.data(), int(utf8_.size()), SQLITE_TRANSIENT);
     }
 
     [[noreturn]] void fail(const QString &sql = {}) const
@@ -113,6 +127,7 @@ private:
     sqlite3 *db_;
     sqlite3_stmt *statement_ = nullptr;
     int columns_;
+    std::string utf8_;
 };
 
 // Other databases: INSERTs of many rows at a time through Query, a statement prepared once per row count.

@@ -169,8 +169,8 @@ bool Era835Reader::probe(const QByteArray &text)
     x12::SegmentReader reader(view(text));
     x12::Segment segment;
     while (reader.next(segment)) {
-        if (segment.id() == "ST")
-            return segment.element(st::Identifier) == "835";
+        if (segment.id() == "ST" && segment.element(st::Identifier) == "835")
+            return true;
     }
     return false;
 }
