@@ -141,24 +141,6 @@ void append(std::vector<T> &to, std::vector<T> &from)
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-// The segments of a 4010 or 5010 835 and of its envelope.
-bool isSegmentOf835(std::string_view tag)
-{
-    static constexpr std::string_view known[] = {
-        "ISA", "IEA", "GS", "GE", "ST", "SE", "TA1", "BPR", "TRN", "CUR", "REF", "DTM", "N1", "N2", "N3", "N4",
-        "PER", "RDM", "LX", "TS3", "TS2", "CLP", "CAS", "NM1", "MIA", "MOA", "AMT", "QTY", "SVC", "LQ", "PLB"};
-    for (std::string_view k : known) {
-        if (k == tag)
-            return true;
-    }
-    return false;
-}
-
-bool isEnvelope(std::string_view tag)
-{
-    return tag == "ISA" || tag == "IEA" || tag == "GS" || tag == "GE" || tag == "ST" || tag == "SE" || tag == "TA1";
-}
-
 }  // namespace
 
 bool Era835Reader::probe(const QByteArray &text)
@@ -274,9 +256,9 @@ void Era835Reader::checkPlace(const Era835Segment &s) const
     const std::string &tag = s.tag();
     if (inSet_ && !in835_)
         return;
-    if (!isSegmentOf835(tag))
+    if (!IsSegmentOf835(tag))
         s.fail(QStringLiteral("this is not a segment of an 835 remittance."));
-    if (!inSet_ && !isEnvelope(tag))
+    if (!inSet_ && !IsEnvelopeSegment(tag))
         s.fail(QStringLiteral("the segment lies outside a transaction set."));
     if (inSelection_ && (tag == "CAS" || tag == "SVC") && loop_ != Loop::Claim && loop_ != Loop::Line)
         s.fail(QStringLiteral("the segment does not follow a claim (CLP), so it belongs to no claim."));

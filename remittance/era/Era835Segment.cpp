@@ -160,3 +160,22 @@ QString Era835ReadProblem(int problem, int line)
     }
     return QString();
 }
+
+// The segments of a 4010 or 5010 835 and of its envelope.
+bool IsSegmentOf835(std::string_view tag)
+{
+    static constexpr std::string_view known[] = {
+        "ISA", "IEA", "GS", "GE", "ST", "SE", "TA1", "BPR", "TRN", "CUR", "REF", "DTM", "N1", "N2", "N3", "N4",
+        "PER", "RDM", "LX", "TS3", "TS2", "CLP", "CAS", "NM1", "MIA", "MOA", "AMT", "QTY", "SVC", "LQ", "PLB"};
+    for (std::string_view k : known) {
+        if (k == tag)
+            return true;
+    }
+    return false;
+}
+
+bool IsEnvelopeSegment(std::string_view tag)
+{
+    return tag == "ISA" || tag == "IEA" || tag == "GS" || tag == "GE" || tag == "ST" || tag == "SE" || tag == "TA1";
+}
+

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One segment of an 835 file (a view of an x12::Segment, which must outlive it) with the conversions the
@@ -57,6 +58,11 @@ private:
 
 // The bytes of a file as text: X12 files are written in the Windows Latin-1 code page.
 QString Era835Text(const std::string &bytes);
+
+// Whether a segment identifier is one of a 4010 or 5010 835 or of its envelope (ISA, GS, ST, SE, GE, IEA,
+// TA1), and whether it is of the envelope.
+bool IsSegmentOf835(std::string_view tag);
+bool IsEnvelopeSegment(std::string_view tag);
 
 // Why an 835 file cannot be read as X12 (x12::SegmentReader's problem), as a message for the user.
 QString Era835ReadProblem(int problem, int line);
