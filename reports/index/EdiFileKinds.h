@@ -5,7 +5,6 @@
 // Processed values of a new row.
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <vector>
@@ -52,8 +51,5 @@ bool processedOnRegistration(const QString &clearinghouseCode, int type);
 
 // Whether every file goes to the claim tracker, not only claim files.
 bool tracksEveryFile(const QString &clearinghouseCode);
-
-// The lines of a file's text as a text list reads them: CR, LF and CR LF each end a line.
-QList<QByteArray> splitLines(const QByteArray &text);
 
 }  // namespace reportsindex
