@@ -45,52 +45,93 @@ sqlite3 *sqliteHandle(Connection &connection)
 
 }  // namespace
 
-// SQLite: one prepared single-row INSERT, stepped once per row.
+// SQLite: a prepared INSERT of kRows rows, bound a row at a time as rows come and stepped when full;
+// the rows of a last, partial statement go through a single-row INSERT.
 class BulkInsert::Native {
 public:
-    Native(sqlite3 *db, const QString &sql, int columns) : db_(db), columns_(columns)
+    static constexpr int kRows = 16;
+
+    Native(sqlite3 *db, const QString &head, int columns) : db_(db), columns_(columns)
     {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK)
-            fail(sql);
+        rows_ = std::max(1, std::min(kRows, 999 / columns));
+        many_ = prepare(head + placeholders(rows_, columns));
+        one_ = rows_ > 1 ? prepare(head + placeholders(1, columns)) : many_;
+        pending_.reserve(std::size_t(rows_ * columns));
     }
-    ~Native() { sqlite3_finalize(statement_); }
+    ~Native()
+    {
+        if (one_ != many_)
+            sqlite3_finalize(one_);
+        sqlite3_finalize(many_);
+    }
 
     void insert(std::initializer_list<QVariant> values)
     {
-        int i = 0;
+        int i = row_ * columns_;
         for (const QVariant &v : values)
-            bind(++i, v);
-        if (sqlite3_step(statement_) != SQLITE_DONE)
-            fail();
-        sqlite3_reset(statement_);
+            bind(many_, ++i, v);
+        pending_.insert(pending_.end(), values.begin(), values.end());
+        if (++row_ == rows_) {
+            step(many_);
+            row_ = 0;
+            pending_.clear();
+        }
+    }
+
+    void flush()
+    {
+        for (int r = 0; r < row_; ++r) {
+            for (int c = 0; c < columns_; ++c)
+                bind(one_, c + 1, pending_[std::size_t(r * columns_ + c)]);
+            step(one_);
+        }
+        row_ = 0;
+        pending_.clear();
     }
 
 private:
-    void bind(int at, const QVariant &v)
+    sqlite3_stmt *prepare(const QString &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+            fail(sql);
+        return statement;
+    }
+
+    void step(sqlite3_stmt *statement)
+    {
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            sqlite3_reset(statement);
+            fail();
+        }
+        sqlite3_reset(statement);
+    }
+
+    void bind(sqlite3_stmt *statement, int at, const QVariant &v)
     {
         int rc = SQLITE_OK;
         if (v.isNull()) {
-            rc = sqlite3_bind_null(statement_, at);
+            rc = sqlite3_bind_null(statement, at);
         } else {
             switch (v.typeId()) {
             case QMetaType::Bool:
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::LongLong:
-                rc = sqlite3_bind_int64(statement_, at, v.toLongLong());
+                rc = sqlite3_bind_int64(statement, at, v.toLongLong());
                 break;
             case QMetaType::Double:
-                rc = sqlite3_bind_double(statement_, at, v.toDouble());
+                rc = sqlite3_bind_double(statement, at, v.toDouble());
                 break;
             case QMetaType::QString:
-                rc = bindText(at, *static_cast<const QString *>(v.constData()));
+                rc = bindText(statement, at, *static_cast<const QString *>(v.constData()));
                 break;
             case QMetaType::QDate:
-                rc = bindText(at, v.toDate().toString(Qt::ISODate));
+                rc = bindText(statement, at, v.toDate().toString(Qt::ISODate));
                 break;
             default:
-                rc = bindText(at, v.toString());
+                rc = bindText(statement, at, v.toString());
                 break;
             }
         }
@@ -99,7 +140,7 @@ private:
     }
 
     // Text goes in as UTF-8, the database's own encoding, so it is not translated again on the way.
-    int bindText(int at, const QString &text)
+    int bindText(sqlite3_stmt *statement, int at, const QString &text)
     {
         utf8_.clear();
         bool ascii = true;
@@ -114,7 +155,7 @@ private:
             const QByteArray bytes = text.toUtf8();
             utf8_.assign(bytes.constData(), std::size_t(bytes.size()));
         }
-        return sqlite3_bind_text(statement_, at, utf8_.data(), int(utf8_.size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(statement, at, utf8_.data(), int(utf8_.size()), SQLITE_TRANSIENT);
     }
 
     [[noreturn]] void fail(const QString &sql = {}) const
@@ -125,8 +166,12 @@ private:
     }
 
     sqlite3 *db_;
-    sqlite3_stmt *statement_ = nullptr;
     int columns_;
+    int rows_ = 1;
+    int row_ = 0;
+    sqlite3_stmt *many_ = nullptr;
+    sqlite3_stmt *one_ = nullptr;
+    std::vector<QVariant> pending_;
     std::string utf8_;
 };
 
@@ -178,7 +223,7 @@ BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStri
         throw Error(QStringLiteral("The database is not open."));
     const QString head = insertHead(table, columns);
     if (sqlite3 *db = sqliteHandle(connection))
-        native_ = std::make_unique<Native>(db, head + placeholders(1, int(columns.size())), int(columns.size()));
+        native_ = std::make_unique<Native>(db, head, int(columns.size()));
     else
         portable_ = std::make_unique<Portable>(connection, head, int(columns.size()));
 }
@@ -195,7 +240,9 @@ void BulkInsert::insert(std::initializer_list<QVariant> values)
 
 void BulkInsert::flush()
 {
-    if (portable_)
+    if (native_)
+        native_->flush();
+    else
         portable_->flush();
 }
 
