@@ -76,7 +76,11 @@ std::optional<Money> Money::parse(const QString &input)
 
 Money Money::fromDouble(double value)
 {
-    return fromUnits(static_cast<std::int64_t>(std::llround(value * Scale)));
+    const double scaled = std::round(value * Scale);
+    // 2^63 is the first double beyond what an int64 holds.
+    if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+        throw MoneyOverflow();
+    return fromUnits(static_cast<std::int64_t>(scaled));
 }
 
 Money Money::fromVariant(const QVariant &value)
@@ -88,7 +92,7 @@ Money Money::fromVariant(const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return fromUnits(value.toLongLong() * Scale);
+        return fromUnits(value.toLongLong()) * Scale;
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(value.toDouble());
@@ -119,15 +123,21 @@ QString Money::format(int decimals) const
     for (int i = decimals; i < 4; ++i)
         divisor *= 10;
     const std::int64_t scaled = divideRounded(units_, divisor);
-    const std::int64_t absScaled = scaled < 0 ? -scaled : scaled;
-    std::int64_t pow = 1;
-    for (int i = 0; i < decimals; ++i)
-        pow *= 10;
-    QString out = scaled < 0 ? QStringLiteral("-") : QString();
-    out += QString::number(absScaled / pow);
+    // Digits written backwards into a buffer: amounts are formatted for every value stored.
+    std::uint64_t rest = scaled < 0 ? 0 - std::uint64_t(scaled) : std::uint64_t(scaled);
+    char buffer[32];
+    char *at = buffer + sizeof buffer;
+    for (int i = 0; i < decimals; ++i, rest /= 10)
+        *--at = char('0' + rest % 10);
     if (decimals > 0)
-        out += QLatin1Char('.') + QString::number(absScaled % pow).rightJustified(decimals, QLatin1Char('0'));
-    return out;
+        *--at = '.';
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (scaled < 0)
+        *--at = '-';
+    return QString::fromLatin1(at, qsizetype(buffer + sizeof buffer - at));
 }
 
 }  // namespace platform

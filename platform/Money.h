@@ -6,9 +6,17 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
+
+// An amount outside what Money can hold (about 922 trillion either way) came out of arithmetic; the
+// arithmetic never wraps round to a wrong amount.
+class MoneyOverflow : public std::overflow_error {
+public:
+    MoneyOverflow() : std::overflow_error("The amount is too large.") {}
+};
 
 // An exact amount of money in ten-thousandths of a dollar. Never a double in arithmetic:
 // values from text and from the database are parsed digit by digit, and a double that comes
@@ -19,7 +27,7 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromUnits(std::int64_t tenThousandths) { Money m; m.units_ = tenThousandths; return m; }
-    static constexpr Money fromCents(std::int64_t cents) { return fromUnits(cents * 100); }
+    static constexpr Money fromCents(std::int64_t cents) { return fromUnits(cents) * 100; }
 
     // "12.5", "-0.25", "1,234.56", "$7", " 3 " → the amount; anything else → nullopt.
     // More than four decimals are rounded half away from zero.
@@ -43,18 +51,41 @@ public:
     QString format(int decimals = 2) const;
     std::string formatAscii(int decimals = 2) const { return format(decimals).toStdString(); }
 
-    constexpr Money operator-() const { return fromUnits(-units_); }
-    constexpr Money operator+(Money o) const { return fromUnits(units_ + o.units_); }
-    constexpr Money operator-(Money o) const { return fromUnits(units_ - o.units_); }
-    Money &operator+=(Money o) { units_ += o.units_; return *this; }
-    Money &operator-=(Money o) { units_ -= o.units_; return *this; }
+    // The arithmetic is exact; a result Money cannot hold throws MoneyOverflow.
+    constexpr Money operator-() const { return Money() - *this; }
+    constexpr Money operator+(Money o) const
+    {
+        std::int64_t r = 0;
+        const bool overflowed = __builtin_add_overflow(units_, o.units_, &r);
+        return fromUnits(checked(overflowed, r));
+    }
+    constexpr Money operator-(Money o) const
+    {
+        std::int64_t r = 0;
+        const bool overflowed = __builtin_sub_overflow(units_, o.units_, &r);
+        return fromUnits(checked(overflowed, r));
+    }
+    Money &operator+=(Money o) { return *this = *this + o; }
+    Money &operator-=(Money o) { return *this = *this - o; }
     // Multiplying by a whole count (units of service) stays exact.
-    constexpr Money operator*(std::int64_t n) const { return fromUnits(units_ * n); }
+    constexpr Money operator*(std::int64_t n) const
+    {
+        std::int64_t r = 0;
+        const bool overflowed = __builtin_mul_overflow(units_, n, &r);
+        return fromUnits(checked(overflowed, r));
+    }
     Money abs() const { return units_ < 0 ? -*this : *this; }
 
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
+    static constexpr std::int64_t checked(bool overflowed, std::int64_t result)
+    {
+        if (overflowed)
+            throw MoneyOverflow();
+        return result;
+    }
+
     std::int64_t units_ = 0;
 };
 

@@ -23,8 +23,9 @@ constexpr int Date = 4;
 }  // namespace gs
 
 namespace st {
+constexpr int Identifier = 1;
 constexpr int ControlNumber = 2;
-}
+}  // namespace st
 
 namespace ak1 {
 constexpr int FunctionalId = 1;

@@ -4,6 +4,7 @@
 // element after it (the positions in ElementPositions.h). Every reader of X12 text hands these out.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace x12 {
@@ -14,6 +15,10 @@ public:
     // `line`: the line of the file the segment was read from, 0 when the reader does not count lines.
     explicit Segment(std::vector<std::string> elements, int line = 0)
         : elements_(std::move(elements)), line_(line) {}
+
+    // Makes this the segment `text` cut at `elementSeparator`, keeping the storage already held (a reader
+    // that reuses one Segment allocates almost nothing per segment).
+    void assign(std::string_view text, char elementSeparator, int line = 0);
 
     const std::string &id() const { return element(0); }
     // Element n; one the segment does not hold reads as empty.

@@ -1,6 +1,7 @@
 #include "x12/X12Normalize.h"
 
 #include "platform/Paths.h"
+#include "x12/SegmentReader.h"
 
 #include <QFile>
 
@@ -59,6 +60,54 @@ bool rewriteFile(const QString &path, const Transform &transform, QString *error
 }
 
 }  // namespace
+
+namespace {
+
+// A terminator for an interchange whose segments ended at line ends: one its text does not hold.
+char spareTerminator(std::string_view text, const Separators &s)
+{
+    for (char c : std::string_view("~'!`^|")) {
+        if (c != s.element && c != s.component && text.find(c) == std::string_view::npos)
+            return c;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<QByteArray> NormalizeInterchange(const QByteArray &source, Separators *found)
+{
+    const std::string_view text = view(source);
+    SegmentReader reader(text);
+    QByteArray out;
+    out.reserve(source.size() + source.size() / 16);
+    Segment segment;
+    bool first = true;
+    char terminator = 0;
+    while (reader.next(segment)) {
+        const Separators &s = reader.separators();
+        if (segment.id() == "ISA") {
+            terminator = IsLineEnd(s.terminator) ? spareTerminator(text, s) : s.terminator;
+            if (!terminator)
+                return std::nullopt;
+        }
+        if (first && found) {
+            *found = s;
+            found->terminator = terminator;
+        }
+        first = false;
+        for (std::size_t n = 0; n < segment.elements().size(); ++n) {
+            if (n)
+                out += s.element;
+            out.append(segment.elements()[n].data(), qsizetype(segment.elements()[n].size()));
+        }
+        out += terminator;
+        out += '\n';
+    }
+    if (reader.problem() != SegmentReader::Problem::None)
+        return std::nullopt;
+    return out;
+}
 
 QByteArray NormalizeANSIText(const QByteArray &source, Separators *found)
 {

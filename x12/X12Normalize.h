@@ -9,7 +9,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace x12 {
+
+// The normalised form of an interchange in any layout (x12::SegmentReader: separators from the ISA
+// itself, byte-order mark, indentation, wrapped lines, terminator at line starts): each segment on a line
+// of its own, its elements joined by the element separator, ended by its terminator and LF. Segments that
+// ended at line ends get "~" (or another character the text does not use) as their terminator. Nothing
+// when the text cannot be read as X12 to its end; `found` gets the separators of the first interchange.
+std::optional<QByteArray> NormalizeInterchange(const QByteArray &source, Separators *found = nullptr);
 
 // The normalised form of a file whose interchange header is padded to its fixed widths: the separators
 // sit at characters 4, 105 and 106 of the header (CR and LF before character 105 are skipped). The ISA

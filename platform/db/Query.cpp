@@ -23,6 +23,12 @@ Query &Query::bind(const QString &name, const QVariant &value)
     return *this;
 }
 
+Query &Query::bindAt(int position, const QVariant &value)
+{
+    query_.bindValue(position, value);
+    return *this;
+}
+
 Query &Query::exec()
 {
     if (!query_.exec()) {

@@ -19,6 +19,9 @@ public:
     Query &bind(const QString &name, const QVariant &value);
     Query &bind(const QString &name, Money value) { return bind(name, value.toVariant()); }
     Query &bindNull(const QString &name) { return bind(name, QVariant()); }
+    // The value of the n-th "?" of the statement, counted from 0: for statements run many times over,
+    // where finding parameters by name costs more than the database's own work.
+    Query &bindAt(int position, const QVariant &value);
     Query &exec();
 
     bool next() { return query_.next(); }

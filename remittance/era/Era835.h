@@ -154,4 +154,6 @@ struct Era835Remittance {
     std::vector<EraProviderAdjustmentRow> providerAdjustments;
     std::vector<EraQuantityRow> quantities;
     std::vector<EraReferenceRow> references;
+    // BPR02 of the set, whether or not a header row is written.
+    std::optional<platform::Money> payment;
 };

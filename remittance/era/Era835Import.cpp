@@ -19,26 +19,41 @@ void Era835Import::run(const QString &filePath, const Era835Reader::Selection &w
         throw Era835Error(QStringLiteral("Unable to read the 835 file %1: %2").arg(filePath, file.errorString()));
     const QByteArray text = file.readAll();
     file.close();
+    run(text, which, insuranceCode, progress);
+}
 
-    if (eraworkschema::exist(c_.workFolder))
+void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &which, const QString &insuranceCode,
+                       ProgressReporter *progress, const Era835Reader::BatchConsumer &observe)
+{
+    if (eraworkschema::exist(work_))
         throw Era835Error(QStringLiteral("The working tables of this EOB already exist."));
 
-    Era835Remittance remittance = Era835Reader::read(text, which, progress);
-
-    EraRuleTables rules(c_.ownTables);
+    EraRuleTables rules(own_);
     rules.createMissing();
-    EraCodeLookups lookups(c_.productFolder, c_.practice, rules);
-    const EraCodePlan plan = EraCodeRules(lookups, insuranceCode).learn(remittance);
+    std::optional<EraCodeLookups> lookups;
+    if (!sources_)
+        lookups.emplace(*product_, *practice_, rules);
+    EraCodeRules codes(sources_ ? *sources_ : *lookups, insuranceCode);
 
-    platform::db::Transaction work(c_.workFolder);
-    eraworkschema::create(c_.workFolder);
-    EraWorkTables(c_.workFolder).write(remittance, plan, insuranceCode);
+    // The remittance is read a batch of rows at a time and written as it is read, all in one transaction:
+    // a damaged file or a failed write leaves no working table behind.
+    platform::db::Transaction work(work_);
+    eraworkschema::create(work_);
+    EraWorkTables tables(work_, insuranceCode);
+    Era835Reader::read(text, which, [&](Era835Remittance &batch) {
+        codes.learnBatch(batch);
+        tables.add(batch);
+        if (observe)
+            observe(batch);
+    }, progress);
+    tables.finish(codes.plan());
+
     // The default rules are committed first: should the working tables then fail to commit, the
     // rules are still right for the next read.
     std::optional<platform::db::Transaction> own;
-    if (&c_.ownTables != &c_.workFolder)
-        own.emplace(c_.ownTables);
-    rules.add(plan);
+    if (&own_ != &work_)
+        own.emplace(own_);
+    rules.add(codes.plan());
     if (own)
         own->commit();
     work.commit();

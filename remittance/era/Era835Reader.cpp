@@ -65,13 +65,16 @@ void takeName(Era835Name &name, const Era835Segment &s, int parts)
         takeIfPresent(name.id, s, nm1::Id);
 }
 
-// Guards the progress reporter: the job ends however the reading ends.
+// Guards the progress reporter: the job ends however the reading ends. The file is read a segment at a
+// time, so the job counts blocks of the file's bytes.
 class ProgressJob {
 public:
-    ProgressJob(ProgressReporter *progress, int items) : progress_(progress)
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    ProgressJob(ProgressReporter *progress, std::size_t bytes) : progress_(progress)
     {
         if (progress_)
-            progress_->beginJob(items);
+            progress_->beginJob(int(bytes / kBlock) + 1);
     }
     ~ProgressJob()
     {
@@ -80,39 +83,138 @@ public:
     }
     ProgressJob(const ProgressJob &) = delete;
     ProgressJob &operator=(const ProgressJob &) = delete;
-    void step()
+    void reached(std::size_t position)
     {
-        if (progress_)
+        while (progress_ && position >= next_) {
             progress_->nextItem(QStringLiteral("Reading 835 File."));
+            next_ += kBlock;
+        }
     }
 
 private:
     ProgressReporter *progress_;
+    std::size_t next_ = 0;
 };
+
+std::string_view view(const QByteArray &text)
+{
+    return {text.constData(), std::size_t(text.size())};
+}
+
+void throwReadProblem(const x12::SegmentReader &reader)
+{
+    if (reader.problem() != x12::SegmentReader::Problem::None)
+        throw Era835Error(Era835ReadProblem(int(reader.problem()), reader.problemLine()));
+}
+
+// Rows handed on in batches of about this many.
+constexpr std::size_t kBatchRows = 4096;
+
+std::size_t rowCount(const Era835Remittance &r)
+{
+    return r.claims.size() + r.lines.size() + r.claimAdjustments.size() + r.lineAdjustments.size()
+        + r.amounts.size() + r.dates.size() + r.remarks.size() + r.references.size() + r.quantities.size()
+        + r.contacts.size() + r.outpatient.size() + r.providerAdjustments.size() + r.headers.size();
+}
+
+void clearRows(Era835Remittance &r)
+{
+    r.headers.clear();
+    r.claims.clear();
+    r.claimAdjustments.clear();
+    r.lines.clear();
+    r.lineAdjustments.clear();
+    r.amounts.clear();
+    r.dates.clear();
+    r.remarks.clear();
+    r.outpatient.clear();
+    r.contacts.clear();
+    r.providerAdjustments.clear();
+    r.quantities.clear();
+    r.references.clear();
+    r.payment.reset();
+}
+
+template <typename T>
+void append(std::vector<T> &to, std::vector<T> &from)
+{
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
 
 }  // namespace
 
 bool Era835Reader::probe(const QByteArray &text)
 {
-    const QByteArray start = text.left(256);
     x12::Separators separators;
-    if (!x12::SegmentReader::Probe(std::string_view(start.constData(), std::size_t(start.size())), &separators))
+    if (!x12::SegmentReader::Probe(view(text), &separators))
         return false;
-    const char sep = separators.element;
-    return text.contains(QByteArray("ST") + sep + "835" + sep);
+    x12::SegmentReader reader(view(text));
+    x12::Segment segment;
+    while (reader.next(segment)) {
+        if (segment.id() == "ST" && segment.element(st::Identifier) == "835")
+            return true;
+    }
+    return false;
+}
+
+std::vector<Era835Reader::TransactionSet> Era835Reader::transactionSets(const QByteArray &text)
+{
+    std::vector<TransactionSet> sets;
+    x12::SegmentReader reader(view(text));
+    x12::Segment segment;
+    QString interchange;
+    while (reader.next(segment)) {
+        if (segment.id() == "ISA")
+            interchange = Era835Text(segment.element(isa::InterchangeControl));
+        else if (segment.id() == "ST" && segment.element(st::Identifier) == "835")
+            sets.push_back({Era835Text(segment.element(st::ControlNumber)), interchange});
+    }
+    throwReadProblem(reader);
+    return sets;
 }
 
 Era835Remittance Era835Reader::read(const QByteArray &text, const Selection &which, ProgressReporter *progress)
 {
-    const std::vector<Era835Segment> segments = SplitEra835Text(text);
-    ProgressJob job(progress, int(segments.size()));
+    Era835Remittance all;
+    read(text, which, [&](Era835Remittance &batch) {
+        append(all.headers, batch.headers);
+        append(all.claims, batch.claims);
+        append(all.claimAdjustments, batch.claimAdjustments);
+        append(all.lines, batch.lines);
+        append(all.lineAdjustments, batch.lineAdjustments);
+        append(all.amounts, batch.amounts);
+        append(all.dates, batch.dates);
+        append(all.remarks, batch.remarks);
+        append(all.outpatient, batch.outpatient);
+        append(all.contacts, batch.contacts);
+        append(all.providerAdjustments, batch.providerAdjustments);
+        append(all.quantities, batch.quantities);
+        append(all.references, batch.references);
+        if (batch.payment)
+            all.payment = batch.payment;
+    }, progress);
+    return all;
+}
+
+void Era835Reader::read(const QByteArray &text, const Selection &which, const BatchConsumer &consume,
+                        ProgressReporter *progress)
+{
+    ProgressJob job(progress, std::size_t(text.size()));
+    x12::SegmentReader segments(view(text));
+    x12::Segment segment;
     Era835Reader reader(which);
-    for (const Era835Segment &segment : segments) {
-        job.step();
-        reader.readSegment(segment);
+    while (!reader.selectionDone_ && segments.next(segment)) {
+        job.reached(segments.position());
+        reader.readSegment(Era835Segment(segment, segments.separators().component));
+        if (rowCount(reader.out_) >= kBatchRows) {
+            consume(reader.out_);
+            clearRows(reader.out_);
+        }
     }
+    throwReadProblem(segments);
     reader.finish();
-    return std::move(reader.out_);
+    consume(reader.out_);
+    clearRows(reader.out_);
 }
 
 void Era835Reader::readSegment(const Era835Segment &s)
@@ -133,6 +235,7 @@ void Era835Reader::readSegment(const Era835Segment &s)
         {"QTY", &Era835Reader::onQTY}, {"AMT", &Era835Reader::onAMT}, {"MOA", &Era835Reader::onMOA},
         {"LQ", &Era835Reader::onLQ},   {"SVC", &Era835Reader::onSVC}, {"PLB", &Era835Reader::onPLB},
     };
+    checkPlace(s);
     for (const Entry &e : envelope) {
         if (s.tag() == e.tag)
             return (this->*e.handler)(s);
@@ -143,6 +246,22 @@ void Era835Reader::readSegment(const Era835Segment &s)
         if (s.tag() == e.tag)
             return (this->*e.handler)(s);
     }
+}
+
+// A segment the reader cannot place is an error rather than a silent skip: an identifier that is no
+// segment of an 835 (a damaged or shifted segment), a segment between transaction sets, an adjustment or
+// service line outside a claim.
+void Era835Reader::checkPlace(const Era835Segment &s) const
+{
+    const std::string &tag = s.tag();
+    if (inSet_ && !in835_)
+        return;
+    if (!IsSegmentOf835(tag))
+        s.fail(QStringLiteral("this is not a segment of an 835 remittance."));
+    if (!inSet_ && !IsEnvelopeSegment(tag))
+        s.fail(QStringLiteral("the segment lies outside a transaction set."));
+    if (inSelection_ && (tag == "CAS" || tag == "SVC") && loop_ != Loop::Claim && loop_ != Loop::Line)
+        s.fail(QStringLiteral("the segment does not follow a claim (CLP), so it belongs to no claim."));
 }
 
 void Era835Reader::finish() const
@@ -158,7 +277,9 @@ void Era835Reader::flush()
 {
     switch (loop_) {
     case Loop::Payee:
-        out_.headers.push_back(header_);
+        if (!headerWritten_)
+            out_.headers.push_back(header_);
+        headerWritten_ = true;
         break;
     case Loop::Claim:
         out_.claims.push_back(claim_);
@@ -193,27 +314,33 @@ void Era835Reader::onISA(const Era835Segment &s)
 void Era835Reader::onST(const Era835Segment &s)
 {
     transactionSet_ = s.required(st::ControlNumber);
+    inSet_ = true;
+    in835_ = s.element(st::Identifier) == "835";
     loop_ = Loop::Header;
     header_ = {};
+    headerWritten_ = false;
     // Once the chosen set has been read, a later set with the same number (another interchange) is a
     // different remittance and is left alone.
-    inSelection_ = !selectionDone_ && transactionSet_ == which_.transactionSetControl
+    inSelection_ = in835_ && !selectionDone_ && transactionSet_ == which_.transactionSetControl
         && (which_.interchangeControl.isEmpty() || interchange_ == which_.interchangeControl);
     selectionSeen_ = selectionSeen_ || inSelection_;
 }
 
 void Era835Reader::onSE(const Era835Segment &)
 {
-    flush();
-    loop_ = Loop::Header;
-    if (inSelection_)
+    if (inSelection_) {
+        flush();
         selectionDone_ = true;
+    }
+    loop_ = Loop::Header;
     inSelection_ = false;
+    inSet_ = false;
 }
 
 void Era835Reader::onBPR(const Era835Segment &s)
 {
     header_.paymentAmount = s.money(bpr::PaymentAmount, Fallback::AnyProblem);
+    out_.payment = header_.paymentAmount;
     takeIfPresent(header_.creditDebit, s, bpr::CreditDebit);
     header_.paymentMethod = s.text(bpr::PaymentMethod);
     header_.paymentDate = s.date(bpr::PaymentDate, Fallback::AnyProblem);
@@ -250,6 +377,9 @@ void Era835Reader::onDTM(const Era835Segment &s)
 void Era835Reader::onN1(const Era835Segment &s)
 {
     const QString entity = s.text(n1::EntityCode);
+    // A payer or payee loop after the claims: the claim or line being read is written first.
+    if ((entity == QLatin1String("PR") || entity == QLatin1String("PE")) && (loop_ == Loop::Claim || loop_ == Loop::Line))
+        flush();
     if (entity == QLatin1String("PR")) {
         loop_ = Loop::Payer;
         header_.payerName = s.required(n1::Name);

@@ -36,17 +36,12 @@ QString lineText(int line) { return QStringLiteral("Line %1 of the 835 file").ar
 
 QString Era835Text(const std::string &bytes)
 {
-    return platform::fromWindows1252(QByteArray::fromStdString(bytes));
-}
-
-Era835Segment::Era835Segment(int line, std::vector<std::string> elements, char componentSeparator)
-    : x12::Segment(std::move(elements), line), componentSeparator_(componentSeparator)
-{
-}
-
-Era835Segment::Era835Segment(x12::Segment segment, char componentSeparator)
-    : x12::Segment(std::move(segment)), componentSeparator_(componentSeparator)
-{
+    // Most elements are plain ASCII, which reads the same in every code page.
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return platform::fromWindows1252(QByteArray::fromStdString(bytes));
+    }
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
 QString Era835Segment::elementName(int n) const
@@ -146,28 +141,41 @@ int Era835Segment::wholeNumberOr0(int n) const
 std::vector<QString> Era835Segment::components(int n, std::size_t required) const
 {
     std::vector<QString> out;
-    for (const std::string &part : x12::Segment::components(n, componentSeparator_))
+    for (const std::string &part : segment_.components(n, componentSeparator_))
         out.push_back(Era835Text(part));
     if (out.size() < required)
         fail(QStringLiteral("element %1 \"%2\" has fewer than %3 components.").arg(elementName(n), text(n)).arg(required));
     return out;
 }
 
-std::vector<Era835Segment> SplitEra835Text(const QByteArray &text)
+QString Era835ReadProblem(int problem, int line)
 {
-    x12::SegmentReader reader(std::string_view(text.constData(), std::size_t(text.size())));
-    std::vector<Era835Segment> segments;
-    x12::Segment segment;
-    while (reader.next(segment))
-        segments.emplace_back(std::move(segment), reader.separators().component);
-    switch (reader.problem()) {
+    switch (x12::SegmentReader::Problem(problem)) {
     case x12::SegmentReader::Problem::None:
         break;
     case x12::SegmentReader::Problem::NotAnInterchange:
-        throw Era835Error(QStringLiteral("The file is not an X12 interchange: it does not begin with an ISA segment."));
+        return QStringLiteral("The file is not an X12 interchange: it does not begin with an ISA segment.");
     case x12::SegmentReader::Problem::IncompleteHeader:
-        throw Era835Error(lineText(reader.problemLine())
-                          + QStringLiteral(": the interchange header (ISA) is incomplete."));
+        return lineText(line) + QStringLiteral(": the interchange header (ISA) is incomplete.");
     }
-    return segments;
+    return QString();
 }
+
+// The segments of a 4010 or 5010 835 and of its envelope.
+bool IsSegmentOf835(std::string_view tag)
+{
+    static constexpr std::string_view known[] = {
+        "ISA", "IEA", "GS", "GE", "ST", "SE", "TA1", "BPR", "TRN", "CUR", "REF", "DTM", "N1", "N2", "N3", "N4",
+        "PER", "RDM", "LX", "TS3", "TS2", "CLP", "CAS", "NM1", "MIA", "MOA", "AMT", "QTY", "SVC", "LQ", "PLB"};
+    for (std::string_view k : known) {
+        if (k == tag)
+            return true;
+    }
+    return false;
+}
+
+bool IsEnvelopeSegment(std::string_view tag)
+{
+    return tag == "ISA" || tag == "IEA" || tag == "GS" || tag == "GE" || tag == "ST" || tag == "SE" || tag == "TA1";
+}
+

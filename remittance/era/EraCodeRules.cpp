@@ -1,7 +1,5 @@
 #include "remittance/era/EraCodeRules.h"
 
-#include <algorithm>
-
 namespace {
 
 QString pairKey(const QString &a, const QString &b) { return a + QLatin1Char('\n') + b; }
@@ -15,34 +13,38 @@ EraCodeRules::EraCodeRules(EraCodeSources &sources, QString insuranceCode)
 
 EraCodePlan EraCodeRules::learn(Era835Remittance &remittance)
 {
-    EraCodePlan plan;
-    for (Era835Adjustment &adjustment : remittance.lineAdjustments) {
+    learnBatch(remittance);
+    return plan_;
+}
+
+void EraCodeRules::learnBatch(Era835Remittance &batch)
+{
+    EraCodePlan &plan = plan_;
+    for (Era835Adjustment &adjustment : batch.lineAdjustments) {
         adjustment.description = adjustmentDescription(adjustment.reasonCode);
-        auto code = std::find_if(plan.adjustmentCodes.begin(), plan.adjustmentCodes.end(), [&](const EraAdjustmentCode &c) {
-            return c.groupCode == adjustment.groupCode && c.reasonCode == adjustment.reasonCode;
-        });
-        if (code == plan.adjustmentCodes.end()) {
+        const QString key = pairKey(adjustment.groupCode, adjustment.reasonCode);
+        auto row = codeRows_.find(key);
+        if (row == codeRows_.end()) {
             plan.adjustmentCodes.push_back({adjustment.groupCode, adjustment.reasonCode, adjustment.description, false, false, false});
-            code = std::prev(plan.adjustmentCodes.end());
+            row = codeRows_.insert(key, plan.adjustmentCodes.size() - 1);
         }
         const EraAdjustmentRule &rule = ruleFor(adjustment.groupCode, adjustment.reasonCode, plan);
-        code->apply = rule.apply;
-        code->applyZeroPayment = rule.applyZeroPayment;
-        code->applyReversal = rule.applyReversal;
+        EraAdjustmentCode &code = plan.adjustmentCodes[*row];
+        code.apply = rule.apply;
+        code.applyZeroPayment = rule.applyZeroPayment;
+        code.applyReversal = rule.applyReversal;
     }
 
-    for (EraRemarkRow &remark : remittance.remarks) {
+    for (EraRemarkRow &remark : batch.remarks) {
         remark.description = remarkDescription(remark.remarkCode);
-        const bool known = std::any_of(plan.remarkCodes.begin(), plan.remarkCodes.end(), [&](const EraRemarkCode &c) {
-            return c.qualifier == remark.qualifier && c.remarkCode == remark.remarkCode;
-        });
-        if (known)
+        const QString key = pairKey(remark.qualifier, remark.remarkCode);
+        if (remarkRows_.contains(key))
             continue;
+        remarkRows_.insert(key, true);
         plan.remarkCodes.push_back({remark.qualifier, remark.remarkCode, remark.description});
         if (!sources_.remarkRuleExists(insuranceCode_, remark.qualifier, remark.remarkCode))
             plan.newRemarkRules.push_back({insuranceCode_, remark.qualifier, remark.remarkCode});
     }
-    return plan;
 }
 
 const EraAdjustmentRule &EraCodeRules::ruleFor(const QString &groupCode, const QString &reasonCode, EraCodePlan &plan)

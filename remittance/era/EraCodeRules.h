@@ -75,6 +75,9 @@ public:
     // write-off) and PR-1 (deductible) apply by default, with the carrier's write-off or deductible
     // code (a deductible also applies to a line paid zero); every other pair does not apply.
     EraCodePlan learn(Era835Remittance &remittance);
+    // The same for a remittance read in batches: each batch in turn, then the plan of them all.
+    void learnBatch(Era835Remittance &batch);
+    const EraCodePlan &plan() const { return plan_; }
 
 private:
     const EraAdjustmentRule &ruleFor(const QString &groupCode, const QString &reasonCode, EraCodePlan &plan);
@@ -88,4 +91,7 @@ private:
     QHash<QString, QString> adjustmentDescriptions_;
     QHash<QString, QString> remarkDescriptions_;
     std::optional<EraInsuranceDefaults> defaults_;
+    EraCodePlan plan_;
+    QHash<QString, std::size_t> codeRows_;     // plan_.adjustmentCodes by group + "\n" + reason
+    QHash<QString, bool> remarkRows_;          // plan_.remarkCodes by qualifier + "\n" + code
 };

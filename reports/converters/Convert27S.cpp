@@ -1,6 +1,8 @@
 #include "reports/converters/ReportConverters.h"
 #include "reports/converters/ReportText.h"
 #include "x12/ElementPositions.h"
+#include "reports/converters/ReportSegments.h"
+#include "x12/SegmentReader.h"
 #include "x12/X12LineSplitter.h"
 
 namespace reports {
@@ -165,10 +167,19 @@ ConvertedReport Convert27S(const ReportLines &lines, std::string_view clearingho
 {
     ClaimResponseWriter writer(clearinghouseCode);
     writer.report.addEmpty();
+    if (clearinghouseCode != kTMHP) {
+        ForEachX12Segment(lines, [&](const Segment &segment, const Separators &) { writer.handle(segment); });
+        return writer.report;
+    }
+    // TMHP responses are kept as received and read a line at a time, each line one segment.
     X12LineSplitter splitter;
-    const bool lineEndsSegment = clearinghouseCode == kTMHP;
-    for (const auto &line : lines)
-        writer.handle(splitter.split(lineEndsSegment ? line + '\r' : line));
+    bool first = true;
+    for (std::string_view line : lines) {
+        if (first && line.starts_with(ByteOrderMark))
+            line.remove_prefix(ByteOrderMark.size());
+        first = false;
+        writer.handle(splitter.split(std::string(line) + '\r'));
+    }
     return writer.report;
 }
 

@@ -1,7 +1,7 @@
 #include "reports/converters/ReportConverters.h"
 #include "reports/converters/ReportText.h"
 #include "x12/ElementPositions.h"
-#include "x12/X12LineSplitter.h"
+#include "reports/converters/ReportSegments.h"
 
 namespace reports {
 
@@ -115,9 +115,7 @@ ConvertedReport Convert997(const ReportLines &lines)
 {
     Ack997Writer writer;
     writer.report.addEmpty();
-    X12LineSplitter splitter;
-    for (const auto &line : lines)
-        writer.handle(splitter.split(line));
+    ForEachX12Segment(lines, [&](const Segment &segment, const Separators &) { writer.handle(segment); });
     return writer.report;
 }
 

@@ -26,8 +26,40 @@ void addParty(ReportLines &out, const QString &loop, const char *caption)
     out.push_back(value(place, "N401") + " " + value(place, "N402") + ", " + value(place, "N403"));
 }
 
-void addTransaction(ReportLines &out, const QString &transaction)
+// The elements of one tag in a text, in document order, found in one pass: each is the text between an
+// opening tag and the next closing tag of that name (as GetNthTagValue counts them), so rendering a
+// document takes time in proportion to its size.
+class TagCursor {
+public:
+    TagCursor(QStringView text, const QString &tag)
+        : text_(text), opening_(QLatin1Char('<') + tag + QLatin1Char('>')), closing_(QStringLiteral("</") + tag + QLatin1Char('>'))
+    {
+    }
+
+    bool next(QStringView &value)
+    {
+        const qsizetype open = text_.indexOf(opening_, at_);
+        if (open < 0)
+            return false;
+        const qsizetype start = open + opening_.size();
+        const qsizetype close = text_.indexOf(closing_, start);
+        if (close < 0)
+            return false;
+        value = text_.mid(start, close - start);
+        at_ = close + closing_.size();
+        return true;
+    }
+
+private:
+    QStringView text_;
+    QString opening_;
+    QString closing_;
+    qsizetype at_ = 0;
+};
+
+void addTransaction(ReportLines &out, QStringView transactionView)
 {
+    const QString transaction = transactionView.toString();
     const std::string rule = Rule(kRuleWidth, '_');
     out.emplace_back();
     out.emplace_back(kCheckHeading);
@@ -41,11 +73,10 @@ void addTransaction(ReportLines &out, const QString &transaction)
     out.emplace_back();
     out.emplace_back(kClaimHeading);
     out.push_back(rule);
-    const QString lx = QStringLiteral("loop2000");
-    const QString clp = QStringLiteral("loop2100");
-    for (int g = 1; g <= corvessa::CountTag(transaction, lx); ++g) {
-        const QString group = corvessa::GetNthTagValue(transaction, lx, g);
-        for (int c = 1; c <= corvessa::CountTag(group, clp); ++c) {
+    TagCursor groups(transaction, QStringLiteral("loop2000"));
+    for (QStringView group; groups.next(group);) {
+        TagCursor claims(group, QStringLiteral("loop2100"));
+        for (QStringView claim; claims.next(claim);) {
             out.emplace_back("NAME ");
             out.push_back(rule);
         }
@@ -57,12 +88,11 @@ void addTransaction(ReportLines &out, const QString &transaction)
 ReportLines Convert835XMLtoTXT(const QString &xml)
 {
     ReportLines out;
-    const QString isa = QStringLiteral("isaiea");
-    const QString st = QStringLiteral("stse");
-    for (int i = 1; i <= corvessa::CountTag(xml, isa); ++i) {
-        const QString interchange = corvessa::GetNthTagValue(xml, isa, i);
-        for (int t = 1; t <= corvessa::CountTag(interchange, st); ++t)
-            addTransaction(out, corvessa::GetNthTagValue(interchange, st, t));
+    TagCursor interchanges(xml, QStringLiteral("isaiea"));
+    for (QStringView interchange; interchanges.next(interchange);) {
+        TagCursor transactions(interchange, QStringLiteral("stse"));
+        for (QStringView transaction; transactions.next(transaction);)
+            addTransaction(out, transaction);
     }
     return out;
 }

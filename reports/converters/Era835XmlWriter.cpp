@@ -2,8 +2,10 @@
 
 #include "platform/Money.h"
 #include "reports/converters/ReportAmounts.h"
+#include "reports/converters/ReportSegments.h"
 #include "x12/ElementPositions.h"
 #include "x12/Segment.h"
+#include "x12/SegmentReader.h"
 #include "x12/X12Split.h"
 
 #include <QString>
@@ -52,8 +54,7 @@ platform::Money amountOf(const std::string &text)
 
 class DocumentBuilder {
 public:
-    DocumentBuilder(std::string_view fileName, const Separators &separators)
-        : separators_(separators)
+    explicit DocumentBuilder(std::string_view fileName)
     {
         out_ += kDeclaration;
         out_ += '\n';
@@ -63,7 +64,7 @@ public:
         line("<originalfilename>" + CleanXMLString(fileName) + "</originalfilename>");
     }
 
-    void add(const Segment &segment);
+    void add(const Segment &segment, const Separators &separators);
     std::string finish(const Era835XmlLookups &lookups);
 
     Era835XmlDocument index;
@@ -79,6 +80,9 @@ private:
     void closeDownTo(int level);
     void closeTop();
     void writeSegment(const Segment &segment);
+    // Adds element n of the segment to a claim total; an amount that takes the total beyond what Money
+    // holds is named in the error rather than written as a wrong total.
+    static void addToTotal(platform::Money &total, const Segment &segment, int n);
     void collectCodes(const Segment &segment);
     void writeSummary(const char *name, const std::set<std::string> &codes,
                       const std::function<std::string(const std::string &)> &lookup, bool reasons);
@@ -117,14 +121,23 @@ void DocumentBuilder::closeTop()
             line("<totall>" + allowed_.formatAscii() + "</totall>");
         if (!lateFiling_.isZero())
             line("<totlat>" + lateFiling_.formatAscii() + "</totlat>");
-        line("<claimnet>" + (servicePaid_ - lateFiling_).formatAscii() + "</claimnet>");
+        platform::Money net;
+        try {
+            net = servicePaid_ - lateFiling_;
+        } catch (const platform::MoneyOverflow &) {
+            throw std::runtime_error("The 835 file's claim totals are too large to be shown: the paid amounts "
+                                     + servicePaid_.formatAscii() + " less the late filing reductions "
+                                     + lateFiling_.formatAscii() + ".");
+        }
+        line("<claimnet>" + net.formatAscii() + "</claimnet>");
     }
     open_.pop_back();
     line("</" + top.name + ">");
 }
 
-void DocumentBuilder::add(const Segment &s)
+void DocumentBuilder::add(const Segment &s, const Separators &separators)
 {
+    separators_ = separators;
     const std::string &id = s.id();
     // N101 (the entity) and REF01, AMT01, DTM01, QTY01 (the qualifier) sit at the same position.
     const std::string &qualifier = s.element(qualifiedValue::Qualifier);
@@ -162,16 +175,26 @@ void DocumentBuilder::add(const Segment &s)
         index.checkNumber = s.element(trn::TraceNumber);
     } else if (id == "AMT" && s.has(qualifiedValue::Value)) {
         if (qualifier == kAllowedQualifier)
-            allowed_ += amountOf(s.element(qualifiedValue::Value));
+            addToTotal(allowed_, s, qualifiedValue::Value);
         else if (qualifier == kLateFilingQualifier)
-            lateFiling_ += amountOf(s.element(qualifiedValue::Value));
+            addToTotal(lateFiling_, s, qualifiedValue::Value);
     } else if (id == "SVC" && s.has(svc::PaymentAmount)) {
-        servicePaid_ += amountOf(s.element(svc::PaymentAmount));
+        addToTotal(servicePaid_, s, svc::PaymentAmount);
     }
     collectCodes(s);
     writeSegment(s);
     if (closesAfter)
         closeDownTo(closesAfter);
+}
+
+void DocumentBuilder::addToTotal(platform::Money &total, const Segment &s, int n)
+{
+    try {
+        total += amountOf(s.element(n));
+    } catch (const platform::MoneyOverflow &) {
+        throw std::runtime_error("Line " + std::to_string(s.line()) + " of the 835 file: the amount " + s.element(n)
+                                 + " of " + s.id() + " takes the claim total beyond what can be added up.");
+    }
 }
 
 void DocumentBuilder::writeSegment(const Segment &s)
@@ -259,31 +282,29 @@ std::string CleanXMLString(std::string_view text)
 
 std::optional<Separators> Era835XmlWriter::Probe(const ReportLines &lines)
 {
-    for (const std::string &line : lines) {
-        if (line.empty())
-            continue;
-        // The ISA line holds the header and nothing more: its terminator is its last character.
-        const SeparatorProbe probe = ProbeSeparators(line);
-        if (!line.starts_with("ISA") || !probe.hasTerminator || probe.length != line.size()
-            || probe.separators.component == probe.separators.element)
-            return std::nullopt;
-        return probe.separators;
-    }
-    return std::nullopt;
+    Separators separators;
+    if (!SegmentReader::Probe(JoinedText(lines), &separators) || separators.component == separators.element)
+        return std::nullopt;
+    return separators;
 }
 
 Era835XmlDocument Era835XmlWriter::Write(const ReportLines &lines, std::string_view fileName,
-                                         const Separators &separators, const Era835XmlLookups &lookups)
+                                         const Era835XmlLookups &lookups)
 {
-    DocumentBuilder builder(fileName, separators);
-    int lineNumber = 0;
-    for (std::string_view line : lines) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == separators.terminator)
-            line.remove_suffix(1);
-        if (line.empty())
-            continue;
-        builder.add(Segment(SplitByChar(line, separators.element), lineNumber));
+    DocumentBuilder builder(fileName);
+    const std::string text = JoinedText(lines);
+    SegmentReader reader(text);
+    Segment segment;
+    while (reader.next(segment))
+        builder.add(segment, reader.separators());
+    switch (reader.problem()) {
+    case SegmentReader::Problem::None:
+        break;
+    case SegmentReader::Problem::NotAnInterchange:
+        throw std::runtime_error("The 835 file is not an X12 interchange: it does not begin with an ISA segment.");
+    case SegmentReader::Problem::IncompleteHeader:
+        throw std::runtime_error("Line " + std::to_string(reader.problemLine())
+                                 + " of the 835 file: the interchange header (ISA) is incomplete.");
     }
     Era835XmlDocument document = std::move(builder.index);
     document.xml = builder.finish(lookups);

@@ -37,14 +37,15 @@ struct Era835XmlDocument {
 
 class Era835XmlWriter {
 public:
-    // The separators of an 835 taken from its ISA line: the 4th character separates elements, ISA16 is
-    // the component separator and the last character ends the segment; nothing without an ISA line.
+    // The separators of an 835 taken from its interchange header (x12::SegmentReader, any layout);
+    // nothing when the text does not begin with a readable header.
     static std::optional<x12::Separators> Probe(const ReportLines &lines);
 
-    // The document of the 835 lines; `fileName` is the 835's name without folder. Throws
-    // std::runtime_error, naming the line, for a segment that cannot become an element.
-    static Era835XmlDocument Write(const ReportLines &lines, std::string_view fileName,
-                                   const x12::Separators &separators, const Era835XmlLookups &lookups);
+    // The document of the 835 lines, read in any layout with the separators of its own header;
+    // `fileName` is the 835's name without folder. Throws std::runtime_error, naming the line, for a
+    // segment that cannot become an element, for a text that cannot be read as X12, and for an amount
+    // whose claim totals Money cannot hold.
+    static Era835XmlDocument Write(const ReportLines &lines, std::string_view fileName, const Era835XmlLookups &lookups);
 };
 
 }  // namespace reports

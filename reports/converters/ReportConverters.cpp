@@ -22,6 +22,8 @@ constexpr DisplayRule kDisplayRules[] = {
     {"DPR", "AVAILITY", anyClearinghouse<ConvertDPR>},
     {"27S", "", Convert27S},
     {"997", "", anyClearinghouse<Convert997>},
+    // An interchange acknowledgment alone is read by the same converter, so a rejection shows in red.
+    {"TA1", "", anyClearinghouse<Convert997>},
     {"RSP", "PRACTICEINSIGHT", anyClearinghouse<ConvertRSPpi>},
     {"INS", "PRACTICEINSIGHT", anyClearinghouse<ConvertRSPpi>},
 };

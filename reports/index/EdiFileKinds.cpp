@@ -1,6 +1,8 @@
 #include "reports/index/EdiFileKinds.h"
 
 #include "core/routines/Corvessa.h"
+#include "x12/ElementPositions.h"
+#include "x12/SegmentReader.h"
 
 namespace reportsindex {
 
@@ -17,12 +19,17 @@ const std::vector<ContentProbe> &contentProbes()
     return probes;
 }
 
-const ContentProbe *probeContent(const QList<QByteArray> &lines, char elementSeparator)
+const ContentProbe *probeContent(const QByteArray &text)
 {
+    constexpr int kSegmentsLooked = 4;
+    std::vector<x12::Segment> first;
+    x12::SegmentReader reader(std::string_view(text.constData(), std::size_t(text.size())));
+    for (x12::Segment segment; int(first.size()) < kSegmentsLooked && reader.next(segment);)
+        first.push_back(segment);
     for (const ContentProbe &probe : contentProbes()) {
-        const QByteArray start = QByteArray("ST") + elementSeparator + probe.kind;
-        for (int line = 3; line <= probe.lastLine && line <= lines.size(); ++line) {
-            if (lines.at(line - 1).left(6) == start)
+        for (int n = 3; n <= probe.lastLine && n <= int(first.size()); ++n) {
+            const x12::Segment &s = first[std::size_t(n - 1)];
+            if (s.id() == "ST" && s.element(x12::st::Identifier) == probe.kind)
                 return &probe;
         }
     }
@@ -62,24 +69,6 @@ bool tracksEveryFile(const QString &clearinghouseCode)
 bool processedOnRegistration(const QString &clearinghouseCode, int type)
 {
     return !tracksEveryFile(clearinghouseCode) || type == TypeTransaction;
-}
-
-QList<QByteArray> splitLines(const QByteArray &text)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
 }
 
 }  // namespace reportsindex

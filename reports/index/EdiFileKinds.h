@@ -5,7 +5,6 @@
 // Processed values of a new row.
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <vector>
@@ -16,9 +15,9 @@ namespace reportsindex {
 constexpr int TypeTransaction = 5;
 constexpr int TypeReport = 10;
 
-// A content probe: the file is of `kind` when one of its lines from the third up to line `lastLine`
-// (counted from 1) starts with "ST", the element separator and `kind`. `renames`: the file is given
-// the kind as its extension when it does not already carry it.
+// A content probe: the file is of `kind` when one of its segments from the third up to segment
+// `lastLine` (counted from 1, as lines of the file stored one segment a line) is an ST whose ST01 is
+// `kind`. `renames`: the file is given the kind as its extension when it does not already carry it.
 struct ContentProbe {
     const char *kind;
     int lastLine;
@@ -28,8 +27,8 @@ struct ContentProbe {
 // The probes in the order they are tried.
 const std::vector<ContentProbe> &contentProbes();
 
-// The first probe that matches the lines of a normalised X12 file (one segment per line), or null.
-const ContentProbe *probeContent(const QList<QByteArray> &lines, char elementSeparator);
+// The first probe that matches the segments of an X12 file in any layout (x12::SegmentReader), or null.
+const ContentProbe *probeContent(const QByteArray &text);
 
 // The kind a file name gives (upper-case name without folder): its three-letter extension, "EPS" for a
 // name without one that begins with "EPS", else empty.
@@ -52,8 +51,5 @@ bool processedOnRegistration(const QString &clearinghouseCode, int type);
 
 // Whether every file goes to the claim tracker, not only claim files.
 bool tracksEveryFile(const QString &clearinghouseCode);
-
-// The lines of a file's text as a text list reads them: CR, LF and CR LF each end a line.
-QList<QByteArray> splitLines(const QByteArray &text);
 
 }  // namespace reportsindex

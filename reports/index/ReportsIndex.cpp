@@ -6,6 +6,7 @@
 #include "reports/index/EdiFileKinds.h"
 #include "reports/index/EdiFilesStore.h"
 #include "reports/index/ReportFileMoves.h"
+#include "x12/SegmentReader.h"
 #include "x12/X12Normalize.h"
 
 #include <QDir>
@@ -99,14 +100,20 @@ ReportsIndex::Outcome ReportsIndex::AddFile(const QString &fileName, bool printe
         // TMHP claim responses stay as received.
         const bool keepAsReceived = clearinghouseCode_ == QLatin1String("TMHP") && ext == QLatin1String("27S");
         if (!keepAsReceived) {
-            QList<QByteArray> lines = splitLines(readAll(path));
-            if (!lines.isEmpty() && lines.first().startsWith("ISA")) {
-                x12::Separators separators;
+            const QByteArray arrived = readAll(path);
+            x12::Separators separators;
+            if (x12::SegmentReader::Probe(std::string_view(arrived.constData(), std::size_t(arrived.size())),
+                                          &separators)) {
                 QString error;
-                check(x12::NormalizeANSIFileEx(path, separators, &error), error);
-                check(setModified(path, modified, &error), error);
-                lines = splitLines(readAll(path));
-                if (const ContentProbe *probe = probeContent(lines, separators.element)) {
+                // Stored one segment a line, rewritten only by a reader that takes the separators from the
+                // file's own header; a file that cannot be read as X12 to its end is kept as it came.
+                if (const std::optional<QByteArray> normalised = x12::NormalizeInterchange(arrived, &separators);
+                    normalised && *normalised != arrived) {
+                    check(platform::paths::writeFileAtomically(path, *normalised, &error),
+                          QStringLiteral("Unable to rewrite %1: %2").arg(path, error));
+                    check(setModified(path, modified, &error), error);
+                }
+                if (const ContentProbe *probe = probeContent(arrived)) {
                     const QString kind = QString::fromLatin1(probe->kind);
                     if (kind == QLatin1String("835")) {
                         if (!ERAExportFolder.isEmpty() && !copyReplacing(path, ERAExportFolder + upperName, &error))

@@ -14,6 +14,18 @@ TEST(Money, ArithmeticIsExact)
     EXPECT_TRUE((*Money::parse("1.10") - *Money::parse("1.1")).isZero());
 }
 
+TEST(Money, ArithmeticThatWouldOverflowThrowsInsteadOfWrapping)
+{
+    const Money big = *Money::parse("92233720368546");   // the largest whole amount text may give
+    Money sum;
+    EXPECT_THROW(for (int i = 0; i < 100; ++i) sum += big, platform::MoneyOverflow);
+    EXPECT_THROW(big * 100000, platform::MoneyOverflow);
+    EXPECT_THROW(Money::fromUnits(INT64_MIN) - Money::fromUnits(1), platform::MoneyOverflow);
+    EXPECT_THROW(-Money::fromUnits(INT64_MIN), platform::MoneyOverflow);
+    EXPECT_THROW(Money::fromDouble(1e300), platform::MoneyOverflow);
+    EXPECT_EQ((big + big - big).format(0), "92233720368546");
+}
+
 TEST(Money, ParsesAndFormats)
 {
     struct Case { const char *text; const char *formatted2; const char *formatted4; };

@@ -43,6 +43,36 @@ TEST(Era835Import, GoldenTables)
     }
 }
 
+TEST(Era835Import, ARemittanceOfManyBatchesKeepsEveryRowAndOneRulePerCode)
+{
+    // More rows than one batch of the reader and than one INSERT statement holds.
+    constexpr int kClaims = 1500;
+    QByteArray text = "ISA*00*          *00*          *ZZ*ACMEHP         *ZZ*SUBMIT1        *240305*1407*U*00401*000000123*0*P*:~"
+                      "GS*HP*ACMEHP*SUBMIT1*20240305*1407*123*X*004010X091A1~ST*835*0001~BPR*I*1*C*CHK~TRN*1*T~"
+                      "N1*PR*PAYER~N1*PE*PRACTICE~LX*1~";
+    for (int c = 1; c <= kClaims; ++c) {
+        text += "CLP*C" + QByteArray::number(c) + "*1*20*15~NM1*QC*1*DOE*JANE~";
+        for (int l = 0; l < 2; ++l)
+            text += "SVC*HC:99213*10*7.5~DTM*472*20240102~CAS*CO*45*2.5~REF*6R*" + QByteArray::number(c * 2 + l) + "~";
+    }
+    text += "SE*1*0001~GE*1*123~IEA*1*000000123~";
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file(QStringLiteral("BIG.835")), text);
+
+    EraTestFolders folders;
+    folders.import(dir.file(QStringLiteral("BIG.835")), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+    EXPECT_EQ(folders.rowCount(QStringLiteral("ERA1000"), folders.work), 1);
+    EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2100"), folders.work), kClaims);
+    EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2110"), folders.work), 2 * kClaims);
+    EXPECT_EQ(folders.rowCount(QStringLiteral("CAS2110"), folders.work), 2 * kClaims);
+    EXPECT_EQ(folders.rowCount(QStringLiteral("REF"), folders.work), 2 * kClaims);
+    EXPECT_EQ(folders.rowCount(QStringLiteral("ADJCODES"), folders.work), 1);
+    EXPECT_EQ(folders.rowCount(QStringLiteral("APADJS"), folders.own), 1);
+    // The reader's rows and the tables agree to the last line.
+    const QByteArray dump = folders.dump();
+    EXPECT_TRUE(dump.contains("[ERA2110] row 3000\nID2100: 1500\nID2110: 2\n")) << dump.right(2000).toStdString();
+}
+
 TEST(Era835Import, ADamagedFileLeavesNoTablesAndCanBeReadOnceMended)
 {
     EraTestFolders folders;

@@ -82,9 +82,9 @@ TEST(Era835Reader, AdjustmentTriples)
 {
     // Seven triples: only six are read; a triple without its quantity has quantity 0.
     const Era835Remittance r = read(withPayee(
-        {"CAS*CO*45*1", "LX*1", "CAS*CO*45*2", "CLP*A*1*10*10", "CAS*CO*1*1*1*2*2**3*3*1*4*4*1*5*5*1*6*6*1*7*7*1",
+        {"LX*1", "CLP*A*1*10*10", "CAS*CO*1*1*1*2*2**3*3*1*4*4*1*5*5*1*6*6*1*7*7*1",
          "SVC*HC:99213*10*10", "CAS*PR*2*1.255*1.5"}));
-    ASSERT_EQ(r.claimAdjustments.size(), 6u);   // none from the payee loop or loop 2000
+    ASSERT_EQ(r.claimAdjustments.size(), 6u);
     EXPECT_EQ(r.claimAdjustments[1].reasonCode, QStringLiteral("2"));
     EXPECT_EQ(r.claimAdjustments[1].quantity, 0);
     EXPECT_EQ(r.claimAdjustments[5].reasonCode, QStringLiteral("6"));
@@ -141,6 +141,11 @@ TEST(Era835Reader, DamagedFilesAreRefusedWithTheirPlace)
         {{"REF*6R"}, "element REF02 is missing."},
         {{"PER*CX"}, "element PER02 is missing."},
         {{"LQ*HE"}, "element LQ02 is missing."},
+        // A segment the reader cannot place is refused, never skipped with its money.
+        {{"N1*PE*PRACTICE", "CAS*CO*45*1"}, "segment CAS: the segment does not follow a claim (CLP), so it belongs to no claim."},
+        {{"LX*1", "SVC*HC:99213*10*10"}, "segment SVC: the segment does not follow a claim (CLP), so it belongs to no claim."},
+        {{"CLP*A*1*10*10", "XYZ*1"}, "segment XYZ: this is not a segment of an 835 remittance."},
+        {{"CLP*A*1*10*10", "clp*B*1*10*10"}, "segment clp: this is not a segment of an 835 remittance."},
     };
     for (const Case &c : cases) {
         try {
@@ -175,7 +180,7 @@ TEST(Era835Reader, FilesThatHoldNoSuchRemittance)
     }
 }
 
-TEST(Era835Reader, ProgressStepsOncePerSegmentAndEndsAlsoOnError)
+TEST(Era835Reader, ProgressStepsByBlocksAndEndsAlsoOnError)
 {
     struct Recorder final : ProgressReporter {
         void beginJob(int items) override { events << QStringLiteral("begin %1").arg(items); }
@@ -188,10 +193,11 @@ TEST(Era835Reader, ProgressStepsOncePerSegmentAndEndsAlsoOnError)
     };
     Recorder good;
     Era835Reader::read(interchange({"CLP*A*1*10*10"}), {QStringLiteral("0001"), {}}, &good);
-    EXPECT_EQ(good.events, (QStringList{QStringLiteral("begin 7"), QStringLiteral("end after 7")}));
+    // The file is read a segment at a time; the job counts blocks of 64 KiB.
+    EXPECT_EQ(good.events, (QStringList{QStringLiteral("begin 1"), QStringLiteral("end after 1")}));
     EXPECT_EQ(good.lastText, QStringLiteral("Reading 835 File."));
 
     Recorder bad;
     EXPECT_THROW(Era835Reader::read(interchange({"CLP*A*1*X*10"}), {QStringLiteral("0001"), {}}, &bad), Era835Error);
-    EXPECT_EQ(bad.events, (QStringList{QStringLiteral("begin 7"), QStringLiteral("end after 4")}));
+    EXPECT_EQ(bad.events, (QStringList{QStringLiteral("begin 1"), QStringLiteral("end after 1")}));
 }

@@ -37,7 +37,7 @@ Era835XmlDocument write(const std::string &text, const Era835XmlLookups &lookups
     const auto separators = Era835XmlWriter::Probe(lines);
     if (!separators)
         throw std::runtime_error("no ISA line");
-    return Era835XmlWriter::Write(lines, "REMIT.835", *separators, lookups);
+    return Era835XmlWriter::Write(lines, "REMIT.835", lookups);
 }
 
 }  // namespace
@@ -84,6 +84,22 @@ TEST(Era835Xml, DamagedFilesAreRefused)
     }
     // A line holding only the terminator is skipped.
     EXPECT_NO_THROW(write(isa + "~\nIEA*1*1~\n"));
+}
+
+TEST(Era835Xml, ClaimTotalsTooLargeToAddUpAreReportedWithTheAmount)
+{
+    const std::string isa =
+        "ISA*00*          *00*          *ZZ*A              *ZZ*B              *240105*1200*^*00501*000000101*0*P*:~\n";
+    std::string claim = "ST*835*1~\nLX*1~\nCLP*A*1*1*1~\n";
+    for (int i = 0; i < 12; ++i)
+        claim += "SVC*HC:99213*1*92233720368546.99~\n";
+    try {
+        write(isa + claim + "SE*3*1~\n");
+        ADD_FAILURE() << "written";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("the amount 92233720368546.99 of SVC takes the claim total beyond"),
+                  std::string::npos) << e.what();
+    }
 }
 
 TEST(Era835Xml, TextPathAndEmptyDocument)

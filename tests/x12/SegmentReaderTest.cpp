@@ -119,3 +119,40 @@ TEST(X12LineSplitter, SeparatorsComeFromTheLatestISA)
     splitter.split("ISA|00|x|:!");
     EXPECT_EQ(splitter.split("AK9|A|1!").element(2), "1");
 }
+
+// The layouts senders write read as the same segments, with the separators the header itself gives.
+TEST(SegmentReader, EveryLayoutReadsTheSameSegments)
+{
+    const std::string unpadded = "ISA*00**00**ZZ*SENDER*ZZ*RECEIVER*240305*1407*U*00401*000000042*0*P*>";
+    const std::vector<std::vector<std::string>> expected = {
+        {"ISA", "00", "          ", "00", "          ", "ZZ", "SENDER         ", "ZZ", "RECEIVER       ", "240305",
+         "1407", "U", "00401", "000000042", "0", "P", ">"},
+        {"GS", "HP", "A", "B"}, {"CLP", "C1", "1", "10", "5"}, {"SVC", "HC>99213", "10", "5"}, {"SE", "4", "0001"}};
+    const std::string isa = kIsa.substr(0, kIsa.size() - 1);
+    const struct Case {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + kIsa + "GS*HP*A*B~CLP*C1*1*10*5~SVC*HC>99213*10*5~SE*4*0001~"},
+        {"indented, CR LF", kIsa + "\r\n  GS*HP*A*B~\r\n    CLP*C1*1*10*5~\r\n\tSVC*HC>99213*10*5~\r\n  SE*4*0001~\r\n"},
+        {"terminator at line starts", isa + "\n~GS*HP*A*B\n~CLP*C1*1*10*5\n~SVC*HC>99213*10*5\n~SE*4*0001\n~\n"},
+        {"wrapped at a fixed width", kIsa.substr(0, 80) + "\n" + kIsa.substr(80) + "GS*HP*A*B~CLP*C1*1\n*10*5~SVC*HC>99213*10*5~SE*4*00\n01~"},
+        {"blank lines and trailing blanks", kIsa + "\n\nGS*HP*A*B  ~\n\n CLP*C1*1*10*5~ SVC*HC>99213*10*5\t~SE*4*0001~\n\n"},
+    };
+    for (const Case &c : cases) {
+        const Read read = readAll(c.text);
+        EXPECT_EQ(read.problem, SegmentReader::Problem::None) << c.name;
+        EXPECT_EQ(read.segments, expected) << c.name;
+    }
+    // An unpadded header gives its separators by counting; its elements are kept as they come.
+    const Read short_ = readAll(unpadded + "~GS*HP*A*B~");
+    ASSERT_EQ(short_.segments.size(), 2u);
+    EXPECT_EQ(short_.segments[0][16], ">");
+    EXPECT_EQ(short_.segments[1], (std::vector<std::string>{"GS", "HP", "A", "B"}));
+    // With | and ^ and the terminator at line starts.
+    Separators found;
+    EXPECT_TRUE(SegmentReader::Probe("\xEF\xBB\xBF" "ISA|00|x|00|x|ZZ|S|ZZ|R|240305|1407|U|00401|1|0|P|^\n~GS|HP", &found));
+    EXPECT_EQ(found.element, '|');
+    EXPECT_EQ(found.component, '^');
+    EXPECT_EQ(found.terminator, '~');
+}

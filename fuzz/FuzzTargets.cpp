@@ -1,0 +1,77 @@
+#include "fuzz/FuzzTargets.h"
+
+#include "platform/Money.h"
+#include "remittance/era/Era835Reader.h"
+#include "reports/converters/Era835XmlText.h"
+#include "reports/converters/Era835XmlWriter.h"
+#include "reports/converters/ReportConverters.h"
+#include "x12/X12Normalize.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace fuzz {
+
+namespace {
+
+QByteArray bytes(const std::uint8_t *data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+reports::ReportLines lines(const std::uint8_t *data, std::size_t size)
+{
+    return reports::ReportLinesFromText(std::string_view(reinterpret_cast<const char *>(data), size));
+}
+
+}  // namespace
+
+int Era835Reader(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray text = bytes(data, size);
+    ::Era835Reader::probe(text);
+    // The arrival's normalised form must read as the file itself does.
+    if (const auto normalised = x12::NormalizeInterchange(text); normalised && !x12::NormalizeInterchange(*normalised))
+        __builtin_trap();
+    try {
+        for (const auto &set : ::Era835Reader::transactionSets(text))
+            ::Era835Reader::read(text, {set.transactionSetControl, set.interchangeControl}, [](Era835Remittance &) {});
+    } catch (const Era835Error &) {
+    }
+    return 0;
+}
+
+int Acknowledgments(const std::uint8_t *data, std::size_t size)
+{
+    const reports::ReportLines input = lines(data, size);
+    reports::Convert997(input);
+    reports::Convert27S(input, "TMHP");
+    reports::Convert27S(input, "ZIRMED");
+    return 0;
+}
+
+int ClearinghouseReports(const std::uint8_t *data, std::size_t size)
+{
+    const reports::ReportLines input = lines(data, size);
+    reports::ConvertEBR(input);
+    reports::ConvertIBR(input);
+    reports::ConvertDPR(input);
+    reports::ConvertRSPpi(input);
+    return 0;
+}
+
+int Era835Xml(const std::uint8_t *data, std::size_t size)
+{
+    const reports::ReportLines input = lines(data, size);
+    try {
+        const reports::Era835XmlDocument document = reports::Era835XmlWriter::Write(input, "FUZZ.835", {});
+        reports::Convert835XMLtoTXT(QString::fromStdString(document.xml));
+    } catch (const std::runtime_error &) {
+    }
+    reports::Convert835XMLtoTXT(QString::fromUtf8(bytes(data, size)));
+    return 0;
+}
+
+}  // namespace fuzz
