@@ -39,18 +39,10 @@ QDate Row::date(const QString &column) const
 std::vector<Row> Row::all(platform::db::Query &query)
 {
     std::vector<Row> rows;
-    std::shared_ptr<ColumnIndex> index;
-    while (query.next()) {
-        if (!index) {
-            // The first field of a name wins, as QSqlRecord::indexOf finds it.
-            const QSqlRecord record = query.record();
-            index = std::make_shared<ColumnIndex>();
-            for (int i = record.count() - 1; i >= 0; --i) {
-                index->insert(record.fieldName(i), i);
-                index->insert(record.fieldName(i).toLower(), i);
-            }
-        }
+    // Made once per statement (the first field of a name wins, as QSqlRecord::indexOf finds it),
+    // and asked for before the first row, when the columns come without values.
+    const std::shared_ptr<const ColumnIndex> index = query.columnIndex();
+    while (query.next())
         rows.push_back(Row(query.record(), index));
-    }
     return rows;
 }

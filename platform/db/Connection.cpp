@@ -61,6 +61,7 @@ void Connection::openFile(const QString &path, bool create)
         QSqlDatabase::removeDatabase(name_);
         throw Error(QStringLiteral("Unable to open the database %1: %2").arg(path, err.text()), err.nativeErrorCode());
     }
+    statements_ = std::make_shared<StatementCache>();
     path_ = path;
 }
 
@@ -71,8 +72,16 @@ void Connection::openFolder(const QString &folder)
     openFile(QDir(folder).filePath(QString::fromLatin1(FolderDatabaseName)), true);
 }
 
+void Connection::clearStatementCache()
+{
+    if (statements_)
+        statements_->clear();
+}
+
 void Connection::close()
 {
+    // The kept statements are let go while the driver is still there.
+    statements_.reset();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 
 namespace platform::db {
+
+class StatementCache;
 
 // A database error: the statement failed, or the file could not be opened. `code` is the driver's
 // native error code (SQLite's extended result code), so callers can recognise a constraint
@@ -59,12 +62,18 @@ public:
 
     QSqlDatabase &handle() { return db_; }
 
+    // The prepared statements kept for reuse by Query, by statement text. Emptied when the
+    // connection closes and after a statement that changes the schema.
+    const std::shared_ptr<StatementCache> &statementCache() { return statements_; }
+    void clearStatementCache();
+
 private:
     QString name_;
     QString path_;
     QString userName_;
     QString password_;
     QSqlDatabase db_;
+    std::shared_ptr<StatementCache> statements_;
 };
 
 // "Chart Number" → "\"Chart Number\"": for the program's own constant column names only.

@@ -4,22 +4,111 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace platform::db {
 
+namespace {
+
+// CREATE, DROP, ALTER, ATTACH and DETACH change what the kept statements refer to.
+bool changesSchema(const QString &sql)
+{
+    const QString trimmed = sql.trimmed();
+    for (const char *word : {"CREATE", "DROP", "ALTER", "ATTACH", "DETACH"}) {
+        const QLatin1String keyword(word);
+        if (trimmed.startsWith(keyword, Qt::CaseInsensitive)
+            && (trimmed.size() == keyword.size() || trimmed.at(keyword.size()).isSpace()))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<PreparedStatement> StatementCache::take(const QString &sql)
+{
+    const auto it = free_.find(sql);
+    if (it == free_.end() || it->empty())
+        return nullptr;
+    std::shared_ptr<PreparedStatement> statement = std::move(it->back());
+    it->pop_back();
+    return statement;
+}
+
+void StatementCache::giveBack(const QString &sql, std::shared_ptr<PreparedStatement> statement, quint64 generation)
+{
+    if (generation != generation_)
+        return;
+    auto it = free_.find(sql);
+    if (it == free_.end()) {
+        // Texts made up at run time could otherwise grow the cache without end.
+        if (free_.size() >= MaxTexts)
+            free_.clear();
+        it = free_.insert(sql, {});
+    }
+    if (it->size() < MaxPerText)
+        it->push_back(std::move(statement));
+}
+
+void StatementCache::clear()
+{
+    free_.clear();
+    ++generation_;
+}
+
+struct Query::Lease {
+    Lease(std::shared_ptr<PreparedStatement> s, const std::shared_ptr<StatementCache> &c, const QString &text)
+        : statement(std::move(s)), cache(c), generation(c ? c->generation() : 0), sql(text)
+    {
+    }
+    ~Lease()
+    {
+        // Reset, so the statement holds no read lock and runs afresh when taken again.
+        statement->query.finish();
+        if (const std::shared_ptr<StatementCache> c = cache.lock())
+            c->giveBack(sql, std::move(statement), generation);
+    }
+    Lease(const Lease &) = delete;
+    Lease &operator=(const Lease &) = delete;
+
+    std::shared_ptr<PreparedStatement> statement;
+    std::weak_ptr<StatementCache> cache;
+    quint64 generation;   // of the cache when taken
+    QString sql;
+};
+
 Query::Query(Connection &connection, const QString &sql)
-    : sql_(sql), query_(connection.handle())
+    : sql_(sql)
 {
     if (!connection.isOpen())
         throw Error(QStringLiteral("The database is not open."));
-    if (!query_.prepare(sql)) {
-        const QSqlError err = query_.lastError();
-        throw Error(err.text() + QStringLiteral("\n") + sql, err.nativeErrorCode());
+    const std::shared_ptr<StatementCache> &cache = connection.statementCache();
+    std::shared_ptr<PreparedStatement> statement = cache ? cache->take(sql) : nullptr;
+    if (!statement) {
+        statement = std::make_shared<PreparedStatement>(connection.handle());
+        // A result that is not kept row by row: Qt would otherwise make room for many rows on
+        // every run and keep every row read.
+        statement->query.setForwardOnly(true);
+        if (!statement->query.prepare(sql)) {
+            const QSqlError err = statement->query.lastError();
+            throw Error(err.text() + QStringLiteral("\n") + sql, err.nativeErrorCode());
+        }
+        statement->changesSchema = changesSchema(sql);
     }
+    lease_ = std::make_shared<Lease>(std::move(statement), cache, sql);
+}
+
+QSqlQuery &Query::query() const
+{
+    return lease_->statement->query;
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
-    query_.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+    const QString placeholder = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    query().bindValue(placeholder, value);
+    if (!boundNames_.contains(placeholder))
+        boundNames_.append(placeholder);
     return *this;
 }
 
@@ -31,19 +120,82 @@ Query &Query::bindAt(int position, const QVariant &value)
 
 Query &Query::exec()
 {
-    if (!query_.exec()) {
-        const QSqlError err = query_.lastError();
+    PreparedStatement &statement = *lease_->statement;
+    // A reused statement still holds the values of its last run: a parameter left unbound must
+    // fail as it does on a freshly prepared statement, never run with an old value.
+    if (statement.parameterCount >= 0 && boundNames_.size() < statement.parameterCount)
+        throw Error(QStringLiteral("Parameter count mismatch"));
+    const bool ok = statement.query.exec();
+    statement.columnsChecked = false;
+    if (statement.changesSchema) {
+        if (const std::shared_ptr<StatementCache> cache = lease_->cache.lock())
+            cache->clear();
+    }
+    if (!ok) {
+        const QSqlError err = statement.query.lastError();
         throw Error(err.text(), err.nativeErrorCode());
     }
+    // The names a complete run bound; a name used twice in the text counts once.
+    if (statement.parameterCount < 0)
+        statement.parameterCount = std::min(boundNames_.size(), statement.query.boundValues().size());
     return *this;
+}
+
+std::shared_ptr<const QHash<QString, int>> Query::columnIndex() const
+{
+    PreparedStatement &statement = *lease_->statement;
+    if (!statement.columnsChecked) {
+        // Once per run: the columns stay those of the last run unless the schema changed under
+        // the statement, and then the index is made again.
+        const QSqlRecord current = statement.query.record();
+        bool same = current.count() == statement.columns.count();
+        for (int i = 0; same && i < current.count(); ++i)
+            same = current.fieldName(i) == statement.columns.fieldName(i);
+        if (!same) {
+            auto index = std::make_shared<QHash<QString, int>>();
+            for (int i = current.count() - 1; i >= 0; --i) {
+                const QString name = current.fieldName(i);
+                index->insert(name, i);
+                index->insert(name.toLower(), i);
+            }
+            statement.columns = current;
+            statement.columnIndex = std::move(index);
+        }
+        statement.columnsChecked = true;
+    }
+    return statement.columnIndex;
+}
+
+int Query::indexOf(const QString &column) const
+{
+    const QHash<QString, int> &index = *columnIndex();
+    const auto exact = index.constFind(column);
+    if (exact != index.cend())
+        return *exact;
+    const auto lower = index.constFind(column.toLower());
+    if (lower != index.cend())
+        return *lower;
+    // As QSqlRecord finds it: "table.field" too.
+    return lease_->statement->columns.indexOf(column);
+}
+
+bool Query::first()
+{
+    QSqlQuery &q = query();
+    if (q.at() == QSql::BeforeFirstRow)
+        return q.next();
+    if (q.at() == 0)
+        return true;
+    exec();
+    return q.next();
 }
 
 QVariant Query::value(const QString &column) const
 {
-    const int index = query_.record().indexOf(column);
+    const int index = indexOf(column);
     if (index < 0)
         throw Error(QStringLiteral("Column not found: %1").arg(column));
-    return query_.value(index);
+    return query().value(index);
 }
 
 QString Query::text(const QString &column) const

@@ -4,14 +4,52 @@
 #include "platform/db/Connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 #include <QVariant>
+
+#include <memory>
+#include <vector>
 
 namespace platform::db {
 
+// One prepared statement and what is learnt about it once: its result columns by name and how
+// many parameters it takes.
+struct PreparedStatement {
+    explicit PreparedStatement(const QSqlDatabase &db) : query(db) {}
+    QSqlQuery query;
+    bool changesSchema = false;
+    bool columnsChecked = false;           // since the last exec
+    QSqlRecord columns;
+    // Column positions by name as written and in lower case; the first field of a name wins.
+    std::shared_ptr<const QHash<QString, int>> columnIndex = std::make_shared<const QHash<QString, int>>();
+    qsizetype parameterCount = -1;         // once executed
+};
+
+// The prepared statements of a connection that no Query holds, by statement text. A Query takes
+// one out while it lives, so a statement is never shared by two live queries (nested loops over
+// the same statement each get their own), and gives it back reset. clear() lets every kept
+// statement go, and those taken before it are not taken back.
+class StatementCache {
+public:
+    std::shared_ptr<PreparedStatement> take(const QString &sql);
+    void giveBack(const QString &sql, std::shared_ptr<PreparedStatement> statement, quint64 generation);
+    void clear();
+    quint64 generation() const { return generation_; }
+
+private:
+    static constexpr qsizetype MaxTexts = 512;
+    static constexpr std::size_t MaxPerText = 4;
+    QHash<QString, std::vector<std::shared_ptr<PreparedStatement>>> free_;
+    quint64 generation_ = 0;
+};
+
 // A statement with named parameters on a Connection. Every value goes in through bind(); reads
 // find columns without regard to case. exec() throws Error with the driver's message and code.
+// The statement is prepared once per connection and text: a later Query with the same text reuses
+// it (every parameter must be bound again, as for a fresh one).
 class Query {
 public:
     Query(Connection &connection, const QString &sql);
@@ -24,11 +62,13 @@ public:
     Query &bindAt(int position, const QVariant &value);
     Query &exec();
 
-    bool next() { return query_.next(); }
-    bool first() { return query_.first(); }
+    bool next() { return query().next(); }
+    // The first row. Rows are read forward only (no row is kept once passed), so coming back to
+    // the first row from a later one runs the statement again.
+    bool first();
 
     QVariant value(const QString &column) const;
-    QVariant value(int index) const { return query_.value(index); }
+    QVariant value(int index) const { return query().value(index); }
     bool isNull(const QString &column) const { return value(column).isNull(); }
     // Text without trailing blanks (the practice database stores text that way).
     QString text(const QString &column) const;
@@ -37,14 +77,23 @@ public:
     int integer(const QString &column) const { return value(column).toInt(); }
     bool flag(const QString &column) const;
 
-    QSqlRecord record() const { return query_.record(); }
-    int rowsAffected() const { return query_.numRowsAffected(); }
-    QVariant lastInsertId() const { return query_.lastInsertId(); }
+    QSqlRecord record() const { return query().record(); }
+    // Column positions of the result by name as written and in lower case, shared by every run
+    // of the statement while its columns stay the same.
+    std::shared_ptr<const QHash<QString, int>> columnIndex() const;
+    int rowsAffected() const { return query().numRowsAffected(); }
+    QVariant lastInsertId() const { return query().lastInsertId(); }
     const QString &sql() const { return sql_; }
 
 private:
+    // Holds a statement taken from the cache; the last copy of the Query gives it back.
+    struct Lease;
+    QSqlQuery &query() const;
+    int indexOf(const QString &column) const;
+
     QString sql_;
-    QSqlQuery query_;
+    std::shared_ptr<Lease> lease_;
+    QVarLengthArray<QString, 8> boundNames_;
 };
 
 // BEGIN … COMMIT as one unit: a Transaction that is not committed rolls back when it goes out of

@@ -135,3 +135,137 @@ TEST(Database, SchemaStepsRunOnceEachAndAFailedStepLeavesItsVersion)
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(c.columnExists("T", "B"));
 }
+
+namespace {
+
+const QString SelectByChart = R"(SELECT * FROM "MWCLA" WHERE "Chart Number" = :chart ORDER BY "Claim Number")";
+const QString InsertClaim = R"(INSERT INTO "MWCLA" ("Claim Number", "Chart Number", "Comment") VALUES (:num, :chart, :cmt))";
+
+void addClaim(Connection &c, int number, const QString &chart, const QString &comment)
+{
+    Query(c, InsertClaim).bind("num", number).bind("chart", chart).bind("cmt", comment).exec();
+}
+
+QStringList commentsOf(Connection &c, const QString &chart)
+{
+    QStringList out;
+    Query q(c, SelectByChart);
+    q.bind("chart", chart).exec();
+    while (q.next())
+        out << q.text("Comment");
+    return out;
+}
+
+}  // namespace
+
+TEST(Database, NestedQueriesWithTheSameTextEachWalkTheirOwnRows)
+{
+    testsupport::TempDir dir;
+    Connection c;
+    c.openFile(dir.file("p.db"), true);
+    makeClaims(c);
+    addClaim(c, 1, "A", "a1");
+    addClaim(c, 2, "A", "a2");
+    addClaim(c, 3, "B", "b1");
+    addClaim(c, 4, "B", "b2");
+    addClaim(c, 5, "B", "b3");
+
+    QStringList pairs;
+    Query outer(c, SelectByChart);
+    outer.bind("chart", "A").exec();
+    while (outer.next()) {
+        Query inner(c, SelectByChart);
+        inner.bind("chart", "B").exec();
+        while (inner.next())
+            pairs << outer.text("Comment") + "/" + inner.text("Comment");
+        // A query made after the inner one let its statement go gets rows of its own.
+        EXPECT_EQ(commentsOf(c, "B"), QStringList({"b1", "b2", "b3"}));
+    }
+    EXPECT_EQ(pairs, QStringList({"a1/b1", "a1/b2", "a1/b3", "a2/b1", "a2/b2", "a2/b3"}));
+
+    // A copy of a query shares its statement; the statement is given back only after the last copy.
+    Query copy = outer;
+    outer = Query(c, SelectByChart);
+    copy.bind("chart", "B").exec();
+    ASSERT_TRUE(copy.next());
+    EXPECT_EQ(commentsOf(c, "A"), QStringList({"a1", "a2"}));
+    EXPECT_EQ(copy.text("Comment"), "b1");
+}
+
+TEST(Database, AReusedStatementRunsAfterAnErrorAndNeedsEveryValueAgain)
+{
+    testsupport::TempDir dir;
+    Connection c;
+    c.openFile(dir.file("p.db"), true);
+    makeClaims(c);
+    addClaim(c, 1, "A", "first");
+    try {
+        addClaim(c, 1, "A", "again");
+        ADD_FAILURE() << "a second claim 1 was written";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.isUniqueViolation());
+    }
+    {
+        // In a transaction that rolls back, then after it.
+        Transaction t(c);
+        addClaim(c, 2, "A", "rolled back");
+    }
+    addClaim(c, 3, "A", "third");
+    EXPECT_EQ(commentsOf(c, "A"), QStringList({"first", "third"}));
+
+    // A name used twice in the text is one value.
+    const QString twice = R"(SELECT "Comment" FROM "MWCLA" WHERE "Chart Number" = :chart OR "Comment" = :chart)";
+    for (const char *chart : {"A", "third"}) {
+        Query q(c, twice);
+        q.bind("chart", chart).exec();
+        ASSERT_TRUE(q.next()) << chart;
+    }
+
+    // A value left unbound is an error, never the value of the statement's last run.
+    Query partly(c, InsertClaim);
+    partly.bind("num", 4).bind("chart", "A");
+    EXPECT_THROW(partly.exec(), Error);
+    EXPECT_EQ(commentsOf(c, "A"), QStringList({"first", "third"}));
+}
+
+TEST(Database, StatementsFollowTablesDroppedAndMadeAnew)
+{
+    testsupport::TempDir dir;
+    Connection c;
+    c.openFile(dir.file("p.db"), true);
+    makeClaims(c);
+    addClaim(c, 1, "A", "before");
+    EXPECT_EQ(commentsOf(c, "A"), QStringList({"before"}));
+
+    // The same column names in another order, made by this connection and then by another one.
+    const struct {
+        bool otherConnection;
+        const char *create;
+    } cases[] = {
+        {false, R"(CREATE TABLE "MWCLA" ("Comment" TEXT, "Chart Number" VARCHAR(8), "Claim Number" INTEGER PRIMARY KEY))"},
+        {true, R"(CREATE TABLE "MWCLA" ("Chart Number" VARCHAR(8), "Claim Number" INTEGER PRIMARY KEY, "Extra" TEXT, "Comment" TEXT))"},
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.create);
+        Connection other;
+        other.openFile(dir.file("p.db"));
+        Connection &changer = tc.otherConnection ? other : c;
+        changer.dropTable("MWCLA");
+        changer.execute(QString::fromUtf8(tc.create));
+        EXPECT_EQ(commentsOf(c, "A"), QStringList());
+        addClaim(c, 7, "A", "after");
+        Query q(c, SelectByChart);
+        q.bind("chart", "A").exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.integer("claim number"), 7);
+        EXPECT_EQ(q.text("Comment"), "after");
+        EXPECT_EQ(q.text("Chart Number"), "A");
+        Query(c, R"(DELETE FROM "MWCLA")").exec();
+    }
+
+    // A connection opened again prepares its statements afresh.
+    c.close();
+    c.openFile(dir.file("p.db"));
+    addClaim(c, 8, "A", "reopened");
+    EXPECT_EQ(commentsOf(c, "A"), QStringList({"reopened"}));
+}
