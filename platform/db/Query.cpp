@@ -114,7 +114,11 @@ Query &Query::bind(const QString &name, const QVariant &value)
 
 Query &Query::bindAt(int position, const QVariant &value)
 {
-    query_.bindValue(position, value);
+    query().bindValue(position, value);
+    // Counted like a named value, so a reused statement with a position left unbound still fails.
+    const QString key = QLatin1Char('#') + QString::number(position);
+    if (!boundNames_.contains(key))
+        boundNames_.append(key);
     return *this;
 }
 
