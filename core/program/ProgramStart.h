@@ -20,6 +20,9 @@ class TfrmHTTP;
 class Tfrm837;
 class TfrmFTPSetup;
 class TfrmVerificationRpt;
+class TfrmFtp;
+class Tfrm837Claims;
+class SendRoadWiring;
 
 namespace platform {
 class Clock;
@@ -54,6 +57,8 @@ public:
     TdmWebServices *dmWebServices = nullptr;
     TfrmSplash *frmSplash = nullptr;
     TfrmHTTP *frmHTTP = nullptr;
+    TfrmFtp *frmFtp = nullptr;
+    Tfrm837Claims *frm837Claims = nullptr;
 
 private:
     template <typename T>
@@ -69,6 +74,7 @@ private:
     void runUpdateCheck(bool silent, bool force);
     void connectCommands();
     void runBackupRestore();
+    void createSendRoad();
 
     RunValues &values_;
     platform::Prompter &prompter_;
@@ -76,4 +82,6 @@ private:
     bool activitiesUsable_ = false;
     // Everything created, in creation order; destroyed from the back.
     std::vector<std::unique_ptr<QObject>> created_;
+    // The reports index, settings and library services the send road uses.
+    std::unique_ptr<SendRoadWiring> sendRoad_;
 };
