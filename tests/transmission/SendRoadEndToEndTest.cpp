@@ -29,7 +29,8 @@
 
 namespace {
 
-// Stands in for the professional loops (being written elsewhere): one NM1*85 per billing provider,
+// Stands in for the professional loops, whose claim loops the program does not write yet (a build
+// with makeLoopWriters puts no claim in the file): one NM1*85 per billing provider,
 // one HL and CLM per claim, with their verification rows.
 class DemoLoops final : public LoopWriters {
 public:
