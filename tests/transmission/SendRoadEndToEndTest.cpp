@@ -3,9 +3,8 @@
 // (or sshd), its claims are marked billed in the practice database, and the clearinghouse's reports
 // are downloaded, decrypted and filed in the reports index. And the same road with the upload refused.
 
-#include "claims/SegmentBuilders.h"
-#include "x12/X12Elements.h"
 #include "claims/builder/ClaimFileBuilder.h"
+#include "claims/loops/LoopWritersForBuild.h"
 #include "core/data/VerificationTables.h"
 #include "core/data/TdmQuery.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -28,30 +27,6 @@
 #include <QProcess>
 
 namespace {
-
-// Stands in for the professional loops, whose claim loops the program does not write yet (a build
-// with makeLoopWriters puts no claim in the file): one NM1*85 per billing provider,
-// one HL and CLM per claim, with their verification rows.
-class DemoLoops final : public LoopWriters {
-public:
-    explicit DemoLoops(TdmQuery &dm) : dm_(dm) {}
-    void writeBillingProvider(BuildState &state, const CurrentRows &rows) override
-    {
-        state.write(ansisegments::MakeNM1("85", "2", rows.provider.text("Last Name"), "", "", "XX",
-                                          rows.provider.text("National Provider Identifier")));
-    }
-    void writeClaim(BuildState &state, const CurrentRows &rows, const Row &claim) override
-    {
-        state.write(ansisegments::MakeHL(state.nextHierarchicalId(), state.billingProviderHL, "22", "0"));
-        state.write(ansisegments::SegmentText("CLM").add(claim.text("Chart Number").toStdString()).finish());
-        dm_.verify.AddCVVerify({rows.receiver.text("Code"), "", claim.text("Claim Number"), "11", "Y", "Y",
-                                claim.text("Chart Number"), "", "", "", "A", rows.payer.text("InsuranceCarrier"),
-                                rows.provider.text("Code")});
-    }
-
-private:
-    TdmQuery &dm_;
-};
 
 class NoDialup final : public DialupLibrary {
 public:
@@ -140,8 +115,7 @@ protected:
         steps.prepareTables = [this] { verificationtables::recreate(dm.connCorvessa); };
         steps.build = [this](const QStringList &filters, const QString &code, const QString &kind,
                              const QString &sequence, bool diagnostic) {
-            ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings{},
-                                     [this](const BuildState &) { return std::make_unique<DemoLoops>(dm); });
+            ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings{}, &makeLoopWriters);
             NoBuildProgress progress;
             const ClaimFileBuilder::Result result =
                 builder.BuildAnsiFile({filters, code, kind, sequence, diagnostic}, ClaimOptions::defaults(), progress);
