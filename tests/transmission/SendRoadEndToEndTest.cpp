@@ -1,7 +1,7 @@
-// The whole send road on the demo practice against real servers: a claim file (built by the claim
-// builder, with small loop writers in place of the professional ones) is encrypted with gpg, uploaded to vsftpd
-// (or sshd), its claims are marked billed in the practice database, and the clearinghouse's reports
-// are downloaded, decrypted and filed in the reports index. And the same road with the upload refused.
+// The whole send road on the demo practice against real servers: a claim file built by the claim
+// builder is encrypted with gpg, uploaded to vsftpd (or sshd), its claims are marked billed in the
+// practice database, and the clearinghouse's reports are downloaded, decrypted and filed in the
+// reports index. And the same road with the upload refused.
 
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/loops/LoopWritersForBuild.h"
