@@ -1,6 +1,7 @@
 // The billing and pay-to provider loops of the older data layouts (below data version 27): the
 // provider's identifiers come from its MWPHY row, its class (MWPCL) and its PINs (MWPINS).
 #include "claims/loops/ProviderLoops.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "x12/X12Elements.h"
@@ -15,11 +16,6 @@ using namespace billingprovider;
 namespace {
 
 const QString kNoNpi = QStringLiteral("The Billing Provider does not have a NPI. It is required when sending NPI only claims.");
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QLatin1String(column));
-}
 
 // The professional group decision: a group NPI bills by the group unless the payer keeps a provider
 // with a PIN individual; NPI-only without a group NPI bills individually; the receiver's

@@ -1,6 +1,7 @@
 // The billing and pay-to provider loops of data version 27 on: the identifiers come from the
 // provider's and the practice's identifier rules (MWEDI_ID) and the pay-to address from MWBSP.
 #include "claims/loops/ProviderLoops.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "claims/loops/BillingProviderParts.h"
@@ -15,11 +16,6 @@ using namespace billingprovider;
 namespace {
 
 const QString kNoNpi = QStringLiteral("The Billing Provider does not have a NPI. It is required when sending NPI only claims.");
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QLatin1String(column));
-}
 
 // The payer ID of the newer layouts: the secondary claims payer ID on a secondary build, else the
 // primary one.

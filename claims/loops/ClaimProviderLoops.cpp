@@ -1,6 +1,7 @@
 // The claim-level provider loops of the older data layouts: identifiers from the provider (MWPHY),
 // referring-provider (MWRPH) and facility (MWADD) rows themselves.
 #include "claims/loops/ProviderLoops.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "claims/loops/ClaimProviderParts.h"
@@ -14,11 +15,6 @@ using namespace providerloops;
 using namespace claimprovider;
 
 namespace {
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QLatin1String(column));
-}
 
 // The UPIN of a referring provider, except for Medicaid payers when its Medicaid PIN is sent; then
 // its licence.

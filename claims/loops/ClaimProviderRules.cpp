@@ -1,6 +1,7 @@
 // The claim-level provider loops of data version 27 on: names from the provider, referring-provider
 // and facility rows, identifiers from their identifier rules (MWEDI_ID).
 #include "claims/loops/ProviderLoops.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "claims/loops/ClaimProviderParts.h"
@@ -13,11 +14,6 @@ using namespace providerloops;
 using namespace claimprovider;
 
 namespace {
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QLatin1String(column));
-}
 
 bool workersComp(const CurrentRows &rows)
 {

@@ -1,4 +1,5 @@
 #include "claims/SegmentBuilders.h"
+#include "claims/loops/RowText.h"
 #include "x12/X12Elements.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ServiceLines.h"
@@ -11,11 +12,6 @@ namespace lineadjudication {
 namespace {
 
 const QString kAdjustmentGroups = QStringLiteral(";CO;CR;OA;PI;PR;");
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QString::fromLatin1(column));
-}
 
 QString otherPayerColumn(const ClaimPass &p, const char *column)
 {

@@ -1,6 +1,7 @@
 // The line-level provider loops: the line's own rendering provider (2420A) and its ordering
 // provider (2420E, the claim's referring provider).
 #include "claims/loops/ProviderLoops.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "claims/loops/ClaimProviderParts.h"
@@ -14,11 +15,6 @@ using namespace providerloops;
 using namespace claimprovider;
 
 namespace {
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QLatin1String(column));
-}
 
 // N3, N4, their checks (once per provider code and build) and the contact of an ordering provider.
 void writeOrderingAddress(BuildState &state, const Row &ref)

@@ -1,4 +1,5 @@
 #include "claims/loops/OtherPayerLoops.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "x12/X12Elements.h"
@@ -12,11 +13,6 @@ using namespace ansisegments;
 namespace otherpayerloops {
 
 namespace {
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QString::fromLatin1(column));
-}
 
 // The other subscriber's columns of the run: "#2" on a primary run, "#1" on a secondary one.
 struct OtherPolicy {

@@ -1,4 +1,5 @@
 #include "claims/loops/ProfessionalClaimLoop.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "x12/X12Elements.h"
@@ -19,11 +20,6 @@ const QString kReportTypes = QStringLiteral(";77;AS;B2;B3;B4;CT;DA;DG;DS;EB;MT;N
 const QString kTransmissions = QStringLiteral(";AA;BM;EL;EM;FX;");
 const QString kTransmissionsNeedingControl = QStringLiteral(";BM;EL;EM;FX;");
 const QString kClaimNoteCodes = QStringLiteral(";ADD ;CER ;DCP ;DGN ;PMT ;TPO ;");
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QString::fromLatin1(column));
-}
 
 bool listed(const QString &value, const QString &list)
 {

@@ -1,4 +1,5 @@
 #include "claims/loops/ServiceLines.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "x12/X12Elements.h"
@@ -19,11 +20,6 @@ namespace {
 const QString kQuantityQualifiers = QStringLiteral(";BF;EC;EM;HM;HO;HP;");
 const QString kLineNoteCodes = QStringLiteral(";ADD ;DCP ;PMT ;TPO ;");
 const QString kNoteDocumentationTypes = QStringLiteral("123456");
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QString::fromLatin1(column));
-}
 
 QString lineMessageHead(const ClaimPass &p)
 {

@@ -1,4 +1,5 @@
 #include "claims/loops/SubscriberLoops.h"
+#include "claims/loops/RowText.h"
 
 #include "claims/SegmentBuilders.h"
 #include "x12/X12Elements.h"
@@ -22,11 +23,6 @@ const QString kGroupPlanNames = QStringLiteral(";CSN;CA1;CCP;DE1;DM2;DM3;EC1;EP1
 const QString kMedicareTypeCodes = QStringLiteral(";12;13;14;15;16;41;42;43;47;");
 const QString kForeignCountries = QStringLiteral(";MX;IT;");
 const QString kPayerSecondaryQualifiers = QStringLiteral(";2U;FY;NF;TJ;");
-
-QString col(const Row &row, const char *column)
-{
-    return row.text(QString::fromLatin1(column));
-}
 
 // SBR05: empty on a primary run; on a secondary run a Medicare payer gets the secondary payer type.
 QString insuranceTypeCode(const ClaimPass &p)

@@ -20,7 +20,10 @@
 #include "platform/Prompter.h"
 #include "platform/LibraryText.h"
 #include "platform/Registry.h"
+#include "transmission/windows/SendRoadWiring.h"
+#include "transmission/windows/Tfrm837Claims.h"
 #include "transmission/windows/TfrmFTPSetup.h"
+#include "transmission/windows/TfrmFtp.h"
 #include "utilities/Quillonut.h"
 
 #include <QCheckBox>
@@ -41,6 +44,37 @@ ProgramStart::~ProgramStart()
 {
     while (!created_.empty())
         created_.pop_back();
+    sendRoad_.reset();
+}
+
+void ProgramStart::createSendRoad()
+{
+    sendRoad_ = std::make_unique<SendRoadWiring>(values_, prompter_, *frmFTPSetup, frmMain);
+    frmFtp = keep(new TfrmFtp(sendRoad_->ftpServices(frmProgress), frmMain));
+    frm837Claims = keep(new Tfrm837Claims(
+        Tfrm837Claims::Services{values_, prompter_, clock_, *dmQuery, *frm837, *frmFTPSetup, *frmFtp, frmOutput,
+                                frmProgress, sendRoad_->settings(), sendRoad_->dialup(), sendRoad_->encryptor(), {},
+                                [this](const VerificationReportSetup &setup) { showVerificationReport(setup); },
+                                {}, sendRoad_->eraExportSetter(), {}},
+        frmMain));
+}
+
+// The verification report of a file just built, with the captions the send road chose for it.
+void ProgramStart::showVerificationReport(const VerificationReportSetup &setup)
+{
+    frmVerificationRpt->QRLabel42 = setup.claimKindLabel;
+    frmVerificationRpt->QRLabel58 = setup.claimKindLabel2;
+    frmVerificationRpt->QRLabel57 = setup.npiOnlyLine;
+    frmVerificationRpt->QRLabel69 = setup.npiOnlyLine;
+    frmVerificationRpt->QRLabel48 = setup.sequenceLabel;
+    frmVerificationRpt->QRLabel68 = setup.sequenceLabel;
+    frmVerificationRpt->QuickRep1Title = setup.title;
+    frmVerificationRpt->chargeInsurance = setup.sequenceLabel == QLatin1String("Secondary") ? 2 : 1;
+    frmVerificationRpt->claimFacility = setup.claimFacility;
+    if (setup.summary)
+        frmVerificationRpt->Show837Summary();
+    else
+        frmVerificationRpt->Show837();
 }
 
 void ProgramStart::createAll()
@@ -72,6 +106,7 @@ void ProgramStart::createAll()
     frmFTPSetup->setWebServices(dmWebServices);
     frmSplash = keep(new TfrmSplash(frmMain));
     frmHTTP = keep(new TfrmHTTP(frmMain));
+    createSendRoad();
 
     connectCommands();
     frmMain->setStartupComplete(activitiesUsable_);
@@ -136,8 +171,10 @@ void ProgramStart::runBackupRestore()
 void ProgramStart::connectCommands()
 {
     TfrmMain::Targets &targets = frmMain->targets;
-    if (activitiesUsable_)
+    if (activitiesUsable_) {
         frm837->connectCommands(*frmMain);
+        frm837Claims->connectCommands(*frmMain);
+    }
     frmFTPSetup->connectCommands(*frmMain);
     targets.checkForUpdates = [this](bool silent, bool force) { runUpdateCheck(silent, force); };
     targets.startupUpdateCheck = [this] {

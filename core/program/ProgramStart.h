@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+struct VerificationReportSetup;
+
 class TdmQuery;
 class TdmWebServices;
 class TfrmChooseCHouse;
@@ -20,6 +22,9 @@ class TfrmHTTP;
 class Tfrm837;
 class TfrmFTPSetup;
 class TfrmVerificationRpt;
+class TfrmFtp;
+class Tfrm837Claims;
+class SendRoadWiring;
 
 namespace platform {
 class Clock;
@@ -54,6 +59,8 @@ public:
     TdmWebServices *dmWebServices = nullptr;
     TfrmSplash *frmSplash = nullptr;
     TfrmHTTP *frmHTTP = nullptr;
+    TfrmFtp *frmFtp = nullptr;
+    Tfrm837Claims *frm837Claims = nullptr;
 
 private:
     template <typename T>
@@ -69,6 +76,8 @@ private:
     void runUpdateCheck(bool silent, bool force);
     void connectCommands();
     void runBackupRestore();
+    void createSendRoad();
+    void showVerificationReport(const VerificationReportSetup &setup);
 
     RunValues &values_;
     platform::Prompter &prompter_;
@@ -76,4 +85,6 @@ private:
     bool activitiesUsable_ = false;
     // Everything created, in creation order; destroyed from the back.
     std::vector<std::unique_ptr<QObject>> created_;
+    // The reports index, settings and library services the send road uses.
+    std::unique_ptr<SendRoadWiring> sendRoad_;
 };

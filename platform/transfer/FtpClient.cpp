@@ -130,6 +130,7 @@ int FtpClient::defaultPort(Protocol protocol)
     switch (protocol) {
     case Protocol::Ftp:
     case Protocol::FtpExplicitTls:
+    case Protocol::FtpExplicitTlsClearData:
         return 21;
     case Protocol::FtpImplicitTls:
         return 990;
@@ -273,6 +274,10 @@ void FtpClient::prepare(const QString &url)
     case Protocol::FtpExplicitTls:
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));   // AUTH TLS, or no login at all
+        break;
+    case Protocol::FtpExplicitTlsClearData:
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_CONTROL));   // AUTH TLS, then PROT C
         break;
     case Protocol::Ftp:
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");

@@ -26,7 +26,9 @@ struct SftpHostKeyCheck;
 // says: the login and the files go straight to the server.
 class FtpClient {
 public:
-    enum class Protocol { Ftp, FtpExplicitTls, FtpImplicitTls, Sftp };
+    // FtpExplicitTlsClearData protects the login and commands but sends the files in the clear
+    // (PROT C), for servers that want it so.
+    enum class Protocol { Ftp, FtpExplicitTls, FtpImplicitTls, Sftp, FtpExplicitTlsClearData };
     enum class HostKeyAnswer { Reject, AcceptOnce, AcceptAndRemember };
 
     struct Settings {

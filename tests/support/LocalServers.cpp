@@ -194,7 +194,7 @@ QString SshServer::user() const
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
-bool SshServer::start()
+bool SshServer::start(bool chrootToFiles)
 {
     QDir().mkpath(files());
     QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7700));
@@ -203,19 +203,34 @@ bool SshServer::start()
         return false;
     QFile::copy(privateKey() + ".pub", dir_.file("authorized_keys"));
     const bool root = ::geteuid() == 0;
-    const QStringList config = {
+    if (chrootToFiles && !root) {
+        error_ = QStringLiteral("a chrooted SFTP session needs a server run by root");
+        return false;
+    }
+    QStringList config = {
         "ListenAddress 127.0.0.1", "Port @PORT@", "HostKey " + dir_.file("hostkey"),
         "PidFile " + dir_.file("sshd.pid"), "AuthorizedKeysFile " + dir_.file("authorized_keys"),
         "StrictModes no", root ? "UsePAM yes" : "UsePAM no", "PasswordAuthentication no",
         "KbdInteractiveAuthentication no", "PubkeyAuthentication yes", "PermitRootLogin prohibit-password",
         "Subsystem sftp internal-sftp", "LogLevel ERROR"};
+    // The chroot folder and every folder above it must belong to root and be writable by no one else:
+    // files() is bound onto such a place inside the private mount namespace.
+    const QString jail = QStringLiteral("/run/sftproot");
+    if (chrootToFiles)
+        config << "Match User " + user() << "  ChrootDirectory " + jail << "  ForceCommand internal-sftp";
     const int port = freePort();
     testsupport::writeFile(dir_.file("sshd_config"),
                            config.join('\n').replace("@PORT@", QString::number(port)).toUtf8() + "\n");
     const QString sshd = "exec /usr/sbin/sshd -D -e -f " + dir_.file("sshd_config");
     // sshd run by root wants /run/sshd; a private mount namespace gets an empty /run of its own.
-    if (root)
-        return launch("unshare", {"-m", "sh", "-c", "mount -t tmpfs tmpfs /run && mkdir -m 755 /run/sshd && " + sshd}, port);
+    if (root) {
+        QString prepare = "mount -t tmpfs -o mode=755 tmpfs /run && mkdir -m 755 /run/sshd && ";
+        if (chrootToFiles) {
+            QFile::setPermissions(files(), QFileDevice::Permissions(0x7755));
+            prepare += "mkdir -m 755 " + jail + " && mount --bind " + files() + " " + jail + " && ";
+        }
+        return launch("unshare", {"-m", "sh", "-c", prepare + sshd}, port);
+    }
     return launch("sh", {"-c", sshd}, port);
 }
 

@@ -87,7 +87,8 @@ public:
 // empty /run/sshd, so nothing of the system is touched.
 class SshServer : public LocalServer {
 public:
-    bool start();
+    // With `chrootToFiles` (root only), the SFTP session is shut into files(), which it sees as "/".
+    bool start(bool chrootToFiles = false);
     QString files() const { return dir_.path() + "files/"; }
     QString privateKey() const { return dir_.path() + "userkey"; }
     QString hostPublicKey() const { return dir_.path() + "hostkey.pub"; }

@@ -90,7 +90,8 @@ TEST_P(ProgramStartsOnPractice, ShowsMenusAndMakesFolders)
     for (const char *line : {"menu|/File|Exit1|Exit|enabled", "menu||ExitProgram|Exit|enabled",
                              "menu|/Setup/Utility|UpdateECRtov31|Update ECR to v3|enabled",
                              "menu|/Help|AboutTessaline1|About Tessaline|enabled",
-                             "menu|/Activities|SendClaims1|Send Electronic Claims|disabled",
+                             "menu|/Activities|SendClaims1|Send Electronic Claims|enabled",
+                             "menu|/Activities|DownloadReports1|Download Reports|enabled",
                              "menu|/Activities|OpenSavedReport1|Open Saved Report|enabled",
                              "button|tbExit|Exit Tessaline|enabled"})
         EXPECT_TRUE(state.contains(QLatin1String(line))) << line << "\n" << state.toStdString();

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "claims/builder/Row.h"
+
+#include <QLatin1String>
+
+// The text of a row's column named by one of the loop writers' column constants.
+inline QString col(const Row &row, const char *column)
+{
+    return row.text(QLatin1String(column));
+}

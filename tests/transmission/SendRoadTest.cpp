@@ -1,0 +1,180 @@
+// The send road of the Electronic Claims window, run without the window: one table of roads, each
+// with what it leaves of the claim file, the export copies, the marking, the receive and the reports.
+
+#include "transmission/road/SendRoad.h"
+
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+struct Road {
+    const char *name;
+    bool diagnostic = false;
+    bool writesFile = true;
+    bool buildFailed = false;
+    int claims = 2;
+    QList<QVariant> answers;   // Yes/No in the order asked
+    bool buildOnly = false;
+    enum Transmit { Sent, NotSent, ThrowsAfterUpload, ThrowsBeforeUpload } transmit = Sent;
+    int received = 0;          // a dial-up session's count
+    int sequence = 0;
+    // Expected:
+    const char *ran;           // the steps that ran, in order
+    const char *messages;      // "|"-joined
+    bool fileKept;
+    const char *exported;      // "|"-joined names in the export folder
+    bool throws = false;
+    bool dialup = false;      // the session leaves the file in the working folder
+};
+
+class SendRoadTest : public ::testing::Test {
+protected:
+    testsupport::TempDir work, reports, exports;
+    testsupport::ScriptedPrompter prompter;
+    QStringList ran;
+    QString claimFile = work.file(QStringLiteral("1234.837"));
+
+    SendRoad::Steps steps(const Road &road)
+    {
+        SendRoad::Steps s;
+        s.prepareTables = [this] { ran << "tables"; };
+        s.build = [this, road](const QStringList &filters, const QString &code, const QString &kind,
+                               const QString &sequence, bool diagnostic) {
+            EXPECT_EQ(filters.size(), 11);
+            EXPECT_EQ(code, QStringLiteral("AVAILITY"));
+            ran << QStringLiteral("build %1%2%3").arg(kind, sequence, diagnostic ? "D" : "");
+            if (road.writesFile)
+                testsupport::writeFile(claimFile, "ISA*00~");
+            return SendRoad::Built{road.writesFile ? claimFile : QString(), road.buildFailed};
+        };
+        s.showBuildErrors = [this] { ran << "errors"; };
+        s.showFileText = [this](const QString &) { ran << "text"; };
+        s.verifiedClaims = [road] { return road.claims; };
+        s.showVerificationReport = [this](const VerificationReportSetup &) { ran << "report"; };
+        s.transmit = [this, road](const QString &, const QString &path, int &received, bool &sentSoFar) {
+            ran << "transmit";
+            if (road.transmit == Road::ThrowsBeforeUpload)
+                throw std::runtime_error("no route to host");
+            if (road.transmit == Road::NotSent)
+                return false;
+            // A registering session moves the sent file into the reports folder.
+            if (!road.dialup)
+                QFile::rename(path, reports.file(QStringLiteral("1234.837")));
+            received = road.received;
+            sentSoFar = true;
+            if (road.transmit == Road::ThrowsAfterUpload)
+                throw std::runtime_error("the connection dropped");
+            return true;
+        };
+        s.markBilled = [this](int sequence) { ran << QStringLiteral("mark%1").arg(sequence + 1); };
+        s.receiveOnly = [this] { ran << "receive"; };
+        s.showReports = [this] { ran << "reports"; };
+        s.finish = [this] { ran << "finish"; };
+        return s;
+    }
+};
+
+TEST_F(SendRoadTest, EachRoadLeavesTheFileMarkingAndReportsAsItShould)
+{
+    const QVariant yes(true), no(false);
+    const Road roads[] = {
+        {"diagnostic build shows the file and deletes it", true, true, false, 2, {}, false, Road::Sent, 0, 0,
+         "tables|build PPD|text|finish", "", false, ""},
+        {"diagnostic build without claims", true, true, false, 0, {}, false, Road::Sent, 0, 0,
+         "tables|build PPD|finish", "There are no claims available.", false, ""},
+        {"diagnostic build without a file", true, false, false, 0, {}, false, Road::Sent, 0, 0,
+         "tables|build PPD|finish", "Claim file was not created.", false, ""},
+        {"no claims match", false, true, false, 0, {}, false, Road::Sent, 0, 0, "tables|build PP|finish",
+         "There are no claims that match the current filters.", false, ""},
+        {"no file written", false, false, false, 0, {}, false, Road::Sent, 0, 0, "tables|build PP|finish", "", false, ""},
+        {"No at the question", false, true, false, 2, {no}, false, Road::Sent, 0, 0, "tables|build PP|report|finish",
+         "Do you wish to send claims now?", false, ""},
+        {"build errors printed, then sent", false, true, true, 2, {yes, yes}, false, Road::Sent, 0, 0,
+         "tables|build PP|errors|report|transmit|mark1|receive|finish",
+         "An error was encountered during file creation. It should be corrected before transmitting the file. Do you "
+         "wish to print a report?|Do you wish to send claims now?",
+         false, "1234.837"},
+        {"build only", false, true, false, 2, {yes}, true, Road::Sent, 0, 0, "tables|build PP|report|mark1|finish",
+         "Do you wish to send claims now?", true, "1234.837"},
+        {"send OK", false, true, false, 2, {yes}, false, Road::Sent, 0, 0,
+         "tables|build PP|report|transmit|mark1|receive|finish", "Do you wish to send claims now?", false, "1234.837"},
+        {"secondary send OK", false, true, false, 2, {yes}, false, Road::Sent, 0, 1,
+         "tables|build PS|report|transmit|mark2|receive|finish", "Do you wish to send claims now?", false, "1234.837"},
+        {"send failed", false, true, false, 2, {yes}, false, Road::NotSent, 0, 0,
+         "tables|build PP|report|transmit|finish", "Do you wish to send claims now?", false, ""},
+        {"dispatch throws after the upload", false, true, false, 2, {yes}, false, Road::ThrowsAfterUpload, 0, 0,
+         "tables|build PP|report|transmit|mark1|finish", "Do you wish to send claims now?", false, "1234.837", true},
+        {"dispatch throws before the upload", false, true, false, 2, {yes}, false, Road::ThrowsBeforeUpload, 0, 0,
+         "tables|build PP|report|transmit|finish", "Do you wish to send claims now?", true, "", true},
+        {"dial-up send with no reports", false, true, false, 2, {yes}, false, Road::Sent, 0, 0,
+         "tables|build PP|report|transmit|mark1|receive|finish", "Do you wish to send claims now?", true, "", false,
+         true},
+        {"dial-up send with 3 reports", false, true, false, 2, {yes}, false, Road::Sent, 3, 0,
+         "tables|build PP|report|transmit|mark1|receive|reports|finish", "Do you wish to send claims now?", true, "",
+         false, true},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        ran.clear();
+        prompter.shown.clear();
+        prompter.answers.clear();
+        for (const QVariant &answer : road.answers)
+            prompter.queue(answer);
+        for (const QString &name : QDir(exports.path()).entryList(QDir::Files))
+            QFile::remove(exports.file(name));
+        QFile::remove(reports.file(QStringLiteral("1234.837")));
+        QFile::remove(claimFile);
+
+        SendRoad::Options options;
+        options.clearinghouseCode = QStringLiteral("AVAILITY");
+        options.buildOnly = road.buildOnly;
+        options.exportFolder = exports.path();
+        options.reportsFolder = reports.path();
+        SendRoad sendRoad(prompter, steps(road));
+        SendRoad::Form form{QStringList(11, QString()), road.sequence, road.diagnostic};
+        bool threw = false;
+        try {
+            sendRoad.SendClaims(QStringLiteral("P"), form, options);
+        } catch (const std::runtime_error &) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, road.throws);
+        EXPECT_EQ(ran.join('|'), QString::fromLatin1(road.ran));
+        EXPECT_EQ(prompter.shown.join('|'), QString::fromLatin1(road.messages));
+        EXPECT_EQ(QFileInfo::exists(claimFile), road.fileKept);
+        EXPECT_EQ(QDir(exports.path()).entryList(QDir::Files).join('|'), QString::fromLatin1(road.exported));
+    }
+}
+
+TEST(SendRoadReport, LabelsAndTitleFollowKindSequenceAndDataVersion)
+{
+    SendRoad::Options options;
+    options.dataVersion = 25;
+    options.npiOnly = true;
+    options.reportStyle = 1;
+    const VerificationReportSetup institutional = SendRoad::reportSetup(QStringLiteral("I"), QStringLiteral("/w/X123.837"), 1, options);
+    EXPECT_EQ(institutional.claimKindLabel, QStringLiteral("Institutional"));
+    EXPECT_EQ(institutional.claimKindLabel2, QStringLiteral("Institutional"));
+    EXPECT_EQ(institutional.npiOnlyLine, QStringLiteral("NPI Only: Y"));
+    EXPECT_EQ(institutional.sequenceLabel, QStringLiteral("Secondary"));
+    EXPECT_EQ(institutional.title, QStringLiteral("X123.QRP"));
+    EXPECT_TRUE(institutional.summary);
+
+    options.dataVersion = 26;
+    const VerificationReportSetup professional = SendRoad::reportSetup(QStringLiteral("P"), QStringLiteral("/w/NODOT"), 0, options);
+    EXPECT_EQ(professional.claimKindLabel2, QStringLiteral("Profesional"));
+    EXPECT_TRUE(professional.npiOnlyLine.isEmpty());
+    EXPECT_EQ(professional.sequenceLabel, QStringLiteral("Primary"));
+    EXPECT_EQ(professional.title, QStringLiteral("QRP"));
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The Electronic Claims window: its defaults, its small handlers and its messages before the road.
+
+#include "transmission/windows/Tfrm837Claims.h"
+
+#include "claims/windows/Tfrm837.h"
+#include "core/data/TdmQuery.h"
+#include "core/windows/RadioGroup.h"
+#include "core/windows/TfrmMain.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestSupport.h"
+#include "tools/make-demo-practice/DemoPractice.h"
+#include "transmission/windows/TfrmFTPSetup.h"
+#include "transmission/windows/TfrmFtp.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTextEdit>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoDialup final : public DialupLibrary {
+public:
+    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
+    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
+    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
+    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
+};
+
+class NoEncryption final : public ClaimEncryptor {
+public:
+    QString DoEncryptGPG(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+class Tfrm837ClaimsTest : public ::testing::Test {
+protected:
+    Tfrm837ClaimsTest()
+    {
+        const QString data = dir.path() + QStringLiteral("DEMO/");
+        demo::makeDemoPractice({.dataFolder = data, .claims = 0});
+        dm.connDatapath.openFile(data + QStringLiteral("MWDDF.ADD"));
+        run.dataFolder = data;
+        run.ReceiverCode = QStringLiteral("DEMO01");
+        run.ClearinghouseCode = QStringLiteral("AVAILITY");
+        run.submitterId = QStringLiteral("SUB1");
+        run.productFolder = dir.path();
+        run.medisoftDataVersion = 28;
+    }
+
+    std::unique_ptr<Tfrm837Claims> open()
+    {
+        return std::make_unique<Tfrm837Claims>(Tfrm837Claims::Services{
+            run, prompter, clock, dm, frm837, frmFTPSetup, frmFtp, nullptr, nullptr, settings, dialup, encryption,
+            {}, {}, {}, {}, {}});
+    }
+
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    RunValues run;
+    testsupport::ScriptedPrompter prompter;
+    platform::FixedClock clock{QDateTime(QDate(2011, 11, 2), QTime(9, 30))};
+    TdmQuery dm{clock};
+    Tfrm837 frm837{Tfrm837::Services{dm, run, clock, prompter, nullptr, nullptr, "4.0.0.0", {}}};
+    TfrmFTPSetup frmFTPSetup{TfrmFTPSetup::Services{run, prompter, nullptr, {}, {}}};
+    TransmissionSettings settings;
+    TfrmFtp frmFtp{TfrmFtp::Services{settings, prompter, nullptr, {}, {}}};
+    NoDialup dialup;
+    NoEncryption encryption;
+};
+
+TEST_F(Tfrm837ClaimsTest, AFreshShowHasEmptyFiltersTheDateRangeAndTheDefaultClaimType)
+{
+    const auto form = open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Electronic Claims"));
+    EXPECT_FALSE(form->Button3->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->cbProduction->isVisibleTo(form.get()));
+    form->edtChartFrm->setText(QStringLiteral("OLD"));
+    form->chkSendToCV->setChecked(true);
+    form->cbProduction->setChecked(true);
+    frm837.rgClaimTypeDefault->setItemIndex(1);
+    form->show();
+    EXPECT_TRUE(form->edtChartFrm->text().isEmpty());
+    EXPECT_FALSE(form->chkSendToCV->isChecked());
+    EXPECT_FALSE(form->cbProduction->isChecked());
+    EXPECT_EQ(form->rgClaimType->itemIndex(), 1);
+    EXPECT_EQ(form->edtChartFrm->maxLength(), 8);
+    EXPECT_EQ(form->edtProviderFrm->maxLength(), 5);
+    EXPECT_EQ(form->edtCodeFrm->maxLength(), 2);
+    EXPECT_EQ(form->edtBatch->maxLength(), 9);
+    form->edtClaimFrm->setText(QStringLiteral("12"));
+    form->edtBatch->setText(QStringLiteral("7"));
+    EXPECT_EQ(form->filters(), (QStringList{"", "", "12", "", "", "", "", "", "01/01/1980", "12/31/2050", "7"}));
+
+    form->edtClaimToEnter();
+    EXPECT_EQ(form->edtClaimTo->text(), QStringLiteral("12"));
+    form->edtClaimFrm->setText(QStringLiteral("13"));
+    form->edtClaimToEnter();
+    EXPECT_EQ(form->edtClaimTo->text(), QStringLiteral("12"));
+    form->hide();
+}
+
+TEST_F(Tfrm837ClaimsTest, SecondaryClaimsNeedDataVersion20)
+{
+    run.medisoftDataVersion = 19;
+    const auto form = open();
+    form->rgClaimSeq->setItemIndex(1);
+    EXPECT_EQ(form->rgClaimSeq->itemIndex(), 0);
+    EXPECT_EQ(prompter.shown,
+              QStringList{QStringLiteral("Secondary claim submission is not available in this version of the Medisoft.")});
+    run.medisoftDataVersion = 20;
+    prompter.shown.clear();
+    form->rgClaimSeq->setItemIndex(1);
+    EXPECT_EQ(form->rgClaimSeq->itemIndex(), 1);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+TEST_F(Tfrm837ClaimsTest, NothingIsBuiltWithoutASubmitterOrForInstitutionalP2PLinkClaims)
+{
+    const auto form = open();
+    run.ClearinghouseCode = QStringLiteral("P2PLINK");
+    form->rgClaimType->setItemIndex(1);
+    form->Button1Click();
+    EXPECT_EQ(prompter.shown,
+              QStringList{QStringLiteral("Sending institutional claims to P2PLink are not support in this module.")});
+
+    run.ClearinghouseCode = QStringLiteral("AVAILITY");
+    run.ReceiverCode = QStringLiteral("NOSUCH");
+    prompter.shown.clear();
+    form->rgClaimType->setItemIndex(0);
+    form->Button1Click();
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("You do not have a submitter ID 1 for this EMC/EDI Receiver.")});
+}
+
+TEST_F(Tfrm837ClaimsTest, TheMainWindowsCommandsReachTheWindow)
+{
+    const auto form = open();
+    TfrmMain frmMain(run, prompter);
+    form->connectCommands(frmMain);
+    EXPECT_TRUE(frmMain.targets.sendClaims);
+    EXPECT_TRUE(frmMain.targets.receiveOnly);
+    EXPECT_FALSE(frmMain.targets.viewClaimResponses);   // no reports window is given
+
+    // "Download Reports" with SSH chosen and no server address: the session says so, and nothing came.
+    frmMain.targets.receiveOnly();
+    EXPECT_EQ(prompter.shown.value(0).left(30), QStringLiteral("No FTP server address is set f"));
+    EXPECT_EQ(prompter.shown.value(1), QStringLiteral("No reports were downloaded."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TfrmFtpTest, DisconnectWithNothingConnectedClosesWithoutAsking)
+{
+    testsupport::ScriptedPrompter prompter;
+    TransmissionSettings settings;
+    TfrmFtp frmFtp(TfrmFtp::Services{settings, prompter, nullptr, {}, {}});
+    EXPECT_EQ(frmFtp.GroupBox1->title(), QStringLiteral("FTP Status"));
+    EXPECT_FALSE(frmFtp.Button4->isVisibleTo(&frmFtp));
+    EXPECT_TRUE(frmFtp.SetupFTP());
+    frmFtp.show();
+    frmFtp.Button2Click();
+    EXPECT_FALSE(frmFtp.isVisible());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+
+    // A routine run shows the window, clears the log and the count, and hides it again.
+    frmFtp.mmoStatus->setPlainText(QStringLiteral("old"));
+    RoutineCall call;
+    call.routine = QStringLiteral("ftpAVAILITY");
+    call.connectionType = 3;
+    EXPECT_FALSE(frmFtp.runRoutine(call));
+    EXPECT_FALSE(frmFtp.isVisible());
+    EXPECT_FALSE(frmFtp.mmoStatus->toPlainText().contains(QStringLiteral("old")));
+    EXPECT_EQ(frmFtp.ReceivedFiles(), 0);
+    EXPECT_EQ(frmFtp.windowTitle(), QStringLiteral("ftp.SSL  :21"));
+}
+
+}  // namespace

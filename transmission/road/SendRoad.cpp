@@ -1,0 +1,149 @@
+#include "transmission/road/SendRoad.h"
+
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+// Runs `finish` when the road ends, however it ends.
+class Guard {
+public:
+    explicit Guard(const std::function<void()> &finish) : finish_(finish) {}
+    ~Guard()
+    {
+        if (finish_)
+            finish_();
+    }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+
+private:
+    const std::function<void()> &finish_;
+};
+
+void copyOver(const QString &source, const QString &target)
+{
+    if (!QFileInfo::exists(source))
+        return;
+    QFile::remove(target);
+    QFile::copy(source, target);   // a copy that fails is not reported
+}
+
+}  // namespace
+
+QString SendRoad::reportTitle(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return (dot < 0 ? QString() : name.left(dot + 1)) + QStringLiteral("QRP");
+}
+
+VerificationReportSetup SendRoad::reportSetup(const QString &claimKind, const QString &fileName, int claimSequence,
+                                              const Options &options)
+{
+    VerificationReportSetup setup;
+    setup.claimFacility = options.claimFacility;
+    const bool professional = claimKind == QLatin1String("P");
+    setup.claimKindLabel = professional ? QStringLiteral("Professional") : QStringLiteral("Institutional");
+    setup.claimKindLabel2 = professional ? QStringLiteral("Profesional") : QStringLiteral("Institutional");
+    if (options.dataVersion < 26)
+        setup.npiOnlyLine = options.npiOnly ? QStringLiteral("NPI Only: Y") : QStringLiteral("NPI Only: N");
+    setup.sequenceLabel = claimSequence == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+    setup.title = reportTitle(fileName);
+    setup.summary = options.reportStyle == 1;
+    return setup;
+}
+
+void SendRoad::SendClaims(const QString &claimKind, const Form &form, const Options &options)
+{
+    if (steps_.prepareTables)
+        steps_.prepareTables();
+    Guard guard(steps_.finish);
+    run(claimKind, form, options);
+}
+
+void SendRoad::run(const QString &claimKind, const Form &form, const Options &options)
+{
+    const QString sequence = form.claimSequence == 0 ? QStringLiteral("P") : QStringLiteral("S");
+    const Built built = steps_.build(form.filters, options.clearinghouseCode, claimKind, sequence, form.diagnostic);
+    QString path = built.path;
+
+    if (built.failed
+        && prompter_.askYesNo(QStringLiteral("An error was encountered during file creation. It should be corrected "
+                                             "before transmitting the file. Do you wish to print a report?")))
+        steps_.showBuildErrors();
+
+    if (form.diagnostic) {
+        if (path.isEmpty()) {
+            prompter_.showMessage(QStringLiteral("Claim file was not created."));
+            return;
+        }
+        if (steps_.verifiedClaims() == 0) {
+            prompter_.showMessage(QStringLiteral("There are no claims available."));
+            QFile::remove(path);
+        } else {
+            steps_.showFileText(path);
+            QFile::remove(path);
+        }
+        return;
+    }
+    if (path.isEmpty())
+        return;
+    if (steps_.verifiedClaims() == 0) {
+        prompter_.showMessage(QStringLiteral("There are no claims that match the current filters."));
+        QFile::remove(path);
+        return;
+    }
+    if (steps_.showVerificationReport)
+        steps_.showVerificationReport(reportSetup(claimKind, path, form.claimSequence, options));
+
+    if (!prompter_.askYesNo(QStringLiteral("Do you wish to send claims now?"))) {
+        QFile::remove(path);
+        return;
+    }
+
+    bool sent = false;
+    int received = 0;
+    std::exception_ptr failure;
+    if (!options.buildOnly) {
+        bool sentSoFar = false;
+        try {
+            sent = steps_.transmit(claimKind, path, received, sentSoFar);
+        } catch (...) {
+            // The file may have gone before the error: its claims are marked all the same.
+            failure = std::current_exception();
+            sent = sentSoFar;
+        }
+    }
+    if (!sent && !options.buildOnly) {
+        if (failure)
+            std::rethrow_exception(failure);
+        QFile::remove(path);
+        return;
+    }
+    exportCopies(path, options, sent);
+    steps_.markBilled(form.claimSequence);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (sent) {
+        steps_.receiveOnly();
+        if (received > 0)
+            steps_.showReports();
+    }
+}
+
+void SendRoad::exportCopies(const QString &path, const Options &options, bool sent)
+{
+    if (options.exportFolder.isEmpty() || !QFileInfo(options.exportFolder).isDir())
+        return;
+    const QString folder = platform::paths::withTrailingSlash(options.exportFolder);
+    const QString name = QFileInfo(path).fileName();
+    if (sent || options.buildOnly)
+        copyOver(platform::paths::withTrailingSlash(options.reportsFolder) + name.toUpper(), folder + name);
+    if (options.buildOnly)
+        copyOver(path, folder + name);
+}

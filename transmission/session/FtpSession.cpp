@@ -1,0 +1,408 @@
+#include "transmission/session/FtpSession.h"
+
+#include "platform/Paths.h"
+#include "transmission/session/ConnectionModes.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+using clearinghouses::AfterFetch;
+using clearinghouses::HostDefault;
+using clearinghouses::Routine;
+using clearinghouses::RootRule;
+using clearinghouses::RunsWhen;
+using platform::transfer::FtpClient;
+using platform::transfer::RemoteEntry;
+
+QStringList RoutineCall::arguments() const
+{
+    QStringList args = {fileName, login, password.isEmpty() ? QString() : QStringLiteral("*")};
+    const Routine *row = clearinghouses::routineNamed(routine);
+    if (!row || row->takesHost)
+        args << host;
+    if (row && row->takesClaimKind)
+        args << claimKind;
+    args << localFolder;
+    if (row && row->takesSubOffice)
+        args << subOffice;
+    if (!row || row->takesConnectionType)
+        args << QString::number(connectionType);
+    if (!row || row->takesActiveFlag)
+        args << QString::number(activeFlag);
+    return args;
+}
+
+// The state of one routine run.
+struct FtpSession::Run {
+    const Routine &routine;
+    const RoutineCall &call;
+    std::unique_ptr<FtpClient> client;
+    QString root;
+    QStringList rootFolders;   // upper case
+    SessionOutcome outcome;
+};
+
+namespace {
+
+bool listed(const QStringList &upperNames, const char *name)
+{
+    return upperNames.contains(QString::fromLatin1(name).toUpper());
+}
+
+QStringList upperFolders(const QList<RemoteEntry> &entries)
+{
+    QStringList names;
+    for (const RemoteEntry &entry : entries) {
+        if (entry.isFolder())
+            names << entry.name.toUpper();
+    }
+    return names;
+}
+
+// "host:port" gives the port; a bare host (or an IPv6 address) none.
+std::pair<QString, int> splitHost(const QString &host)
+{
+    const QString trimmed = host.trimmed();
+    if (trimmed.count(QLatin1Char(':')) == 1) {
+        bool ok = false;
+        const int port = trimmed.section(QLatin1Char(':'), 1).toInt(&ok);
+        if (ok && port > 0 && port < 65536)
+            return {trimmed.section(QLatin1Char(':'), 0, 0), port};
+    }
+    return {trimmed, 0};
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+// The three-letter extension of a name, upper-cased, when its fourth-last character is "."; else empty.
+QString extension3(const QString &name)
+{
+    if (name.size() >= 4 && name.at(name.size() - 4) == QLatin1Char('.'))
+        return name.right(3).toUpper();
+    return {};
+}
+
+}  // namespace
+
+FtpSession::FtpSession(const TransmissionSettings &settings, Hooks hooks) : settings_(settings), hooks_(std::move(hooks))
+{
+}
+
+void FtpSession::say(const QString &text)
+{
+    if (hooks_.message)
+        hooks_.message(text);
+}
+
+void FtpSession::top(const QString &text)
+{
+    if (hooks_.routineLine)
+        hooks_.routineLine(text);
+}
+
+void FtpSession::log(const QString &text)
+{
+    if (hooks_.logLine)
+        hooks_.logLine(text);
+}
+
+QString FtpSession::hostFor(const Routine &routine, const RoutineCall &call) const
+{
+    const QString section = QString::fromLatin1(routine.section);
+    switch (routine.hostDefault) {
+    case HostDefault::Fixed:
+        return settings_.text(section, QStringLiteral("Host"));
+    case HostDefault::One:
+        return call.host.isEmpty() ? settings_.text(section, QStringLiteral("Host")) : call.host;
+    case HostDefault::PgpOrOther:
+        if (!call.host.isEmpty())
+            return call.host;
+        return settings_.text(section, call.connectionType == 4 ? QStringLiteral("PgpHost") : QStringLiteral("Host"));
+    case HostDefault::None:
+        break;
+    }
+    return call.host;
+}
+
+SessionOutcome FtpSession::run(const RoutineCall &call)
+{
+    cancel_ = false;
+    sentSoFar_ = false;
+    const Routine *routine = clearinghouses::routineNamed(call.routine);
+    if (!routine) {
+        say(QStringLiteral("There is no FTP routine %1.").arg(call.routine));
+        return {};
+    }
+    Run run{*routine, call, nullptr, {}, {}, {}};
+    if (!connectionOf(run))
+        return run.outcome;
+
+    top(QStringLiteral("Connecting."));
+    const platform::transfer::Result connected = run.client->connect();
+    if (!connected) {
+        say(connected.error);
+        return run.outcome;
+    }
+    run.root = rootOf(run);
+    if (run.root.isEmpty()) {
+        run.client->disconnect();
+        return run.outcome;
+    }
+    if (routine->listsRoot) {
+        top(QStringLiteral("Get root file list."));
+        QList<RemoteEntry> entries;
+        if (const auto listing = run.client->list(run.root, &entries); !listing)
+            log(listing.error);
+        run.rootFolders = upperFolders(entries);
+    }
+    if (routine->receiveFirst) {
+        receivePhase(run);
+        sendPhase(run);
+    } else {
+        sendPhase(run);
+        receivePhase(run);
+    }
+    run.client->disconnect();
+    if (!run.outcome.failedDownloads.isEmpty())
+        say(QStringLiteral("These reports could not be downloaded: %1").arg(run.outcome.failedDownloads.join(QStringLiteral(", "))));
+    return run.outcome;
+}
+
+// Host, port, protocol and the checks made before connecting. False (after a message) when the
+// session cannot start.
+bool FtpSession::connectionOf(Run &run)
+{
+    const Routine &routine = run.routine;
+    const RoutineCall &call = run.call;
+    const QString section = QString::fromLatin1(routine.section);
+    const QString type = QString::number(call.connectionType);
+    auto [host, port] = splitHost(hostFor(routine, call));
+    if (hooks_.caption) {
+        if (const QString caption = routine.caption(call.connectionType, host); !caption.isEmpty())
+            hooks_.caption(caption);
+    }
+    if (host.isEmpty()) {
+        say(QStringLiteral("No FTP server address is set for this clearinghouse: the file cannot be sent or "
+                           "reports fetched."));
+        return false;
+    }
+    const clearinghouses::ProtocolPort table = routine.connection(call.connectionType);
+    const int code = settings_.number(section, QStringLiteral("Protocol") + type).value_or(table.protocol);
+    const std::optional<connectionmodes::TransferMode> mode = connectionmodes::modeOfCode(code);
+    if (!mode) {
+        say(QStringLiteral("The protocol setting %1 of %2 is not known.").arg(code).arg(section));
+        return false;
+    }
+    if (!mode->encrypted && !routine.plainByTable(call.connectionType)) {
+        say(QStringLiteral("FTP without encryption is not allowed for %1 with this connection type.").arg(section));
+        return false;
+    }
+    if (port == 0)
+        port = settings_.number(section, QStringLiteral("Port") + type).value_or(table.port);
+
+    FtpClient::Settings s;
+    s.host = host;
+    s.port = port;
+    s.user = call.login;
+    s.password = call.password;
+    s.protocol = mode->protocol;
+    s.passive = routine.alwaysPassive || call.activeFlag != 1;
+    if (!s.passive && connectionmodes::isTls(s.protocol) && connectionmodes::activeTlsBroken()) {
+        top(QStringLiteral("Active mode FTP over SSL does not work with the transfer library of this system (libcurl "
+                           "%1); passive mode is used.")
+                .arg(connectionmodes::transferLibraryVersion()));
+        s.passive = true;
+    }
+    s.timeoutSeconds = routine.timeoutSeconds > 0 ? routine.timeoutSeconds : 120;
+    s.caFile = settings_.caFile();
+    s.knownHostsFile = settings_.knownHostsFile();
+    if (s.protocol == FtpClient::Protocol::Sftp)
+        s.privateKeyFile = settings_.privateKeyFile();
+    s.confirmHostKey = hooks_.confirmHostKey;
+    s.progress = [this](qint64 done, qint64 total) {
+        if (cancel_)
+            return false;
+        return hooks_.progress ? hooks_.progress(done, total) : true;
+    };
+    s.onReply = [this](const QString &line) { log(line); };
+    top(QStringLiteral("%1 to %2, port %3%4.")
+            .arg(QString::fromLatin1(mode->words), host)
+            .arg(port)
+            .arg(s.passive ? QString() : QStringLiteral(", active mode")));
+    if (!mode->encrypted)
+        top(QStringLiteral("This session is not encrypted: the login and the files travel in the clear."));
+    if (code == 4 && port == 21)
+        top(QStringLiteral("Implicit TLS on port 21: a server that expects explicit TLS there needs Protocol%1=3 in "
+                           "the section %2 of %3.")
+                .arg(type, section, QString::fromLatin1(TransmissionSettings::FileName)));
+    run.client = std::make_unique<FtpClient>(std::move(s));
+    return true;
+}
+
+QString FtpSession::rootOf(Run &run)
+{
+    const QString login = run.call.login;
+    switch (run.routine.root) {
+    case RootRule::Slash:
+        return QStringLiteral("/");
+    case RootRule::DotSlash:
+        return QStringLiteral("./");
+    case RootRule::CareVu: {
+        const QString hosts = settings_.text(QString::fromLatin1(run.routine.section), QStringLiteral("CareVuHosts"));
+        if (hosts.contains(QLatin1Char(';') + splitHost(hostFor(run.routine, run.call)).first + QLatin1Char(';')))
+            return QStringLiteral("/");
+        if (!platform::paths::isSafeComponent(login)) {
+            say(QStringLiteral("The submitter ID cannot be used as a folder name on the server."));
+            return {};
+        }
+        return QLatin1Char('/') + login + QLatin1Char('/') + login + QStringLiteral("_ftp/");
+    }
+    case RootRule::RealMed: {
+        const QString office = run.call.subOffice;
+        if (!platform::paths::isSafeComponent(login) || (!office.isEmpty() && !platform::paths::isSafeComponent(office))) {
+            say(QStringLiteral("The submitter ID or sub-office name cannot be used as a folder name on the server."));
+            return {};
+        }
+        return QLatin1Char('/') + login + QLatin1Char('/') + (office.isEmpty() ? QString() : office + QLatin1Char('/'));
+    }
+    }
+    return QStringLiteral("/");
+}
+
+bool FtpSession::sendPhase(Run &run)
+{
+    const RoutineCall &call = run.call;
+    const clearinghouses::SendRule &rule = run.routine.send;
+    if (call.fileName.isEmpty() || !run.client->isConnected() || cancel_)
+        return false;
+
+    QString folder = QString::fromLatin1(rule.uploadFolder);
+    if (!rule.byKind.empty()) {
+        const QString kind = call.claimKind.toUpper();
+        const clearinghouses::KindFolder *chosen = nullptr;
+        for (const clearinghouses::KindFolder &k : rule.byKind) {
+            if (kind == QLatin1String(k.kind))
+                chosen = &k;
+        }
+        if (!chosen)
+            return false;   // nothing is uploaded for another kind
+        QList<RemoteEntry> entries;
+        if (const auto listing = run.client->list(run.root + QString::fromLatin1(chosen->listFolder), &entries); !listing)
+            log(listing.error);
+        if (!listed(upperFolders(entries), chosen->mustList)) {
+            say(QString::fromLatin1(chosen->missingMessage));
+            return false;
+        }
+        folder = QString::fromLatin1(chosen->uploadFolder);
+    } else if (rule.mustList && !listed(run.rootFolders, rule.mustList)) {
+        say(QStringLiteral("The inbound directory could not be found on the server."));
+        return false;
+    }
+
+    top(QStringLiteral("Sending file ") + call.fileName);
+    const platform::transfer::Result uploaded = run.client->upload(call.fileName, joined(run.root, folder));
+    log(QStringLiteral("done.. %1 %2").arg(uploaded.code).arg(uploaded.error));
+    if (!uploaded) {
+        say(uploaded.error);
+        return false;
+    }
+    if (rule.renameToDropboxDat) {
+        const QString name = QFileInfo(call.fileName).fileName();
+        const QString newName = name.left(name.size() - 3) + QStringLiteral("dat");
+        const auto moved = run.client->rename(run.root + name, run.root + QStringLiteral("dropbox/") + newName);
+        if (!moved) {
+            say(moved.error);
+            return false;
+        }
+    }
+    run.outcome.sent = true;
+    sentSoFar_ = true;
+    if (run.routine.registers && hooks_.addFile)
+        hooks_.addFile(call.fileName, false);
+    return true;
+}
+
+void FtpSession::receivePhase(Run &run)
+{
+    const clearinghouses::ReceiveRule &rule = run.routine.receive;
+    const bool noFile = run.call.fileName.isEmpty();
+    const bool runs = rule.runs == RunsWhen::Always || (rule.runs == RunsWhen::NoFile && noFile)
+        || (rule.runs == RunsWhen::NoFileUnlessNoDownload && noFile && !hooks_.noDownload);
+    if (!runs)
+        return;
+    for (const clearinghouses::ReceiveFolder &folder : rule.folders) {
+        if (!run.client->isConnected() || cancel_)
+            return;
+        if (folder.lookup && !listed(run.rootFolders, folder.lookup)) {
+            if (folder.missingMessage)
+                say(QString::fromLatin1(folder.missingMessage));
+            continue;
+        }
+        const QString path = joined(run.root, QString::fromLatin1(folder.read));
+        if (!rule.twoLevel) {
+            fetchFolder(run, path);
+            continue;
+        }
+        QList<RemoteEntry> entries;
+        if (const auto listing = run.client->list(path, &entries); !listing) {
+            log(listing.error);
+            continue;
+        }
+        for (const QString &sub : upperFolders(entries)) {
+            if (!sub.startsWith(QLatin1Char('.')) && platform::paths::isSafeComponent(sub))
+                fetchFolder(run, joined(path, sub));
+        }
+    }
+}
+
+void FtpSession::fetchFolder(Run &run, const QString &folder)
+{
+    const clearinghouses::ReceiveRule &rule = run.routine.receive;
+    top(QStringLiteral("Get outbound file list."));
+    QList<RemoteEntry> entries;
+    if (const auto listing = run.client->list(folder, &entries); !listing) {
+        log(listing.error);
+        return;
+    }
+    top(QStringLiteral("Got list."));
+    for (const RemoteEntry &entry : std::as_const(entries)) {
+        if (cancel_ || !run.client->isConnected())
+            return;
+        const QString &name = entry.name;
+        if (entry.isFolder())
+            continue;
+        if (!platform::paths::isSafeComponent(name)) {
+            top(QStringLiteral("Skipped \"%1\": the name cannot be a local file name.").arg(name));
+            continue;
+        }
+        if ((rule.skipName && name.toUpper() == QLatin1String(rule.skipName))
+            || (rule.skipExtension && extension3(name) == QLatin1String(rule.skipExtension)))
+            continue;
+        top(QStringLiteral("Getting file ") + name);
+        const QString remote = joined(folder, name);
+        const platform::transfer::Result fetched = run.client->download(remote, run.call.localFolder);
+        const QString local = run.call.localFolder + name;
+        if (!fetched || !QFileInfo::exists(local)) {
+            log(fetched.error);
+            run.outcome.failedDownloads << name;
+            continue;
+        }
+        run.outcome.fileReceived = true;
+        ++run.outcome.receivedFiles;
+        platform::transfer::Result after{true, 0, 0, {}};
+        if (rule.after == AfterFetch::Delete)
+            after = run.client->remove(remote);
+        else if (rule.after == AfterFetch::Archive)
+            after = run.client->rename(remote, joined(folder, QStringLiteral("Archive/") + name));
+        if (!after)
+            log(after.error);
+        if (run.routine.registers && hooks_.addFile)
+            hooks_.addFile(local, true);
+    }
+}

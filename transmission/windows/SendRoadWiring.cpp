@@ -1,0 +1,57 @@
+#include "transmission/windows/SendRoadWiring.h"
+
+#include "platform/Prompter.h"
+#include "transmission/road/ReportFiling.h"
+#include "transmission/windows/TfrmFTPSetup.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+SendRoadWiring::SendRoadWiring(const RunValues &run, platform::Prompter &prompter, TfrmFTPSetup &frmFTPSetup,
+                               QWidget *window)
+    : run_(run),
+      prompter_(prompter),
+      frmFTPSetup_(frmFTPSetup),
+      settings_(TransmissionSettings::forProductFolder(run.productFolder)),
+      dialup_(window),
+      encryptor_(window),
+      downloads_([window](const QString &destination, const QString &file,
+                          const QString &passPhrase) { return decryptDownloadedFile(window, destination, file, passPhrase); },
+                 [&prompter](const QString &text) { prompter.showMessage(text); })
+{
+    if (run.reportsFolder.isEmpty())
+        return;
+    ReportsIndexHandoffs handoffs;
+    handoffs.decryptFiles = reportfiling::decryptHandoff(downloads_, run.workingFolder,
+                                                         [this] { return frmFTPSetup_.edtP->text(); });
+    try {
+        reports_.openFolder(run.reportsFolder);
+        index_ = std::make_unique<ReportsIndex>(reports_, run.reportsFolder, run.ClearinghouseCode, std::move(handoffs));
+        index_->SetupDB();
+    } catch (const platform::db::Error &error) {
+        index_.reset();
+        prompter.showMessage(error.message());
+    }
+}
+
+SendRoadWiring::~SendRoadWiring() = default;
+
+TfrmFtp::Services SendRoadWiring::ftpServices(TfrmProgress *frmProgress)
+{
+    TfrmFtp::Services services{settings_, prompter_, frmProgress, {}, {}};
+    if (index_)
+        services.addFile = reportfiling::registrar(*index_, [this](const QStringList &messages) {
+            for (const QString &message : messages)
+                prompter_.showMessage(message);
+        });
+    services.noDownload = [this] { return frmFTPSetup_.cbNoDownload->isChecked(); };
+    return services;
+}
+
+std::function<void(const QString &)> SendRoadWiring::eraExportSetter()
+{
+    return [this](const QString &folder) {
+        if (index_)
+            index_->setEraExportFolder(folder);
+    };
+}

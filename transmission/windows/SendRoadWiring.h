@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/data/RunValues.h"
+#include "platform/db/Connection.h"
+#include "reports/index/ReportsIndex.h"
+#include "transmission/dispatch/LibraryServices.h"
+#include "transmission/session/DownloadedFiles.h"
+#include "transmission/session/TransmissionSettings.h"
+#include "transmission/windows/TfrmFtp.h"
+
+#include <memory>
+
+class QWidget;
+class TfrmFTPSetup;
+
+namespace platform {
+class Prompter;
+}
+
+// What the program's send road is made of besides its windows: the transmission settings, the
+// reports index on the reports folder (where the sessions file what they send and fetch, decrypting
+// downloads with Connection Setup's pass phrase), and the dial-up and encryption libraries.
+class SendRoadWiring {
+public:
+    SendRoadWiring(const RunValues &run, platform::Prompter &prompter, TfrmFTPSetup &frmFTPSetup, QWidget *window);
+    ~SendRoadWiring();
+
+    const TransmissionSettings &settings() const { return settings_; }
+    DialupLibrary &dialup() { return dialup_; }
+    ClaimEncryptor &encryptor() { return encryptor_; }
+    TfrmFtp::Services ftpServices(TfrmProgress *frmProgress);
+    std::function<void(const QString &)> eraExportSetter();
+
+private:
+    const RunValues &run_;
+    platform::Prompter &prompter_;
+    TfrmFTPSetup &frmFTPSetup_;
+    TransmissionSettings settings_;
+    DialupExports dialup_;
+    EncryptExport encryptor_;
+    DownloadedFiles downloads_;
+    platform::db::Connection reports_;
+    std::unique_ptr<ReportsIndex> index_;
+};
