@@ -15,8 +15,6 @@ using namespace billingprovider;
 
 namespace {
 
-const QString kNoNpi = QStringLiteral("The Billing Provider does not have a NPI. It is required when sending NPI only claims.");
-
 // The professional group decision: a group NPI bills by the group unless the payer keeps a provider
 // with a PIN individual; NPI-only without a group NPI bills individually; the receiver's
 // "GroupPractice" overrides both when the options say so.

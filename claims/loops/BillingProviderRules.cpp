@@ -15,8 +15,6 @@ using namespace billingprovider;
 
 namespace {
 
-const QString kNoNpi = QStringLiteral("The Billing Provider does not have a NPI. It is required when sending NPI only claims.");
-
 // The payer ID of the newer layouts: the secondary claims payer ID on a secondary build, else the
 // primary one.
 QString rulePayerId(const BuildState &state, const Row &payer)

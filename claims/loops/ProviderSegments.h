@@ -25,6 +25,9 @@ bool isListEntry(const QString &qualifier, const QString &list);
 
 // An NPI counts only with exactly 10 characters.
 inline bool hasNpi(const QString &npi) { return npi.size() == 10; }
+
+// The message of an NPI-only build whose billing provider has no NPI, in every billing provider loop.
+inline const QString kNoNpi = QStringLiteral("The Billing Provider does not have a NPI. It is required when sending NPI only claims.");
 // A taxonomy code of 10 characters whose tenth is "X".
 bool isValidTaxonomy(const QString &code);
 // A tax ID or SSN as it is written: letters, digits and blanks.
