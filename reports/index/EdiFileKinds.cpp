@@ -44,6 +44,13 @@ QString kindOfName(const QString &upperName)
     return ext;
 }
 
+QString nameWithKind(const QString &upperName, const QString &kind)
+{
+    if (upperName.size() >= 4 && upperName.at(upperName.size() - 4) == QLatin1Char('.'))
+        return upperName.left(upperName.size() - 3) + kind;
+    return upperName + QLatin1Char('.') + kind;
+}
+
 bool isErrorFileName(const QString &upperName)
 {
     return upperName.startsWith(QLatin1String("ERROR."));

@@ -14,6 +14,10 @@ namespace reportsindex {
 // The row Type of transaction and sent files, and of every other registered file.
 constexpr int TypeTransaction = 5;
 constexpr int TypeReport = 10;
+// Rows of earlier versions and of the maintenance commands: 997 and ACK files registered again by the
+// recovery of lost files (and 997s kept as XML), and 835 remittances kept as XML documents.
+constexpr int TypeAcknowledgment = 8;
+constexpr int TypeRemittanceXml = 9;
 
 // A content probe: the file is of `kind` when one of its segments from the third up to segment
 // `lastLine` (counted from 1, as lines of the file stored one segment a line) is an ST whose ST01 is
@@ -33,6 +37,11 @@ const ContentProbe *probeContent(const QByteArray &text);
 // The kind a file name gives (upper-case name without folder): its three-letter extension, "EPS" for a
 // name without one that begins with "EPS", else empty.
 QString kindOfName(const QString &upperName);
+
+// The upper-case name with `kind` as its extension: the last three characters replaced when the name
+// has a three-letter extension, else "." and the kind appended ("X.TXT" gives "X.837", "CLAIMS" gives
+// "CLAIMS.837").
+QString nameWithKind(const QString &upperName, const QString &kind);
 
 // Whether a file whose name begins so is a clearinghouse error file, kept with ".ERR" appended.
 bool isErrorFileName(const QString &upperName);

@@ -52,6 +52,11 @@ std::optional<EdiFilesStore::Row> EdiFilesStore::find(const QString &fileName)
     q.bind(QStringLiteral(":fil"), fileName).exec();
     if (!q.next())
         return std::nullopt;
+    return rowAt(q);
+}
+
+EdiFilesStore::Row EdiFilesStore::rowAt(const Query &q)
+{
     Row row;
     row.fileName = q.text(QStringLiteral("FileName"));
     row.ext = q.text(QStringLiteral("EXT"));

@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace platform::db {
+class Query;
+}
+
 // The reports index ediFiles in the reports folder's database: one row per file sent or received,
 // keyed by the file's upper-case name; the file lies in the reports folder under that name.
 class EdiFilesStore {
@@ -31,6 +35,8 @@ public:
     void ensureTable();
 
     std::optional<Row> find(const QString &fileName);
+    // The row at which a query over all columns of ediFiles stands.
+    static Row rowAt(const platform::db::Query &query);
     // Deletes any row of that name (compared in upper case) and inserts `row`; the caller holds the
     // transaction that makes the two one unit. Throws platform::db::Error.
     void replace(const Row &row);

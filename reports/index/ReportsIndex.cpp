@@ -38,15 +38,6 @@ void check(bool done, const QString &error)
         throw StepFailed{error};
 }
 
-// The upper-case name with `kind` as its extension: the last three characters replaced when the name
-// has a three-letter extension, else "." and the kind appended.
-QString withKind(const QString &upperName, const QString &kind)
-{
-    if (upperName.size() >= 4 && upperName.at(upperName.size() - 4) == QLatin1Char('.'))
-        return upperName.left(upperName.size() - 3) + kind;
-    return upperName + QLatin1Char('.') + kind;
-}
-
 bool isInFolder(const QString &path, const QString &folder)
 {
     const QString canonical = QDir(folder).canonicalPath();
@@ -125,7 +116,7 @@ ReportsIndex::Outcome ReportsIndex::AddFile(const QString &fileName, bool printe
                             check(handoffs_.addRemittance(remittance, &error), error);
                         }
                     } else if (probe->renames && ext != kind) {
-                        rename(withKind(upperName, kind));
+                        rename(nameWithKind(upperName, kind));
                     }
                     ext = kind;
                 }
