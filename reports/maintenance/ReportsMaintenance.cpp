@@ -139,16 +139,15 @@ MaintenanceOutcome ReportsMaintenance::RecoverLostFiles()
         if (reportsmaintenance::isHousekeepingFile(name) || !platform::paths::isSafeComponent(name))
             continue;
         const QString upper = name.toUpper();
-        if (index.find(upper))
-            continue;
         // Rows name their file in upper case: a file found under another spelling takes that name,
         // unless a file already has it.
+        if (name != upper && QFileInfo::exists(reportsFolder_ + upper)) {
+            out.messages.append(QStringLiteral("%1 was not added to the reports: %2 is there too.").arg(name, upper));
+            continue;
+        }
+        if (index.find(upper))
+            continue;
         if (name != upper) {
-            if (QFileInfo::exists(reportsFolder_ + upper)) {
-                out.messages.append(
-                    QStringLiteral("%1 was not added to the reports: %2 is there too.").arg(name, upper));
-                continue;
-            }
             if (!QFile::rename(reportsFolder_ + name, reportsFolder_ + upper)) {
                 out.messages.append(QStringLiteral("Unable to rename %1 to %2.").arg(name, upper));
                 continue;

@@ -1,0 +1,58 @@
+#include "reports/maintenance/DisplayedFileTools.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace reportsmaintenance;
+
+// The ST of the second transaction set is 2-1; the SE carries its position within its set; the
+// envelope is not marked.
+TEST(DisplayedFileTools, AddSegmentPositionsCountsPerTransactionSet)
+{
+    const QStringList lines = {"ISA*00*x~", "GS*FA*A~", "ST*997*0001~", "AK1*HC*1~", "SE*3*0001~",
+                               "ST*997*0002~", "SE*2*0002~", "GE*2*1~", "IEA*1*1~"};
+    EXPECT_EQ(AddSegmentPositions(lines),
+              QStringList({"ISA*00*x~", "GS*FA*A~", "ST*997*0001~  1-1", "AK1*HC*1~  1-2", "SE*3*0001~  1-3",
+                           "ST*997*0002~  2-1", "SE*2*0002~  2-2", "GE*2*1~", "IEA*1*1~"}));
+    const QStringList report = {"Patient: X", "ST*997"};
+    EXPECT_EQ(AddSegmentPositions(report), report);
+}
+
+TEST(DisplayedFileTools, WhichReportsAreX12)
+{
+    struct Case {
+        const char *ext;
+        const char *firstLine;
+        bool strip;
+    };
+    for (const Case &c : {Case{"997", "", true}, Case{"TA1", "x", true}, Case{"RSP", "ISA*00", false},
+                          Case{"", "ISA*00", true}, Case{"", "Report", false}, Case{"97", "", false}}) {
+        EXPECT_EQ(qualifiesForStripCRLF(c.ext, c.firstLine), c.strip) << c.ext << " " << c.firstLine;
+    }
+    EXPECT_TRUE(isX12Kind("271"));
+    EXPECT_FALSE(isX12Kind(""));
+}
+
+// Group control numbers name sent claim files only when they are digits.
+TEST(DisplayedFileTools, SentClaimFilesOf997)
+{
+    const QByteArray text = "ISA*00*x*:~\nGS*FA~\nST*997*1~\nAK1*HC*1234~\nAK1*HC*../../etc/passwd~\n"
+                            "AK1*HS*55~\nAK1*HC*000789~\n";
+    QStringList refused;
+    EXPECT_EQ(SentClaimFilesOf997(text, &refused), QStringList({"1234.837", "000789.837"}));
+    EXPECT_EQ(refused, QStringList{"../../etc/passwd"});
+    EXPECT_TRUE(SentClaimFilesOf997("ISA*00~\nAK1*HS*1~\n").isEmpty());
+}
+
+TEST(DisplayedFileTools, CopyForDecryption)
+{
+    testsupport::TempDir reports, work;
+    testsupport::writeFile(reports.file("R.PGP"), "-----BEGIN PGP MESSAGE-----\nabc\n");
+    EXPECT_EQ(CopyForDecryption("plain text", reports.path(), "R.PGP", work.path() + "sub/"),
+              "This file does not appear to be a PGP Encrypted File");
+    EXPECT_EQ(CopyForDecryption("-----BEGIN PGP MESSAGE-----", reports.path(), "R.PGP", work.path() + "sub/"),
+              "Reopen the Post Transmit Window to view the decrypted file.");
+    EXPECT_EQ(testsupport::readFile(work.file("sub/R.PGP")), "-----BEGIN PGP MESSAGE-----\nabc\n");
+    EXPECT_TRUE(QFile::exists(reports.file("R.PGP")));
+}
