@@ -106,9 +106,8 @@ void writeMessage(ConvertedReport &report, const DelimitedRecord &r)
         report.add("  " + chunk);
 }
 
-}  // namespace
-
-ConvertedReport ConvertIBR(const ReportLines &lines)
+// The IBR layout; a CSR report has the same batch, payer and claim records but no messages.
+ConvertedReport convertIbrLayout(const ReportLines &lines, bool withMessages)
 {
     ConvertedReport report;
     for (const auto &line : lines) {
@@ -119,10 +118,22 @@ ConvertedReport ConvertIBR(const ReportLines &lines)
             writePayer(report, r);
         else if (r.type() == "3")
             writeClaim(report, r);
-        else if (r.type() == "3e")
+        else if (r.type() == "3e" && withMessages)
             writeMessage(report, r);
     }
     return report;
+}
+
+}  // namespace
+
+ConvertedReport ConvertIBR(const ReportLines &lines)
+{
+    return convertIbrLayout(lines, true);
+}
+
+ConvertedReport ConvertCSR(const ReportLines &lines)
+{
+    return convertIbrLayout(lines, false);
 }
 
 }  // namespace reports

@@ -17,6 +17,9 @@ ConvertedReport Convert27S(const ReportLines &lines, std::string_view clearingho
 ConvertedReport ConvertEBR(const ReportLines &lines);
 ConvertedReport ConvertIBR(const ReportLines &lines);
 ConvertedReport ConvertDPR(const ReportLines &lines);
+// Availity's claim status summary (CSR): the batch, payer and claim records of the IBR layout. The
+// reports window shows CSR files as they are; this is the rendering for a caller that offers one.
+ConvertedReport ConvertCSR(const ReportLines &lines);
 // Practice Insight's response report (RSP or INS).
 ConvertedReport ConvertRSPpi(const ReportLines &lines);
 

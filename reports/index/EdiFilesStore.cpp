@@ -71,11 +71,16 @@ EdiFilesStore::Row EdiFilesStore::rowAt(const Query &q)
     return row;
 }
 
+int EdiFilesStore::remove(const QString &fileName)
+{
+    Query q(db_, QStringLiteral("DELETE FROM \"ediFiles\" WHERE UPPER(\"FileName\") = :fil"));
+    q.bind(QStringLiteral(":fil"), fileName.toUpper()).exec();
+    return q.rowsAffected();
+}
+
 void EdiFilesStore::replace(const Row &row)
 {
-    Query(db_, QStringLiteral("DELETE FROM \"ediFiles\" WHERE UPPER(\"FileName\") = :fil"))
-        .bind(QStringLiteral(":fil"), row.fileName.toUpper())
-        .exec();
+    remove(row.fileName);
     Query(db_, QStringLiteral("INSERT INTO \"ediFiles\" (\"FileName\", \"EXT\", \"Type\", \"Date\", \"Printed\", "
                               "\"Processed\", \"APPLIED\", \"PAYERNAME\", \"CHECK\", \"AMOUNT\") "
                               "VALUES (:fname, :exte, :typ, :dat, :prnted, :proc, :app, :paynam, :chk, :amt)"))

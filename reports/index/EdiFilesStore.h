@@ -40,6 +40,8 @@ public:
     // Deletes any row of that name (compared in upper case) and inserts `row`; the caller holds the
     // transaction that makes the two one unit. Throws platform::db::Error.
     void replace(const Row &row);
+    // Deletes the row of that name, compared in upper case; returns the rows deleted.
+    int remove(const QString &fileName);
 
 private:
     platform::db::Connection &db_;

@@ -1,6 +1,7 @@
 #include "reports/index/ReportFileMoves.h"
 
 #include "platform/Paths.h"
+#include "x12/X12Normalize.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,29 @@ bool moveReplacing(const QString &from, const QString &to, QString *error)
         return false;
     }
     return true;
+}
+
+bool normaliseX12File(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Unable to read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    const std::optional<QByteArray> normalised = x12::NormalizeInterchange(text);
+    if (!normalised || *normalised == text)
+        return true;
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QString why;
+    if (!platform::paths::writeFileAtomically(path, *normalised, &why)) {
+        if (error)
+            *error = QStringLiteral("Unable to rewrite %1: %2").arg(path, why);
+        return false;
+    }
+    return setModified(path, modified, error);
 }
 
 }  // namespace reportsindex

@@ -1,7 +1,7 @@
 #pragma once
 
 // File moves of the reports index: a move replaces a file of the target's name and keeps the
-// modification date, also across file systems.
+// modification date, also across file systems; and the one rewrite of a stored X12 file.
 
 #include <QDateTime>
 #include <QString>
@@ -14,5 +14,9 @@ bool moveReplacing(const QString &from, const QString &to, QString *error);
 bool copyReplacing(const QString &from, const QString &to, QString *error);
 // Sets the file's modification date.
 bool setModified(const QString &path, const QDateTime &when, QString *error);
+// Rewrites an X12 file one segment per line (read in any layout with the separators of its own
+// header), keeping its modification date. A file that does not read as X12 to its end stays as it is.
+// Returns false with `error` when the file could not be read or replaced.
+bool normaliseX12File(const QString &path, QString *error);
 
 }  // namespace reportsindex

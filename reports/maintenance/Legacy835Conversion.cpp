@@ -83,7 +83,7 @@ void ReportsMaintenance::convertLegacyRemittance(const ReportsMaintenanceStore::
             return;
         }
     }
-    store_.deleteRow(row.fileName);
+    EdiFilesStore(db_).remove(row.fileName);
     ++out.changed;
 }
 

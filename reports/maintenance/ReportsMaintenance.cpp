@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "reports/index/EdiFileKinds.h"
+#include "reports/index/ReportFileMoves.h"
 #include "reports/maintenance/ReportsFolderFiles.h"
 
 #include <QFile>
@@ -65,7 +66,7 @@ bool ReportsMaintenance::removeReport(const ReportsMaintenanceStore::Row &row, Q
         return false;
     }
     platform::db::Transaction unit(db_);
-    store_.deleteRow(row.fileName);
+    EdiFilesStore(db_).remove(row.fileName);
     QFile file(path);
     if (file.exists() && !file.remove()) {
         messages.append(QStringLiteral("Unable to delete %1: %2").arg(path, file.errorString()));
@@ -102,7 +103,7 @@ MaintenanceOutcome ReportsMaintenance::FixBrokenLinks()
     for (const auto &row : store_.allRows()) {
         const QString path = reportPath(reportsFolder_, row.fileName);
         if (path.isEmpty() || !QFileInfo(path).isFile())
-            out.changed += store_.deleteRow(row.fileName);
+            out.changed += EdiFilesStore(db_).remove(row.fileName);
     }
     return out;
 }
@@ -122,7 +123,7 @@ MaintenanceOutcome ReportsMaintenance::FixFileExtensions()
         const QString path = reportPath(reportsFolder_, row.fileName);
         QString error;
         if (remittance && !path.isEmpty() && QFileInfo(path).isFile()
-            && !reportsmaintenance::normaliseX12File(path, &error))
+            && !reportsindex::normaliseX12File(path, &error))
             out.messages.append(error);
     }
     return out;

@@ -53,13 +53,6 @@ std::vector<ReportsMaintenanceStore::Row> ReportsMaintenanceStore::rowsWithoutEx
                 {QString(QLatin1String(""))});
 }
 
-int ReportsMaintenanceStore::deleteRow(const QString &fileName)
-{
-    Query q(db_, QStringLiteral("DELETE FROM \"ediFiles\" WHERE UPPER(\"FileName\") = :fil"));
-    q.bind(QStringLiteral(":fil"), fileName.toUpper()).exec();
-    return q.rowsAffected();
-}
-
 void ReportsMaintenanceStore::setKind(const QString &fileName, const QString &ext, int type)
 {
     Query(db_, QStringLiteral("UPDATE \"ediFiles\" SET \"EXT\" = :ex, \"Type\" = :typ WHERE \"FileName\" = :fil"))

@@ -8,7 +8,7 @@
 #include <vector>
 
 // What the maintenance commands read and change in the reports index (ediFiles), besides what
-// EdiFilesStore holds: rows of one kind, rows without a kind, the kind of a row, deleting rows, and
+// EdiFilesStore holds: rows of one kind, rows without a kind, the kind of a row, and
 // packing the table. Every value is a bound parameter. Throws platform::db::Error.
 class ReportsMaintenanceStore {
 public:
@@ -25,8 +25,6 @@ public:
     // The rows whose EXT is empty or null.
     std::vector<Row> rowsWithoutExt();
 
-    // Deletes the row of that name, compared in upper case. Returns the rows deleted.
-    int deleteRow(const QString &fileName);
     // Sets EXT and Type of the row of exactly that name.
     void setKind(const QString &fileName, const QString &ext, int type);
     // Gives every row of (`fromType`, `ext`) the Type `toType`; returns the rows changed.

@@ -95,6 +95,23 @@ TEST(ReportConverters, DisplayChoice)
         EXPECT_EQ(DisplayConverterFor(c.ext, c.clearinghouse) != nullptr, c.converted) << c.ext << " " << c.clearinghouse;
 }
 
+// A CSR report is rendered as its IBR records without the message records.
+TEST(ReportConverters, CsrIsTheIbrLayoutWithoutMessages)
+{
+    const ReportLines lines = fixtureLines("initial.ibr");
+    ReportLines withoutMessages;
+    for (const auto &line : lines) {
+        if (line.rfind("3e|", 0) != 0)
+            withoutMessages.push_back(line);
+    }
+    ASSERT_LT(withoutMessages.size(), lines.size());
+    const ConvertedReport csr = ConvertCSR(lines);
+    const ConvertedReport ibr = ConvertIBR(withoutMessages);
+    EXPECT_TRUE(csr.lines == ibr.lines) << testsupport::FirstDifference(csr.lines, ibr.lines);
+    EXPECT_EQ(csr.colour, ReportColour::Red);
+    EXPECT_NE(ConvertIBR(lines).lines, csr.lines);
+}
+
 // Damaged or cut-off reports come out as text, whatever their state; nothing reads past an element list.
 TEST(ReportConverters, DamagedInputGivesText)
 {
@@ -103,6 +120,6 @@ TEST(ReportConverters, DamagedInputGivesText)
                               "1|", "2|", "3|", "3e|", "3c|", "CST|", "DPR|", "|", "||||", "ACK*", "ACK*1*2*3*4*5*6*7*"};
     for (const auto *code : {"TMHP", "GENERIC"})
         EXPECT_FALSE(Convert27S(damaged, code).lines.empty());
-    for (auto convert : {Convert997, ConvertEBR, ConvertIBR, ConvertDPR, ConvertRSPpi})
+    for (auto convert : {Convert997, ConvertEBR, ConvertIBR, ConvertCSR, ConvertDPR, ConvertRSPpi})
         EXPECT_FALSE(convert(damaged).lines.empty());
 }
