@@ -2,6 +2,7 @@
 
 #include "platform/Money.h"
 #include "remittance/era/Era835Reader.h"
+#include "reports/converters/Era835Splitter.h"
 #include "reports/converters/Era835XmlText.h"
 #include "reports/converters/Era835XmlWriter.h"
 #include "reports/converters/ReportConverters.h"
@@ -57,6 +58,7 @@ int ClearinghouseReports(const std::uint8_t *data, std::size_t size)
     const reports::ReportLines input = lines(data, size);
     reports::ConvertEBR(input);
     reports::ConvertIBR(input);
+    reports::ConvertCSR(input);
     reports::ConvertDPR(input);
     reports::ConvertRSPpi(input);
     return 0;
@@ -71,6 +73,7 @@ int Era835Xml(const std::uint8_t *data, std::size_t size)
     } catch (const std::runtime_error &) {
     }
     reports::Convert835XMLtoTXT(QString::fromUtf8(bytes(data, size)));
+    reports::Split835ByTransaction(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     return 0;
 }
 
