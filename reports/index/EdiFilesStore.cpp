@@ -52,10 +52,10 @@ std::optional<EdiFilesStore::Row> EdiFilesStore::find(const QString &fileName)
     q.bind(QStringLiteral(":fil"), fileName).exec();
     if (!q.next())
         return std::nullopt;
-    return rowAt(q);
+    return rowOf(q);
 }
 
-EdiFilesStore::Row EdiFilesStore::rowAt(const Query &q)
+EdiFilesStore::Row EdiFilesStore::rowOf(const Query &q)
 {
     Row row;
     row.fileName = q.text(QStringLiteral("FileName"));
@@ -71,16 +71,11 @@ EdiFilesStore::Row EdiFilesStore::rowAt(const Query &q)
     return row;
 }
 
-int EdiFilesStore::remove(const QString &fileName)
-{
-    Query q(db_, QStringLiteral("DELETE FROM \"ediFiles\" WHERE UPPER(\"FileName\") = :fil"));
-    q.bind(QStringLiteral(":fil"), fileName.toUpper()).exec();
-    return q.rowsAffected();
-}
-
 void EdiFilesStore::replace(const Row &row)
 {
-    remove(row.fileName);
+    Query(db_, QStringLiteral("DELETE FROM \"ediFiles\" WHERE UPPER(\"FileName\") = :fil"))
+        .bind(QStringLiteral(":fil"), row.fileName.toUpper())
+        .exec();
     Query(db_, QStringLiteral("INSERT INTO \"ediFiles\" (\"FileName\", \"EXT\", \"Type\", \"Date\", \"Printed\", "
                               "\"Processed\", \"APPLIED\", \"PAYERNAME\", \"CHECK\", \"AMOUNT\") "
                               "VALUES (:fname, :exte, :typ, :dat, :prnted, :proc, :app, :paynam, :chk, :amt)"))
@@ -95,4 +90,11 @@ void EdiFilesStore::replace(const Row &row)
         .bind(QStringLiteral(":chk"), row.check)
         .bind(QStringLiteral(":amt"), row.amount)
         .exec();
+}
+
+int EdiFilesStore::remove(const QString &fileName)
+{
+    Query q(db_, QStringLiteral("DELETE FROM \"ediFiles\" WHERE UPPER(\"FileName\") = :fil"));
+    q.bind(QStringLiteral(":fil"), fileName.toUpper()).exec();
+    return q.rowsAffected();
 }

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
-
-namespace platform::db {
-class Query;
-}
 
 // The reports index ediFiles in the reports folder's database: one row per file sent or received,
 // keyed by the file's upper-case name; the file lies in the reports folder under that name.
@@ -35,8 +32,8 @@ public:
     void ensureTable();
 
     std::optional<Row> find(const QString &fileName);
-    // The row at which a query over all columns of ediFiles stands.
-    static Row rowAt(const platform::db::Query &query);
+    // The row at the query's current position (a statement that selects every column of ediFiles).
+    static Row rowOf(const platform::db::Query &query);
     // Deletes any row of that name (compared in upper case) and inserts `row`; the caller holds the
     // transaction that makes the two one unit. Throws platform::db::Error.
     void replace(const Row &row);

@@ -1,9 +1,7 @@
 #include "reports/maintenance/DisplayedFileTools.h"
 
-#include "platform/Paths.h"
 #include "reports/index/ReportFileMoves.h"
 #include "reports/maintenance/ReportsFolderFiles.h"
-#include "x12/X12Split.h"
 
 #include <QDir>
 
@@ -14,11 +12,6 @@ namespace {
 bool startsSegment(const QString &line, const char *id, QChar separator)
 {
     return line.startsWith(QLatin1String(id) + separator);
-}
-
-bool isDigits(const std::string &text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -53,30 +46,6 @@ bool isX12Kind(const QString &ext)
 bool qualifiesForStripCRLF(const QString &ext, const QString &firstDisplayedLine)
 {
     return isX12Kind(ext) || (ext.isEmpty() && firstDisplayedLine.startsWith(QLatin1String("ISA")));
-}
-
-QStringList SentClaimFilesOf997(const QByteArray &text, QStringList *refused)
-{
-    QStringList names;
-    if (!text.contains("AK1*HC*"))
-        return names;
-    std::string element(1, '*');
-    std::string terminator(1, '~');
-    for (const QByteArray &raw : text.split('\n')) {
-        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-        if (line.startsWith("ISA") && line.size() > 3) {
-            element.assign(1, line.at(3));
-            terminator.assign(1, line.back());
-        } else if (line.startsWith("AK1*HC*")) {
-            const auto elements = x12::SplitByString(line.toStdString(), element, terminator);
-            const std::string control = elements.size() > 2 ? elements[2] : std::string();
-            if (isDigits(control))
-                names.append(QString::fromStdString(control) + QStringLiteral(".837"));
-            else if (refused)
-                refused->append(QString::fromStdString(control));
-        }
-    }
-    return names;
 }
 
 QString CopyForDecryption(const QString &displayedText, const QString &reportsFolder, const QString &fileName,

@@ -1,10 +1,9 @@
 #pragma once
 
 // The X12 touch-ups of the reports window's Tools menu, on the displayed text or the selected report's
-// file: segment positions, which reports may be stripped or normalised, the sent claim files a 997
-// answers, and handing an encrypted report back for decryption.
+// file: segment positions, which reports may be stripped or normalised, and handing an encrypted report
+// back for decryption. The file rewrites themselves are x12::StripCRLFFromFile and NormalizeANSIFile.
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -20,10 +19,6 @@ QStringList AddSegmentPositions(const QStringList &lines);
 bool isX12Kind(const QString &ext);
 // Whether "Strip CRLF" applies: an X12 kind, or no kind and a displayed text that begins with "ISA".
 bool qualifiesForStripCRLF(const QString &ext, const QString &firstDisplayedLine);
-
-// The sent claim files that the 997 text answers: for each AK1*HC its group control number + ".837".
-// Only a control number of digits names a file; others are listed in `refused`.
-QStringList SentClaimFilesOf997(const QByteArray &text, QStringList *refused = nullptr);
 
 // "Decrypt": copies the report from the reports folder into the working folder, where the next opening
 // of the reports window decrypts and registers it again. Returns the message to show.

@@ -2,7 +2,6 @@
 
 #include "core/routines/Corvessa.h"
 #include "platform/Paths.h"
-#include "platform/db/Query.h"
 #include "reports/index/EdiFileKinds.h"
 #include "reports/index/EdiFilesStore.h"
 #include "reports/index/ReportFileMoves.h"

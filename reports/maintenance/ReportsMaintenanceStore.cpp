@@ -27,7 +27,7 @@ std::vector<ReportsMaintenanceStore::Row> ReportsMaintenanceStore::rows(const QS
     q.exec();
     std::vector<Row> out;
     while (q.next())
-        out.push_back(EdiFilesStore::rowAt(q));
+        out.push_back(EdiFilesStore::rowOf(q));
     return out;
 }
 

@@ -82,14 +82,6 @@ void MaintenanceCommands::ConvertLegacyDB(const QString &dataFolder)
     run([&] { return LegacyReportsConversion(s_.reports, s_.reportsFolder, s_.submitterId).ConvertDB(dataFolder, s_.progress); });
 }
 
-void MaintenanceCommands::AddAllToClaimsTracker(const ClaimsTrackerFeed::TrackFile &trackFile)
-{
-    run([&] {
-        ReportsMaintenanceStore store(s_.reports);
-        return ClaimsTrackerFeed(store, s_.reportsFolder, s_.clearinghouseCode).AddAll(trackFile);
-    });
-}
-
 QString ShowEra835XmlText(TfrmOutput &output, const QString &xmlPath)
 {
     const std::optional<reports::ReportLines> lines = reports::Era835XmlTextOfFile(xmlPath);

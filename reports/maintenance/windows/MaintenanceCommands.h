@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/db/Connection.h"
-#include "reports/maintenance/ClaimsTrackerFeed.h"
 #include "reports/maintenance/RemittanceListHooks.h"
 
 #include <QString>
@@ -20,7 +19,6 @@ public:
     struct Session {
         platform::db::Connection &reports;   // the reports folder's tables
         QString reportsFolder;
-        QString clearinghouseCode;
         QString submitterId;
         const platform::Clock &clock;
         platform::Prompter &prompter;
@@ -44,8 +42,6 @@ public:
     void ConvertLegacy835s(int days, const RemittanceListHooks &hooks);
     // "Convert Legacy DB" on the practice's data folder.
     void ConvertLegacyDB(const QString &dataFolder);
-    // "Add All to Claims Tracker".
-    void AddAllToClaimsTracker(const ClaimsTrackerFeed::TrackFile &trackFile);
 
 private:
     // Runs a command, shows what it could not do and, when given, the closing message (also after a failure).

@@ -34,17 +34,6 @@ TEST(DisplayedFileTools, WhichReportsAreX12)
     EXPECT_FALSE(isX12Kind(""));
 }
 
-// Group control numbers name sent claim files only when they are digits.
-TEST(DisplayedFileTools, SentClaimFilesOf997)
-{
-    const QByteArray text = "ISA*00*x*:~\nGS*FA~\nST*997*1~\nAK1*HC*1234~\nAK1*HC*../../etc/passwd~\n"
-                            "AK1*HS*55~\nAK1*HC*000789~\n";
-    QStringList refused;
-    EXPECT_EQ(SentClaimFilesOf997(text, &refused), QStringList({"1234.837", "000789.837"}));
-    EXPECT_EQ(refused, QStringList{"../../etc/passwd"});
-    EXPECT_TRUE(SentClaimFilesOf997("ISA*00~\nAK1*HS*1~\n").isEmpty());
-}
-
 TEST(DisplayedFileTools, CopyForDecryption)
 {
     testsupport::TempDir reports, work;

@@ -1,4 +1,3 @@
-#include "reports/maintenance/ClaimsTrackerFeed.h"
 #include "reports/maintenance/LegacyReportsConversion.h"
 #include "reports/maintenance/ReportsMaintenance.h"
 
@@ -106,39 +105,6 @@ TEST(LegacyConversion, Legacy835NeverDropsAFileTheListDoesNotHold)
     EXPECT_EQ(out.messages.size(), 2);
     EXPECT_EQ(f.content("SAME.835"), Interchange("835"));
     EXPECT_TRUE(f.row("SAME.835"));
-}
-
-// The tracker gets the claim files first, then the acknowledgments, the clearinghouse's reports and the
-// old 835 rows, as full paths.
-TEST(LegacyConversion, AddAllToClaimsTrackerFeedsInOrder)
-{
-    ReportsFolderFixture f;
-    f.addRow("C.997", "997", TypeAcknowledgment);
-    f.addRow("A.837", "837", TypeTransaction);
-    f.addRow("D.IBR", "IBR", TypeReport);
-    f.addRow("E.EBR", "EBR", TypeReport);
-    f.addRow("F.DPR", "DPR", TypeReport);
-    f.addRow("G.835", "835", TypeTransaction);
-    f.addRow("H.RSP", "RSP", TypeReport);
-    f.addRow("I.997", "997", TypeReport);
-
-    struct Case {
-        const char *clearinghouse;
-        QStringList fed;
-    };
-    for (const Case &c : {Case{"AVAILITY", {"A.837", "C.997", "D.IBR", "E.EBR", "F.DPR", "G.835"}},
-                          Case{"CAREVU", {"A.837", "C.997", "G.835", "H.RSP"}},
-                          Case{"ZIRMED", {"A.837", "C.997", "G.835"}}}) {
-        SCOPED_TRACE(c.clearinghouse);
-        ReportsMaintenanceStore store(f.db);
-        QStringList fed;
-        const MaintenanceOutcome out = ClaimsTrackerFeed(store, f.folder(), c.clearinghouse).AddAll([&](const QString &path) {
-            EXPECT_TRUE(path.startsWith(f.folder()));
-            fed.append(QFileInfo(path).fileName());
-        });
-        EXPECT_EQ(fed, c.fed);
-        EXPECT_EQ(out.changed, c.fed.size());
-    }
 }
 
 namespace {

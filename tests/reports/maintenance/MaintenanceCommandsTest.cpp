@@ -15,7 +15,7 @@ namespace {
 
 struct Commands : ReportsFolderFixture {
     testsupport::ScriptedPrompter prompter;
-    MaintenanceCommands commands{{db, folder(), "AVAILITY", "SUB1", clock, prompter, nullptr}};
+    MaintenanceCommands commands{{db, folder(), "SUB1", clock, prompter, nullptr}};
 };
 
 }  // namespace
