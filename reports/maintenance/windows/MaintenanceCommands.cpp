@@ -3,9 +3,13 @@
 #include "core/windows/TfrmOutput.h"
 #include "reports/converters/Era835XmlFiles.h"
 #include "reports/converters/Era835XmlText.h"
+#include "x12/X12Normalize.h"
+#include "reports/maintenance/DisplayedFileTools.h"
 #include "reports/maintenance/LegacyReportsConversion.h"
+#include "reports/maintenance/ReportsFolderFiles.h"
 #include "reports/maintenance/ReportsMaintenance.h"
 
+#include <QFile>
 #include <QTextEdit>
 
 #include <exception>
@@ -80,6 +84,53 @@ void MaintenanceCommands::ConvertLegacy835s(int days, const RemittanceListHooks 
 void MaintenanceCommands::ConvertLegacyDB(const QString &dataFolder)
 {
     run([&] { return LegacyReportsConversion(s_.reports, s_.reportsFolder, s_.submitterId).ConvertDB(dataFolder, s_.progress); });
+}
+
+std::optional<QStringList> MaintenanceCommands::rewritten(const QString &fileName,
+                                                          bool (*rewrite)(const QString &, QString *))
+{
+    const QString path = reportsmaintenance::reportPath(s_.reportsFolder, fileName);
+    QString error;
+    QFile file(path);
+    if (path.isEmpty() || !file.exists()) {
+        s_.prompter.showMessage(QStringLiteral("Could not find ") + s_.reportsFolder + fileName);
+        return std::nullopt;
+    }
+    if (!rewrite(path, &error) || !file.open(QIODevice::ReadOnly)) {
+        s_.prompter.showMessage(error.isEmpty() ? file.errorString() : error, platform::Prompter::Icon::Warning);
+        return std::nullopt;
+    }
+    QStringList lines;
+    for (const std::string &line : reports::ReportLinesFromText(file.readAll().toStdString()))
+        lines.append(QString::fromStdString(line));
+    return lines;
+}
+
+std::optional<QStringList> MaintenanceCommands::StripCRLF(const QString &fileName, const QString &ext,
+                                                          const QStringList &displayed)
+{
+    if (!s_.prompter.askYesNo(QStringLiteral("Are you sure?")))
+        return std::nullopt;
+    if (!reportsmaintenance::qualifiesForStripCRLF(ext, displayed.value(0)))
+        return std::nullopt;
+    return rewritten(fileName, [](const QString &path, QString *error) { return x12::StripCRLFFromFile(path, error); });
+}
+
+std::optional<QStringList> MaintenanceCommands::NormalizeAnsiFile(const QString &fileName, const QString &ext,
+                                                                  bool unpaddedHeader)
+{
+    if (!reportsmaintenance::isX12Kind(ext))
+        return std::nullopt;
+    if (unpaddedHeader)
+        return rewritten(fileName, [](const QString &path, QString *error) { return x12::NormalizeANSIFile2(path, error); });
+    return rewritten(fileName, [](const QString &path, QString *error) { return x12::NormalizeANSIFile(path, error); });
+}
+
+bool MaintenanceCommands::Decrypt(const QString &displayedText, const QString &fileName, const QString &workingFolder)
+{
+    const QString message = reportsmaintenance::CopyForDecryption(displayedText, s_.reportsFolder, fileName, workingFolder);
+    s_.prompter.showMessage(message);
+    return message == QLatin1String("Reopen the Post Transmit Window to view the decrypted file.");
 }
 
 QString ShowEra835XmlText(TfrmOutput &output, const QString &xmlPath)

@@ -7,13 +7,16 @@
 #include "reports/maintenance/RemittanceListHooks.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class TfrmOutput;
 
 // The maintenance and conversion commands of the reports window's Tools menu as the user meets them:
 // each runs its command on the reports folder, tells the user what could not be done, and ends with the
-// message the command ends with. The reports window calls one per menu item; none of them touches the
-// displayed report.
+// message the command ends with. The reports window calls one per menu item; the X12 touch-ups of the
+// selected report give back the text the window displays next.
 class MaintenanceCommands {
 public:
     struct Session {
@@ -43,10 +46,23 @@ public:
     // "Convert Legacy DB" on the practice's data folder.
     void ConvertLegacyDB(const QString &dataFolder);
 
+    // "Strip CRLF" on the selected report (`fileName`, its kind `ext`, the lines displayed): after
+    // "Are you sure?", an X12 report loses every CR and LF. The file's new text, or nothing when the
+    // answer was No, the report is no X12 or the file could not be rewritten (then the user is told).
+    std::optional<QStringList> StripCRLF(const QString &fileName, const QString &ext, const QStringList &displayed);
+    // "Normalize ANSI File" ("New Normalize" with `unpaddedHeader`): an X12 report rewritten one segment
+    // a line; its new text, or nothing.
+    std::optional<QStringList> NormalizeAnsiFile(const QString &fileName, const QString &ext, bool unpaddedHeader = false);
+    // "Decrypt": an encrypted report goes back to `workingFolder`, where the next opening decrypts it.
+    // True when the reports window is to close for that.
+    bool Decrypt(const QString &displayedText, const QString &fileName, const QString &workingFolder);
+
 private:
     // Runs a command, shows what it could not do and, when given, the closing message (also after a failure).
     template <typename Command>
     void run(Command command, const QString &closing = {});
+    // The file's lines after `rewrite` succeeded on it.
+    std::optional<QStringList> rewritten(const QString &fileName, bool (*rewrite)(const QString &, QString *));
 
     Session s_;
 };
