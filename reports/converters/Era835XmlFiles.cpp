@@ -45,6 +45,11 @@ Era835XmlFiles::Written Era835XmlFiles::Convert835toXML(const QString &path835)
 {
     Written out;
     out.xmlPath = reportsFolder_ + xmlNameOf(path835);
+    if (QFileInfo(out.xmlPath).canonicalFilePath() == QFileInfo(path835).canonicalFilePath()
+        && QFileInfo::exists(path835)) {
+        out.message = QStringLiteral("The 835 file %1 already has the name of its XML document.").arg(path835);
+        return out;
+    }
     const std::optional<QByteArray> text = readAll(path835, &out.message);
     if (!text)
         return out;

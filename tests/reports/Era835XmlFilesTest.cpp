@@ -109,6 +109,11 @@ TEST(Era835XmlFiles, Convert835toXmlRefusesWhatIsNoRemittance)
     EXPECT_FALSE(QFile::exists(f.reports.file("NOTE.XML")));
     EXPECT_FALSE(EdiFilesStore(f.db).find("NOTE.XML"));
     EXPECT_FALSE(f.files.Convert835toXML(f.incoming.file("MISSING.835")).ok);
+
+    // An 835 that lies in the reports folder under its document's name is never written over.
+    testsupport::writeFile(f.reports.file("SAME.XML"), remittance());
+    EXPECT_FALSE(f.files.Convert835toXML(f.reports.file("SAME.XML")).ok);
+    EXPECT_EQ(testsupport::readFile(f.reports.file("SAME.XML")), remittance());
 }
 
 // Each transaction set becomes an interchange of its own with the envelope of its group; repeated
