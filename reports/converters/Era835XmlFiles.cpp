@@ -29,6 +29,17 @@ std::optional<QByteArray> readAll(const QString &path, QString *error = nullptr)
     return file.readAll();
 }
 
+// Whether the 835 itself lies where its document goes (an 835 named *.XML in the reports folder).
+bool isOwnDocument(const QString &path835, const QString &xmlPath)
+{
+    return QFileInfo::exists(path835) && QFileInfo(xmlPath).canonicalFilePath() == QFileInfo(path835).canonicalFilePath();
+}
+
+QString sameNameMessage(const QString &path835)
+{
+    return QStringLiteral("The 835 file %1 already has the name of its XML document.").arg(path835);
+}
+
 }  // namespace
 
 Era835XmlFiles::Era835XmlFiles(platform::db::Connection &reports, QString reportsFolder, Era835XmlLookups lookups)
@@ -45,9 +56,8 @@ Era835XmlFiles::Written Era835XmlFiles::Convert835toXML(const QString &path835)
 {
     Written out;
     out.xmlPath = reportsFolder_ + xmlNameOf(path835);
-    if (QFileInfo(out.xmlPath).canonicalFilePath() == QFileInfo(path835).canonicalFilePath()
-        && QFileInfo::exists(path835)) {
-        out.message = QStringLiteral("The 835 file %1 already has the name of its XML document.").arg(path835);
+    if (isOwnDocument(path835, out.xmlPath)) {
+        out.message = sameNameMessage(path835);
         return out;
     }
     const std::optional<QByteArray> text = readAll(path835, &out.message);
@@ -96,6 +106,10 @@ Era835XmlFiles::Split Era835XmlFiles::Convert835toXML2(const QString &path835, b
 {
     Split out;
     const QString xmlName = xmlNameOf(path835);
+    if (isOwnDocument(path835, reportsFolder_ + xmlName)) {
+        out.messages.append(sameNameMessage(path835));
+        return out;
+    }
     if (QFileInfo(reportsFolder_ + xmlName).isFile() && !redo)
         return out;
     try {

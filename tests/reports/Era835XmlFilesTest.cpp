@@ -113,6 +113,7 @@ TEST(Era835XmlFiles, Convert835toXmlRefusesWhatIsNoRemittance)
     // An 835 that lies in the reports folder under its document's name is never written over.
     testsupport::writeFile(f.reports.file("SAME.XML"), remittance());
     EXPECT_FALSE(f.files.Convert835toXML(f.reports.file("SAME.XML")).ok);
+    EXPECT_EQ(f.files.Convert835toXML2(f.reports.file("SAME.XML"), true, f.work.path()).messages.size(), 1);
     EXPECT_EQ(testsupport::readFile(f.reports.file("SAME.XML")), remittance());
 }
 
