@@ -4,11 +4,11 @@
 #include "core/routines/WebParser.h"
 #include "platform/Paths.h"
 #include "reports/index/EdiFileKinds.h"
+#include "reports/maintenance/ProgressJob.h"
 #include "reports/maintenance/ReportsFolderFiles.h"
 #include "reports/maintenance/ReportsMaintenance.h"
 #include "x12/SegmentReader.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -116,17 +116,21 @@ void ReportsMaintenance::convertLegacyRemittanceXml(const ReportsMaintenanceStor
         ++out.changed;
 }
 
-MaintenanceOutcome ReportsMaintenance::ConvertLegacy835s(int days, const RemittanceListHooks &hooks)
+MaintenanceOutcome ReportsMaintenance::ConvertLegacy835s(int days, const RemittanceListHooks &hooks,
+                                                         ProgressReporter *progress)
 {
     MaintenanceOutcome out;
     ReportsMaintenanceStore::reindexRemittanceList(reportsFolder_ + QStringLiteral("835/"));
-    for (const auto &row : rowsSince(reportsindex::TypeTransaction, QStringLiteral("835"), days)) {
+    const auto remittances = rowsSince(reportsindex::TypeTransaction, QStringLiteral("835"), days);
+    const auto documents = rowsSince(reportsindex::TypeRemittanceXml, QStringLiteral("XML"), days);
+    ProgressJob job(progress, int(remittances.size() + documents.size()));
+    for (const auto &row : remittances) {
+        job.step(QStringLiteral("Adding file ") + row.fileName);
         convertLegacyRemittance(row, hooks, out);
-        QCoreApplication::processEvents();
     }
-    for (const auto &row : rowsSince(reportsindex::TypeRemittanceXml, QStringLiteral("XML"), days)) {
+    for (const auto &row : documents) {
+        job.step(QStringLiteral("Updating status for file ") + row.fileName);
         convertLegacyRemittanceXml(row, hooks, out);
-        QCoreApplication::processEvents();
     }
     return out;
 }

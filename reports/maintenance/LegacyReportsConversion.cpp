@@ -6,6 +6,7 @@
 #include "reports/index/EdiFilesStore.h"
 #include "reports/index/ReportFileMoves.h"
 #include "reports/maintenance/LegacyReportsStore.h"
+#include "reports/maintenance/ProgressJob.h"
 #include "reports/maintenance/ReportsFolderFiles.h"
 #include "x12/ElementPositions.h"
 #include "x12/SegmentReader.h"
@@ -13,6 +14,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -69,20 +72,17 @@ MaintenanceOutcome LegacyReportsConversion::ConvertDB(const QString &dataFolder,
 {
     MaintenanceOutcome out;
     platform::db::Connection legacyDb;
-    bool jobStarted = false;
+    std::optional<ProgressJob> job;
     try {
         if (!LegacyReportsStore::open(legacyDb, dataFolder))
             return out;
         LegacyReportsStore legacy(legacyDb);
         EdiFilesStore index(reports_);
         const std::vector<LegacyReportsStore::Row> rows = legacy.rows(submitterId_);
-        if (progress && !rows.empty()) {
-            progress->beginJob(int(rows.size()));
-            jobStarted = true;
-        }
+        if (!rows.empty())
+            job.emplace(progress, int(rows.size()));
         for (const auto &row : rows) {
-            if (progress)
-                progress->nextItem(QStringLiteral("Updating report database."));
+            job->step(QStringLiteral("Updating report database."));
             try {
                 if (row.type == QLatin1String(kDroppedType)) {
                     legacy.deleteRow(row.fileName, row.submitterId);
@@ -136,7 +136,5 @@ MaintenanceOutcome LegacyReportsConversion::ConvertDB(const QString &dataFolder,
     } catch (const platform::db::Error &error) {
         out.messages.append(QStringLiteral("There was an error in converting the Report Database. ") + error.message());
     }
-    if (jobStarted)
-        progress->endJob();
     return out;
 }

@@ -5,39 +5,13 @@
 #include "platform/db/Query.h"
 #include "reports/index/EdiFileKinds.h"
 #include "reports/index/ReportFileMoves.h"
+#include "reports/maintenance/ProgressJob.h"
 #include "reports/maintenance/ReportsFolderFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 using reportsmaintenance::reportPath;
-
-namespace {
-
-// Ends a job whatever happens to it.
-class JobScope {
-public:
-    JobScope(ProgressReporter *progress, int items) : progress_(progress)
-    {
-        if (progress_)
-            progress_->beginJob(items);
-    }
-    ~JobScope()
-    {
-        if (progress_)
-            progress_->endJob();
-    }
-    void step(const QString &text)
-    {
-        if (progress_)
-            progress_->nextItem(text);
-    }
-
-private:
-    ProgressReporter *progress_;
-};
-
-}  // namespace
 
 ReportsMaintenance::ReportsMaintenance(platform::db::Connection &reports, QString reportsFolder,
                                        const platform::Clock &clock)
@@ -47,7 +21,7 @@ ReportsMaintenance::ReportsMaintenance(platform::db::Connection &reports, QStrin
 
 void ReportsMaintenance::FileMaintenance(ProgressReporter *progress)
 {
-    JobScope job(progress, 3);
+    ProgressJob job(progress, 3);
     job.step(QStringLiteral("Indexing Claim Responses..."));
     EdiFilesStore(db_).ensureTable();
     store_.reindex();

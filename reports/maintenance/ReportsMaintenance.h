@@ -46,8 +46,9 @@ public:
     // "Convert Legacy 835s": hands the 835 rows earlier versions kept in the index (Type 5, EXT 835) to
     // the 835 list, and carries the flags of the remittances they kept as XML (Type 9) over to the
     // list's rows; each converted file leaves the reports folder with its row. `days` below 1 converts
-    // every row, else only rows dated within the last `days` days.
-    MaintenanceOutcome ConvertLegacy835s(int days, const RemittanceListHooks &hooks);
+    // every row, else only rows dated within the last `days` days. `progress` names each file as it goes
+    // ("Adding file …", "Updating status for file …").
+    MaintenanceOutcome ConvertLegacy835s(int days, const RemittanceListHooks &hooks, ProgressReporter *progress = nullptr);
 
 private:
     MaintenanceOutcome purge(int type, const QString &ext);

@@ -78,7 +78,7 @@ void MaintenanceCommands::RecoverFiles()
 
 void MaintenanceCommands::ConvertLegacy835s(int days, const RemittanceListHooks &hooks)
 {
-    run([&] { return maintenanceOf(s_).ConvertLegacy835s(days, hooks); }, QStringLiteral("Conversion Complete."));
+    run([&] { return maintenanceOf(s_).ConvertLegacy835s(days, hooks, s_.progress); }, QStringLiteral("Conversion Complete."));
 }
 
 void MaintenanceCommands::ConvertLegacyDB(const QString &dataFolder)

@@ -59,7 +59,10 @@ TEST(LegacyConversion, Legacy835sGoToThe835List)
     EdiFilesStore(f.db).replace(flags);
 
     RemittanceList list;
-    MaintenanceOutcome out = maintenance.ConvertLegacy835s(30, list.hooks());
+    RecordingProgress progress;
+    MaintenanceOutcome out = maintenance.ConvertLegacy835s(30, list.hooks(), &progress);
+    EXPECT_EQ(progress.steps, QStringList({"Adding file NEW.835", "Updating status for file NEW.XML"}));
+    EXPECT_TRUE(progress.ended);
     EXPECT_TRUE(out.messages.isEmpty()) << out.messages.join('\n').toStdString();
     EXPECT_EQ(out.changed, 2);
     EXPECT_EQ(list.added, QStringList{"NEW.835"});

@@ -3,6 +3,7 @@
 // A reports folder with its index for the maintenance tests: files written with a date, rows added
 // beside them, and a fixed today.
 
+#include "core/data/ProgressReporter.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "reports/index/EdiFilesStore.h"
@@ -11,6 +12,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,6 +39,18 @@ struct ReportsFolderFixture {
 
     std::optional<EdiFilesStore::Row> row(const QString &name) { return EdiFilesStore(db).find(name); }
     int rowCount();
+};
+
+// A progress window that records what it is told.
+class RecordingProgress final : public ProgressReporter {
+public:
+    QStringList steps;
+    int begun = -1;
+    bool ended = false;
+    void beginJob(int itemCount) override { begun = itemCount; }
+    void nextItem(const QString &text) override { steps.append(text); }
+    void itemProgress(qint64, qint64) override {}
+    void endJob() override { ended = true; }
 };
 
 // An interchange of one or more transaction sets of `kind`, all on one line as a clearinghouse sends it.

@@ -21,17 +21,6 @@ struct Maintenance : ReportsFolderFixture {
     QDate daysAgo(int days) const { return Today.addDays(-days); }
 };
 
-class RecordingProgress final : public ProgressReporter {
-public:
-    QStringList steps;
-    int begun = -1;
-    bool ended = false;
-    void beginJob(int itemCount) override { begun = itemCount; }
-    void nextItem(const QString &text) override { steps.append(text); }
-    void itemProgress(qint64, qint64) override {}
-    void endJob() override { ended = true; }
-};
-
 }  // namespace
 
 // Each purge removes its own kind of row dated 180 days ago or earlier, file and row together, and
