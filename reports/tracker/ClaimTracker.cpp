@@ -15,6 +15,14 @@ namespace tracker {
 
 namespace {
 
+// Whether the interchange begins with an interchange acknowledgment (a TA1 sent alone, or before a 997).
+bool beginsWithTA1(const QByteArray &bytes)
+{
+    x12::SegmentReader reader(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    x12::Segment segment;
+    return reader.next(segment) && reader.next(segment) && segment.id() == "TA1";
+}
+
 // What the file tells, by its extension and content; none for a file the tracker does not follow.
 std::optional<TrackerFeed> readFeed(const QString &path, const QByteArray &bytes, const QString &clearinghouseCode)
 {
@@ -33,10 +41,8 @@ std::optional<TrackerFeed> readFeed(const QString &path, const QByteArray &bytes
     if (!x12::SegmentReader::Probe(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         return std::nullopt;
     const reportsindex::ContentProbe *probe = reportsindex::probeContent(bytes);
-    if (!probe)
-        return std::nullopt;
-    const QString kind = QString::fromLatin1(probe->kind);
-    if (kind == QLatin1String("997"))
+    const QString kind = probe ? QString::fromLatin1(probe->kind) : QString();
+    if (kind == QLatin1String("997") || beginsWithTA1(bytes))
         return Read997(bytes, upperName);
     if (kind == QLatin1String("837"))
         return Read837(bytes, upperName);
