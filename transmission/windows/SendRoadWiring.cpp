@@ -1,6 +1,7 @@
 #include "transmission/windows/SendRoadWiring.h"
 
 #include "platform/Prompter.h"
+#include "reports/tracker/ClaimTracker.h"
 #include "transmission/road/ReportFiling.h"
 #include "transmission/windows/TfrmFTPSetup.h"
 
@@ -22,6 +23,9 @@ SendRoadWiring::SendRoadWiring(const RunValues &run, platform::Prompter &prompte
     if (run.reportsFolder.isEmpty())
         return;
     ReportsIndexHandoffs handoffs;
+    // The tracker records what it follows on the index's own connection, before the index moves the file.
+    handoffs.trackFile = tracker::trackFileHandoff(reports_, run.ClearinghouseCode,
+                                                   [&prompter](const QString &message) { prompter.showMessage(message); });
     handoffs.decryptFiles = reportfiling::decryptHandoff(downloads_, run.workingFolder,
                                                          [this] { return frmFTPSetup_.edtP->text(); });
     try {
