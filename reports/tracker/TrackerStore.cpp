@@ -17,10 +17,14 @@ constexpr int Chart = 8, FileControl = 20, FileName = 200, Batch837 = 5, BatchId
               Code = 40, Loop = 20, Segment = 15, Element = 5;
 }
 
-// A text value as stored: never null (an unset text is stored empty), cut to its column's width.
+// A text value as stored: never null (an unset text is stored empty), cut to its column's width,
+// without trailing blanks.
 QString fit(const QString &text, int columnWidth)
 {
-    return text.isNull() ? QStringLiteral("") : text.left(columnWidth);
+    QString value = text.left(columnWidth);
+    while (value.endsWith(QLatin1Char(' ')))
+        value.chop(1);
+    return value.isNull() ? QStringLiteral("") : value;
 }
 
 void createClaims(Connection &db)
@@ -119,6 +123,14 @@ ClaimRow claimOf(const Query &q)
     return row;
 }
 
+// A claim key as one text, to find it in a set. The stored texts are cut to their widths first, so a
+// key read back equals the key it was written from.
+QString keyText(const ClaimKey &key)
+{
+    return fit(key.chart, width::Chart) + QLatin1Char('\n') + QString::number(key.claim) + QLatin1Char('\n')
+        + fit(key.fileControl, width::FileControl);
+}
+
 const QString KeyMatches = QStringLiteral(
     "\"ChartNumber\" = :chart AND \"ClaimNumber\" = :claim AND \"FileControlNumber\" = :fcn");
 
@@ -138,17 +150,17 @@ void TrackerStore::apply(const TrackerFeed &feed)
         applyAcknowledgment(ack);
 
     if (!feed.mentions.empty() || !feed.messages.empty()) {
-        const QList<ClaimKey> recordedBefore = claimsRecordedFor(feed.reportFileName);
-        QList<QPair<ClaimKey, int>> inserted;
+        const QSet<QString> recordedBefore = claimsRecordedFor(feed.reportFileName);
+        QSet<QString> inserted;
         for (const ReportMention &mention : feed.mentions) {
-            if (recordedBefore.contains(mention.key))
+            if (recordedBefore.contains(keyText(mention.key)))
                 continue;
             if (mention.tracksClaim)
                 insertClaimWhenMissing(mention.key, mention.submitted);
-            const QPair<ClaimKey, int> report{mention.key, mention.sequence};
+            const QString report = keyText(mention.key) + QLatin1Char('\n') + QString::number(mention.sequence);
             if (!inserted.contains(report)) {
                 insertReport(feed.reportFileName, mention);
-                inserted.append(report);
+                inserted.insert(report);
             } else if (mention.rejected) {
                 Query q(db_, QStringLiteral("UPDATE \"EDITRACKERREPORTS\" SET \"Rejected\" = :stat WHERE ")
                                  + KeyMatches + QStringLiteral(" AND \"ReportFileName\" = :fn"));
@@ -161,7 +173,7 @@ void TrackerStore::apply(const TrackerFeed &feed)
                 setDone(mention.key, false);
         }
         for (const ReportMessage &message : feed.messages)
-            if (!recordedBefore.contains(message.key))
+            if (!recordedBefore.contains(keyText(message.key)))
                 insertMessage(feed.reportFileName, message);
     }
     unit.commit();
@@ -300,7 +312,7 @@ void TrackerStore::insertMessage(const QString &fileName, const ReportMessage &m
         .exec();
 }
 
-QList<ClaimKey> TrackerStore::claimsRecordedFor(const QString &reportFileName)
+QSet<QString> TrackerStore::claimsRecordedFor(const QString &reportFileName)
 {
     Query q(db_, QStringLiteral(
                      "SELECT \"ChartNumber\", \"ClaimNumber\", \"FileControlNumber\" FROM \"EDITRACKERREPORTS\" "
@@ -309,9 +321,9 @@ QList<ClaimKey> TrackerStore::claimsRecordedFor(const QString &reportFileName)
                      "WHERE \"ReportFileName\" = :fn2"));
     const QString fn = fit(reportFileName, width::FileName);
     q.bind(QStringLiteral(":fn1"), fn).bind(QStringLiteral(":fn2"), fn).exec();
-    QList<ClaimKey> keys;
+    QSet<QString> keys;
     while (q.next())
-        keys.append(keyOf(q));
+        keys.insert(keyText(keyOf(q)));
     return keys;
 }
 

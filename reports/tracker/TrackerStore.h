@@ -5,6 +5,7 @@
 #include "reports/tracker/TrackerRows.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -49,8 +50,8 @@ private:
     void insertClaimWhenMissing(const ClaimKey &key, const QDate &dateOf837);
     void insertReport(const QString &fileName, const ReportMention &mention);
     void insertMessage(const QString &fileName, const ReportMessage &message);
-    // The claims this report file already has rows for.
-    QList<ClaimKey> claimsRecordedFor(const QString &reportFileName);
+    // The claims (as key texts) this report file already has rows for.
+    QSet<QString> claimsRecordedFor(const QString &reportFileName);
 
     platform::db::Connection &db_;
 };

@@ -1,5 +1,8 @@
 #include "TrackerFixture.h"
 
+#include "reports/index/EdiFilesStore.h"
+#include "reports/index/ReportsIndex.h"
+
 #include <gtest/gtest.h>
 
 using tracker::ClaimTracker;
@@ -170,4 +173,31 @@ TEST(ClaimTracker, AFileThatCannotBeReadRecordsNothing)
     EXPECT_EQ(f.feedText(QStringLiteral("R.RSP"), careVuReport()).kind, ClaimTracker::Outcome::Ignored);
     EXPECT_EQ(f.feedText(QStringLiteral("NOTE.TXT"), "hello").kind, ClaimTracker::Outcome::Ignored);
     EXPECT_TRUE(f.claims().isEmpty());
+}
+
+// The reports index hands each file it registers to the tracker on its own connection: the tracker's
+// rows and the index's rows land in the same reports folder, and a report the tracker cannot read is
+// still registered, with the tracker's message told.
+TEST(ClaimTracker, TheReportsIndexHandsItsFilesToTheTracker)
+{
+    TrackerFixture f;
+    testsupport::TempDir work;
+    QStringList told;
+    ReportsIndexHandoffs handoffs;
+    handoffs.trackFile = tracker::trackFileHandoff(f.db, f.clearinghouse, [&](const QString &m) { told << m; });
+    ReportsIndex index(f.db, f.reports.path(), f.clearinghouse, handoffs);
+    index.SetupDB();
+    for (const char *name : {"CLAIMS.837", "REPORT1.IBR"})
+        testsupport::writeFile(work.file(QString::fromLatin1(name)),
+                               testsupport::readFile(testsupport::fixturePath(QStringLiteral("reports/tracker/") + QString::fromLatin1(name))));
+    testsupport::writeFile(work.file(QStringLiteral("BROKEN.IBR")), "1|2024-03-16|\n");
+
+    EXPECT_TRUE(index.ImportNew(work.path()).isEmpty());
+    EXPECT_EQ(f.claims().size(), 3);
+    EXPECT_EQ(f.reportRows().size(), 2);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QStringLiteral("BROKEN.IBR could not be added to the claim tracker"))) << told.front().toStdString();
+    EdiFilesStore rows(f.db);
+    for (const char *name : {"CLAIMS.837", "REPORT1.IBR", "BROKEN.IBR"})
+        EXPECT_TRUE(rows.find(QString::fromLatin1(name))) << name;
 }
