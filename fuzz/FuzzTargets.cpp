@@ -6,6 +6,7 @@
 #include "reports/converters/Era835XmlText.h"
 #include "reports/converters/Era835XmlWriter.h"
 #include "reports/converters/ReportConverters.h"
+#include "reports/tracker/TrackerReaders.h"
 #include "x12/X12Normalize.h"
 
 #include <QByteArray>
@@ -74,6 +75,23 @@ int Era835Xml(const std::uint8_t *data, std::size_t size)
     }
     reports::Convert835XMLtoTXT(QString::fromUtf8(bytes(data, size)));
     reports::Split835ByTransaction(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    return 0;
+}
+
+int TrackerFeeds(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray text = bytes(data, size);
+    const auto read = [](const auto &reader) {
+        try {
+            reader();
+        } catch (const tracker::FeedError &) {
+        }
+    };
+    read([&] { tracker::Read837(text, QStringLiteral("FUZZ.837")); });
+    read([&] { tracker::Read997(text, QStringLiteral("FUZZ.997")); });
+    for (const auto kind : {tracker::AvailityReport::IBR, tracker::AvailityReport::EBR, tracker::AvailityReport::DPR})
+        read([&] { tracker::ReadAvailityReport(kind, text, QStringLiteral("FUZZ")); });
+    read([&] { tracker::ReadCareVuResponse(text, QStringLiteral("FUZZ.RSP")); });
     return 0;
 }
 

@@ -14,5 +14,6 @@ int Era835Reader(const std::uint8_t *data, std::size_t size);            // the 
 int Acknowledgments(const std::uint8_t *data, std::size_t size);         // 997/TA1 and 27S converters
 int ClearinghouseReports(const std::uint8_t *data, std::size_t size);    // EBR, IBR, DPR, RSP converters
 int Era835Xml(const std::uint8_t *data, std::size_t size);               // 835 XML document and its text
+int TrackerFeeds(const std::uint8_t *data, std::size_t size);            // the claim tracker's readers
 
 }  // namespace fuzz

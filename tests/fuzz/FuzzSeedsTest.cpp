@@ -71,3 +71,11 @@ TEST(FuzzSeeds, Era835Xml)
     runOver(fuzz::Era835Xml, seeds({QStringLiteral("layouts"), QStringLiteral("reports/835xml")},
                                    {QStringLiteral(".835"), QStringLiteral(".xml")}));
 }
+
+TEST(FuzzSeeds, TrackerFeeds)
+{
+    runOver(fuzz::TrackerFeeds, seeds({QStringLiteral("reports")}, {QStringLiteral(".837"), QStringLiteral(".997"),
+                                                                     QStringLiteral(".ta1"), QStringLiteral(".ebr"),
+                                                                     QStringLiteral(".ibr"), QStringLiteral(".dpr"),
+                                                                     QStringLiteral(".rsp")}));
+}
