@@ -49,7 +49,8 @@ struct MessageRow {
 struct ClaimFilter {
     bool excludeDone = true;
     bool excludeHidden = true;
-    // Only claims sent in an 837 that no acknowledgment and no report has answered.
+    // Only claims sent in an 837 that no acknowledgment and no report has answered, done or not (a claim
+    // is done from the moment it is sent until something rejects it).
     bool missing997Only = false;
 };
 
