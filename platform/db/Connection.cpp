@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -9,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <atomic>
+#include <mutex>
 
 namespace platform::db {
 
@@ -25,6 +27,38 @@ bool Error::isUniqueViolation() const
 
 namespace {
 std::atomic<int> connectionCounter{0};
+
+struct ProcessServer {
+    std::mutex lock;
+    ServerAddress address;
+    QString password;
+};
+
+ProcessServer &processServer()
+{
+    static ProcessServer server;
+    return server;
+}
+}  // namespace
+
+void Connection::useServer(const ServerAddress &address, const QString &password)
+{
+    ProcessServer &s = processServer();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    s.address = address;
+    s.password = password;
+}
+
+void Connection::useFiles()
+{
+    useServer({}, {});
+}
+
+ServerAddress Connection::server()
+{
+    ProcessServer &s = processServer();
+    const std::lock_guard<std::mutex> guard(s.lock);
+    return s.address;
 }
 
 // Connection names are process-wide in Qt. Each program and library file that links this layer has a
@@ -45,6 +79,18 @@ Connection::~Connection()
     close();
 }
 
+void Connection::openDriver(const QString &driver, const QString &describe)
+{
+    if (!db_.open()) {
+        const QSqlError err = db_.lastError();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw Error(QStringLiteral("Unable to open the database %1: %2").arg(describe, err.text()), err.nativeErrorCode());
+    }
+    engine_ = driver == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;
+    statements_ = std::make_shared<StatementCache>();
+}
+
 void Connection::openFile(const QString &path, bool create)
 {
     close();
@@ -55,21 +101,72 @@ void Connection::openFile(const QString &path, bool create)
     db_.setUserName(userName_);
     db_.setPassword(password_);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db_.open()) {
-        const QSqlError err = db_.lastError();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw Error(QStringLiteral("Unable to open the database %1: %2").arg(path, err.text()), err.nativeErrorCode());
-    }
-    statements_ = std::make_shared<StatementCache>();
+    openDriver(QStringLiteral("QSQLITE"), path);
     path_ = path;
+}
+
+void Connection::openPractice(const QString &dictionaryPath)
+{
+    const ServerAddress address = server();
+    if (!address.isSet()) {
+        openFile(dictionaryPath);
+        return;
+    }
+    openServer(address);
+    path_ = dictionaryPath;
+}
+
+void Connection::openServer(const ServerAddress &address, const QString &schema)
+{
+    close();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw Error(QStringLiteral("The PostgreSQL driver of Qt is not installed (Debian package libqt6sql6-psql)."));
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db_.setHostName(address.host);
+    db_.setPort(address.port);
+    db_.setDatabaseName(address.database);
+    db_.setUserName(userName_.isEmpty() ? address.user : userName_);
+    {
+        ProcessServer &s = processServer();
+        const std::lock_guard<std::mutex> guard(s.lock);
+        db_.setPassword(password_.isEmpty() ? s.password : password_);
+    }
+    // Money columns are NUMERIC: read them as text, never through a double.
+    db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    openDriver(QStringLiteral("QPSQL"), address.describe());
+    path_ = address.describe();
+    if (!schema.isEmpty()) {
+        try {
+            execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoteIdentifier(schema));
+        } catch (const Error &e) {
+            // Two workstations creating the same schema at once: the other one's is as good.
+            if (!e.isUniqueViolation())
+                throw;
+        }
+        execute(QStringLiteral("SET search_path TO ") + quoteIdentifier(schema));
+    }
+}
+
+QString Connection::folderSchema(const QString &folder)
+{
+    QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    const QByteArray digest = QCryptographicHash::hash(clean.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("folder_") + QString::fromLatin1(digest.left(24));
 }
 
 void Connection::openFolder(const QString &folder)
 {
+    // The folder is made on a server too: the program keeps files beside the tables.
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("Unable to create the folder %1.").arg(folder));
-    openFile(QDir(folder).filePath(QString::fromLatin1(FolderDatabaseName)), true);
+    const QString file = QDir(folder).filePath(QString::fromLatin1(FolderDatabaseName));
+    const ServerAddress address = server();
+    if (!address.isSet()) {
+        openFile(file, true);
+        return;
+    }
+    openServer(address, folderSchema(folder));
+    path_ = file;
 }
 
 void Connection::clearStatementCache()
@@ -88,6 +185,7 @@ void Connection::close()
         QSqlDatabase::removeDatabase(name_);
     }
     path_.clear();
+    engine_ = Engine::Sqlite;
 }
 
 bool Connection::isOpen() const
@@ -95,9 +193,22 @@ bool Connection::isOpen() const
     return db_.isValid() && db_.isOpen();
 }
 
+QStringList Connection::tableNames() const
+{
+    if (engine_ != Engine::Postgres)
+        return db_.tables();
+    // The driver's own list names tables of other schemas too; only the current schema counts.
+    QStringList out;
+    QSqlQuery q(db_);
+    q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 bool Connection::tableExists(const QString &table) const
 {
-    const QStringList tables = db_.tables();
+    const QStringList tables = tableNames();
     for (const QString &t : tables) {
         if (t.compare(table, Qt::CaseInsensitive) == 0)
             return true;
@@ -107,13 +218,25 @@ bool Connection::tableExists(const QString &table) const
 
 void Connection::dropTable(const QString &table)
 {
-    if (tableExists(table))
-        execute(QStringLiteral("DROP TABLE ") + quoteIdentifier(table));
+    for (const QString &t : tableNames()) {
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            execute(QStringLiteral("DROP TABLE ") + quoteIdentifier(t));
+    }
 }
 
 QStringList Connection::columns(const QString &table) const
 {
     QStringList out;
+    if (engine_ == Engine::Postgres) {
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema()"
+                                 " AND lower(table_name) = lower(?) ORDER BY ordinal_position"));
+        q.addBindValue(table);
+        q.exec();
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
     const QSqlRecord rec = db_.record(table);
     for (int i = 0; i < rec.count(); ++i)
         out << rec.fieldName(i);

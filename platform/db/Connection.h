@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ServerAddress.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -26,11 +28,16 @@ private:
     QString code_;
 };
 
-// One connection: either on a database file (the practice database), or on a folder, where the
-// program's own tables of that folder live in one SQLite file inside it. Statements are written with
-// named parameters (":name") and double-quoted identifiers; no statement text is built from input.
+// One connection: either on the practice database, or on a folder, where the program's own tables
+// of that folder live. Both live in SQLite files (the practice's dictionary file; one file inside each
+// folder) unless the process uses a database server: then the practice is the server's database and
+// each folder is a schema of it, named after the folder, so that several workstations share them.
+// Statements are written with named parameters (":name") and double-quoted identifiers; no statement
+// text is built from input.
 class Connection {
 public:
+    enum class Engine { Sqlite, Postgres };
+
     // The file that holds a folder's tables.
     static constexpr const char *FolderDatabaseName = "tables.sqlite";
 
@@ -43,10 +50,26 @@ public:
     // SQLite file has no login and ignores them.
     void setLogin(const QString &userName, const QString &password);
 
-    // Opens the database file; creates it only when `create` is set. Throws Error.
+    // The database server of the whole process, with the password its connections log in with
+    // (kept in memory only). Until useServer is called, and after useFiles, everything is SQLite.
+    static void useServer(const ServerAddress &address, const QString &password);
+    static void useFiles();
+    static ServerAddress server();
+
+    // Opens the SQLite database file; creates it only when `create` is set. Throws Error.
     void openFile(const QString &path, bool create = false);
-    // Opens the tables of a folder (creating the folder's database file when missing). Throws Error.
+    // The practice database: the server's database when the process uses a server, otherwise the
+    // dictionary file at `dictionaryPath`. Throws Error.
+    void openPractice(const QString &dictionaryPath);
+    // Opens the tables of a folder (creating the folder's database file, or its schema on the
+    // server, when missing). Throws Error.
     void openFolder(const QString &folder);
+    // Opens a database on a PostgreSQL server, in `schema` (created when missing) or the database's
+    // default schema. The login is the one given by setLogin, or the process's server password.
+    void openServer(const ServerAddress &address, const QString &schema = {});
+    // The schema that holds a folder's tables on a server.
+    static QString folderSchema(const QString &folder);
+    Engine engine() const { return engine_; }
     void close();
     bool isOpen() const;
     const QString &path() const { return path_; }
@@ -68,8 +91,12 @@ public:
     void clearStatementCache();
 
 private:
+    void openDriver(const QString &driver, const QString &describe);
+    QStringList tableNames() const;
+
     QString name_;
     QString path_;
+    Engine engine_ = Engine::Sqlite;
     QString userName_;
     QString password_;
     QSqlDatabase db_;

@@ -23,6 +23,20 @@ bool changesSchema(const QString &sql)
     return false;
 }
 
+// PostgreSQL prepares only statements that read or change rows; the others (CREATE, ALTER, SET…)
+// run as they are, and take no parameters.
+bool serverPrepares(const QString &sql)
+{
+    const QString trimmed = sql.trimmed();
+    for (const char *word : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"}) {
+        const QLatin1String keyword(word);
+        if (trimmed.startsWith(keyword, Qt::CaseInsensitive)
+            && (trimmed.size() == keyword.size() || !trimmed.at(keyword.size()).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<PreparedStatement> StatementCache::take(const QString &sql)
@@ -88,8 +102,12 @@ Query::Query(Connection &connection, const QString &sql)
         statement = std::make_shared<PreparedStatement>(connection.handle());
         // A result that is not kept row by row: Qt would otherwise make room for many rows on
         // every run and keep every row read.
-        statement->query.setForwardOnly(true);
-        if (!statement->query.prepare(sql)) {
+        // On PostgreSQL a forward-only result is read row by row from the connection, which then
+        // cannot run another statement until it is done: nested queries need whole results there.
+        statement->server = connection.engine() == Connection::Engine::Postgres;
+        statement->query.setForwardOnly(!statement->server);
+        statement->direct = statement->server && !serverPrepares(sql);
+        if (!statement->direct && !statement->query.prepare(sql)) {
             const QSqlError err = statement->query.lastError();
             throw Error(err.text() + QStringLiteral("\n") + sql, err.nativeErrorCode());
         }
@@ -129,7 +147,18 @@ Query &Query::exec()
     // fail as it does on a freshly prepared statement, never run with an old value.
     if (statement.parameterCount >= 0 && boundNames_.size() < statement.parameterCount)
         throw Error(QStringLiteral("Parameter count mismatch"));
-    const bool ok = statement.query.exec();
+    bool ok = statement.direct ? statement.query.exec(sql_) : statement.query.exec();
+    if (!ok && statement.server && !statement.direct
+        && statement.query.lastError().nativeErrorCode() == QLatin1String("0A000")) {
+        // "cached plan must not change result type": another connection changed a table under
+        // the prepared statement. Prepared again with the same values, it runs on the new table.
+        const QVariantList values = statement.query.boundValues();
+        if (statement.query.prepare(sql_)) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                statement.query.bindValue(int(i), values.at(i));
+            ok = statement.query.exec();
+        }
+    }
     statement.columnsChecked = false;
     if (statement.changesSchema) {
         if (const std::shared_ptr<StatementCache> cache = lease_->cache.lock())

@@ -21,6 +21,8 @@ struct PreparedStatement {
     explicit PreparedStatement(const QSqlDatabase &db) : query(db) {}
     QSqlQuery query;
     bool changesSchema = false;
+    bool server = false;                   // on a PostgreSQL connection
+    bool direct = false;                   // run unprepared (a server statement that takes no parameters)
     bool columnsChecked = false;           // since the last exec
     QSqlRecord columns;
     // Column positions by name as written and in lower case; the first field of a name wins.

@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
+#include "tests/support/LocalPostgres.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,42 @@ void makeClaims(Connection &c)
                  "Insured #1" VARCHAR(8), "Date/Time" DATE, "Amount" NUMERIC(19,4), "Comment" TEXT))");
 }
 
+// The same behaviour on both engines: an SQLite file, and a fresh database of a local PostgreSQL
+// server (whose folder tables are schemas of that database).
+class DatabaseOn : public testing::TestWithParam<Connection::Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Connection::Engine::Postgres) {
+            server_ = std::make_unique<testsupport::PostgresPractice>();
+            if (!server_->ok())
+                GTEST_SKIP();
+        }
+    }
+
+    void openPractice(Connection &c)
+    {
+        if (GetParam() == Connection::Engine::Sqlite)
+            c.openFile(dir.file("p.db"), true);
+        else
+            c.openPractice(dir.file("MWDDF.ADD"));
+        ASSERT_EQ(c.engine(), GetParam());
+    }
+
+    testsupport::TempDir dir;
+
+private:
+    std::unique_ptr<testsupport::PostgresPractice> server_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseOn,
+                         testing::Values(Connection::Engine::Sqlite, Connection::Engine::Postgres),
+                         [](const auto &info) { return info.param == Connection::Engine::Sqlite ? "SQLite" : "PostgreSQL"; });
+
 }  // namespace
 
-TEST(Database, FolderConnectionCreatesFindsAndDropsTables)
+TEST_P(DatabaseOn, FolderConnectionCreatesFindsAndDropsTables)
 {
-    testsupport::TempDir dir;
     Connection c;
     c.openFolder(dir.path() + "Tessaline/");
     EXPECT_FALSE(c.tableExists("CVVerify"));
@@ -43,11 +75,10 @@ TEST(Database, MissingFileIsAnErrorNotANewDatabase)
     EXPECT_FALSE(QFile::exists(dir.file("MWDDF.ADD")));
 }
 
-TEST(Database, ParametersSelectByLiteralTextAndColumnsIgnoreCase)
+TEST_P(DatabaseOn, ParametersSelectByLiteralTextAndColumnsIgnoreCase)
 {
-    testsupport::TempDir dir;
     Connection c;
-    c.openFile(dir.file("p.db"), true);
+    openPractice(c);
     makeClaims(c);
     const QString nasty = "O'Brien\"; DROP TABLE \"MWCLA\"; --";
     Query ins(c, R"(INSERT INTO "MWCLA" ("Claim Number", "Chart Number", "Insured #1", "Date/Time", "Amount", "Comment")
@@ -56,7 +87,7 @@ TEST(Database, ParametersSelectByLiteralTextAndColumnsIgnoreCase)
         .bind("amt", *Money::parse("125.10")).bind("cmt", nasty).exec();
     ins.bind("num", 2).bind("chart", "BBB02").bind("ins", "BBB02").bindNull("dt").bind("amt", Money()).bind("cmt", "x").exec();
 
-    Query sel(c, R"(SELECT * FROM "mwcla" WHERE "Comment" = :c AND "Chart Number" = :c2 OR "Comment" = :c)");
+    Query sel(c, R"(SELECT * FROM "MWCLA" WHERE "Comment" = :c AND "Chart Number" = :c2 OR "Comment" = :c)");
     sel.bind("c", nasty).bind("c2", "AAA01").exec();
     ASSERT_TRUE(sel.next());
     EXPECT_EQ(sel.integer("claim number"), 1);
@@ -71,11 +102,10 @@ TEST(Database, ParametersSelectByLiteralTextAndColumnsIgnoreCase)
     EXPECT_THROW(sel.value("No Such Column"), Error);
 }
 
-TEST(Database, FailedTransactionLeavesNoRow)
+TEST_P(DatabaseOn, FailedTransactionLeavesNoRow)
 {
-    testsupport::TempDir dir;
     Connection c;
-    c.openFile(dir.file("p.db"), true);
+    openPractice(c);
     makeClaims(c);
     try {
         Transaction t(c);
@@ -101,9 +131,8 @@ TEST(Database, FailedTransactionLeavesNoRow)
     EXPECT_EQ(count.integer("N"), 1);
 }
 
-TEST(Database, SchemaStepsRunOnceEachAndAFailedStepLeavesItsVersion)
+TEST_P(DatabaseOn, SchemaStepsRunOnceEachAndAFailedStepLeavesItsVersion)
 {
-    testsupport::TempDir dir;
     Connection c;
     c.openFolder(dir.path());
     int runs = 0;
@@ -158,11 +187,10 @@ QStringList commentsOf(Connection &c, const QString &chart)
 
 }  // namespace
 
-TEST(Database, NestedQueriesWithTheSameTextEachWalkTheirOwnRows)
+TEST_P(DatabaseOn, NestedQueriesWithTheSameTextEachWalkTheirOwnRows)
 {
-    testsupport::TempDir dir;
     Connection c;
-    c.openFile(dir.file("p.db"), true);
+    openPractice(c);
     makeClaims(c);
     addClaim(c, 1, "A", "a1");
     addClaim(c, 2, "A", "a2");
@@ -192,11 +220,10 @@ TEST(Database, NestedQueriesWithTheSameTextEachWalkTheirOwnRows)
     EXPECT_EQ(copy.text("Comment"), "b1");
 }
 
-TEST(Database, AReusedStatementRunsAfterAnErrorAndNeedsEveryValueAgain)
+TEST_P(DatabaseOn, AReusedStatementRunsAfterAnErrorAndNeedsEveryValueAgain)
 {
-    testsupport::TempDir dir;
     Connection c;
-    c.openFile(dir.file("p.db"), true);
+    openPractice(c);
     makeClaims(c);
     addClaim(c, 1, "A", "first");
     try {
@@ -228,11 +255,10 @@ TEST(Database, AReusedStatementRunsAfterAnErrorAndNeedsEveryValueAgain)
     EXPECT_EQ(commentsOf(c, "A"), QStringList({"first", "third"}));
 }
 
-TEST(Database, StatementsFollowTablesDroppedAndMadeAnew)
+TEST_P(DatabaseOn, StatementsFollowTablesDroppedAndMadeAnew)
 {
-    testsupport::TempDir dir;
     Connection c;
-    c.openFile(dir.file("p.db"), true);
+    openPractice(c);
     makeClaims(c);
     addClaim(c, 1, "A", "before");
     EXPECT_EQ(commentsOf(c, "A"), QStringList({"before"}));
@@ -248,7 +274,7 @@ TEST(Database, StatementsFollowTablesDroppedAndMadeAnew)
     for (const auto &tc : cases) {
         SCOPED_TRACE(tc.create);
         Connection other;
-        other.openFile(dir.file("p.db"));
+        openPractice(other);
         Connection &changer = tc.otherConnection ? other : c;
         changer.dropTable("MWCLA");
         changer.execute(QString::fromUtf8(tc.create));
@@ -265,7 +291,7 @@ TEST(Database, StatementsFollowTablesDroppedAndMadeAnew)
 
     // A connection opened again prepares its statements afresh.
     c.close();
-    c.openFile(dir.file("p.db"));
+    openPractice(c);
     addClaim(c, 8, "A", "reopened");
     EXPECT_EQ(commentsOf(c, "A"), QStringList({"reopened"}));
 }

@@ -1,0 +1,193 @@
+#include "tests/support/LocalPostgres.h"
+
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+QString serverBinFolder()
+{
+    QDir lib(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    for (const QString &v : versions) {
+        if (QFile::exists(lib.filePath(v + QStringLiteral("/bin/pg_ctl"))))
+            return lib.filePath(v + QStringLiteral("/bin/"));
+    }
+    return {};
+}
+
+// The user the server runs as when the tests run as root.
+const passwd *serverUser()
+{
+    if (geteuid() != 0)
+        return nullptr;
+    if (const passwd *pw = getpwnam("postgres"))
+        return pw;
+    return getpwnam("nobody");
+}
+
+bool giveTo(const passwd *user, const QString &path)
+{
+    return !user || chown(QFile::encodeName(path).constData(), user->pw_uid, user->pw_gid) == 0;
+}
+
+// Runs a server program (as the server user when root); the output goes to `log`.
+bool run(const QString &program, const QStringList &args, const QString &log, QString *whyNot)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardOutputFile(log, QIODevice::Append);
+    if (const passwd *user = serverUser()) {
+        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QString::fromLocal8Bit(user->pw_name),
+                                                        QStringLiteral("--"), program} + args);
+    } else {
+        p.start(program, args);
+    }
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QFile f(log);
+        f.open(QIODevice::ReadOnly);
+        *whyNot = QStringLiteral("%1 failed: %2").arg(QFileInfo(program).fileName(), QString::fromLocal8Bit(f.readAll()).right(2000));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LocalPostgres *LocalPostgres::instance(QString *whyNot)
+{
+    static std::unique_ptr<LocalPostgres> server;
+    static QString failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::unique_ptr<LocalPostgres> s(new LocalPostgres);
+        if (s->start(&failure))
+            server = std::move(s);
+    }
+    if (!server && whyNot)
+        *whyNot = failure;
+    return server.get();
+}
+
+bool LocalPostgres::start(QString *whyNot)
+{
+    const QString bin = serverBinFolder();
+    if (bin.isEmpty()) {
+        *whyNot = QStringLiteral("PostgreSQL is not installed (Debian package postgresql).");
+        return false;
+    }
+    // A short folder name: a unix socket path is limited to about a hundred bytes.
+    dir_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/pgt-XXXXXX"));
+    if (!dir_->isValid()) {
+        *whyNot = QStringLiteral("No temporary folder for the server.");
+        return false;
+    }
+    const passwd *user = serverUser();
+    const QString root = dir_->path() + QLatin1Char('/');
+    chmod(QFile::encodeName(root).constData(), 0755);
+    socketFolder_ = root + QStringLiteral("s");
+    const QString data = root + QStringLiteral("d");
+    const QString log = root + QStringLiteral("log");
+    const QString pwfile = root + QStringLiteral("pw");
+    QDir().mkpath(socketFolder_);
+    password_ = QStringLiteral("t%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+    {
+        QFile f(pwfile);
+        f.open(QIODevice::WriteOnly);
+        f.write(password_.toUtf8() + '\n');
+    }
+    QFile(log).open(QIODevice::WriteOnly);
+    if (!giveTo(user, root) || !giveTo(user, socketFolder_) || !giveTo(user, pwfile) || !giveTo(user, log)) {
+        *whyNot = QStringLiteral("Unable to hand the server folder to its user.");
+        return false;
+    }
+    if (!run(bin + QStringLiteral("initdb"),
+             {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("tessaline"),
+              QStringLiteral("--auth=scram-sha-256"), QStringLiteral("--pwfile=") + pwfile,
+              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+             log, whyNot))
+        return false;
+    QFile::remove(pwfile);
+    const QString options = QStringLiteral("-c listen_addresses= -k %1 -p 5432 -c fsync=off -c synchronous_commit=off"
+                                           " -c full_page_writes=off -c shared_buffers=16MB -c max_connections=60")
+                                .arg(socketFolder_);
+    if (!run(bin + QStringLiteral("pg_ctl"),
+             {QStringLiteral("-D"), data, QStringLiteral("-l"), log, QStringLiteral("-w"), QStringLiteral("-t"),
+              QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
+             root + QStringLiteral("ctl.log"), whyNot))
+        return false;
+    QFile pidFile(data + QStringLiteral("/postmaster.pid"));
+    if (pidFile.open(QIODevice::ReadOnly))
+        pid_ = pidFile.readLine().trimmed().toLongLong();
+    if (pid_ <= 0) {
+        *whyNot = QStringLiteral("The server started but wrote no pid.");
+        return false;
+    }
+    return true;
+}
+
+LocalPostgres::~LocalPostgres()
+{
+    stop();
+}
+
+void LocalPostgres::stop()
+{
+    if (pid_ <= 0)
+        return;
+    // Fast shutdown: sessions are ended, the server exits; wait for it so the folder can go.
+    ::kill(pid_t(pid_), SIGINT);
+    for (int i = 0; i < 300 && ::kill(pid_t(pid_), 0) == 0; ++i)
+        QThread::msleep(100);
+    pid_ = 0;
+}
+
+platform::db::ServerAddress LocalPostgres::address(const QString &database) const
+{
+    return {socketFolder_, 5432, database, QStringLiteral("tessaline")};
+}
+
+QString LocalPostgres::newDatabase()
+{
+    const QString name = QStringLiteral("test_%1_%2").arg(::getpid()).arg(++databases_);
+    platform::db::Connection admin;
+    admin.setLogin(QStringLiteral("tessaline"), password_);
+    admin.openServer(address(QStringLiteral("postgres")));
+    admin.execute(QStringLiteral("CREATE DATABASE ") + platform::db::quoteIdentifier(name));
+    return name;
+}
+
+PostgresPractice::PostgresPractice()
+{
+    QString whyNot;
+    server_ = LocalPostgres::instance(&whyNot);
+    if (!server_) {
+        ADD_FAILURE() << "PostgreSQL could not start, so the tests on it did not run: " << whyNot.toStdString();
+        return;
+    }
+    address_ = server_->address(server_->newDatabase());
+    platform::db::Connection::useServer(address_, server_->password());
+}
+
+PostgresPractice::~PostgresPractice()
+{
+    platform::db::Connection::useFiles();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/db/ServerAddress.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+// A PostgreSQL server of the test program's own: a cluster made by initdb in a temporary folder,
+// started by pg_ctl on a unix socket in that folder (no network port), with a password login, and
+// stopped by its pid when the program ends. As root the server runs as the "postgres" user (or
+// "nobody"), since PostgreSQL refuses to run as root.
+class LocalPostgres {
+public:
+    // The program's server, started on first use; null, with the reason in `whyNot`, when it
+    // cannot start here.
+    static LocalPostgres *instance(QString *whyNot = nullptr);
+
+    ~LocalPostgres();
+    LocalPostgres(const LocalPostgres &) = delete;
+    LocalPostgres &operator=(const LocalPostgres &) = delete;
+
+    platform::db::ServerAddress address(const QString &database) const;
+    QString password() const { return password_; }
+    // Creates a new empty database and returns its name.
+    QString newDatabase();
+
+private:
+    LocalPostgres() = default;
+    bool start(QString *whyNot);
+    void stop();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString socketFolder_;
+    QString password_;
+    qint64 pid_ = 0;
+    int databases_ = 0;
+};
+
+// Makes the process use a fresh database of the program's server for the practice and folder
+// tables for the life of the object, and SQLite files again after. Fails the current test (and
+// says why) when the server cannot start.
+class PostgresPractice {
+public:
+    PostgresPractice();
+    ~PostgresPractice();
+    bool ok() const { return server_ != nullptr; }
+    platform::db::ServerAddress address() const { return address_; }
+
+private:
+    LocalPostgres *server_ = nullptr;
+    platform::db::ServerAddress address_;
+};
+
+}  // namespace testsupport
