@@ -185,6 +185,11 @@ PostgresPractice::PostgresPractice()
     platform::db::Connection::useServer(address_, server_->password());
 }
 
+QString PostgresPractice::password() const
+{
+    return server_ ? server_->password() : QString();
+}
+
 PostgresPractice::~PostgresPractice()
 {
     platform::db::Connection::useFiles();

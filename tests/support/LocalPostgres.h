@@ -49,6 +49,7 @@ public:
     ~PostgresPractice();
     bool ok() const { return server_ != nullptr; }
     platform::db::ServerAddress address() const { return address_; }
+    QString password() const;
 
 private:
     LocalPostgres *server_ = nullptr;

@@ -1,6 +1,7 @@
 #include "tools/make-demo-practice/DemoPractice.h"
 
 #include "platform/Paths.h"
+#include "platform/PracticeLogin.h"
 #include "platform/Registry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -43,7 +44,39 @@ void fill(platform::db::Connection &connection, const DemoPracticeOptions &optio
     writeSpecialCases(writer, charts, options.today, options.dataVersion);
     OrdinaryClaims(writer, random, charts, catalog, options.today, options.dataVersion).write(options.claims);
     writer.finish();
+    continueNumbering(connection);
     transaction.commit();
+}
+
+DemoPracticeSummary summarise(platform::db::Connection &connection)
+{
+    DemoPracticeSummary summary;
+    summary.claims = countRows(connection, "SELECT COUNT(*) FROM \"MWCLA\"");
+    summary.patients = countRows(connection, "SELECT COUNT(*) FROM \"MWPAT\"");
+    summary.transactions = countRows(connection, "SELECT COUNT(*) FROM \"MWTRN\"");
+    return summary;
+}
+
+DemoPracticeSummary makeOnServer(const DemoPracticeOptions &options)
+{
+    DemoPracticeSummary summary;
+    try {
+        platform::db::Connection connection;
+        connection.setLogin(options.server.user, platform::practicelogin::passwordSetting());
+        connection.openServer(options.server);
+        if (connection.tableExists(QStringLiteral("MWCLA"))) {
+            if (!options.replace)
+                throw DemoPracticeError(QStringLiteral("The practice database %1 already has a practice; use --replace to make it anew.")
+                                            .arg(options.server.describe()).toStdString());
+            dropPracticeTables(connection);
+        }
+        fill(connection, options);
+        summary = summarise(connection);
+    } catch (const platform::db::Error &e) {
+        throw DemoPracticeError(QStringLiteral("Unable to make the practice database: %1").arg(e.message()).toStdString());
+    }
+    summary.databasePath = options.server.describe();
+    return summary;
 }
 
 }  // namespace
@@ -54,6 +87,8 @@ DemoPracticeSummary makeDemoPractice(const DemoPracticeOptions &options)
         throw DemoPracticeError("No data folder was given.");
     if (options.claims < 0 || options.claims > MaximumClaims)
         throw DemoPracticeError(QStringLiteral("The number of claims must be from 0 to %1.").arg(MaximumClaims).toStdString());
+    if (options.server.isSet())
+        return makeOnServer(options);
     const QString folder = platform::paths::withTrailingSlash(QDir(options.dataFolder).absolutePath());
     if (!QDir().mkpath(folder))
         throw DemoPracticeError(QStringLiteral("Unable to create the folder %1.").arg(folder).toStdString());
@@ -69,9 +104,7 @@ DemoPracticeSummary makeDemoPractice(const DemoPracticeOptions &options)
         platform::db::Connection connection;
         connection.openFile(partial, true);
         fill(connection, options);
-        summary.claims = countRows(connection, "SELECT COUNT(*) FROM \"MWCLA\"");
-        summary.patients = countRows(connection, "SELECT COUNT(*) FROM \"MWPAT\"");
-        summary.transactions = countRows(connection, "SELECT COUNT(*) FROM \"MWTRN\"");
+        summary = summarise(connection);
         connection.close();
     } catch (const platform::db::Error &e) {
         QFile::remove(partial);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ServerAddress.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,6 +26,9 @@ struct DemoPracticeOptions {
     int dataVersion = 28;            // MWOPT "Data Version Number"
     int claims = 200;                // everyday claims, besides the special cases
     bool replace = false;            // replace an existing practice database
+    // A PostgreSQL database to make the practice in instead of the data folder's file; the login
+    // is the practice database password setting.
+    platform::db::ServerAddress server;
     // The practice's "today": service, billing and payment dates lie before it. Fixed, so one
     // seed always makes the same file.
     QDate today = QDate(2011, 10, 31);
@@ -40,7 +45,8 @@ inline constexpr int MaximumClaims = 1000000;
 
 // Makes <data folder>/MWDDF.ADD: the schema, then the practice, in one transaction, written to a
 // temporary file beside it and renamed into place, so a failure leaves no half-made practice.
-// Refuses to replace an existing database unless `replace` is set. Throws DemoPracticeError.
+// Refuses to replace an existing database unless `replace` is set. With `server` set, the practice
+// is made in that database instead (in one transaction as well). Throws DemoPracticeError.
 DemoPracticeSummary makeDemoPractice(const DemoPracticeOptions &options);
 
 // Points the practice software's registry values at the practice: "Root Data Path" and

@@ -15,6 +15,11 @@ QString practiceSchemaScript();
 QStringList splitSqlStatements(const QString &script);
 
 // Creates every practice table and index on an empty database, in one transaction.
+// On a database server the columns the database numbers itself become identity columns.
 void createPracticeSchema(platform::db::Connection &connection);
+// Drops every practice table the schema names, where it exists (a server practice made anew).
+void dropPracticeTables(platform::db::Connection &connection);
+// On a server: sets the counters of the self-numbered columns past the rows written.
+void continueNumbering(platform::db::Connection &connection);
 
 }  // namespace demo

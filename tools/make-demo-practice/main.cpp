@@ -48,7 +48,11 @@ int main(int argc, char **argv)
     const QCommandLineOption registerIt(QStringLiteral("register"),
                                         QStringLiteral("Point the registry values of the practice software at the new practice."));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Replace an existing practice database."));
-    parser.addOptions({data, seed, version, claims, root, registerIt, replace});
+    const QCommandLineOption postgres(QStringLiteral("postgres"),
+                                      QStringLiteral("Make the practice in a PostgreSQL database instead: \"host=… port=… dbname=… user=…\"; "
+                                                     "the password is the practice database password setting."),
+                                      QStringLiteral("connection"));
+    parser.addOptions({data, seed, version, claims, root, registerIt, replace, postgres});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty())
@@ -59,6 +63,13 @@ int main(int argc, char **argv)
     demo::DemoPracticeOptions options;
     options.dataFolder = parser.value(data);
     options.replace = parser.isSet(replace);
+    if (parser.isSet(postgres)) {
+        QString error;
+        const std::optional<platform::db::ServerAddress> server = platform::db::ServerAddress::parse(parser.value(postgres), &error);
+        if (!server)
+            return fail(QStringLiteral("--postgres: %1").arg(error));
+        options.server = *server;
+    }
     long long number = 0;
     if (!readNumber(parser.value(seed), 0, LLONG_MAX, number))
         return fail(QStringLiteral("--seed needs a whole number of 0 or more."));
