@@ -28,7 +28,7 @@ struct DemoPracticeOptions {
     bool replace = false;            // replace an existing practice database
     // A PostgreSQL database to make the practice in instead of the data folder's file; the login
     // is the practice database password setting.
-    platform::db::ServerAddress server;
+    platform::db::ServerAddress server{};
     // The practice's "today": service, billing and payment dates lie before it. Fixed, so one
     // seed always makes the same file.
     QDate today = QDate(2011, 10, 31);
