@@ -1,0 +1,136 @@
+#include "remittance/review/EraReview.h"
+
+#include "core/data/ProgressReporter.h"
+#include "platform/db/Query.h"
+#include "remittance/review/EraClaimMatcher.h"
+#include "remittance/review/EraReviewDefaultsStore.h"
+#include "remittance/review/EraReviewPracticeStore.h"
+#include "remittance/review/EraReviewWorkStore.h"
+#include "remittance/review/EraVerdicts.h"
+
+namespace {
+
+const QString ReviewCaption = QStringLiteral("Reviewing 835 Content.");
+
+// Closes the progress window however the review ends.
+class ProgressJob {
+public:
+    ProgressJob(ProgressReporter *progress, int items) : progress_(progress)
+    {
+        if (progress_)
+            progress_->beginJob(items);
+    }
+    ~ProgressJob()
+    {
+        if (progress_)
+            progress_->endJob();
+    }
+    ProgressJob(const ProgressJob &) = delete;
+    ProgressJob &operator=(const ProgressJob &) = delete;
+    void step()
+    {
+        if (progress_)
+            progress_->nextItem(ReviewCaption);
+    }
+
+private:
+    ProgressReporter *progress_;
+};
+
+}  // namespace
+
+EraReview::EraReview(Connections connections, EraReviewOptions options, InsuranceOptionsSource insuranceOptions)
+    : db_(connections), options_(std::move(options)), insuranceOptions_(std::move(insuranceOptions))
+{
+    if (!insuranceOptions_) {
+        platform::db::Connection &own = db_.own;
+        insuranceOptions_ = [&own](const QString &carrier) { return EraReviewDefaultsStore(own).insuranceOptions(carrier); };
+    }
+}
+
+QString EraReview::useCarrier(const QString &code)
+{
+    EraReviewPracticeStore practice(db_.practice, options_.dataVersion);
+    if (code.isEmpty() || !practice.carrier(code))
+        return QStringLiteral("Could not find specified insurance code. ") + code;
+    EraReviewWorkStore work(db_.work);
+    if (work.carrierCode() != code) {
+        platform::db::Transaction t(db_.work);
+        work.stampCarrier(code);
+        t.commit();
+    }
+    return QString();
+}
+
+EraReview::Outcome EraReview::showAdjustments(bool skipDialog, const std::function<Choice()> &adjustmentList,
+                                              ProgressReporter *progress)
+{
+    Outcome outcome;
+    const QString carrier = EraReviewWorkStore(db_.work).carrierCode();
+    if (carrier.isEmpty())
+        return outcome;
+    if (!EraReviewPracticeStore(db_.practice, options_.dataVersion).carrier(carrier)) {
+        outcome.message = QStringLiteral("You must select an Insurance Company.");
+        return outcome;
+    }
+    refreshRules(carrier);
+    outcome.choice = skipDialog || !adjustmentList ? Choice::Review : adjustmentList();
+    if (outcome.choice == Choice::Cancel)
+        return outcome;
+    outcome.summary = review(progress);
+    outcome.reviewed = true;
+    return outcome;
+}
+
+void EraReview::refreshRules(const QString &carrier)
+{
+    EraReviewWorkStore work(db_.work);
+    EraReviewDefaultsStore defaults(db_.own);
+    platform::db::Transaction t(db_.work);
+    work.stampCarrier(carrier);
+    for (const EraReviewWorkStore::AdjustmentRuleKey &key : work.adjustmentRulesWithoutCode(carrier)) {
+        if (const auto rule = defaults.adjustmentDefault(carrier, key.groupCode, key.reasonCode))
+            work.takeAdjustmentDefault(carrier, key, rule->adjustmentCode, rule->statementNote, rule->apply, rule->applyZeroPayment);
+    }
+    for (const EraReviewWorkStore::RemarkRuleKey &key : work.remarkRules(carrier)) {
+        if (const auto zero = defaults.remarkZeroPayment(carrier, key.qualifier, key.remarkCode))
+            work.setRemarkZeroPayment(carrier, key, *zero);
+    }
+    t.commit();
+}
+
+EraReview::Summary EraReview::review(ProgressReporter *progress)
+{
+    EraReviewWorkStore work(db_.work);
+    EraReviewPracticeStore practice(db_.practice, options_.dataVersion);
+    const QString code = work.carrierCode();
+    const EraReviewCarrier carrier = practice.carrier(code).value_or(EraReviewCarrier{code, {}, {}});
+
+    const std::vector<EraReviewClaim> before = work.load();
+    std::vector<EraReviewClaim> claims = before;
+    std::vector<EraCrossoverUpdate> crossovers;
+    {
+        ProgressJob job(progress, int(claims.size()));
+        EraClaimMatcher matcher(practice, carrier, options_, insuranceOptions_(code));
+        crossovers = matcher.review(claims, [&job] { job.step(); });
+    }
+
+    platform::db::Transaction t(db_.work);
+    work.save(before, claims);
+    t.commit();
+    practice.setCrossover(crossovers);
+
+    Summary summary;
+    summary.crossovers = int(crossovers.size());
+    for (const EraReviewClaim &c : claims) {
+        ++summary.claims;
+        if (c.status == eraverdict::CanBePosted)
+            ++summary.postableClaims;
+        for (const EraReviewLine &l : c.lines) {
+            ++summary.lines;
+            if (l.status == eraverdict::CanBePosted)
+                ++summary.postableLines;
+        }
+    }
+    return summary;
+}
