@@ -1,0 +1,283 @@
+#include "ReviewFixture.h"
+
+#include "platform/db/Query.h"
+#include "remittance/review/EraReview.h"
+
+#include <gtest/gtest.h>
+
+using platform::Money;
+using platform::db::Query;
+
+namespace {
+
+// A remitted service line: date, procedure, payment, REF*6R entry (0: none), first modifier, its
+// adjustments (group, reason, amount) and remarks (qualifier, code).
+struct Line {
+    QDate date;
+    const char *procedure;
+    const char *payment;
+    int entry = 0;
+    const char *mod1 = "";
+    std::vector<std::tuple<const char *, const char *, const char *>> adjustments = {};
+    std::vector<std::pair<const char *, const char *>> remarks = {};
+};
+
+struct Claim {
+    const char *patientControl;
+    const char *status;   // CLP02
+    std::vector<Line> lines;
+};
+
+// A default rule of APADJS, or a flag of the remittance's own rule (ADJCODES) set as the adjustment
+// list would.
+struct DefaultRule {
+    const char *carrier, *group, *reason, *code;
+    bool apply = true;
+    bool zeroPayment = false;
+};
+struct OwnRuleFlag {
+    const char *group, *reason, *column;
+};
+struct RemarkDefault {
+    const char *carrier, *qualifier, *code;
+    bool zeroPayment;
+};
+
+struct ReviewCase {
+    const char *name;
+    std::vector<Claim> claims;
+    const char *expected;
+    const char *carrier = "ACME";
+    EraInsuranceOptions insurance = {};
+    std::vector<DefaultRule> rules = {};
+    std::vector<OwnRuleFlag> flags = {};
+    std::vector<RemarkDefault> remarks = {};
+    const char *readWith = nullptr;   // the carrier the remittance was read with, when it changed since
+    const char *prefix = nullptr;
+};
+
+const QDate Mar2(2026, 3, 2), Mar3(2026, 3, 3), Mar4(2026, 3, 4), Mar5(2026, 3, 5), Mar9(2026, 3, 9);
+
+Money money(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+
+Era835Remittance remittanceOf(const std::vector<Claim> &claims)
+{
+    Era835Remittance r;
+    r.headers.push_back({});
+    for (const Claim &c : claims) {
+        Era2100Row claim;
+        claim.id2100 = int(r.claims.size()) + 1;
+        claim.patientControl = QString::fromLatin1(c.patientControl);
+        claim.claimStatus = QString::fromLatin1(c.status);
+        r.claims.push_back(claim);
+        int id2110 = 0;
+        for (const Line &l : c.lines) {
+            Era2110Row line;
+            line.id2100 = claim.id2100;
+            line.id2110 = ++id2110;
+            line.dateFrom = line.dateTo = l.date;
+            line.procedureCode = QString::fromLatin1(l.procedure);
+            line.mod1 = QString::fromLatin1(l.mod1);
+            line.paymentAmount = money(l.payment);
+            line.chargeEntryNumber = l.entry;
+            r.lines.push_back(line);
+            for (const auto &[group, reason, amount] : l.adjustments)
+                r.lineAdjustments.push_back({claim.id2100, line.id2110, group, reason, money(amount), 0, {}});
+            for (const auto &[qualifier, code] : l.remarks)
+                r.remarks.push_back({claim.id2100, line.id2110, qualifier, code, {}});
+        }
+    }
+    return r;
+}
+
+void PrintTo(const ReviewCase &c, std::ostream *os) { *os << c.name; }
+
+class EraReviewCases : public ::testing::TestWithParam<ReviewCase> {};
+
+TEST_P(EraReviewCases, GivesTheVerdictsAndReasons)
+{
+    const ReviewCase &c = GetParam();
+    ReviewFixture f;
+    const QString carrier = QString::fromLatin1(c.carrier);
+    f.writeRemittance(remittanceOf(c.claims), QString::fromLatin1(c.readWith ? c.readWith : c.carrier));
+    for (const DefaultRule &r : c.rules) {
+        Query(f.own, QStringLiteral(R"(INSERT INTO "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentCode", )"
+                                    R"("Apply", "ApplySecondary", "ApplyTertiary", "ApplyZeroPayment", "ApplyReversal") )"
+                                    R"(VALUES (:ins, :grp, :rsn, :code, :apply, 0, 0, :zero, 0))"))
+            .bind(":ins", r.carrier).bind(":grp", r.group).bind(":rsn", r.reason).bind(":code", r.code)
+            .bind(":apply", r.apply).bind(":zero", r.zeroPayment).exec();
+    }
+    for (const RemarkDefault &r : c.remarks) {
+        Query(f.own, QStringLiteral(R"(INSERT INTO "APREMS" ("InsuranceCode", "Qualifier", "RemarkCode", "ApplyZeroPayment") )"
+                                    R"(VALUES (:ins, :qual, :code, :zero))"))
+            .bind(":ins", r.carrier).bind(":qual", r.qualifier).bind(":code", r.code).bind(":zero", r.zeroPayment).exec();
+    }
+
+    EraReviewOptions options;
+    options.dataVersion = 26;
+    options.usePrefix = c.prefix != nullptr;
+    options.prefix = QString::fromLatin1(c.prefix);
+    const EraInsuranceOptions insurance = c.insurance;
+    EraReview review({f.work, f.own, f.practice.db}, options, [insurance](const QString &) { return insurance; });
+    ASSERT_EQ(review.useCarrier(carrier), QString());
+    bool listShown = false;
+    const EraReview::Outcome outcome = review.showAdjustments(false, [&] {
+        listShown = true;
+        // What the user ticks in the adjustment list.
+        for (const OwnRuleFlag &flag : c.flags) {
+            Query(f.work, QStringLiteral(R"(UPDATE "ADJCODES" SET %1 = 1 WHERE "GroupCode" = :grp AND "ReasonCode" = :rsn)")
+                              .arg(platform::db::quoteIdentifier(QString::fromLatin1(flag.column))))
+                .bind(":grp", flag.group).bind(":rsn", flag.reason).exec();
+        }
+        return EraReview::Choice::Review;
+    });
+    EXPECT_TRUE(listShown);
+    EXPECT_TRUE(outcome.reviewed) << outcome.message.toStdString();
+    EXPECT_EQ(f.verdicts(), QString::fromLatin1(c.expected));
+}
+
+const ReviewCase Cases[] = {
+    {"Found",
+     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 1001, "", {{"CO", "45", "15"}, {"PR", "2", "15"}}}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1001\n"
+     "  CO-45: Can be posted |  | apply\n"
+     "  PR-2: Will not be posted | Not marked to apply Primary | -\n"},
+    {"ChartNotFound",
+     {{"NOBODY00-1", "1", {{Mar2, "99213", "70", 1001}}}},
+     "claim 1: Can not be posted | Chart Number not found. | seq 0\n"
+     " line 1: Can not be posted |  | - | charge 1001\n"},
+    {"ChartMismatch",
+     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 1001}, {Mar2, "99213", "70", 1006}}}},
+     "claim 1: Can not be posted | Chart Number mismatch | seq 1\n"
+     " line 1: Can not be posted |  | - | charge 1001\n"
+     " line 2: Can not be posted |  | - | charge 1006\n"},
+    {"ChargeNotFoundByEntry",
+     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 9999}}}},
+     "claim 1: Can not be posted | Chart Number mismatch | seq 1\n"
+     " line 1: Can not be posted |  | - | charge 9999\n"},
+    {"ChargeFoundByQuery",
+     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 0}, {Mar4, "97110", "30", 0, "59"}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1001\n"
+     " line 2: Can be posted |  | apply | charge 1005\n"},
+    {"AlternativeLookupFindsTheCharge",
+     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 9999}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1001\n",
+     "ACME", {.useAlternativeLookup = true}},
+    {"ProcedureDiffers",
+     {{"SMITH000-101", "1", {{Mar2, "99214", "70", 1001}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1001\n"},
+    {"AlternativeLookupFindsMultipleCharges",
+     {{"SMITH000-101", "1", {{Mar4, "97110", "30", 1001, "59"}}}},
+     "claim 1: Can be posted | Can not be completely posted | seq 1\n"
+     " line 1: Can not be posted | Date of Service mismatch | - | charge 1001\n",
+     "ACME", {.useAlternativeLookup = true}},
+    {"InvalidTypeAndDateMismatch",
+     {{"SMITH000-101", "1", {{Mar2, "99212", "10", 1008}, {Mar3, "99213", "70", 1001}, {Mar4, "97110", "30", 1005}}}},
+     "claim 1: Can be posted | Can not be completely posted | seq 1\n"
+     " line 1: Can not be posted | Invalid Transaction Type | - | charge 1008\n"
+     " line 2: Can not be posted | Date of Service mismatch | - | charge 1001\n"
+     " line 3: Can be posted |  | apply | charge 1005\n"},
+    {"PayerSequence1",
+     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 1001}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1001\n"},
+    {"PayerSequence2WithSecondaryAdjustment",
+     {{"SMITH000-102", "2", {{Mar9, "99214", "20", 1003, "", {{"CO", "45", "10"}, {"OA", "23", "120"}}}}}},
+     "claim 1: Can be posted |  | seq 2\n"
+     " line 1: Can be posted |  | apply | charge 1003\n"
+     "  CO-45: Can be posted |  | apply\n"
+     "  OA-23: Will not be posted | Not marked to ApplySecondary | -\n",
+     "ACME", {}, {}, {{"CO", "45", "ApplySecondary"}}},
+    {"PayerSequenceCorrectedFromPayerIds",
+     {{"SMITH000-102", "1", {{Mar9, "99214", "20", 1003, "", {{"CO", "45", "10"}}}}}},
+     "claim 1: Can be posted |  | seq 2\n"
+     " line 1: Can be posted |  | apply | charge 1003\n"
+     "  CO-45: Can not be posted |  | -\n"},
+    {"PayerSequence3",
+     {{"SMITH000-101", "3", {{Mar2, "99213", "5", 1001}}}},
+     "claim 1: Can be posted |  | seq 3\n"
+     " line 1: Can be posted |  | apply | charge 1001\n",
+     "THIRD"},
+    {"CarrierWithoutPayerIdKeepsTheSequence",
+     {{"SMITH000-102", "1", {{Mar9, "99214", "5", 1003}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1003\n",
+     "NOID"},
+    {"ReversalAndCorrection",
+     {{"SMITH000-101", "22", {{Mar2, "85025", "-24", 1002}}}, {"SMITH000-101", "1", {{Mar2, "85025", "24", 1002}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1002\n"
+     "claim 2: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1002\n",
+     "ACME", {.applyReversals = true}},
+    {"ReversalNotApplied",
+     {{"SMITH000-101", "22", {{Mar2, "85025", "-24", 1002}}}, {"SMITH000-101", "1", {{Mar2, "85025", "24", 1002}}}},
+     "claim 1: Can not be posted | Non-Payment of claim | seq 1\n"
+     " line 1: Can not be posted |  | - | charge 1002\n"
+     "claim 2: Can be posted | Can not be completely posted | seq 1\n"
+     " line 1: Can not be posted | Similar payment exists | - | charge 1002\n"},
+    {"MarkedCompleteForPayer",
+     {{"SMITH000-101", "1", {{Mar2, "85025", "6", 1002}}}},
+     "claim 1: Can be posted | Can not be completely posted | seq 1\n"
+     " line 1: Can not be posted | Marked complete for payer | - | charge 1002\n"},
+    {"SimilarAdjustmentExists",
+     {{"SMITH000-101", "1", {{Mar2, "99213", "60", 1001, "", {{"CO", "45", "20"}}}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1001\n"
+     "  CO-45: Can not be posted | Similar adjustment exists | -\n"},
+    {"DeniedClaim",
+     {{"SMITH000-101", "4", {{Mar2, "99213", "0", 1001, "", {{"CO", "45", "100"}}}}}},
+     "claim 1: Can not be posted | Non-Payment of claim | seq 1\n"
+     " line 1: Can not be posted |  | - | charge 1001\n"
+     "  CO-45: Can not be posted |  | -\n"},
+    {"DeniedLine",
+     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 1001}, {Mar4, "97110", "0", 1004, "GP", {{"CO", "97", "40"}}}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1001\n"
+     " line 2: Can be posted |  | - | charge 1004\n"
+     "  CO-97: Will not be posted | Not marked to apply Primary | -\n"},
+    {"ZeroPaymentRemarkApplies",
+     {{"SMITH000-101", "1", {{Mar4, "97110", "0", 1004, "GP", {}, {{"HE", "N130"}}}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1004\n",
+     "ACME", {}, {}, {}, {{"ACME", "HE", "N130", true}}},
+    {"ZeroPaymentRemarkDoesNotApply",
+     {{"SMITH000-101", "1", {{Mar4, "97110", "0", 1004, "GP", {}, {{"HE", "N130"}}}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | - | charge 1004\n",
+     "ACME", {}, {}, {}, {{"ACME", "HE", "N130", false}}},
+    {"ZeroPaymentDeductible",
+     {{"SMITH000-101", "1", {{Mar4, "97110", "0", 1004, "GP", {{"PR", "1", "40"}}}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1004\n"
+     "  PR-1: Can be posted |  | apply\n",
+     "ACME", {}, {{"ACME", "PR", "1", "DED", true, true}}},
+    {"OneCentCharge",
+     {{"SMITH000-101", "1", {{Mar5, "J3420", "0", 1007, "", {{"CO", "96", "0.01"}}}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1007\n"
+     "  CO-96: Can be posted | ADJ Apply 1 cent Charge | apply\n",
+     "ACME", {.apply1CentCharges = true}},
+    {"CarrierChangedAfterReading",
+     {{"SMITH000-102", "1", {{Mar9, "99214", "20", 1003, "", {{"CO", "45", "10"}}}}}},
+     "claim 1: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1003\n"
+     "  CO-45: Can be posted |  | apply\n",
+     "OTHER", {}, {}, {}, {}, "ACME"},
+    {"PrefixMismatch",
+     {{"JONES000-201", "1", {{Mar2, "99213", "70", 1006}}}, {"SMITH000-101", "1", {{Mar2, "99213", "70", 1001}}}},
+     "claim 1: Can not be posted | Account Prefix did not match | seq 0\n"
+     " line 1: Can not be posted |  | - | charge 1006\n"
+     "claim 2: Can be posted |  | seq 1\n"
+     " line 1: Can be posted |  | apply | charge 1001\n",
+     "ACME", {}, {}, {}, {}, nullptr, "SM"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Remittances, EraReviewCases, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<ReviewCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
