@@ -281,3 +281,122 @@ INSTANTIATE_TEST_SUITE_P(Remittances, EraReviewCases, ::testing::ValuesIn(Cases)
                          [](const ::testing::TestParamInfo<ReviewCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+bool crossover(ReviewFixture &f, const char *chart)
+{
+    Query q(f.practice.db, QStringLiteral(R"(SELECT "Policy #2 Crossover Claim" FROM "MWCAS" WHERE "Chart Number" = :c)"));
+    q.bind(":c", chart).exec();
+    return q.next() && q.flag(QStringLiteral("Policy #2 Crossover Claim"));
+}
+
+EraReview reviewOf(ReviewFixture &f, EraInsuranceOptions insurance = {})
+{
+    EraReviewOptions options;
+    options.dataVersion = 26;
+    return EraReview({f.work, f.own, f.practice.db}, options, [insurance](const QString &) { return insurance; });
+}
+
+// The one write to the practice: a primary claim forwarded to the next payer (status 19) marks its
+// case a crossover claim, a primary claim that was not (status 1) clears the mark; a claim whose payer
+// sequence is not primary changes nothing.
+TEST(EraReviewCrossover, FollowsTheStatusOfPrimaryClaims)
+{
+    struct Step {
+        const char *patientControl, *status;
+        QDate date;
+        const char *procedure;
+        int entry;
+        bool crossoverBefore, crossoverAfter;
+    };
+    const Step steps[] = {
+        {"SMITH000-101", "19", Mar2, "99213", 1001, false, true},
+        {"SMITH000-101", "1", Mar2, "99213", 1001, true, false},
+        {"SMITH000-102", "19", Mar9, "99214", 1003, true, true},   // ACME is carrier 2 of claim 102
+    };
+    for (const Step &s : steps) {
+        ReviewFixture f;
+        f.practice.db.execute(QStringLiteral(R"(UPDATE "MWCAS" SET "Policy #2 Crossover Claim" = %1 WHERE "Chart Number" = 'SMITH000')")
+                                  .arg(s.crossoverBefore ? 1 : 0));
+        f.writeRemittance(remittanceOf({{s.patientControl, s.status, {{s.date, s.procedure, "10", s.entry}}}}), "ACME");
+        const EraReview::Summary summary = reviewOf(f, {.modifyCrossOverStatus = true}).review();
+        EXPECT_EQ(crossover(f, "SMITH000"), s.crossoverAfter) << s.patientControl << " status " << s.status;
+        EXPECT_FALSE(crossover(f, "JONES000"));
+        EXPECT_EQ(summary.postableLines, 1);
+    }
+}
+
+TEST(EraReviewCrossover, IsLeftAloneWithoutTheOption)
+{
+    ReviewFixture f;
+    f.writeRemittance(remittanceOf({{"SMITH000-101", "19", {{Mar2, "99213", "10", 1001}}}}), "ACME");
+    reviewOf(f).review();
+    EXPECT_FALSE(crossover(f, "SMITH000"));
+}
+
+TEST(EraReviewStart, NeedsACarrierThePracticeKnows)
+{
+    ReviewFixture f;
+    f.writeRemittance(remittanceOf({{"SMITH000-101", "1", {{Mar2, "99213", "10", 1001}}}}), "GONE");
+    const QString before = f.verdicts();
+    EraReview review = reviewOf(f);
+    bool listShown = false;
+    auto list = [&] {
+        listShown = true;
+        return EraReview::Choice::Review;
+    };
+
+    EXPECT_EQ(review.useCarrier(QStringLiteral("NOPE")), QStringLiteral("Could not find specified insurance code. NOPE"));
+    const EraReview::Outcome unknown = review.showAdjustments(false, list);
+    EXPECT_EQ(unknown.message, QStringLiteral("You must select an Insurance Company."));
+    EXPECT_FALSE(unknown.reviewed);
+    EXPECT_FALSE(listShown);
+    EXPECT_EQ(f.verdicts(), before);
+
+    f.work.execute(QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = '')"));
+    const EraReview::Outcome none = review.showAdjustments(false, list);
+    EXPECT_EQ(none.message, QString());
+    EXPECT_FALSE(none.reviewed);
+    EXPECT_FALSE(listShown);
+}
+
+TEST(EraReviewStart, CancelInTheAdjustmentListReviewsNothing)
+{
+    ReviewFixture f;
+    f.writeRemittance(remittanceOf({{"SMITH000-101", "1", {{Mar2, "99213", "10", 1001, "", {{"CO", "45", "5"}}}}}}), "ACME");
+    const QString before = f.verdicts();
+    EraReview review = reviewOf(f);
+    const EraReview::Outcome outcome = review.showAdjustments(false, [] { return EraReview::Choice::Cancel; });
+    EXPECT_FALSE(outcome.reviewed);
+    EXPECT_EQ(f.verdicts(), before);
+    // The rules were brought up to date all the same, for the list to show them.
+    Query q(f.work, QStringLiteral(R"(SELECT "AdjustmentCode" FROM "ADJCODES" WHERE "GroupCode" = 'CO')"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("AdjustmentCode")), QStringLiteral("WO"));
+}
+
+// A second review of a remittance already posted leaves the posted line as it is and finds its
+// adjustment in the practice.
+TEST(EraReviewStart, ASecondReviewAfterPostingPostsNothingTwice)
+{
+    ReviewFixture f;
+    f.writeRemittance(remittanceOf({{"SMITH000-101", "1", {{Mar2, "99213", "60", 1001, "", {{"CO", "45", "40"}}}}}}), "ACME");
+    EraReview review = reviewOf(f);
+    review.showAdjustments(true, {});
+    // What the posting leaves behind: the payment and the adjustment applied, their entry numbers kept.
+    f.practice.insert("MWTRN", {{"Entry Number", 3001}, {"Transaction Type", "I"}, {"Who Paid", "1"}});
+    f.practice.insert("MWPAX", {{"Charge Reference", 1001}, {"Payment Reference", 3001}, {"Payment Amount", "-60.0000"}});
+    f.practice.insert("MWTRN", {{"Entry Number", 3002}, {"Transaction Type", "T"}, {"Who Paid", "1"}});
+    f.practice.insert("MWPAX", {{"Charge Reference", 1001}, {"Payment Reference", 3002}, {"Payment Amount", "-40.0000"}});
+    f.work.execute(QStringLiteral(R"(UPDATE "ERA2110" SET "Payment_EntryNumber" = 3001)"));
+    f.work.execute(QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = 3002)"));
+
+    review.showAdjustments(true, {});
+    EXPECT_EQ(f.verdicts(), QStringLiteral("claim 1: Can be posted |  | seq 1\n"
+                                           " line 1: Can be posted |  | apply | charge 1001\n"
+                                           "  CO-45: Can not be posted | Similar adjustment exists | -\n"));
+}
+
+}  // namespace
