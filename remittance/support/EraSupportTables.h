@@ -7,6 +7,7 @@
 #include <QString>
 
 class ProgressReporter;
+struct RunValues;
 
 // The ERA support tables: ERAadjReasons (the description of each claim adjustment reason code) and
 // ERAMOAREMARKS (of each remark code), which the 835 reader looks codes up in. The product folder's
@@ -42,6 +43,10 @@ struct UpdateResult {
 // stay as they were, and the message says why.
 UpdateResult update(const UpdateServer &server, platform::db::Connection &productFolder,
                     platform::transfer::HttpClient::Options http = {}, ProgressReporter *progress = nullptr);
+
+// The menu command: the program's update server (its settings, and port 80 when Program Setup says
+// so) and the run's product folder; returns what to tell the user.
+QString UpdateERASupport(const RunValues &run, ProgressReporter *progress = nullptr);
 
 // The address of a table file on the update server.
 QString address(const UpdateServer &server, const Table &table);
