@@ -10,24 +10,6 @@ using platform::db::Query;
 
 namespace {
 
-// A remitted service line: date, procedure, payment, REF*6R entry (0: none), first modifier, its
-// adjustments (group, reason, amount) and remarks (qualifier, code).
-struct Line {
-    QDate date;
-    const char *procedure;
-    const char *payment;
-    int entry = 0;
-    const char *mod1 = "";
-    std::vector<std::tuple<const char *, const char *, const char *>> adjustments = {};
-    std::vector<std::pair<const char *, const char *>> remarks = {};
-};
-
-struct Claim {
-    const char *patientControl;
-    const char *status;   // CLP02
-    std::vector<Line> lines;
-};
-
 // A default rule of APADJS, or a flag of the remittance's own rule (ADJCODES) set as the adjustment
 // list would.
 struct DefaultRule {
@@ -55,40 +37,6 @@ struct ReviewCase {
     const char *readWith = nullptr;   // the carrier the remittance was read with, when it changed since
     const char *prefix = nullptr;
 };
-
-const QDate Mar2(2026, 3, 2), Mar3(2026, 3, 3), Mar4(2026, 3, 4), Mar5(2026, 3, 5), Mar9(2026, 3, 9);
-
-Money money(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
-
-Era835Remittance remittanceOf(const std::vector<Claim> &claims)
-{
-    Era835Remittance r;
-    r.headers.push_back({});
-    for (const Claim &c : claims) {
-        Era2100Row claim;
-        claim.id2100 = int(r.claims.size()) + 1;
-        claim.patientControl = QString::fromLatin1(c.patientControl);
-        claim.claimStatus = QString::fromLatin1(c.status);
-        r.claims.push_back(claim);
-        int id2110 = 0;
-        for (const Line &l : c.lines) {
-            Era2110Row line;
-            line.id2100 = claim.id2100;
-            line.id2110 = ++id2110;
-            line.dateFrom = line.dateTo = l.date;
-            line.procedureCode = QString::fromLatin1(l.procedure);
-            line.mod1 = QString::fromLatin1(l.mod1);
-            line.paymentAmount = money(l.payment);
-            line.chargeEntryNumber = l.entry;
-            r.lines.push_back(line);
-            for (const auto &[group, reason, amount] : l.adjustments)
-                r.lineAdjustments.push_back({claim.id2100, line.id2110, group, reason, money(amount), 0, {}});
-            for (const auto &[qualifier, code] : l.remarks)
-                r.remarks.push_back({claim.id2100, line.id2110, qualifier, code, {}});
-        }
-    }
-    return r;
-}
 
 void PrintTo(const ReviewCase &c, std::ostream *os) { *os << c.name; }
 

@@ -129,3 +129,34 @@ QString ReviewFixture::verdicts()
     }
     return out;
 }
+
+Era835Remittance remittanceOf(const std::vector<Claim> &claims)
+{
+    Era835Remittance r;
+    r.headers.push_back({});
+    for (const Claim &c : claims) {
+        Era2100Row claim;
+        claim.id2100 = int(r.claims.size()) + 1;
+        claim.patientControl = QString::fromLatin1(c.patientControl);
+        claim.claimStatus = QString::fromLatin1(c.status);
+        r.claims.push_back(claim);
+        int id2110 = 0;
+        for (const Line &l : c.lines) {
+            Era2110Row line;
+            line.id2100 = claim.id2100;
+            line.id2110 = ++id2110;
+            line.dateFrom = line.dateTo = l.date;
+            line.procedureCode = QString::fromLatin1(l.procedure);
+            line.mod1 = QString::fromLatin1(l.mod1);
+            line.paymentAmount = money(l.payment);
+            line.chargeEntryNumber = l.entry;
+            r.lines.push_back(line);
+            for (const auto &[group, reason, amount] : l.adjustments)
+                r.lineAdjustments.push_back({claim.id2100, line.id2110, group, reason, money(amount), 0, {}});
+            for (const auto &[qualifier, code] : l.remarks)
+                r.remarks.push_back({claim.id2100, line.id2110, qualifier, code, {}});
+        }
+    }
+    return r;
+}
+

@@ -5,9 +5,35 @@
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDate>
 #include <QString>
 
+#include <tuple>
+#include <utility>
 #include <vector>
+
+// The claims of a remittance, as a test writes them. A remitted service line: date, procedure, payment, REF*6R entry (0: none), first modifier, its
+// adjustments (group, reason, amount) and remarks (qualifier, code).
+struct Line {
+    QDate date;
+    const char *procedure;
+    const char *payment;
+    int entry = 0;
+    const char *mod1 = "";
+    std::vector<std::tuple<const char *, const char *, const char *>> adjustments = {};
+    std::vector<std::pair<const char *, const char *>> remarks = {};
+};
+
+struct Claim {
+    const char *patientControl;
+    const char *status;   // CLP02
+    std::vector<Line> lines;
+};
+
+inline const QDate Mar2(2026, 3, 2), Mar3(2026, 3, 3), Mar4(2026, 3, 4), Mar5(2026, 3, 5), Mar9(2026, 3, 9);
+
+// The remittance of these claims, with a header row; claims and lines numbered in order.
+Era835Remittance remittanceOf(const std::vector<Claim> &claims);
 
 // A small practice and one remittance's working tables for the review tests.
 //
