@@ -143,3 +143,19 @@ TEST(EraSupportShipped, ANewInstallationGetsTheShippedTablesALaterStartKeepsItsO
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EraSupportShipped, TheBuildShipsBothTablesBesideTheProgram)
+{
+    platform::db::Connection product;
+    testsupport::TempDir folder;
+    product.openFolder(folder.path());
+    const QString programFolder = testsupport::binDir() + QStringLiteral("/");
+    EXPECT_EQ(erasupport::copyShipped(programFolder, product, true),
+              (QStringList{QStringLiteral("ERAadjReasons"), QStringLiteral("ERAMOAREMARKS")}));
+    EXPECT_TRUE(description(product, "ERAadjReasons", "45").contains(QStringLiteral("fee schedule")));
+    EXPECT_TRUE(description(product, "ERAMOAREMARKS", "N130").startsWith(QStringLiteral("Consult the plan")));
+}
+
+}  // namespace
