@@ -36,6 +36,7 @@ struct ReviewCase {
     std::vector<RemarkDefault> remarks = {};
     const char *readWith = nullptr;   // the carrier the remittance was read with, when it changed since
     const char *prefix = nullptr;
+    int dataVersion = 26;   // from 27 on, carriers are told apart by "PrimaryClaimsPayerID"
 };
 
 void PrintTo(const ReviewCase &c, std::ostream *os) { *os << c.name; }
@@ -62,7 +63,7 @@ TEST_P(EraReviewCases, GivesTheVerdictsAndReasons)
     }
 
     EraReviewOptions options;
-    options.dataVersion = 26;
+    options.dataVersion = c.dataVersion;
     options.usePrefix = c.prefix != nullptr;
     options.prefix = QString::fromLatin1(c.prefix);
     const EraInsuranceOptions insurance = c.insurance;
@@ -150,6 +151,11 @@ const ReviewCase Cases[] = {
      "claim 1: Can be posted |  | seq 3\n"
      " line 1: Can be posted |  | apply | charge 1001\n",
      "THIRD"},
+    {"PayerIdsOfDataVersion27",
+     {{"SMITH000-101", "2", {{Mar2, "99213", "5", 1001}}}},
+     "claim 1: Can be posted |  | seq 2\n"
+     " line 1: Can be posted |  | apply | charge 1001\n",
+     "ACME", {}, {}, {}, {}, nullptr, nullptr, 27},
     {"CarrierWithoutPayerIdKeepsTheSequence",
      {{"SMITH000-102", "1", {{Mar9, "99214", "5", 1003}}}},
      "claim 1: Can be posted |  | seq 1\n"

@@ -22,7 +22,8 @@ ReviewFixture::ReviewFixture() : practice(dir.path())
     auto &p = practice;
     p.insert("MWINS", {{"Code", "ACME"}, {"Name", "Acme Health"}, {"EMC Payor Number", "11111"},
                        {"PrimaryClaimsPayerID", "P1"}, {"Default Write Off Code", "WO"}});
-    p.insert("MWINS", {{"Code", "OTHER"}, {"Name", "Other Plan"}, {"EMC Payor Number", "22222"}});
+    p.insert("MWINS", {{"Code", "OTHER"}, {"Name", "Other Plan"}, {"EMC Payor Number", "22222"},
+                       {"PrimaryClaimsPayerID", "P1"}});
     p.insert("MWINS", {{"Code", "THIRD"}, {"Name", "Third Plan"}, {"EMC Payor Number", "33333"}});
     p.insert("MWINS", {{"Code", "NOID"}, {"Name", "No Payer ID"}});
     p.insert("MWPAT", {{"Chart Number", "SMITH000"}, {"Last Name", "Smith"}});

@@ -38,7 +38,7 @@ Era835Remittance remittanceOf(const std::vector<Claim> &claims);
 // A small practice and one remittance's working tables for the review tests.
 //
 // Carriers (EMC Payor Number): ACME "11111" (write-off code "WO"), OTHER "22222", THIRD "33333",
-// NOID (no payer identifier). Patients SMITH000 and JONES000.
+// NOID (no payer identifier); ACME and OTHER share the PrimaryClaimsPayerID "P1". Patients SMITH000 and JONES000.
 // Claims: 101 SMITH000 case 1, carriers ACME / OTHER / THIRD; 102 SMITH000 case 1, carriers OTHER /
 // ACME; 201 JONES000 case 2, ACME.
 // Charges (type A unless said): 1001 SMITH000 claim 101 2026-03-02 99213 100.00 (an adjustment of
