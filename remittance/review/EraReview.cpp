@@ -54,11 +54,20 @@ QString EraReview::useCarrier(const QString &code)
     if (code.isEmpty() || !practice.carrier(code))
         return QStringLiteral("Could not find specified insurance code. ") + code;
     EraReviewWorkStore work(db_.work);
-    if (work.carrierCode() != code) {
-        platform::db::Transaction t(db_.work);
-        work.stampCarrier(code);
-        t.commit();
+    if (work.carrierCode() == code)
+        return QString();
+    EraReviewDefaultsStore defaults(db_.own);
+    platform::db::Transaction t(db_.work);
+    work.stampCarrier(code);
+    // The rules taken in for the earlier carrier say nothing about this one.
+    work.clearRules();
+    for (const EraReviewWorkStore::AdjustmentRuleKey &key : work.adjustmentRulesWithoutCode(code)) {
+        if (const auto rule = defaults.adjustmentDefault(code, key.groupCode, key.reasonCode)) {
+            work.takeAdjustmentDefault(code, key, rule->adjustmentCode, rule->statementNote, rule->apply,
+                                       rule->applyZeroPayment, rule->applyReversal);
+        }
     }
+    t.commit();
     return QString();
 }
 

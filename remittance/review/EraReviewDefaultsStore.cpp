@@ -9,13 +9,15 @@ EraReviewDefaultsStore::adjustmentDefault(const QString &carrier, const QString 
 {
     if (!own_.tableExists(QStringLiteral("APADJS")))
         return std::nullopt;
-    Query q(own_, QStringLiteral(R"(SELECT "AdjustmentCode", "StatementNote", "Apply", "ApplyZeroPayment" FROM "APADJS" )"
+    Query q(own_, QStringLiteral(R"(SELECT "AdjustmentCode", "StatementNote", "Apply", "ApplyZeroPayment", "ApplyReversal" )"
+                                 R"(FROM "APADJS" )"
                                  R"(WHERE "InsuranceCode" = :ins AND "GroupCode" = :grp AND "ReasonCode" = :rsn)"));
     q.bind(QStringLiteral(":ins"), carrier).bind(QStringLiteral(":grp"), groupCode).bind(QStringLiteral(":rsn"), reasonCode).exec();
     if (!q.next())
         return std::nullopt;
     return AdjustmentDefault{q.text(QStringLiteral("AdjustmentCode")), q.text(QStringLiteral("StatementNote")),
-                             q.flag(QStringLiteral("Apply")), q.flag(QStringLiteral("ApplyZeroPayment"))};
+                             q.flag(QStringLiteral("Apply")), q.flag(QStringLiteral("ApplyZeroPayment")),
+                             q.flag(QStringLiteral("ApplyReversal"))};
 }
 
 std::optional<bool> EraReviewDefaultsStore::remarkZeroPayment(const QString &carrier, const QString &qualifier,

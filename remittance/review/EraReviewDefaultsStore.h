@@ -19,6 +19,7 @@ public:
         QString adjustmentCode, statementNote;
         bool apply = false;
         bool applyZeroPayment = false;
+        bool applyReversal = false;
     };
     std::optional<AdjustmentDefault> adjustmentDefault(const QString &carrier, const QString &groupCode,
                                                        const QString &reasonCode);

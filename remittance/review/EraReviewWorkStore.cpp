@@ -42,12 +42,14 @@ std::vector<EraReviewWorkStore::AdjustmentRuleKey> EraReviewWorkStore::adjustmen
 
 void EraReviewWorkStore::takeAdjustmentDefault(const QString &carrier, const AdjustmentRuleKey &key,
                                                const QString &adjustmentCode, const QString &statementNote, bool apply,
-                                               bool applyZeroPayment)
+                                               bool applyZeroPayment, std::optional<bool> applyReversal)
 {
     Query(work_, QStringLiteral(R"(UPDATE "ADJCODES" SET "AdjustmentCode" = :code, "StatementNote" = :note, "Apply" = :apply, )"
-                                R"("ApplyZeroPayment" = :zero WHERE "InsuranceCode" = :ins AND "GroupCode" = :grp )"
+                                R"("ApplyZeroPayment" = :zero, "ApplyReversal" = COALESCE(:rev, "ApplyReversal") )"
+                                R"(WHERE "InsuranceCode" = :ins AND "GroupCode" = :grp )"
                                 R"(AND "ReasonCode" = :rsn AND ("AdjustmentCode" IS NULL OR "AdjustmentCode" = ''))"))
         .bind(QStringLiteral(":code"), adjustmentCode)
+        .bind(QStringLiteral(":rev"), applyReversal ? QVariant(*applyReversal) : QVariant(QMetaType::fromType<bool>()))
         .bind(QStringLiteral(":note"), statementNote)
         .bind(QStringLiteral(":apply"), apply)
         .bind(QStringLiteral(":zero"), applyZeroPayment)
@@ -55,6 +57,14 @@ void EraReviewWorkStore::takeAdjustmentDefault(const QString &carrier, const Adj
         .bind(QStringLiteral(":grp"), key.groupCode)
         .bind(QStringLiteral(":rsn"), key.reasonCode)
         .exec();
+}
+
+void EraReviewWorkStore::clearRules()
+{
+    work_.execute(QStringLiteral(R"(UPDATE "ADJCODES" SET "AdjustmentCode" = '', "StatementNote" = '', "Apply" = FALSE, )"
+                                 R"("ApplySecondary" = FALSE, "ApplyTertiary" = FALSE, "ApplyReversal" = FALSE, )"
+                                 R"("ApplyZeroPayment" = FALSE)"));
+    work_.execute(QStringLiteral(R"(UPDATE "REMCODES" SET "ApplyZeroPayment" = FALSE, "StatementNote" = '')"));
 }
 
 std::vector<EraReviewWorkStore::RemarkRuleKey> EraReviewWorkStore::remarkRules(const QString &carrier)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The review's reads and writes of one remittance's working tables (its work folder): the claims,
@@ -29,9 +30,14 @@ public:
     };
     // The carrier's adjustment rules that name no practice code yet.
     std::vector<AdjustmentRuleKey> adjustmentRulesWithoutCode(const QString &carrier);
-    // Takes a default rule's code, note, primary flag and zero-payment flag into such a rule.
+    // Takes a default rule's code, note, primary flag and zero-payment flag (and, when given, its
+    // reversal flag) into such a rule.
     void takeAdjustmentDefault(const QString &carrier, const AdjustmentRuleKey &key, const QString &adjustmentCode,
-                               const QString &statementNote, bool apply, bool applyZeroPayment);
+                               const QString &statementNote, bool apply, bool applyZeroPayment,
+                               std::optional<bool> applyReversal = std::nullopt);
+    // Forgets what the remittance's rules say (codes, notes, flags), as before any carrier's defaults
+    // were taken in.
+    void clearRules();
     std::vector<RemarkRuleKey> remarkRules(const QString &carrier);
     void setRemarkZeroPayment(const QString &carrier, const RemarkRuleKey &key, bool applyZeroPayment);
 

@@ -354,3 +354,40 @@ TEST(EraReviewStart, ASecondReviewAfterPostingPostsNothingTwice)
 }
 
 }  // namespace
+
+namespace {
+
+QString adjustmentCode(ReviewFixture &f, const char *group, const char *reason)
+{
+    Query q(f.work, QStringLiteral(R"(SELECT "InsuranceCode", "AdjustmentCode" FROM "ADJCODES" WHERE "GroupCode" = :g AND "ReasonCode" = :r)"));
+    q.bind(":g", group).bind(":r", reason).exec();
+    return q.next() ? q.text(QStringLiteral("InsuranceCode")) + QLatin1Char(' ') + q.text(QStringLiteral("AdjustmentCode"))
+                    : QStringLiteral("(none)");
+}
+
+// A remittance reviewed for one carrier and then given another: its rules start again from the new
+// carrier's defaults, and its adjustments meet them.
+TEST(EraReviewStart, AnotherCarrierBringsItsOwnRules)
+{
+    ReviewFixture f;
+    f.writeRemittance(remittanceOf({{"SMITH000-102", "1", {{Mar9, "99214", "20", 1003, "", {{"CO", "45", "10"}, {"PR", "2", "4"}}}}}}),
+                      "ACME");
+    Query(f.own, QStringLiteral(R"(INSERT INTO "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentCode", "Apply", )"
+                                R"("ApplySecondary", "ApplyTertiary", "ApplyZeroPayment", "ApplyReversal") )"
+                                R"(VALUES ('ACME', 'PR', '2', 'COINS', 1, 0, 0, 0, 0))")).exec();
+    EraReview review = reviewOf(f);
+    review.showAdjustments(true, {});
+    EXPECT_EQ(adjustmentCode(f, "CO", "45"), QStringLiteral("ACME WO"));
+    EXPECT_EQ(adjustmentCode(f, "PR", "2"), QStringLiteral("ACME COINS"));
+
+    EXPECT_EQ(review.useCarrier(QStringLiteral("OTHER")), QString());
+    review.showAdjustments(true, {});
+    EXPECT_EQ(adjustmentCode(f, "CO", "45"), QStringLiteral("OTHER WO2"));
+    EXPECT_EQ(adjustmentCode(f, "PR", "2"), QStringLiteral("OTHER "));
+    EXPECT_EQ(f.verdicts(), QStringLiteral("claim 1: Can be posted |  | seq 1\n"
+                                           " line 1: Can be posted |  | apply | charge 1003\n"
+                                           "  CO-45: Can be posted |  | apply\n"
+                                           "  PR-2: Will not be posted | Not marked to apply Primary | -\n"));
+}
+
+}  // namespace
