@@ -51,9 +51,10 @@ EraReview::EraReview(Connections connections, EraReviewOptions options, Insuranc
 QString EraReview::useCarrier(const QString &code)
 {
     EraReviewPracticeStore practice(db_.practice, options_.dataVersion);
-    if (code.isEmpty() || !practice.carrier(code))
-        return QStringLiteral("Could not find specified insurance code. ") + code;
     EraReviewWorkStore work(db_.work);
+    // Without a header the remittance names no carrier, which the practice then cannot know either.
+    if (code.isEmpty() || !practice.carrier(code) || !work.hasHeader())
+        return QStringLiteral("Could not find specified insurance code. ") + code;
     if (work.carrierCode() == code)
         return QString();
     EraReviewDefaultsStore defaults(db_.own);

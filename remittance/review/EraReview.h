@@ -45,8 +45,9 @@ public:
 
     // The carrier the user chose for the remittance. When it differs from the one the remittance has,
     // it is stamped on the header and on every row that carries one, and the remittance's rules start
-    // again from that carrier's defaults, as a fresh read would give them. Returns "Could not find specified insurance code. " and the code
-    // when the practice has no such carrier (nothing is written then); empty when all is well.
+    // again from that carrier's defaults, as a fresh read would give them. Returns "Could not find
+    // specified insurance code. " and the code when the practice has no such carrier or the remittance
+    // has no header (nothing is written then); empty when all is well.
     QString useCarrier(const QString &code);
 
     // Brings the rules up to date, lets the user see them in the adjustment list (`adjustmentList`,

@@ -19,6 +19,13 @@ QString EraReviewWorkStore::carrierCode()
     return q.next() ? q.text(QStringLiteral("InsuranceCode")) : QString();
 }
 
+bool EraReviewWorkStore::hasHeader()
+{
+    Query q(work_, QStringLiteral(R"(SELECT COUNT(*) AS "Rows" FROM "ERA1000")"));
+    q.exec();
+    return q.next() && q.integer(QStringLiteral("Rows")) > 0;
+}
+
 void EraReviewWorkStore::stampCarrier(const QString &code)
 {
     for (const char *table : {"ERA1000", "CAS2100", "CAS2110", "LQ", "ADJCODES", "REMCODES"}) {

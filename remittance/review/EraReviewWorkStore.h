@@ -17,6 +17,8 @@ public:
 
     // The remittance's insurance carrier (ERA1000); empty when the header has none.
     QString carrierCode();
+    // Whether the remittance has its header row (a file without a payee loop gives none).
+    bool hasHeader();
     // Writes `code` into the header and into every row that carries the carrier (claim and line
     // adjustments, remarks, the adjustment and remark rules), so that the rules of that carrier are the
     // ones the adjustments and remarks meet. The caller holds the transaction.

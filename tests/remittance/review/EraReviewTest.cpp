@@ -401,3 +401,16 @@ TEST(EraReviewStart, AnotherCarrierBringsItsOwnRules)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EraReviewStart, ARemittanceWithoutHeaderNamesNoCarrier)
+{
+    ReviewFixture f;
+    Era835Remittance remittance = remittanceOf({{"SMITH000-101", "1", {{Mar2, "99213", "10", 1001}}}});
+    remittance.headers.clear();
+    f.writeRemittance(remittance, "ACME");
+    EXPECT_EQ(reviewOf(f).useCarrier(QStringLiteral("ACME")), QStringLiteral("Could not find specified insurance code. ACME"));
+}
+
+}  // namespace
