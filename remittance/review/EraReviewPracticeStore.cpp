@@ -54,7 +54,8 @@ bool EraReviewPracticeStore::patientExists(const QString &chart)
 
 std::optional<EraPracticeCharge> EraReviewPracticeStore::charge(int entryNumber)
 {
-    Query q(practice_, QStringLiteral(R"(SELECT %1 FROM "MWTRN" WHERE "Entry Number" = :entry)").arg(ChargeColumns));
+    static const QString sql = QStringLiteral(R"(SELECT %1 FROM "MWTRN" WHERE "Entry Number" = :entry)").arg(ChargeColumns);
+    Query q(practice_, sql);
     q.bind(QStringLiteral(":entry"), entryNumber).exec();
     if (!q.next())
         return std::nullopt;

@@ -159,3 +159,27 @@ TEST(EraSupportShipped, TheBuildShipsBothTablesBesideTheProgram)
 }
 
 }  // namespace
+
+namespace {
+
+// The update server is reached over HTTPS unless its settings allow a plain one.
+TEST(EraSupportUpdate, ComesOverHttpsByDefault)
+{
+    testsupport::HttpServer server;
+    ASSERT_TRUE(server.start(true)) << server.error().toStdString();
+    writeTableFile(server.files() + "ERAadjReasons.sqlite", "ERAadjReasons", "reason ", 3);
+    writeTableFile(server.files() + "ERAMOAREMARKS.sqlite", "ERAMOAREMARKS", "remark ", 3);
+    SupportFolders f;
+    UpdateServer where;
+    where.UpdateHost = QStringLiteral("127.0.0.1");
+    where.UpdatePort = server.port();
+    where.UpdatePath = QStringLiteral("/files/");
+    EXPECT_TRUE(erasupport::address(where, erasupport::Tables[0]).startsWith(QStringLiteral("https://")));
+    platform::transfer::HttpClient::Options http;
+    http.caFile = server.certificate();
+    const erasupport::UpdateResult result = erasupport::update(where, f.product, http);
+    EXPECT_TRUE(result.updated) << result.message.toStdString();
+    EXPECT_EQ(description(f.product, "ERAMOAREMARKS", "3"), QStringLiteral("remark 3"));
+}
+
+}  // namespace
