@@ -1,6 +1,7 @@
 #include "ReviewFixture.h"
 
 #include "platform/db/Query.h"
+#include "remittance/era/Era835Import.h"
 #include "remittance/review/EraReview.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +412,40 @@ TEST(EraReviewStart, ARemittanceWithoutHeaderNamesNoCarrier)
     remittance.headers.clear();
     f.writeRemittance(remittance, "ACME");
     EXPECT_EQ(reviewOf(f).useCarrier(QStringLiteral("ACME")), QStringLiteral("Could not find specified insurance code. ACME"));
+}
+
+}  // namespace
+
+namespace {
+
+// Codes without descriptions and without stored rules, for a remittance read on its own.
+class NoSources final : public EraCodeSources {
+public:
+    QString adjustmentReasonDescription(const QString &) override { return {}; }
+    QString remarkDescription(const QString &) override { return {}; }
+    std::optional<EraAdjustmentRule> adjustmentRule(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    bool remarkRuleExists(const QString &, const QString &, const QString &) override { return true; }
+    EraInsuranceDefaults insuranceDefaults(const QString &) override { return {}; }
+};
+
+// The review works on what the 835 reader wrote: a remittance read from its file.
+TEST(EraReviewStart, ReviewsTheTablesTheReaderBuilt)
+{
+    ReviewFixture f;
+    f.practice.insert("MWPAT", {{"Chart Number", "SMITHJ00"}});
+    NoSources sources;
+    Era835Import(f.work, f.own, sources)
+        .run(testsupport::fixturePath(QStringLiteral("remittance/basic.835")), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+    const EraReview::Outcome outcome = reviewOf(f).showAdjustments(true, {});
+    ASSERT_TRUE(outcome.reviewed);
+    // REF*6R names charge 1001, which is another patient's.
+    EXPECT_TRUE(f.verdicts().startsWith(QStringLiteral("claim 1: Can not be posted | Chart Number mismatch | seq 1\n"
+                                                       " line 1: Can not be posted |  | - | charge 1001\n")))
+        << f.verdicts().toStdString();
+    EXPECT_EQ(outcome.summary.claims, f.verdicts().count(QStringLiteral("claim ")));
 }
 
 }  // namespace
