@@ -32,8 +32,6 @@ struct EraReviewAdjustment {
 
     QString status, reason;
     bool apply = false;
-
-    bool operator==(const EraReviewAdjustment &) const = default;
 };
 
 struct EraReviewLine {
@@ -48,8 +46,6 @@ struct EraReviewLine {
 
     QString status, reason;
     bool apply = false;
-
-    bool operator==(const EraReviewLine &) const = default;
 };
 
 struct EraReviewClaim {
@@ -62,8 +58,6 @@ struct EraReviewClaim {
     int clmSeq = 0;
     int medisoftClaimNumber = 0;
     QString medisoftChartNumber;
-
-    bool operator==(const EraReviewClaim &) const = default;
 };
 
 // A case's "Policy #2 Crossover Claim" to set: the case of the practice claim `claimNumber` of `chart`.
