@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/routines/Corvessa.h"
+
 #include <QString>
 
 // Values of the claim build that belong to outside parties or to one customer, kept in the settings
@@ -7,7 +9,7 @@
 // its rule off.
 struct BuildSettings {
     // The receivers' "Program File" of this program.
-    QString programFile = QStringLiteral("QUILLON.EXE");
+    QString programFile = QString::fromLatin1(corvessa::ProgramFileName);
     // A clearinghouse's data phone: receivers whose "Extra 3" holds it stay out of the professional
     // file of the other receivers.
     QString groupingExcludedPhone;

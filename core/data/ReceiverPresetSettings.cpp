@@ -44,5 +44,16 @@ ReceiverPresetSettings ReceiverPresetSettings::load(const QString &path)
     s.practiceInsightFtpHost = read("PRACTICEINSIGHT", "FTPHost");
     s.emdeonReceiverId = read("EMDEON", "InterchangeReceiverID");
     s.p2plinkPhone = read("P2PLINK", "Phone");
+
+    for (const QString &section : ini.sections()) {
+        const QStringList keys = ini.readString(section, QStringLiteral("Placeholders")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &key : keys) {
+            const QString value = ini.readString(section, key.trimmed());
+            if (value.isEmpty())
+                continue;
+            s.placeholders.insert(value);
+            s.placeholders.insert(value + QStringLiteral("000000"));
+        }
+    }
     return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 // The clearinghouses' own identifiers, bulletin-board numbers and host names that the receiver
@@ -24,6 +25,12 @@ struct ReceiverPresetSettings {
     QString practiceInsightFtpHost;
     QString emdeonReceiverId;
     QString p2plinkPhone;                // the dial-up number that marks a P2PLINK receiver
+
+    // The values the file marks as placeholders (each section's "Placeholders" names its keys),
+    // also followed by "000000" as the GatewayEDI interchange receiver ID uses them. Such a value
+    // is never written into a receiver row.
+    QSet<QString> placeholders;
+    bool isPlaceholder(const QString &value) const { return !value.isEmpty() && placeholders.contains(value); }
 
     // Set when the file could not be read; the presets are then not to be written.
     QString error;

@@ -116,34 +116,74 @@ NewReceiverRow ReceiverPresets::receiver5010(const QString &code, const Receiver
     return r;
 }
 
+QStringList ReceiverPresets::keepPlaceholders(ReceiverPresetColumns &c, const ReceiverPresetColumns &current,
+                                              const ReceiverPresetSettings &s)
+{
+    QStringList kept;
+    const auto keep = [&](QString &value, const QString &currentValue, const char *column) {
+        if (!s.isPlaceholder(value))
+            return;
+        value = currentValue;
+        kept << QString::fromLatin1(column);
+    };
+    keep(c.dataPhone, current.dataPhone, "Data Phone");
+    keep(c.interchangeSenderId, current.interchangeSenderId, "Interchange_SenderID");
+    keep(c.interchangeReceiverId, current.interchangeReceiverId, "Interchange_ReceiverID");
+    keep(c.applicationSenderCode, current.applicationSenderCode, "Application_Sender_Code");
+    keep(c.applicationReceiverCode, current.applicationReceiverCode, "Application_Receiver_Code");
+    keep(c.ftpAddress, current.ftpAddress, "FTPAddress");
+    return kept;
+}
+
+QString ReceiverPresets::placeholderNotice(const QString &receiverCode, const QStringList &columns) const
+{
+    if (columns.isEmpty())
+        return {};
+    return QStringLiteral(
+               "These values of the EDI receiver \"%1\" were not filled in, because the clearinghouse settings file "
+               "\"receiver-presets.ini\" holds placeholders for them, not %2's own values: %3. Enter %2's values "
+               "in that EDI receiver in the practice software, or put them into \"receiver-presets.ini\" beside the "
+               "program and take them off its \"Placeholders\" lists.")
+        .arg(receiverCode, clearinghouseCode_, columns.join(QStringLiteral(", ")));
+}
+
 ReceiverPresets::Result ReceiverPresets::SetupReceiver(const QString &receiverCode)
 {
     if (!settings_.error.isEmpty())
-        return {false, settings_.error};
+        return {false, settings_.error, {}, {}};
     try {
         ReceiverRowStore store(db_);
         const std::optional<ReceiverRow> row = store.read(receiverCode);
         if (!row)
             return {};
-        return {store.updatePresets(receiverCode, presetColumns(clearinghouseCode_, *row, settings_)) > 0, {}};
+        ReceiverPresetColumns columns = presetColumns(clearinghouseCode_, *row, settings_);
+        // A placeholder never reaches the row: the column keeps what it holds.
+        const ReceiverPresetColumns current{{}, row->dataPhone, row->interchangeSenderId, row->interchangeReceiverId,
+                                            row->applicationSenderCode, row->applicationReceiverCode, row->ftpAddress};
+        const QStringList kept = keepPlaceholders(columns, current, settings_);
+        const bool written = store.updatePresets(receiverCode, columns) > 0;
+        return {written, {}, kept, placeholderNotice(receiverCode, kept)};
     } catch (const platform::db::Error &e) {
-        return {false, e.message()};
+        return {false, e.message(), {}, {}};
     }
 }
 
 ReceiverPresets::Result ReceiverPresets::SetupReceiver5010(const QString &receiverCode)
 {
     if (!settings_.error.isEmpty())
-        return {false, settings_.error};
+        return {false, settings_.error, {}, {}};
     try {
         ReceiverRowStore store(db_);
         // Without a current row the new row starts from empty submitter values.
         const ReceiverRow row = store.read(receiverCode).value_or(ReceiverRow{});
-        store.insert5010(receiver5010(clearinghouseCode_, row, settings_), clock_.now());
-        return {true, {}};
+        NewReceiverRow added = receiver5010(clearinghouseCode_, row, settings_);
+        // A placeholder never reaches the new row: the column stays empty.
+        const QStringList kept = keepPlaceholders(added.columns, ReceiverPresetColumns{}, settings_);
+        store.insert5010(added, clock_.now());
+        return {true, {}, kept, placeholderNotice(added.code, kept)};
     } catch (const platform::db::Error &e) {
         if (e.isUniqueViolation())
             return {};
-        return {false, e.message()};
+        return {false, e.message(), {}, {}};
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 // The clearinghouse presets of the practice's EDI receiver row: the interchange and application IDs
 // the 837 envelope needs, the bulletin-board number, the FTP host, and the clearinghouse code in
@@ -18,6 +19,10 @@ public:
     struct Result {
         bool written = false;   // a row was updated or inserted
         QString error;          // for the caller to show; empty when nothing went wrong
+        // The columns left unwritten because the settings hold placeholders for them, and the text
+        // that tells the user which values to fill in (empty when there were none).
+        QStringList placeholderColumns;
+        QString notice;
     };
 
     ReceiverPresets(platform::db::Connection &practice, QString clearinghouseCode, const platform::Clock &clock,
@@ -35,8 +40,14 @@ public:
                                                const ReceiverPresetSettings &settings);
     static NewReceiverRow receiver5010(const QString &clearinghouseCode, const ReceiverRow &row,
                                        const ReceiverPresetSettings &settings);
+    // Puts back `current`'s value in every column of `columns` that holds a placeholder of the
+    // settings; the names of those columns.
+    static QStringList keepPlaceholders(ReceiverPresetColumns &columns, const ReceiverPresetColumns &current,
+                                        const ReceiverPresetSettings &settings);
 
 private:
+    QString placeholderNotice(const QString &receiverCode, const QStringList &columns) const;
+
     platform::db::Connection &db_;
     QString clearinghouseCode_;
     const platform::Clock &clock_;

@@ -82,6 +82,8 @@ int ReceiverQueries::updtPPN_now()
 
 int ReceiverQueries::qryClaimPrimaryBillingDate(const QDate &from, const QDate &to, const QString &programFile)
 {
+    // One unit: every claim of the range goes back to "ready to send", or none does.
+    platform::db::Transaction transaction(db_);
     Query q(db_, QStringLiteral(
         R"(UPDATE "MWCLA" SET "Claim Status 1" = '1' )"
         R"(WHERE "Claim Status 1" <> '1' )"
@@ -91,5 +93,7 @@ int ReceiverQueries::qryClaimPrimaryBillingDate(const QDate &from, const QDate &
         R"(AND t."Transaction Type" <= 'D' AND t."Insurance 1 Responsible" = TRUE AND t."Insurance 1 Paid" = FALSE) )"
         R"(AND "EMC Receiver 1" IN (SELECT "Code" FROM "MWECR" WHERE "Program File" = :prog))"));
     q.bind(QStringLiteral(":bdat"), from).bind(QStringLiteral(":edat"), to).bind(QStringLiteral(":prog"), programFile).exec();
-    return q.rowsAffected();
+    const int changed = q.rowsAffected();
+    transaction.commit();
+    return changed;
 }

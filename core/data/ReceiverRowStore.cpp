@@ -8,13 +8,16 @@ std::optional<ReceiverRow> ReceiverRowStore::read(const QString &code)
 {
     Query q(db_, QStringLiteral(
         "SELECT \"Submitter ID 1\", \"Submitter ID 2\", \"Submitter Password 1\", \"Transmission Mode\", "
-        "\"Data Phone\", \"FTPAddress\" FROM \"MWECR\" WHERE \"Code\" = :cod"));
+        "\"Data Phone\", \"FTPAddress\", \"Interchange_SenderID\", \"Interchange_ReceiverID\", "
+        "\"Application_Sender_Code\", \"Application_Receiver_Code\" FROM \"MWECR\" WHERE \"Code\" = :cod"));
     q.bind(QStringLiteral(":cod"), code).exec();
     if (!q.next())
         return std::nullopt;
     return ReceiverRow{q.text(QStringLiteral("Submitter ID 1")), q.text(QStringLiteral("Submitter ID 2")),
                        q.text(QStringLiteral("Submitter Password 1")), q.text(QStringLiteral("Transmission Mode")),
-                       q.text(QStringLiteral("Data Phone")), q.text(QStringLiteral("FTPAddress"))};
+                       q.text(QStringLiteral("Data Phone")), q.text(QStringLiteral("FTPAddress")),
+                       q.text(QStringLiteral("Interchange_SenderID")), q.text(QStringLiteral("Interchange_ReceiverID")),
+                       q.text(QStringLiteral("Application_Sender_Code")), q.text(QStringLiteral("Application_Receiver_Code"))};
 }
 
 int ReceiverRowStore::updatePresets(const QString &code, const ReceiverPresetColumns &c)

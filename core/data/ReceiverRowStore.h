@@ -15,6 +15,10 @@ struct ReceiverRow {
     QString transmissionMode;
     QString dataPhone;
     QString ftpAddress;
+    QString interchangeSenderId;
+    QString interchangeReceiverId;
+    QString applicationSenderCode;
+    QString applicationReceiverCode;
 };
 
 // The clearinghouse columns the presets write into a receiver row.

@@ -91,6 +91,8 @@ void TdmQuery::chooseClearinghouse(RunValues &values, const Environment &environ
     const ReceiverPresets::Result written = SetupReceiver(chosen, values.ReceiverCode);
     if (!written.error.isEmpty())
         result.messages << written.error;
+    if (!written.notice.isEmpty())
+        result.messages << written.notice;
 }
 
 void TdmQuery::makeFolders(RunValues &values, const Environment &environment, CreateResult &result)

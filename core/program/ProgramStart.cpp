@@ -6,6 +6,7 @@
 #include "core/data/TdmQuery.h"
 #include "core/data/TdmWebServices.h"
 #include "core/routines/Corvessa.h"
+#include "core/settings/RemoteSupport.h"
 #include "core/settings/UpdateOptions.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmChooseCHouse.h"
@@ -14,6 +15,7 @@
 #include "core/windows/TfrmMain.h"
 #include "core/windows/TfrmOutput.h"
 #include "core/windows/TfrmProgress.h"
+#include "core/windows/TfrmSetup.h"
 #include "core/windows/TfrmSplash.h"
 #include "core/windows/TfrmVendorCH.h"
 #include "core/windows/UpdateCheck.h"
@@ -97,6 +99,12 @@ void ProgramStart::createAll()
                               frmMain));
     frm837->setLoopWriters(&makeLoopWriters);
     frmFTPSetup = keep(new TfrmFTPSetup(TfrmFTPSetup::Services{values_, prompter_, dmQuery, {}, {}}, frmMain));
+    frmSetup = keep(new TfrmSetup(
+        TfrmSetup::Services{values_, prompter_, clock_, dmQuery->connDatapath.isOpen() ? dmQuery : nullptr,
+                            corvessa::GetVersionString(), corvessa::GetAppPath(),
+                            RemoteSupport::pageAddress(platform::Registry()),
+                            [this](const QUrl &url) { frmMain->openUrl(url); }},
+        frmMain));
     frmVerificationRpt = keep(new TfrmVerificationRpt({*dmQuery, values_, clock_, prompter_}, frmMain));
     frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));
     if (dmQuery->connDatapath.isOpen())
@@ -104,6 +112,7 @@ void ProgramStart::createAll()
     frmVendorCH->setConnectionTypeSetter([this](int index) { frmFTPSetup->rgConnectType->setItemIndex(index); });
     createWebServices();
     frmFTPSetup->setWebServices(dmWebServices);
+    frmSetup->setWebServices(dmWebServices);
     frmSplash = keep(new TfrmSplash(frmMain));
     frmHTTP = keep(new TfrmHTTP(frmMain));
     createSendRoad();
@@ -176,6 +185,7 @@ void ProgramStart::connectCommands()
         frm837Claims->connectCommands(*frmMain);
     }
     frmFTPSetup->connectCommands(*frmMain);
+    frmSetup->connectCommands(*frmMain);
     targets.checkForUpdates = [this](bool silent, bool force) { runUpdateCheck(silent, force); };
     targets.startupUpdateCheck = [this] {
         // Whatever happens to the check at start (no network, an unreadable list), the program goes on.

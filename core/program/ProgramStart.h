@@ -21,6 +21,7 @@ class TfrmVendorCH;
 class TfrmHTTP;
 class Tfrm837;
 class TfrmFTPSetup;
+class TfrmSetup;
 class TfrmVerificationRpt;
 class TfrmFtp;
 class Tfrm837Claims;
@@ -54,6 +55,7 @@ public:
     TdmQuery *dmQuery = nullptr;
     Tfrm837 *frm837 = nullptr;
     TfrmFTPSetup *frmFTPSetup = nullptr;
+    TfrmSetup *frmSetup = nullptr;
     TfrmVerificationRpt *frmVerificationRpt = nullptr;
     TfrmVendorCH *frmVendorCH = nullptr;
     TdmWebServices *dmWebServices = nullptr;

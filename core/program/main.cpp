@@ -24,7 +24,8 @@ static void reportStateAndQuitWhenReady(TfrmMain *frmMain)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessaline"));
+    // The application title (message boxes carry it); windows keep their own captions unchanged.
+    QApplication::setApplicationName(QStringLiteral("Tessaline"));
     ProgramPrompter prompter;
 
     // One running copy per user. Nothing else is created, connected or written before this.

@@ -14,6 +14,10 @@
 
 namespace corvessa {
 
+// The program file name the practice software's receiver rows name for this program ("Program
+// File"): the name the Windows program had, upper case, since the rows are shared with it.
+inline constexpr const char *ProgramFileName = "QUILLON.EXE";
+
 // The clearinghouse code of a bulletin-board dial-up number ("THIN", "CAREVU", "TRAILBLAZER",
 // "GENERIC", "UGSM", "AVAILITY"), or empty. The phone is compared by its letters and digits only,
 // against the phone table shipped beside the program (BBSPhoneTable::shipped()).

@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,6 +35,23 @@ std::function<bool()> has(const F &target)
     return [&target] { return bool(target); };
 }
 
+const QString kNotStarted = QStringLiteral("Available once the program has finished starting.");
+const QString kNoPractice = QStringLiteral(
+    "Not available: the practice database or the program's folders could not be used at start.");
+const QString kTrackingOnlyAvaility = QStringLiteral("Claim tracking is offered only for the AVAILITY clearinghouse.");
+
+// Menus whose disabled items can still be pointed at, so that the status bar shows why they are disabled.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 TfrmMain::TfrmMain(const RunValues &values, platform::Prompter &prompter, QWidget *parent)
@@ -40,6 +59,8 @@ TfrmMain::TfrmMain(const RunValues &values, platform::Prompter &prompter, QWidge
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kInitializingCaption);
+    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     buildMenus();
     buildToolBar();
     defineCommands();
@@ -59,6 +80,7 @@ QAction *TfrmMain::addItem(QMenu *menu, const char *name, const QString &caption
 {
     QAction *item = menu ? menu->addAction(caption) : MainMenu1->addAction(caption);
     item->setObjectName(QLatin1String(name));
+    hints_.insert(item, hint);
     if (!hint.isEmpty()) {
         item->setToolTip(hint);
         item->setStatusTip(hint);
@@ -72,6 +94,8 @@ void TfrmMain::buildMenus()
 {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto *menuStyle = new MenuStyle;
+    menuStyle->setParent(this);
 
     QMenu *file = MainMenu1->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -119,12 +143,19 @@ void TfrmMain::buildMenus()
 
     ExitProgram = addItem(nullptr, "ExitProgram", QStringLiteral("Exit"), &TfrmMain::ExitProgramClick, QStringLiteral("Exit Tessaline"));
     // Two items without name or caption keep the version apart from the commands.
-    MainMenu1->addAction(QString())->setEnabled(false);
-    MainMenu1->addAction(QString())->setEnabled(false);
+    informationItems_ << MainMenu1->addAction(QString()) << MainMenu1->addAction(QString());
+    for (QAction *blank : std::as_const(informationItems_))
+        blank->setEnabled(false);
     QString versionError;
     const QString version = corvessa::GetVersionString({}, &versionError);
     EDIVersion1 = addItem(nullptr, "EDIVersion1", QStringLiteral("EDI Version: ") + (versionError.isEmpty() ? version : QString()),
                           nullptr);
+    // The version is information, not a command: readable, and it says so when pointed at.
+    EDIVersion1->setStatusTip(QStringLiteral("The version of this program."));
+    informationItems_ << EDIVersion1;
+
+    for (QMenu *menu : MainMenu1->findChildren<QMenu *>())
+        menu->setStyle(menuStyle);
 }
 
 void TfrmMain::addButton(const char *name, QAction *item, QStyle::StandardPixmap image)
@@ -138,8 +169,14 @@ void TfrmMain::addButton(const char *name, QAction *item, QStyle::StandardPixmap
     button->setFixedSize(39, 38);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     // The button's hint is the menu item's hint, or its caption when the item has none.
-    button->setToolTip(item->toolTip());
+    button->setToolTip(buttonHint(item));
     ToolBar1->addWidget(button);
+}
+
+QString TfrmMain::buttonHint(const QAction *item) const
+{
+    const QString hint = hints_.value(const_cast<QAction *>(item));
+    return hint.isEmpty() ? item->text() : hint;
 }
 
 void TfrmMain::buildToolBar()
@@ -168,42 +205,77 @@ void TfrmMain::defineCommands()
 {
     const auto always = [] { return true; };
     const auto database = [this] { return dmQuery_ != nullptr; };
+    const auto both = [](std::function<bool()> a, std::function<bool()> b) { return [a, b] { return a() && b(); }; };
+    using S = Start;
+    using N = Needs;
+    // Menu item, start, needs, target, what the target is, own rule.
     commands_ = {
-        {Support1, true, false, has(targets.showProgramSetup)},
-        {Updates1, true, false, has(targets.checkForUpdates)},
-        {BackupReports2, true, true, has(targets.backupRestore)},
-        {FileMaintenace1, true, true, has(targets.fileMaintenance)},
-        {Exit1, true, false, always},
-        {SendClaims1, false, true, has(targets.sendClaims)},
-        {PrimaryEOBs1, false, true, has(targets.primaryEOBs)},
-        {DownloadReports1, false, true, [this, database] { return database() && bool(targets.receiveOnly); }},
-        {ViewClaimResponses1, false, true, has(targets.viewClaimResponses)},
-        // Claim tracking is offered only for AVAILITY.
-        {ClaimTracking1, false, true,
-         [this] { return bool(targets.claimTracking) && values_.ClearinghouseCode == QLatin1String("AVAILITY"); }},
-        {ViewERA8351, false, true, [this, database] { return database() && bool(targets.viewEra835); }},
-        {OpenSavedReport1, true, true, has(targets.openSavedReport)},
-        {ProgramSetup, false, false, has(targets.showProgramSetup)},
-        {ClaimsSetup, false, true, has(targets.claimsSetup)},
-        {ERA835Setup, false, true, has(targets.era835Setup)},
-        {ConnectionSetup, true, true, has(targets.connectionSetup)},
-        {ConvertEDIReceiver1, true, true, has(targets.convertEdiReceivers)},
-        {UpdateECRtov31, true, true, database},
-        {updatePPN, true, true, database},
-        {OnlineHelp1, true, false, always},
-        {Clearinghouse1, true, true, has(targets.clearinghouseVendor)},
-        {AboutTessaline1, false, false, has(targets.about)},
-        {ExitProgram, true, false, always},
+        {Support1, S::Immediately, N::Nothing, has(targets.showProgramSetup), QStringLiteral("Program Setup"), {}},
+        {Updates1, S::Immediately, N::Nothing, has(targets.checkForUpdates), QStringLiteral("The update check"), {}},
+        {BackupReports2, S::Immediately, N::Practice, has(targets.backupRestore), QStringLiteral("Backup and restore of the reports"), {}},
+        {FileMaintenace1, S::Immediately, N::Practice, has(targets.fileMaintenance), QStringLiteral("File maintenance of the reports"), {}},
+        {Exit1, S::Immediately, N::Nothing, always, {}, {}},
+        {SendClaims1, S::AfterTimer, N::Practice, has(targets.sendClaims), QStringLiteral("The Electronic Claims window"), {}},
+        {PrimaryEOBs1, S::AfterTimer, N::Practice, has(targets.primaryEOBs), QStringLiteral("The Secondary EDI Claims List"), {}},
+        {DownloadReports1, S::AfterTimer, N::Practice, both(database, has(targets.receiveOnly)), QStringLiteral("Downloading reports"), {}},
+        {ViewClaimResponses1, S::AfterTimer, N::Practice, has(targets.viewClaimResponses), QStringLiteral("The reports window"), {}},
+        {ClaimTracking1, S::AfterTimer, N::Practice, has(targets.claimTracking), QStringLiteral("The claim tracker"),
+         [this] { return values_.ClearinghouseCode == QLatin1String("AVAILITY") ? QString() : kTrackingOnlyAvaility; }},
+        {ViewERA8351, S::AfterTimer, N::Practice, both(database, has(targets.viewEra835)), QStringLiteral("The 835 viewer"), {}},
+        {OpenSavedReport1, S::Immediately, N::Practice, has(targets.openSavedReport), QStringLiteral("The verification report"), {}},
+        {ProgramSetup, S::AfterTimer, N::Nothing, has(targets.showProgramSetup), QStringLiteral("Program Setup"), {}},
+        {ClaimsSetup, S::AfterTimer, N::Practice, has(targets.claimsSetup), QStringLiteral("Claim Options"), {}},
+        {ERA835Setup, S::AfterTimer, N::Practice, has(targets.era835Setup), QStringLiteral("ERA 835 Setup"), {}},
+        {ConnectionSetup, S::Immediately, N::Practice, has(targets.connectionSetup), QStringLiteral("Connection Setup"), {}},
+        {ConvertEDIReceiver1, S::Immediately, N::Practice, has(targets.convertEdiReceivers), QStringLiteral("The conversion of EDI receivers"), {}},
+        {UpdateECRtov31, S::Immediately, N::Practice, database, QStringLiteral("The practice database"), {}},
+        {updatePPN, S::Immediately, N::Practice, database, QStringLiteral("The practice database"), {}},
+        {OnlineHelp1, S::Immediately, N::Nothing, always, {}, {}},
+        {Clearinghouse1, S::Immediately, N::Practice, has(targets.clearinghouseVendor), QStringLiteral("The Clearinghouse/EDI Vendor window"), {}},
+        {AboutTessaline1, S::AfterTimer, N::Nothing, has(targets.about), QStringLiteral("The about box"), {}},
+        {ExitProgram, S::Immediately, N::Nothing, always, {}, {}},
     };
+}
+
+QString TfrmMain::reasonDisabled(const Command &command) const
+{
+    const bool started = command.start == Start::Immediately ? startupComplete_ : ready_;
+    if (!started)
+        return kNotStarted;
+    if (command.needs == Needs::Practice && !activitiesUsable_)
+        return kNoPractice;
+    if (!command.available())
+        return command.what + QStringLiteral(" is not available yet.");
+    return command.rule ? command.rule() : QString();
 }
 
 void TfrmMain::updateCommandStates()
 {
     for (const Command &command : commands_) {
-        const bool started = command.enabledAtStart ? startupComplete_ : ready_;
-        const bool practice = !command.needsPractice || activitiesUsable_;
-        command.action->setEnabled(started && practice && command.available());
+        const QString reason = reasonDisabled(command);
+        command.action->setEnabled(reason.isEmpty());
+        // Enabled: the hint. Disabled: why, so that pointing at the item tells what is missing.
+        const QString hint = hints_.value(command.action);
+        command.action->setStatusTip(reason.isEmpty() ? hint : reason);
     }
+    for (QToolButton *button : ToolBar1->findChildren<QToolButton *>()) {
+        QAction *item = button->defaultAction();
+        if (!item)
+            continue;
+        const QString hint = buttonHint(item);
+        button->setToolTip(item->isEnabled() ? hint : hint + QStringLiteral("\n") + item->statusTip());
+        button->setStatusTip(item->statusTip());
+    }
+}
+
+std::vector<TfrmMain::CommandState> TfrmMain::commandTable() const
+{
+    std::vector<CommandState> table;
+    for (const Command &command : commands_) {
+        const QString reason = reasonDisabled(command);
+        table.push_back({command.action, reason.isEmpty(), reason});
+    }
+    return table;
 }
 
 void TfrmMain::setStartupComplete(bool activitiesUsable)
@@ -376,7 +448,7 @@ void TfrmMain::updatePPNClick()
 
 void TfrmMain::OnlineHelp1Click()
 {
-    QDesktopServices::openUrl(QUrl(onlineHelpAddress()));
+    openUrl(QUrl(onlineHelpAddress()));
 }
 
 void TfrmMain::Clearinghouse1Click()
@@ -392,7 +464,7 @@ void TfrmMain::AboutTessaline1Click()
 QString TfrmMain::stateReport() const
 {
     const auto state = [](const QAction *action) {
-        return action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled");
+        return action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled|") + action->statusTip();
     };
     QStringList lines{QStringLiteral("caption|") + windowTitle()};
     const std::function<void(const QString &, const QList<QAction *> &)> walk =
@@ -409,8 +481,8 @@ QString TfrmMain::stateReport() const
         };
     walk(QString(), MainMenu1->actions());
     for (const QToolButton *button : ToolBar1->findChildren<QToolButton *>()) {
-        if (button->defaultAction())
-            lines << QStringLiteral("button|%1|%2|%3").arg(button->objectName(), button->toolTip(), state(button->defaultAction()));
+        if (QAction *item = button->defaultAction())
+            lines << QStringLiteral("button|%1|%2|%3").arg(button->objectName(), buttonHint(item), state(item));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

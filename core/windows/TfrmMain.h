@@ -3,7 +3,9 @@
 #include "core/data/RunValues.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QStyle>
+#include <QUrl>
 
 #include <functional>
 #include <vector>
@@ -23,8 +25,10 @@ class Prompter;
 // is opened, and the start timer that enables the activities once start-up is complete.
 //
 // The commands open windows and run operations that other parts of the program provide; start-up
-// hands them in through `targets` as it creates those windows. A command whose target is not there
-// stays disabled; the activities also stay disabled when the run-wide values are unusable.
+// hands them in through `targets` as it creates those windows (one line per window). One command
+// table decides the state of every menu item and tool button: a command is enabled, or disabled
+// with the reason in its status tip (a missing target, the start not finished, an unusable
+// practice database, claim tracking for another clearinghouse). No command is silently dead.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -71,9 +75,22 @@ public:
     void setStartupComplete(bool activitiesUsable);
     bool isReady() const { return ready_; }
 
+    // One row of the command table: the menu item, whether it is enabled, and why not.
+    struct CommandState {
+        QAction *action;
+        bool enabled;
+        QString reason;   // empty when enabled
+    };
+    std::vector<CommandState> commandTable() const;
+    // The menu items that carry no command (the two blank items and the version).
+    QList<QAction *> informationItems() const { return informationItems_; }
+
     // The caption, every menu item and tool button with its state, one per line: a diagnostic view
-    // for tests and support ("menu|Activities|ClaimTracking1|Claim Tracking|disabled").
+    // for tests and support ("menu|/Activities|ClaimTracking1|Claim Tracking|disabled|<reason>").
     QString stateReport() const;
+
+    // Opens a web address in the desktop's browser (replaceable, so tests open nothing).
+    std::function<void(const QUrl &)> openUrl;
 
     QMenuBar *MainMenu1;
     QToolBar *ToolBar1;
@@ -119,13 +136,20 @@ public slots:
 
 private:
     // One command: its menu item, whether it works before the start timer has run, whether it
-    // needs usable run-wide values, and whether its target is there.
+    // needs usable run-wide values (and the data module), whether its target is there and what it
+    // is (for the reason when it is not), and a rule of its own that may disable it.
+    enum class Start { Immediately, AfterTimer };
+    enum class Needs { Nothing, Practice };
     struct Command {
         QAction *action;
-        bool enabledAtStart;
-        bool needsPractice;
+        Start start;
+        Needs needs;
         std::function<bool()> available;
+        QString what;                    // "The claim tracker": what is not available yet
+        std::function<QString()> rule;   // a reason to stay disabled, or empty
     };
+    QString reasonDisabled(const Command &command) const;
+    QString buttonHint(const QAction *item) const;
 
     void buildMenus();
     void buildToolBar();
@@ -144,4 +168,6 @@ private:
     bool startupComplete_ = false;
     bool activitiesUsable_ = false;
     bool ready_ = false;
+    QList<QAction *> informationItems_;
+    QHash<QAction *, QString> hints_;
 };
