@@ -18,6 +18,8 @@ using testsupport::PracticeFixture;
 
 namespace {
 
+const QString kNotStarted = QStringLiteral("Available once the program has finished starting.");
+
 QStringList activityItems(const TfrmMain &w)
 {
     QStringList enabled;
@@ -103,8 +105,10 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
     };
     for (const Item &item : items) {
         EXPECT_EQ(item.action->text(), QString::fromLatin1(item.caption)) << item.caption;
-        EXPECT_EQ(item.action->statusTip(), QString::fromLatin1(item.hint)) << item.caption;
+        EXPECT_EQ(item.action->toolTip(), QString::fromLatin1(*item.hint ? item.hint : item.caption)) << item.caption;
         EXPECT_EQ(item.action->isEnabled(), item.enabledAtStart) << item.caption;
+        // Enabled: the hint in the status bar; disabled: why.
+        EXPECT_EQ(item.action->statusTip(), item.enabledAtStart ? QString::fromLatin1(item.hint) : kNotStarted) << item.caption;
     }
 
     QStringList buttons;
@@ -113,15 +117,15 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
             buttons << line;
     }
     EXPECT_EQ(buttons, (QStringList{
-                           "button|tbSendClaims|Send Electronic Claims|disabled",
-                           "button|tbPrimaryEOB|Entery Primary EOBs for EMC Secondaries|disabled",
-                           "button|tbDownload|Download Reports|disabled",
-                           "button|tbViewClaimResponses|View Claim Responses|disabled",
-                           "button|tbClaimTracking|Advanced Claim Tracking|disabled",
-                           "button|tbViewERA835|View 835 ERA Reports|disabled",
-                           "button|tbProgramSetup|Program Options|disabled",
-                           "button|tbClaimsSetup|Electronic Claims Setup|disabled",
-                           "button|tbERA835Setup|ERA 835 Setup|disabled",
+                           "button|tbSendClaims|Send Electronic Claims|disabled|" + kNotStarted,
+                           "button|tbPrimaryEOB|Entery Primary EOBs for EMC Secondaries|disabled|" + kNotStarted,
+                           "button|tbDownload|Download Reports|disabled|" + kNotStarted,
+                           "button|tbViewClaimResponses|View Claim Responses|disabled|" + kNotStarted,
+                           "button|tbClaimTracking|Advanced Claim Tracking|disabled|" + kNotStarted,
+                           "button|tbViewERA835|View 835 ERA Reports|disabled|" + kNotStarted,
+                           "button|tbProgramSetup|Program Options|disabled|" + kNotStarted,
+                           "button|tbClaimsSetup|Electronic Claims Setup|disabled|" + kNotStarted,
+                           "button|tbERA835Setup|ERA 835 Setup|disabled|" + kNotStarted,
                            "button|tbConnectionSetup|Connection Options|enabled",
                            "button|tbUpdates|Check for Program Updates|enabled",
                            "button|tbExit|Exit Tessaline|enabled",
@@ -149,9 +153,21 @@ TEST_F(MainWindow, StartTimerEnablesActivitiesThatHaveTargets)
         EXPECT_EQ(w.ClaimTracking1->isEnabled(), c.tracking) << c.code;
         EXPECT_EQ(w.SendClaims1->isEnabled(), c.others) << c.code;
         EXPECT_TRUE(w.AboutTessaline1->isEnabled());
-        // Without a target a command stays disabled.
+        // Without a target a command stays disabled, and every disabled command says why.
         EXPECT_FALSE(w.ERA835Setup->isEnabled());
         EXPECT_FALSE(w.ViewERA8351->isEnabled());
+        const QString noPractice = "Not available: the practice database or the program's folders could not be used at start.";
+        EXPECT_EQ(w.ERA835Setup->statusTip(), c.usable ? "ERA 835 Setup is not available yet." : noPractice);
+        EXPECT_EQ(w.ClaimTracking1->statusTip(),
+                  c.tracking ? "Advanced Claim Tracking"
+                             : (c.usable ? "Claim tracking is offered only for the AVAILITY clearinghouse." : noPractice));
+        for (const TfrmMain::CommandState &row : w.commandTable()) {
+            EXPECT_EQ(row.action->isEnabled(), row.enabled) << row.action->objectName().toStdString();
+            EXPECT_EQ(row.reason.isEmpty(), row.enabled) << row.action->objectName().toStdString();
+            if (!row.enabled) {
+                EXPECT_EQ(row.action->statusTip(), row.reason);
+            }
+        }
     }
 }
 
