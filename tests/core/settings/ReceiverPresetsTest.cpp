@@ -204,6 +204,47 @@ TEST_F(ReceiverPresetsTest, SetupReceiver5010TwiceAddsOneRowQuietly)
     EXPECT_FALSE(presets.SetupReceiver("EDI01").error.isEmpty());
 }
 
+// Values the settings file marks as placeholders never reach a receiver row: the column keeps what
+// it holds (a new 5010 row leaves it empty) and the result names the columns to fill in.
+TEST_F(ReceiverPresetsTest, PlaceholderValuesAreNotWrittenButNamed)
+{
+    testsupport::writeFile(dir.file("presets.ini"), "[AVAILITY]\r\nPlaceholders=InterchangeSenderID, InterchangeReceiverID\r\n"
+                                                    "BBSPhone=(800)555-0125\r\nInterchangeSenderID=AV00000001\r\n"
+                                                    "ApplicationSenderCode=AV12345678\r\nInterchangeReceiverID=000000002\r\n"
+                                                    "[GATEWAYEDI]\r\nPlaceholders=ReceiverID5010\r\nReceiverID5010=000000004\r\n"
+                                                    "SFTPHost=sftp.gw.test\r\n");
+    const ReceiverPresetSettings settings = ReceiverPresetSettings::load(dir.file("presets.ini"));
+    practice.insert({{"Code", "EDI01"}, {"Interchange_SenderID", "KEEPISA"}, {"Interchange_ReceiverID", "KEEPIRID"},
+                     {"Application_Receiver_Code", "OLDARCOD"}});
+
+    const auto result = ReceiverPresets(practice.db, "AVAILITY", clock, settings).SetupReceiver("EDI01");
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(result.placeholderColumns, (QStringList{"Interchange_SenderID", "Interchange_ReceiverID", "Application_Receiver_Code"}));
+    EXPECT_TRUE(result.notice.contains("EDI01") && result.notice.contains("AVAILITY")
+                && result.notice.contains("Interchange_SenderID, Interchange_ReceiverID, Application_Receiver_Code"))
+        << result.notice.toStdString();
+    QVariantMap row = practice.rows()[0];
+    EXPECT_EQ(row["Interchange_SenderID"], "KEEPISA");
+    EXPECT_EQ(row["Interchange_ReceiverID"], "KEEPIRID");
+    EXPECT_EQ(row["Application_Receiver_Code"], "OLDARCOD");
+    EXPECT_EQ(row["Application_Sender_Code"], "AV12345678");   // a real value is written
+    EXPECT_EQ(row["Data Phone"], "(800)555-0125");
+    EXPECT_EQ(row["Extra 1"], "AVAILITY");
+
+    // The GatewayEDI interchange receiver ID is the placeholder followed by "000000": kept as well.
+    const auto gateway = ReceiverPresets(practice.db, "GATEWAYEDI", clock, settings).SetupReceiver5010("EDI01");
+    EXPECT_TRUE(gateway.written);
+    EXPECT_EQ(gateway.placeholderColumns, (QStringList{"Interchange_ReceiverID", "Application_Receiver_Code"}));
+    const auto rows = practice.rows();
+    const QVariantMap &added = rows[0]["Code"] == "GWE50" ? rows[0] : rows[1];
+    EXPECT_EQ(added["Interchange_ReceiverID"], "");
+    EXPECT_EQ(added["FTPAddress"], "sftp.gw.test");
+    EXPECT_TRUE(gateway.notice.contains("GWE50"));
+
+    // Without placeholders there is nothing to say.
+    EXPECT_EQ(ReceiverPresets(practice.db, "ENS", clock, settings).SetupReceiver("EDI01").notice, "");
+}
+
 TEST(ReceiverPresetSettings, ShippedFileHasEveryPresetInItsForm)
 {
     const ReceiverPresetSettings s = ReceiverPresetSettings::load(testsupport::sourceDir() + "/core/data/receiver-presets.ini");
@@ -223,6 +264,9 @@ TEST(ReceiverPresetSettings, ShippedFileHasEveryPresetInItsForm)
     const auto phones = corvessa::BBSPhoneTable::load(testsupport::sourceDir() + "/core/routines/bbs-phones.ini");
     EXPECT_EQ(x12::AlphaNumOnly(s.careVuPhone), phones.numberAt(corvessa::BBSPhoneTable::CareVuPosition));
     EXPECT_EQ(x12::AlphaNumOnly(s.availityPhone), phones.numberAt(corvessa::BBSPhoneTable::AvailityPosition));
+    // Every shipped value is a placeholder and marked as one.
+    for (const auto &[value, form] : fields)
+        EXPECT_TRUE(s.isPlaceholder(value)) << value.toStdString();
     // The program finds the file beside itself.
     EXPECT_EQ(ReceiverPresetSettings::shipped().error, "");
 }
