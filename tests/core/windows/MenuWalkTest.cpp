@@ -1,0 +1,222 @@
+// The whole program started in-process on the demo practice: every command of the main window's menu
+// and tool bar either opens its window (or runs its operation) or is disabled with the reason in its
+// status tip. With QUILLON_SCREENSHOTS=<folder> every window opened on the way is also saved as a
+// picture (each tab of a window with tabs), for a look by eye.
+#include "core/data/StartArguments.h"
+#include "core/program/ProgramStart.h"
+#include "core/windows/TfrmMain.h"
+#include "platform/Clock.h"
+#include "platform/Registry.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestSupport.h"
+#include "tools/make-demo-practice/DemoPractice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Closes every modal window that comes up while a command runs, noting its caption (and saving its
+// picture when asked to).
+class ModalCloser {
+public:
+    explicit ModalCloser(QString pictures) : pictures_(std::move(pictures))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { closeModal(); });
+    }
+
+    QStringList run(const std::function<void()> &command, const QString &name)
+    {
+        captions_.clear();
+        name_ = name;
+        timer_.start();
+        command();
+        timer_.stop();
+        return captions_;
+    }
+
+    void save(QWidget *window, const QString &name, bool eachTab = true) const
+    {
+        if (pictures_.isEmpty())
+            return;
+        auto *tabs = eachTab ? window->findChild<QTabWidget *>() : nullptr;
+        if (!tabs) {
+            window->grab().save(pictures_ + name + ".png");
+            return;
+        }
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            window->grab().save(pictures_ + name + "-tab" + QString::number(i) + ".png");
+        }
+        tabs->setCurrentIndex(current);
+    }
+
+private:
+    void closeModal()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        captions_ << modal->windowTitle();
+        QApplication::processEvents();
+        save(modal, name_ + "-" + QString::number(captions_.size()));
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QString pictures_;
+    QTimer timer_;
+    QString name_;
+    QStringList captions_;
+};
+
+TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
+{
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    const QString data = dir.file("DEMO/");
+    demo::makeDemoPractice({.dataFolder = data, .claims = 5});
+    platform::Registry registry;
+    demo::registerDemoPractice(registry, data, dir.path(), "DEMO01");
+    // The update server is a closed local port: the update checks fail at once.
+    registry.writeString("Software\\Tessaline\\Updates", "UpdateHost", "127.0.0.1");
+    registry.writeString("Software\\Tessaline\\Updates", "UpdatePort", "9");
+    registry.writeString("Software\\Tessaline\\Updates", "UpdateScheme", "http");
+
+    RunValues values;
+    StartArguments::resolve({}, StartArguments::MedisoftRegistry::current(), values);
+    testsupport::ScriptedPrompter prompter;
+    platform::SystemClock clock;
+    ProgramStart start(values, prompter, clock);
+    start.createAll();
+    TfrmMain &main = *start.frmMain;
+    QList<QUrl> opened;
+    main.openUrl = [&opened](const QUrl &url) { opened << url; };
+    main.Timer1Timer();
+    ASSERT_TRUE(main.isReady());
+    EXPECT_EQ(main.windowTitle(), "Tessaline");
+
+    QString pictures = qEnvironmentVariable("QUILLON_SCREENSHOTS");
+    if (!pictures.isEmpty()) {
+        pictures = QDir(pictures).absolutePath() + "/";
+        QDir().mkpath(pictures);
+    }
+    ModalCloser closer(pictures);
+    closer.save(&main, "frmMain", false);
+
+    // What each enabled command does on the demo practice: the captions of the windows it opens,
+    // in order. Commands marked "operation" run without a window of their own and are checked below.
+    const std::map<QString, QStringList> windows = {
+        {"Support1", {"Progam Setup"}},
+        {"SendClaims1", {"Electronic Claims"}},
+        {"OpenSavedReport1", {}},   // its notice comes through the prompter, then the report's preview
+        {"ProgramSetup", {"Progam Setup"}},
+        {"ClaimsSetup", {"Claim Options"}},
+        {"ConnectionSetup", {"Connection Setup"}},
+        {"ConvertEDIReceiver1", {"EDI Receiver Conversion"}},
+        {"Clearinghouse1", {"frmVendorCH"}},
+        {"AboutTessaline1", {"Tessaline"}},
+    };
+    const QStringList operations = {"Updates1", "DownloadReports1", "UpdateECRtov31", "updatePPN", "OnlineHelp1",
+                                    "BackupReports2", "Exit1", "ExitProgram"};
+
+    // Every menu item is in the command table or is one of the items that carry no command.
+    std::map<QAction *, TfrmMain::CommandState> table;
+    for (const TfrmMain::CommandState &row : main.commandTable())
+        table.emplace(row.action, row);
+    QList<QAction *> items;
+    const std::function<void(const QList<QAction *> &)> walk = [&](const QList<QAction *> &actions) {
+        for (QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            if (action->menu())
+                walk(action->menu()->actions());
+            else
+                items << action;
+        }
+    };
+    walk(main.MainMenu1->actions());
+    for (QToolButton *button : main.ToolBar1->findChildren<QToolButton *>()) {
+        if (button->objectName().startsWith("qt_"))   // the tool bar's own overflow button
+            continue;
+        ASSERT_TRUE(button->defaultAction()) << button->objectName().toStdString();
+        EXPECT_TRUE(items.contains(button->defaultAction())) << button->objectName().toStdString();
+    }
+
+    for (QAction *item : items) {
+        const std::string name = item->objectName().toStdString();
+        if (main.informationItems().contains(item)) {
+            EXPECT_FALSE(table.count(item)) << name;
+            continue;
+        }
+        ASSERT_TRUE(table.count(item)) << name << " is in no row of the command table";
+        const TfrmMain::CommandState &row = table.at(item);
+        EXPECT_EQ(item->isEnabled(), row.enabled) << name;
+        if (!row.enabled) {
+            EXPECT_FALSE(item->statusTip().isEmpty()) << name << " is disabled without a reason";
+            EXPECT_EQ(item->statusTip(), row.reason) << name;
+            continue;
+        }
+        if (operations.contains(item->objectName()))
+            continue;
+        ASSERT_TRUE(windows.count(item->objectName())) << name << " is enabled but the walk does not know its window";
+        prompter.shown.clear();
+        const QStringList captions = closer.run([item] { item->trigger(); }, item->objectName());
+        if (item->objectName() == "OpenSavedReport1") {
+            EXPECT_TRUE(prompter.shown.value(0).startsWith("This function is used to open previously saved EMC verification reports."));
+            EXPECT_EQ(captions.size(), 1) << captions.join('|').toStdString();
+        } else {
+            EXPECT_EQ(captions, windows.at(item->objectName())) << name;
+        }
+        EXPECT_TRUE(main.isVisible()) << name;
+    }
+
+    // The commands on the demo practice that the table of this build leaves to windows still to come.
+    for (QAction *waiting : {main.FileMaintenace1, main.PrimaryEOBs1, main.ViewClaimResponses1, main.ClaimTracking1,
+                             main.ViewERA8351, main.ERA835Setup}) {
+        if (!waiting->isEnabled()) {
+            EXPECT_TRUE(waiting->statusTip().endsWith(" is not available yet.")) << waiting->objectName().toStdString();
+        }
+    }
+
+    // The operations without a window of their own.
+    prompter.shown.clear();
+    closer.run([&main] { main.Updates1->trigger(); }, "Updates1");
+    EXPECT_EQ(prompter.shown.size(), 1) << prompter.shown.join('|').toStdString();
+    prompter.shown.clear();
+    closer.run([&main] { main.updatePPN->trigger(); }, "updatePPN");
+    EXPECT_EQ(prompter.shown, QStringList{"Add \"6F XZCP34\" to Insurance EDI Sub ID?"});
+    main.OnlineHelp1->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), "https");
+    prompter.shown.clear();
+    main.UpdateECRtov31->trigger();
+    EXPECT_TRUE(prompter.shown.isEmpty());
+
+    // "Backup or Restore Reports" opens its window and then ends the program, as "Exit" does.
+    const QStringList backup = closer.run([&main] { main.BackupReports2->trigger(); }, "BackupReports2");
+    EXPECT_EQ(backup, QStringList{"Backup Reports"});
+    EXPECT_FALSE(main.isVisible());
+    main.show();
+    main.Exit1->trigger();
+    EXPECT_FALSE(main.isVisible());
+}
+
+}  // namespace
