@@ -9,9 +9,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +96,23 @@ void TfrmSrchBase::openQuery(const QString &dictionaryPath, const QString &filte
     AdsConnection1.close();
     AdsConnection1.openFile(dictionaryPath);
     AdsQuery1->setRows(lookup::LookupStore(AdsConnection1).load(definition_, filter));
+    fitColumns();
+}
+
+void TfrmSrchBase::fitColumns()
+{
+    // Every column as wide as its caption and its longest text, and the window wide enough to show
+    // them all (within the screen): "Social Security Number" and long descriptions are read whole.
+    DBGrid1->resizeColumnsToContents();
+    int wanted = DBGrid1->frameWidth() * 2 + DBGrid1->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < AdsQuery1->columnCount(); ++column)
+        wanted += DBGrid1->columnWidth(column);
+    const int margins = width() - DBGrid1->width();
+    int widest = wanted + std::max(margins, 24);
+    if (const QScreen *shown = screen())
+        widest = std::min(widest, shown->availableGeometry().width());
+    if (widest > width())
+        resize(widest, height());
 }
 
 QString TfrmSrchBase::searchKeepingConnection(const QString &dictionaryPath)

@@ -57,6 +57,9 @@ protected:
     QString SecondValue;
 
 private:
+    // Widens the columns and the window to their contents.
+    void fitColumns();
+
     void Edit1Change(const QString &text);
     void ComboBox1Change(int index);
     void SelectClick();

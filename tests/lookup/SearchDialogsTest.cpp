@@ -11,9 +11,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -166,4 +168,45 @@ TEST(SearchDialogs, DatabaseErrorsLeaveTheOperationWithoutShowingTheDialog)
     TfrmSrchProvider provider;
     EXPECT_THROW(provider.GetProvider(dir.file("EMPTY.ADD")), platform::db::Error);
     EXPECT_FALSE(patient.isVisible() || provider.isVisible());
+}
+
+// Every column is as wide as its caption and its longest text, and the window shows all of them.
+// With QUILLON_SCREENSHOTS=<folder> each dialog is also saved as a picture.
+TEST(SearchDialogs, ColumnsShowTheirCaptionsAndTextsWhole)
+{
+    TfrmSrchPatient patient;
+    TfrmSrchProvider provider;
+    TfrmSrchInsurance insurance;
+    TfrmSrchProcedure procedure;
+    const std::vector<std::pair<TfrmSrchBase *, std::function<void()>>> dialogs = {
+        {&patient, [&] { patient.GetPatient(practicePath()); }},
+        {&provider, [&] { provider.GetProvider(practicePath()); }},
+        {&insurance, [&] { insurance.GetInsurance(practicePath()); }},
+        {&procedure, [&] { QString description; procedure.GetProcedure(practicePath(), {}, &description); }},
+    };
+    const QString pictures = qEnvironmentVariable("QUILLON_SCREENSHOTS");
+    for (const auto &[dialog, open] : dialogs) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        whenModal([&, dialog = dialog](QWidget *) {
+            QTableView *grid = dialog->DBGrid1;
+            int total = 0;
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption))
+                    << caption.toStdString();
+                int longest = 0;
+                for (int r = 0; r < grid->model()->rowCount(); ++r)
+                    longest = std::max(longest, grid->fontMetrics().horizontalAdvance(grid->model()->index(r, c).data().toString()));
+                EXPECT_GE(grid->columnWidth(c), longest) << caption.toStdString();
+                total += grid->columnWidth(c);
+            }
+            // Within what the screen allows (the test screen is narrow).
+            const int screenWidth = dialog->screen()->availableGeometry().width();
+            EXPECT_GE(grid->viewport()->width(), std::min(total, screenWidth - 80)) << "columns cut off on the right";
+            if (!pictures.isEmpty())
+                dialog->grab().save(pictures + "/" + dialog->objectName() + ".png");
+            dialog->btnCancel->click();
+        });
+        open();
+    }
 }

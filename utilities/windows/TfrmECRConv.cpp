@@ -29,6 +29,9 @@ QTableView *grid(QWidget *owner, const char *name, QStandardItemModel *model)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->horizontalHeader()->setStretchLastSection(true);
+    // One line a row, each column as wide as its longest text: names are read whole.
+    view->setWordWrap(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return view;
 }
 
@@ -105,7 +108,7 @@ TfrmECRConv::TfrmECRConv(platform::Prompter &prompter, QWidget *parent) : QDialo
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
-    resize(900, 520);
+    resize(1100, 560);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &TfrmECRConv::Button2Click);
@@ -133,6 +136,8 @@ void TfrmECRConv::loadLists()
     selectFirst(grdFrom);
     selectFirst(grdInsuranceTo);
     loadInsurances();
+    for (QTableView *view : {grdFrom, grdTo, grdInsuranceTo})
+        view->resizeColumnsToContents();
 }
 
 void TfrmECRConv::loadInsurances()
@@ -147,6 +152,7 @@ void TfrmECRConv::loadInsurances()
         qryInsurances_->appendRow(items);
     }
     selectFirst(grdInsurances);
+    grdInsurances->resizeColumnsToContents();
 }
 
 QString TfrmECRConv::chosen(QTableView *view, QStandardItemModel *model, const QString &column) const
