@@ -2,6 +2,7 @@
 
 #include "claims/builder/ClaimFileBuilder.h"
 #include "core/settings/SettingsFiles.h"
+#include "core/windows/FixedDialog.h"
 #include "core/windows/FormSettings.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
@@ -113,7 +114,7 @@ Tfrm837::Tfrm837(Services services, QWidget *parent)
     setObjectName(QStringLiteral("frm837"));
     setWindowTitle(QStringLiteral("Claim Options"));
     createControls();
-    setFixedSize(sizeHint());
+    makeFixedDialog(this);
 
     // FormCreate: the stored options, then the adjustments of the practice's data version.
     loadOptions();

@@ -1,6 +1,7 @@
 #include "core/windows/TfrmChooseCHouse.h"
 
 #include "core/data/ReceiverChoices.h"
+#include "core/windows/FixedDialog.h"
 #include "core/windows/RadioGroup.h"
 
 #include <QDialogButtonBox>
@@ -27,7 +28,9 @@ TfrmChooseCHouse::TfrmChooseCHouse(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rgReceiver);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for its caption in the title bar.
+    rgReceiver->setMinimumWidth(260);
+    makeFixedDialog(this);
 }
 
 int TfrmChooseCHouse::ChooseCHouse()

@@ -1,5 +1,7 @@
 #include "core/windows/TfrmLogin.h"
 
+#include "core/windows/FixedDialog.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -41,6 +43,7 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    makeFixedDialog(this);
 }
 
 QString TfrmLogin::userName() const

@@ -1,5 +1,6 @@
 #include "core/windows/TfrmSplash.h"
 
+#include "core/windows/FixedDialog.h"
 #include "platform/FileVersion.h"
 
 #include <QFont>
@@ -74,7 +75,8 @@ TfrmSplash::TfrmSplash(const QString &fileVersion, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(Button1, 0, Qt::AlignRight);
-    setMinimumWidth(420);
+    lblNotice1->setMinimumWidth(300);
+    makeFixedDialog(this);
 }
 
 void TfrmSplash::Button1Click()

@@ -2,6 +2,7 @@
 
 #include "core/data/ReceiverRowStore.h"
 #include "core/routines/BBSPhoneTable.h"
+#include "core/windows/FixedDialog.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmChooseCHouse.h"
 #include "platform/Prompter.h"
@@ -44,6 +45,7 @@ TfrmVendorCH::TfrmVendorCH(const TfrmChooseCHouse &chooser, platform::Prompter &
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(vendor);
     layout->addWidget(details);
+    makeFixedDialog(this);
     fillVendor();
 }
 

@@ -1,8 +1,9 @@
 #include "transmission/windows/Tfrm837Claims.h"
 
-#include "core/data/VerificationTables.h"
 #include "claims/windows/Tfrm837.h"
 #include "core/data/TdmQuery.h"
+#include "core/data/VerificationTables.h"
+#include "core/windows/FixedDialog.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
 #include "core/windows/TfrmOutput.h"
@@ -96,8 +97,8 @@ Tfrm837Claims::Tfrm837Claims(Services services, QWidget *parent) : QDialog(paren
 {
     setObjectName(QStringLiteral("frm837Claims"));
     setWindowTitle(QStringLiteral("Electronic Claims"));
-    resize(500, 440);
     createControls();
+    makeFixedDialog(this);
     dispatch_ = std::make_unique<TransmissionDispatch>(TransmissionDispatch::Services{
         s_.settings, s_.prompter, s_.frmFtp, s_.dialup, s_.encryptor, [this] { return receiverLine(); },
         s_.setEraExportFolder});

@@ -73,6 +73,8 @@ private:
         if (!modal || !modal->isVisible())
             return;
         captions_ << modal->windowTitle();
+        fixedSize_[modal->windowTitle()] = !(modal->windowFlags() & Qt::WindowMaximizeButtonHint)
+                                           && modal->minimumSize() == modal->maximumSize();
         QApplication::processEvents();
         save(modal, name_ + "-" + QString::number(captions_.size()));
         if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -81,6 +83,11 @@ private:
             modal->close();
     }
 
+public:
+    // Caption: whether the window had a fixed size and no maximise button.
+    std::map<QString, bool> fixedSize_;
+
+private:
     QString pictures_;
     QTimer timer_;
     QString name_;
@@ -186,6 +193,12 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
             EXPECT_EQ(captions, windows.at(item->objectName())) << name;
         }
         EXPECT_TRUE(main.isVisible()) << name;
+    }
+
+    // The dialogs of a fixed size offer no maximise button.
+    for (const char *caption : {"Progam Setup", "Claim Options", "Electronic Claims", "frmVendorCH", "Tessaline"}) {
+        ASSERT_TRUE(closer.fixedSize_.count(caption)) << caption;
+        EXPECT_TRUE(closer.fixedSize_.at(caption)) << caption;
     }
 
     // The commands on the demo practice that the table of this build leaves to windows still to come.
