@@ -4,6 +4,9 @@
 // picture (each tab of a window with tabs), for a look by eye.
 #include "core/data/StartArguments.h"
 #include "core/program/ProgramStart.h"
+#include "core/windows/TfrmChooseCHouse.h"
+#include "core/windows/TfrmLogin.h"
+#include "core/windows/TfrmProgress.h"
 #include "core/windows/TfrmMain.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
@@ -127,6 +130,13 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     }
     ModalCloser closer(pictures);
     closer.save(&main, "frmMain", false);
+    // The windows that come up on their own (the first start's choice, progress, information).
+    if (!pictures.isEmpty()) {
+        for (QWidget *window : std::initializer_list<QWidget *>{start.frmChooseCHouse, start.frmProgress, start.frmLogin}) {
+            window->adjustSize();
+            closer.save(window, window->objectName(), false);
+        }
+    }
 
     // What each enabled command does on the demo practice: the captions of the windows it opens,
     // in order. Commands marked "operation" run without a window of their own and are checked below.
