@@ -431,7 +431,12 @@ void TfrmMain::ConvertEDIReceiver1Click()
 
 void TfrmMain::UpdateECRtov31Click()
 {
-    run([this] { dmQuery_->receivers.updtV3(QStringLiteral("QUILLON3.EXE"), QStringLiteral("QUILLON.EXE")); });
+    // The receivers of the older program ("QUILLON.EXE") become this program's: those whose
+    // "Program File" is this program's own name. Renaming them to another name would hide every
+    // receiver, and so every claim, from this program.
+    run([this] {
+        dmQuery_->receivers.updtV3(QString::fromLatin1(corvessa::ProgramFileName), QStringLiteral("QUILLON.EXE"));
+    });
 }
 
 void TfrmMain::updatePPNClick()

@@ -254,8 +254,9 @@ TEST_F(MainWindow, PracticeCommandsOnTheReceiverRowAndCarriers)
             texts << q.value(0).toString();
         return texts.join(QLatin1Char('|'));
     };
+    // The older program's receivers stay (or become) this program's: never renamed out of its sight.
     w.UpdateECRtov31Click();
-    EXPECT_EQ(column(R"(SELECT "Program File" FROM "MWECR" ORDER BY "Code")"), QStringLiteral("QUILLON3.EXE|QUILLON3.EXE"));
+    EXPECT_EQ(column(R"(SELECT "Program File" FROM "MWECR" ORDER BY "Code")"), QStringLiteral("QUILLON.EXE|QUILLON.EXE"));
 
     const auto subIds = [&column] { return column(R"(SELECT "EMC Sub ID" FROM "MWINS" ORDER BY "Code")"); };
     struct PpnCase { QList<bool> answers; const char *subIds; };
