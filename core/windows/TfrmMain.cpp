@@ -386,7 +386,7 @@ void TfrmMain::ClaimTracking1Click()
 
 void TfrmMain::ViewERA8351Click()
 {
-    run([this] { targets.viewEra835(values_.remittanceFolder()); });
+    run([this] { targets.viewEra835(values_.remittanceFolder(), targets.eraExportFolder ? targets.eraExportFolder() : QString()); });
 }
 
 void TfrmMain::OpenSavedReport1Click()

@@ -33,6 +33,9 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
+    // What each command opens or runs. A window that lands later is wired with one line in the
+    // program block, e.g. `frmMain->targets.era835Setup = [this] { frm835Setup->exec(); };`; until
+    // then its command stays disabled with "... is not available yet." in its status tip.
     struct Targets {
         // Shows Program Setup modally on the given tab (0 "&General", 3 "&Updates/Support");
         // answers whether its "Force Update" is ticked when it closes.
@@ -49,7 +52,10 @@ public:
         std::function<void()> receiveOnly;
         std::function<void()> viewClaimResponses;
         std::function<void(const QString &reportsFolder)> claimTracking;
-        std::function<void(const QString &remittanceFolder)> viewEra835;
+        // The 835 viewer on the remittance folder, with Program Setup's ERA export folder.
+        std::function<void(const QString &remittanceFolder, const QString &eraExportFolder)> viewEra835;
+        // Program Setup's "ERA Export Directory" as it stands (set by Program Setup).
+        std::function<QString()> eraExportFolder;
         // Sets the verification report's labels and previews the last verification report.
         std::function<void()> openSavedReport;
         std::function<void()> claimsSetup;

@@ -267,6 +267,7 @@ void TfrmSetup::setWebServices(TdmWebServices *webServices)
 void TfrmSetup::connectCommands(TfrmMain &frmMain)
 {
     frmMain.targets.showProgramSetup = [this](int tab) { return showOnTab(tab); };
+    frmMain.targets.eraExportFolder = [this] { return edtERAExport->text(); };
 }
 
 bool TfrmSetup::showOnTab(int tab)

@@ -70,7 +70,8 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
     w.targets.backupRestore = w.targets.fileMaintenance = w.targets.sendClaims = w.targets.primaryEOBs = [] {};
     w.targets.receiveOnly = w.targets.viewClaimResponses = w.targets.openSavedReport = w.targets.claimsSetup = [] {};
     w.targets.era835Setup = w.targets.connectionSetup = w.targets.clearinghouseVendor = w.targets.about = [] {};
-    w.targets.claimTracking = w.targets.viewEra835 = w.targets.convertEdiReceivers = [](const QString &) {};
+    w.targets.claimTracking = w.targets.convertEdiReceivers = [](const QString &) {};
+    w.targets.viewEra835 = [](const QString &, const QString &) {};
     // The utilities on receivers and carriers need the data module.
     const platform::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 0))};
     TdmQuery dm{clock};
@@ -202,6 +203,14 @@ TEST_F(MainWindow, CommandErrorsAreShownAndProgramSetupMayForceTheUpdateCheck)
     w.ProgramSetupClick();
     w.Updates1Click();
     EXPECT_EQ(checks, (QList<QPair<bool, bool>>{{false, true}, {false, false}}));
+
+    // "View ERA 835": the reports folder's 835 folder and Program Setup's ERA export folder.
+    values.reportsFolder = "/reports/";
+    QStringList viewed;
+    w.targets.viewEra835 = [&viewed](const QString &folder, const QString &eraExport) { viewed << folder << eraExport; };
+    w.targets.eraExportFolder = [] { return QStringLiteral("/srv/era"); };
+    w.ViewERA8351Click();
+    EXPECT_EQ(viewed, (QStringList{"/reports/835/", "/srv/era"}));
 }
 
 TEST_F(MainWindow, BackupOrRestoreEndsTheProgramUnlessItFails)
