@@ -105,6 +105,20 @@ TEST_F(DataModuleCreate, AsksForTheClearinghouseAndWritesItsPresets)
     EXPECT_EQ(row.text(QStringLiteral("Extra 1")), QStringLiteral("AMGP_TX"));
 }
 
+// The shipped presets hold placeholders: choosing AVAILITY writes none of them and says which to fill in.
+TEST_F(DataModuleCreate, ChoosingAClearinghouseWithPlaceholdersSaysWhatToFillIn)
+{
+    practice.addReceiver(QStringLiteral("DEMO01"), QString());
+    chooseOnAsk(QStringLiteral("AVAILITY"));
+    const TdmQuery::CreateResult result = dm.DataModuleCreate(values, environment);
+    ASSERT_EQ(result.messages.size(), 1) << result.messages.join('|').toStdString();
+    EXPECT_TRUE(result.messages[0].contains(QStringLiteral("Interchange_SenderID"))) << result.messages[0].toStdString();
+    platform::db::Query row = dm.receivers.qryEDIReceiver(QStringLiteral("DEMO01"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.text(QStringLiteral("Extra 1")), QStringLiteral("AVAILITY"));
+    EXPECT_EQ(row.text(QStringLiteral("Interchange_SenderID")), QString());
+}
+
 TEST_F(DataModuleCreate, CancelledChoiceLeavesTheCodeEmpty)
 {
     chooseOnAsk(QString());   // no receiver row at all: asked as well
