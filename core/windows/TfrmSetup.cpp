@@ -212,6 +212,7 @@ QWidget *TfrmSetup::createUpdatesSupportTab()
     auto *support = named(new QGroupBox(QStringLiteral("Support")), "GroupBox2");
     edtLogmein123 = named(new QLineEdit, "edtLogmein123");
     edtLogmein123->setMaxLength(6);
+    edtLogmein123->setMaximumWidth(edtLogmein123->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
     edtLogmein123->installEventFilter(this);
     Label41 = linkLabel("Label41");
     Label41->setText(QStringLiteral("Connect"));
@@ -219,8 +220,11 @@ QWidget *TfrmSetup::createUpdatesSupportTab()
     auto *supportLayout = new QGridLayout(support);
     supportLayout->addWidget(new QLabel(QStringLiteral("Enter your 6 digit pin and press the Enter Key or click Connect.")),
                              0, 0, 1, 2);
-    supportLayout->addWidget(edtLogmein123, 1, 0);
-    supportLayout->addWidget(Label41, 1, 1);
+    auto *pinRow = new QHBoxLayout;
+    pinRow->addWidget(edtLogmein123);
+    pinRow->addWidget(Label41);
+    pinRow->addStretch();
+    supportLayout->addLayout(pinRow, 1, 0, 1, 2);
 
     GroupUpdates = named(new QGroupBox(QStringLiteral("Updates")), "GroupUpdates");
     cbAutoupdate = named(new QCheckBox(QStringLiteral("Check for updates when program starts. (Requires internet access)")),
