@@ -7,7 +7,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,20 @@ TEST_F(MainWindow, StartTimerEnablesActivitiesThatHaveTargets)
             }
         }
     }
+}
+
+// Pointing at a disabled menu item shows why it is disabled in the status bar.
+TEST_F(MainWindow, PointingAtADisabledItemShowsWhy)
+{
+    TfrmMain w(values, prompter);
+    w.show();
+    auto *activities = w.findChild<QMenu *>(QStringLiteral("Activities1"));
+    ASSERT_TRUE(activities);
+    w.MainMenu1->setActiveAction(activities->menuAction());   // opened from the menu bar, as the user does
+    ASSERT_FALSE(w.PrimaryEOBs1->isEnabled());
+    activities->setActiveAction(w.PrimaryEOBs1);
+    EXPECT_EQ(w.statusBar()->currentMessage(), kNotStarted);
+    activities->hide();
 }
 
 TEST_F(MainWindow, FailingUpdateCheckStillEnablesTheActivities)
