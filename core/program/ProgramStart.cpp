@@ -22,6 +22,7 @@
 #include "platform/Prompter.h"
 #include "platform/LibraryText.h"
 #include "platform/Registry.h"
+#include "reports/tracker/windows/TfrmClaimTracking.h"
 #include "transmission/windows/SendRoadWiring.h"
 #include "transmission/windows/Tfrm837Claims.h"
 #include "transmission/windows/TfrmFTPSetup.h"
@@ -196,6 +197,10 @@ void ProgramStart::connectCommands()
         }
     };
     targets.clearinghouseVendor = [this] { frmVendorCH->exec(); };
+    if (activitiesUsable_)
+        targets.claimTracking = [this](const QString &reportsFolder) {
+            openClaimTracker(frmMain, prompter_, clock_, dmQuery->connDatapath, reportsFolder);
+        };
     if (activitiesUsable_)
         targets.openSavedReport = [this] {
             // The verification report of the last build again, with the NPI-only option of Claim Options.

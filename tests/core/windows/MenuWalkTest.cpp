@@ -143,6 +143,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     const std::map<QString, QStringList> windows = {
         {"Support1", {"Progam Setup"}},
         {"SendClaims1", {"Electronic Claims"}},
+        {"ClaimTracking1", {"Claims Tracker"}},
         {"OpenSavedReport1", {}},   // its notice comes through the prompter, then the report's preview
         {"ProgramSetup", {"Progam Setup"}},
         {"ClaimsSetup", {"Claim Options"}},

@@ -104,9 +104,10 @@ TEST_P(ProgramStartsOnPractice, ShowsMenusAndMakesFolders)
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
 }
 
-// Claim tracking has no window yet, so it stays disabled for every clearinghouse for now.
+// Claim tracking is offered only for AVAILITY; elsewhere its item says so.
 INSTANTIATE_TEST_SUITE_P(Clearinghouses, ProgramStartsOnPractice,
-                         ::testing::Values(StartCase{"AVAILITY", "disabled"}, StartCase{"ENS", "disabled"}),
+                         ::testing::Values(StartCase{"AVAILITY", "enabled"},
+                                           StartCase{"ENS", "disabled|Claim tracking is offered only for the AVAILITY clearinghouse."}),
                          [](const auto &info) { return std::string(info.param.extra1); });
 
 }  // namespace
