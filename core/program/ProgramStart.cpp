@@ -15,6 +15,7 @@
 #include "core/windows/TfrmMain.h"
 #include "core/windows/TfrmOutput.h"
 #include "core/windows/TfrmProgress.h"
+#include "reports/maintenance/ReportsMaintenance.h"
 #include "core/windows/TfrmSetup.h"
 #include "core/windows/TfrmSplash.h"
 #include "core/windows/TfrmVendorCH.h"
@@ -209,8 +210,10 @@ void ProgramStart::connectCommands()
             frmVerificationRpt->QRLabel69 = npiOnly;
             frmVerificationRpt->Show837();
         };
-    if (activitiesUsable_)
+    if (activitiesUsable_) {
         targets.backupRestore = [this] { runBackupRestore(); };
+        targets.fileMaintenance = [this] { RunFileMaintenance(values_.reportsFolder, frmProgress); };
+    }
     targets.convertEdiReceivers = [this](const QString &dictionaryPath) {
         std::array<unsigned char, platform::librarytext::ResultBufferSize> path{};
         platform::librarytext::writeResult(path.data(), dictionaryPath);

@@ -153,7 +153,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
         {"AboutTessaline1", {"Tessaline"}},
     };
     const QStringList operations = {"Updates1", "DownloadReports1", "UpdateECRtov31", "updatePPN", "OnlineHelp1",
-                                    "BackupReports2", "Exit1", "ExitProgram"};
+                                    "BackupReports2", "Exit1", "ExitProgram", "FileMaintenace1"};
 
     // Every menu item is in the command table or is one of the items that carry no command.
     std::map<QAction *, TfrmMain::CommandState> table;
@@ -233,6 +233,9 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     prompter.shown.clear();
     main.UpdateECRtov31->trigger();
     EXPECT_TRUE(prompter.shown.isEmpty());
+    // File maintenance packs the reports folder's tables and says so.
+    main.FileMaintenace1->trigger();
+    EXPECT_EQ(prompter.shown, QStringList{"Done."});
 
     // "Backup or Restore Reports" opens its window and then ends the program, as "Exit" does.
     const QStringList backup = closer.run([&main] { main.BackupReports2->trigger(); }, "BackupReports2");
