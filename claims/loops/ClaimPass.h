@@ -36,6 +36,7 @@ struct ClaimPass {
     QString FacilityCode;
     std::optional<Row> otherPayer;   // qryPrimInsurance: the claim's other carrier (MWINS), if it exists
     std::optional<Row> customData;   // qryCustomData: the ambulance custom row, when ambulance data are used
+    std::optional<Row> ub;           // institutional: qryUBF, the claim's UB row (MWUBF of its chart and case)
     int subscriberHL = 0;
     QString groupNumber;
     QString policyNumber;
@@ -45,6 +46,7 @@ struct ClaimPass {
     std::array<QString, 8> diagnoses;
 
     // ---- left by the claim segment
+    platform::Money totalAmount;     // totalamt of the claim's charges (CLM02)
     platform::Money totalAllowed;    // totalAllowed of the claim's charges
     QString placeOfService;          // the claim's place of service (qryPlaceOfService)
 

@@ -88,6 +88,19 @@ void writeAdjustments(ClaimPass &p, const Row &line, int entry)
     }
 }
 
+}  // namespace
+
+QString outOfBalanceMessage(int dataVersion, const QString &chart, const QString &claim)
+{
+    if (dataVersion < 27)
+        return QStringLiteral("CAS Adjustment Amounts are out of balance with the charge amount. Review the Primary pay "
+                              "information adjustment amounts to correct this issue. Chart Number: ")
+               + chart + QStringLiteral(" Claim Number:") + claim;
+    return QStringLiteral("CAS Amounts are out of balance. Review the Primary pay information adjustment amounts to "
+                          "correct this issue.")
+           + chart;
+}
+
 void writeAdjudicationDate(ClaimPass &p)
 {
     QDate date = p.claim.date(QStringLiteral("Adjudication Date"));
@@ -103,19 +116,6 @@ void writeAdjudicationDate(ClaimPass &p)
         return;
     }
     p.state.write(MakeDTP("573", D8Date(date)));
-}
-
-}  // namespace
-
-QString outOfBalanceMessage(int dataVersion, const QString &chart, const QString &claim)
-{
-    if (dataVersion < 27)
-        return QStringLiteral("CAS Adjustment Amounts are out of balance with the charge amount. Review the Primary pay "
-                              "information adjustment amounts to correct this issue. Chart Number: ")
-               + chart + QStringLiteral(" Claim Number:") + claim;
-    return QStringLiteral("CAS Amounts are out of balance. Review the Primary pay information adjustment amounts to "
-                          "correct this issue.")
-           + chart;
 }
 
 void writeLineAdjudication(ClaimPass &p, const Row &line)

@@ -96,3 +96,29 @@ void ProviderLoops::Build2420E_b(BuildState &state, const CurrentRows &rows, con
         writeLegacyIds(state, rule, 2, LegacyFilter::List, kProviderQualifiers, kProviderQualifiers, referringOwner(code));
     writeOrderingContact(state, ref);
 }
+
+void ProviderLoops::Build2420Ai_a(BuildState &state, const CurrentRows &rows, const Row &line)
+{
+    const QString code = col(line, "Attending Provider");
+    const ProviderIds ids = lineProviderIds(state, rows, code);
+    const Row &provider = ids.provider;
+    if (col(provider, "SSN or Fed Tax ID") == col(rows.provider, "SSN or Fed Tax ID"))
+        return;
+    const QString npi = col(provider, "National Provider Identifier");
+    if (state.options.npiOnly && !hasNpi(npi))
+        state.addError(QStringLiteral("The Transaction Provider does not have a NPI. It is required when sending NPI "
+                                      "only claims."));
+    const Identification id = npiOrTaxId(provider);
+    writeNM1(state, QStringLiteral("71"), personName(provider), id);
+    checkIdentified(state, id.present(), QStringLiteral("Transaction Provider"), code, QStringLiteral("2420A"));
+    if (!state.options.npiOnly)
+        writeRef(state, ids.pinQualifier, ids.pin);
+    else if (state.FCHouse == QLatin1String("TMHP") && ids.pinQualifier == QLatin1String("LU"))
+        writeRef(state, ids.pinQualifier, ids.pin);
+    if (state.options.npiOnly)
+        return;
+    if (hasNpi(npi) && !col(provider, "SSN or Fed Tax ID").isEmpty())
+        writeTaxIdRef(state, provider);
+    writeRef(state, QStringLiteral("1G"), col(provider, "UPIN"));
+    writeRef(state, QStringLiteral("0B"), col(provider, "License Number"));
+}

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-// The loop writers of a build: the professional writers of the state's data version for a
-// professional file. Institutional files are not built yet: their writers add one build message
-// saying so, so the build ends without a file.
+// The loop writers of a build: the professional or institutional writers of the state's claim type,
+// which pick the forms of the state's data version.
 std::unique_ptr<LoopWriters> makeLoopWriters(const BuildState &state);

@@ -34,7 +34,9 @@ std::string buildSBR2(const ClaimPass &p, const OtherPolicy &policy)
     if (group.toUpper() == QLatin1String("NONE"))
         group.clear();
     QString insuranceType = QStringLiteral("C1");
-    if (type == QLatin1String("Medicaid"))
+    if (p.state.institutional())
+        insuranceType.clear();
+    else if (type == QLatin1String("Medicaid"))
         insuranceType = QStringLiteral("MC");
     else if (type == QLatin1String("Medicare"))
         insuranceType = p.secondary() ? QStringLiteral("MP") : QStringLiteral("MB");
@@ -47,7 +49,7 @@ std::string buildOI(const ClaimPass &p)
     QString certification = QStringLiteral("Y");
     if (p.state.practiceOptions.flag(QStringLiteral("Enforce Accept Assignment")))
         certification = p.claim.flag(QStringLiteral("pSignatureOnFile")) ? QStringLiteral("Y") : QStringLiteral("N");
-    return MakeOI(certification, "C", certification);
+    return MakeOI(certification, p.state.institutional() ? "" : "C", certification);
 }
 
 std::string buildMOA(const ClaimPass &p)
@@ -137,6 +139,28 @@ void writeOtherPayer(ClaimPass &p, bool crossover)
     p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "PI", id));
 }
 
+// NM1*PR of loop 2330B of an institutional secondary claim: none when the primary payer has no payer
+// ID; "99999" when the billed payer is Medicare.
+void writeInstitutionalPrimaryPayer(ClaimPass &p)
+{
+    const Row &other = *p.otherPayer;
+    const QString column = p.payerIdColumn(other);
+    if (column.isEmpty())
+        return;
+    const QString id = col(p.payer(), "Type") == QLatin1String("Medicare") ? QStringLiteral("99999") : column;
+    p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "PI", id));
+}
+
+// What the primary payer paid: the remittance's amount, or the primary payments posted to the claim.
+platform::Money primaryPaid(ClaimPass &p)
+{
+    const Row &c = p.claim;
+    if (!c.isNull(QStringLiteral("Payer Amount Paid")))
+        return c.money(QStringLiteral("Payer Amount Paid"));
+    platform::db::Query total = p.dm.claims.qryPaytotal(c.integer(QStringLiteral("Claim Number")));
+    return total.next() ? total.money(QStringLiteral("total")) : platform::Money();
+}
+
 // Loop 2330E: the claim's provider as the other payer knows it (data version 26 and below).
 void writeOtherPayerProvider(ClaimPass &p)
 {
@@ -150,7 +174,7 @@ void writeOtherPayerProvider(ClaimPass &p)
         return;
     if (p.state.options.npiOnly)
         return;
-    p.state.write(MakeNM1("82", "1", "", "", "", "", ""));
+    p.state.write(MakeNM1(p.state.institutional() ? "71" : "82", "1", "", "", "", "", ""));
     const QString taxNumber = col(p.provider(), "SSN or Fed Tax ID");
     if (!ids.pin.isEmpty())
         p.state.write(MakeREF(ids.pinQualifier, ids.pin));
@@ -203,17 +227,8 @@ void Build2320_2(ClaimPass &p)
     const Row &c = p.claim;
     p.state.write(buildSBR2(p, policy));
 
-    // What the primary payer paid: the remittance's amount, or the primary payments posted to the
-    // claim. A payment is written as the positive amount paid, also where it was stored negative.
-    platform::Money paid;
-    if (!c.isNull(QStringLiteral("Payer Amount Paid"))) {
-        paid = c.money(QStringLiteral("Payer Amount Paid"));
-    } else {
-        platform::db::Query total = p.dm.claims.qryPaytotal(c.integer(QStringLiteral("Claim Number")));
-        if (total.next())
-            paid = total.money(QStringLiteral("total"));
-    }
-    p.state.write(MakeAMT("D", paid.abs()));
+    // A payment is written as the positive amount paid, also where it was stored negative.
+    p.state.write(MakeAMT("D", primaryPaid(p).abs()));
     p.state.write(MakeAMT("B6", p.totalAllowed));
     for (const auto &[qualifier, column] : {std::pair{"F2", "Patient Responsible"}, {"D8", "Discount Amount"},
                                             {"DY", "Per Day Limit"}, {"F5", "Patient Amount Paid"}, {"T", "Tax"},
@@ -223,6 +238,22 @@ void Build2320_2(ClaimPass &p)
     writeOtherSubscriber(p, policy, true);
     writeOtherPayer(p, false);
     const QString primaryClaimNumber = col(c, "PC Claim Number 1");
+    if (!primaryClaimNumber.isEmpty())
+        p.state.write(MakeREF("2U", primaryClaimNumber));
+    writeOtherPayerProvider(p);
+}
+
+void Build2320_2i(ClaimPass &p)
+{
+    if (!p.otherPayer)
+        return;
+    const OtherPolicy policy = otherPolicy(p);
+    p.state.write(buildSBR2(p, policy));
+    p.state.write(MakeAMT("C4", primaryPaid(p).abs()));
+    p.state.write(MakeAMT("B6", p.totalAllowed));
+    writeOtherSubscriber(p, policy, true);
+    writeInstitutionalPrimaryPayer(p);
+    const QString primaryClaimNumber = col(p.claim, "PC Claim Number 1");
     if (!primaryClaimNumber.isEmpty())
         p.state.write(MakeREF("2U", primaryClaimNumber));
     writeOtherPayerProvider(p);

@@ -4,14 +4,16 @@
 
 struct ClaimPass;
 
-// The other payer of a professional claim (loops 2320, 2330A, 2330B and, for the older data layouts,
-// 2330E): the secondary carrier of a crossover claim in a primary run (Build2320_1), or the primary
-// carrier with its adjudication amounts in a secondary run (Build2320_2). Nothing is written when the
-// claim's other carrier has no MWINS row.
+// The other payer of a claim (loops 2320, 2330A, 2330B and, for the older data layouts, 2330E): the
+// secondary carrier of a crossover claim in a primary run (Build2320_1, professional and
+// institutional), or the primary carrier with its adjudication amounts in a secondary run
+// (Build2320_2 professional, Build2320_2i institutional). Nothing is written when the claim's other
+// carrier has no MWINS row.
 namespace otherpayerloops {
 
 void Build2320_1(ClaimPass &pass);
 void Build2320_2(ClaimPass &pass);
+void Build2320_2i(ClaimPass &pass);
 
 // SBR02 of the other subscriber's relationship.
 QString otherRelationshipCode(const QString &relationship);

@@ -275,22 +275,7 @@ void ProfessionalClaimLoop::writeAmbulanceAndConditions(ClaimPass &p)
 
 void ProfessionalClaimLoop::writeDiagnoses(ClaimPass &p)
 {
-    const QString codeSet = col(p.payer(), "Diagnosis Code Set");
-    const int count = p.dataVersion() >= 25 ? 8 : 4;
-    for (int n = 0; n < 8; ++n) {
-        p.diagnoses[std::size_t(n)].clear();
-        if (n >= count)
-            continue;
-        const QString column = n < 4 ? QStringLiteral("Diagnosis Code %1").arg(n + 1)
-                                     : QStringLiteral("Diagnosis_Code%1").arg(n + 1);
-        const QString code = p.claim.text(column);
-        const auto found = diagnoses_.constFind(code);
-        if (code.isEmpty() || found == diagnoses_.cend())
-            continue;
-        p.diagnoses[std::size_t(n)] = codeSet == QLatin1String("2")   ? found->code2
-                                      : codeSet == QLatin1String("3") ? found->code3
-                                                                      : found->code1;
-    }
+    diagnosisslots::lookUpDiagnoses(p, diagnoses_);
     std::array<QualifiedCode, 12> hi;
     hi[0] = {"BK", p.diagnoses[0]};
     for (std::size_t n = 1; n < 12; ++n)

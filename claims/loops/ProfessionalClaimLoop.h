@@ -1,7 +1,8 @@
 #pragma once
 
+#include "claims/loops/DiagnosisSlots.h"
+
 #include <QDate>
-#include <QHash>
 #include <QString>
 
 struct ClaimPass;
@@ -13,11 +14,8 @@ class ClaimSegment;
 // and the other payer's loops (2320, 2330).
 class ProfessionalClaimLoop {
 public:
-    // `diagnosisCodes`: the practice's diagnosis table (MWDIA) by its "Code 1", read once per build.
-    struct Diagnosis {
-        QString code1, code2, code3;
-    };
-    using DiagnosisTable = QHash<QString, Diagnosis>;
+    // The practice's diagnosis table (MWDIA) by its "Code 1", read once per build.
+    using DiagnosisTable = diagnosisslots::DiagnosisTable;
 
     ProfessionalClaimLoop(ClaimSegment &segment, const DiagnosisTable &diagnoses)
         : segment_(segment), diagnoses_(diagnoses)

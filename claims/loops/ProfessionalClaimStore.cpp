@@ -22,7 +22,7 @@ std::vector<Row> ProfessionalClaimStore::serviceLines(int claim, bool secondary)
 {
     platform::db::Query &q = prepared(
         lines_[secondary],
-        QStringLiteral("SELECT t.*, p.\"Code 1\", p.\"Code 2\", p.\"Code 3\" "
+        QStringLiteral("SELECT t.*, p.\"Code 1\", p.\"Code 2\", p.\"Code 3\", p.\"Revenue Code\" "
                        "FROM \"MWTRN\" t LEFT OUTER JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
                        "WHERE t.\"Claim Number\" = :claim AND t.\"Transaction Type\" <= 'H' "
                        "AND t.%1 = TRUE ORDER BY t.\"Entry Number\"")

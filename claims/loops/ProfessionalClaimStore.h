@@ -22,7 +22,7 @@ public:
     explicit ProfessionalClaimStore(platform::db::Connection &practice) : db_(practice) {}
 
     // The claim's charges (type up to "H") for which the billed insurance is responsible, with the
-    // procedure codes of their MWPRO rows, in entry-number order.
+    // procedure codes and revenue code of their MWPRO rows, in entry-number order.
     std::vector<Row> serviceLines(int claim, bool secondary);
     // Reads the MWTNT notes of the claim's charges, for chargeNotes().
     void readChargeNotes(int claim);

@@ -25,15 +25,8 @@ ProfessionalLoopWriters::ProfessionalLoopWriters(const BuildState &state)
 
 const ProfessionalClaimLoop::DiagnosisTable &ProfessionalLoopWriters::diagnoses()
 {
-    if (!diagnoses_) {
-        diagnoses_.emplace();
-        platform::db::Query table = dm_.claims.qryDiagnosis();
-        while (table.next()) {
-            const QString code = table.text(QStringLiteral("Code 1"));
-            if (!diagnoses_->contains(code))
-                diagnoses_->insert(code, {code, table.text(QStringLiteral("Code 2")), table.text(QStringLiteral("Code 3"))});
-        }
-    }
+    if (!diagnoses_)
+        diagnoses_ = diagnosisslots::readDiagnosisTable(dm_);
     return *diagnoses_;
 }
 

@@ -90,6 +90,9 @@ public:
     // 2420A rendering provider of the line (`line` holds "Attending Provider"); the caller tests group
     // billing, the option and that the line's provider differs from the claim's.
     void Build2420A_a(BuildState &state, const CurrentRows &rows, const Row &claim, const Row &line);
+    // Institutional 2420A attending provider of the line (older layouts; the caller tests the data
+    // version, the option and that the line's provider differs from the claim's).
+    void Build2420Ai_a(BuildState &state, const CurrentRows &rows, const Row &line);
     // 2420E ordering provider: the claim's "Referring Provider" (the caller tests the switch).
     void Build2420E_a(BuildState &state, const CurrentRows &rows, const Row &claim);
     void Build2420E_b(BuildState &state, const CurrentRows &rows, const Row &claim);

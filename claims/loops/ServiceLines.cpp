@@ -31,15 +31,6 @@ bool notesDocumented(const Row &line)
     return occursIn(col(line, "Documentation Type"), kNoteDocumentationTypes);
 }
 
-QString procedureCode(const Row &line, const QString &codeSet)
-{
-    if (codeSet == QLatin1String("2"))
-        return col(line, "Code 2");
-    if (codeSet == QLatin1String("3"))
-        return col(line, "Code 3");
-    return col(line, "Code 1");
-}
-
 // Modifiers are checked in order; the first one of a single character is reported and ends the check.
 void checkModifiers(ClaimPass &p, const Row &line)
 {
@@ -151,36 +142,6 @@ void writeNotes(ClaimPass &p, const Row &line, int entry)
         p.state.write(claimnotes::GetNTE(documentation, QStringLiteral("2400"), p.state.options.thcic));
 }
 
-void writeDrug(ClaimPass &p, const Row &line)
-{
-    const QString ndc = col(line, "NDCCode");
-    const QString unit = col(line, "NDCUnitMeasurement");
-    const QString nationalDrugCode = col(line, "National_Drug_Code");
-    if (p.dataVersion() >= 25 && (!ndc.isEmpty() || !unit.isEmpty())) {
-        if ((ndc.isEmpty() && nationalDrugCode.isEmpty()) || unit == QLatin1String("ME"))
-            return;
-        p.state.write(MakeLIN(ndc.isEmpty() ? nationalDrugCode : ndc));
-        if (!unit.isEmpty())
-            p.state.write(MakeCTP(FormatAmount(line.money(QStringLiteral("NDCUnitPrice")), true, false),
-                                  ProfessionalClaimLoop::generalNumber(line.value(QStringLiteral("NDCUnitCount")).toDouble()),
-                                  unit));
-        const QString prescription = col(line, "NDCPrescriptionNumber");
-        if (!prescription.isEmpty())
-            p.state.write(MakeREF("XZ", prescription));
-        return;
-    }
-    if (nationalDrugCode.isEmpty())
-        return;
-    p.state.write(MakeLIN(nationalDrugCode));
-    if (col(line, "Documentation Type") == QLatin1String("T"))
-        return;
-    const QString documentation = col(line, "Documentation");
-    if (documentation.contains(QLatin1String("CTP:")))
-        p.state.write(claimnotes::GetCTP(documentation));
-    if (documentation.contains(QLatin1String("@XZ ")))
-        p.state.write(claimnotes::GetScriptNum(documentation));
-}
-
 void writeLineProviders(ClaimPass &p, const Row &line)
 {
     const bool older = p.dataVersion() < 27;
@@ -227,13 +188,52 @@ void writeLine(ClaimPass &p, const Row &line, int lineNumber)
             p.state.write(MakeAMT("AAE", line.money(QStringLiteral("Allowed Amount"))));
     }
     writeNotes(p, line, entry);
-    writeDrug(p, line);
+    writeDrug(p, line, false);
     writeLineProviders(p, line);
     if (p.secondary())
         lineadjudication::writeLineAdjudication(p, line);
 }
 
 }  // namespace
+
+QString procedureCode(const Row &line, const QString &codeSet)
+{
+    if (codeSet == QLatin1String("2"))
+        return col(line, "Code 2");
+    if (codeSet == QLatin1String("3"))
+        return col(line, "Code 3");
+    return col(line, "Code 1");
+}
+
+void writeDrug(ClaimPass &p, const Row &line, bool institutional)
+{
+    const QString ndc = col(line, "NDCCode");
+    const QString unit = col(line, "NDCUnitMeasurement");
+    const QString nationalDrugCode = col(line, "National_Drug_Code");
+    if (p.dataVersion() >= 25 && (!ndc.isEmpty() || !unit.isEmpty())) {
+        if ((ndc.isEmpty() && nationalDrugCode.isEmpty()) || (!institutional && unit == QLatin1String("ME")))
+            return;
+        p.state.write(MakeLIN(ndc.isEmpty() ? nationalDrugCode : ndc));
+        if (!unit.isEmpty())
+            p.state.write(MakeCTP(FormatAmount(line.money(QStringLiteral("NDCUnitPrice")), true, false),
+                                  ProfessionalClaimLoop::generalNumber(line.value(QStringLiteral("NDCUnitCount")).toDouble()),
+                                  unit));
+        const QString prescription = col(line, "NDCPrescriptionNumber");
+        if (!prescription.isEmpty())
+            p.state.write(MakeREF("XZ", prescription));
+        return;
+    }
+    if (nationalDrugCode.isEmpty())
+        return;
+    p.state.write(MakeLIN(nationalDrugCode));
+    if (col(line, "Documentation Type") == QLatin1String("T"))
+        return;
+    const QString documentation = col(line, "Documentation");
+    if (documentation.contains(QLatin1String("CTP:")))
+        p.state.write(claimnotes::GetCTP(documentation));
+    if (documentation.contains(QLatin1String("@XZ ")))
+        p.state.write(claimnotes::GetScriptNum(documentation));
+}
 
 QString diagnosisPointers(const ClaimPass &p, const Row &line)
 {

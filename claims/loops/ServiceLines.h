@@ -18,6 +18,15 @@ void writeServiceLines(ClaimPass &pass);
 // "5" to "8" for flags 5 to 8 whose diagnosis code the claim has, at most four in all.
 QString diagnosisPointers(const ClaimPass &pass, const Row &line);
 
+// The procedure code of the payer's "Procedure Code Set": "Code 2" for "2", "Code 3" for "3", else "Code 1".
+QString procedureCode(const Row &line, const QString &codeSet);
+
+// The drug of a line: from data version 25 and NDC columns, LIN with the NDC, CTP with its unit
+// price, count and unit, and REF*XZ with the prescription number; otherwise LIN with the line's
+// "National_Drug_Code" and CTP and REF*XZ from its tagged "Documentation". A professional line whose
+// NDC unit is "ME" sends no drug.
+void writeDrug(ClaimPass &pass, const Row &line, bool institutional);
+
 }  // namespace servicelines
 
 // Loop 2430 of one line of a secondary claim: SVD with the primary payer's paid amount, the CAS
@@ -28,5 +37,9 @@ void writeLineAdjudication(ClaimPass &pass, const Row &line);
 
 // The out-of-balance message of the data version.
 QString outOfBalanceMessage(int dataVersion, const QString &chart, const QString &claim);
+
+// DTP*573: the claim's "Adjudication Date", else the date of the primary payer's last payment on the
+// claim; with neither, a build message and no segment.
+void writeAdjudicationDate(ClaimPass &pass);
 
 }  // namespace lineadjudication

@@ -6,13 +6,17 @@
 #include "claims/builder/ClaimSelection.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ProfessionalClaimStore.h"
-#include "claims/loops/UsStates.h"
+#include "claims/loops/PartyParts.h"
 #include "core/data/TdmQuery.h"
 #include "x12/TextFilters.h"
 
 #include <QHash>
 
 using namespace ansisegments;
+using partyparts::Address;
+using partyparts::addressOf;
+using partyparts::checkAddress;
+using partyparts::writeAddress;
 
 namespace subscriberloops {
 
@@ -21,7 +25,6 @@ namespace {
 const QString kGroupFromPlanPayers = QStringLiteral(";66917;86916;SHP11;80314;47195;38692;26375;26374;TXCSM;");
 const QString kGroupPlanNames = QStringLiteral(";CSN;CA1;CCP;DE1;DM2;DM3;EC1;EP1;FP3;HA1;IM1;MA1;MA2;TB1;WC1;");
 const QString kMedicareTypeCodes = QStringLiteral(";12;13;14;15;16;41;42;43;47;");
-const QString kForeignCountries = QStringLiteral(";MX;IT;");
 const QString kPayerSecondaryQualifiers = QStringLiteral(";2U;FY;NF;TJ;");
 
 // SBR05: empty on a primary run; on a secondary run a Medicare payer gets the secondary payer type.
@@ -51,39 +54,6 @@ QString groupNumber(const ClaimPass &p)
             group = QStringLiteral("EP1");
     }
     return group;
-}
-
-// The country goes into N4 only for the two foreign countries the receivers accept.
-QString countryCode(const QString &country)
-{
-    return occursIn(country.toUpper(), kForeignCountries) ? country.toUpper() : QString();
-}
-
-struct Address {
-    QString street1, street2, city, state, zip, country;
-};
-
-Address addressOf(const Row &row, const char *prefix)
-{
-    const auto c = [&](const char *name) { return row.text(QLatin1String(prefix) + QLatin1String(name)); };
-    return {c("Street1"), c("Street2"), c("City"), c("State"), c("ZipCode"), c("Country")};
-}
-
-void writeAddress(ClaimPass &p, const Address &a)
-{
-    p.state.write(MakeN3(a.street1, a.street2));
-    p.state.write(MakeN4(a.city, a.state.toUpper(), a.zip, countryCode(a.country)));
-}
-
-// The address checks of the subscriber or patient; each message once per build.
-void checkAddress(ClaimPass &p, const Address &a, const QString &chart, const QString &whose)
-{
-    if (x12::AlphaNumOnly(a.street1 + a.street2).isEmpty())
-        p.state.addErrorOnce(chart + QStringLiteral(" has a blank street address in the %1's information.").arg(whose));
-    if (x12::AlphaNumOnly(a.city + a.state + a.zip + a.country).isEmpty() || a.state.isEmpty()
-        || (a.country == QLatin1String("USA") && !isUsState(a.state)))
-        p.state.addErrorOnce(chart
-                             + QStringLiteral(" has an invalid City, State, Zip Code in the %1's information.").arg(whose));
 }
 
 // REF*Y4: the property and casualty claim number for a workers' compensation payer.
@@ -164,22 +134,11 @@ void writeSubscriber(ClaimPass &p)
         writePropertyCasualtyNumber(p);
 }
 
-QString payerIdentifier(const ClaimPass &p)
-{
-    const QString gatewayPhone = p.state.contractorGatewayPhone;
-    if (!gatewayPhone.isEmpty()
-        && x12::AlphaNumOnly(col(p.rows.ediReceiver, "Data Phone")) == gatewayPhone)
-        return col(p.rows.receiver, "Extra 2") + p.state.PayerID;
-    if (p.state.FCHouse == QLatin1String("TMHP"))
-        return QStringLiteral("206958869S35Z");
-    return p.state.PayerID;
-}
-
 void writePayer(ClaimPass &p)
 {
     const Row &payer = p.payer();
     // The payer statement selects only payers with a payer ID, so NM109 is never empty here.
-    p.state.write(MakeNM1("PR", "2", col(payer, "Name"), "", "", "PI", payerIdentifier(p)));
+    p.state.write(MakeNM1("PR", "2", col(payer, "Name"), "", "", "PI", partyparts::payerIdentifier(p, p.state.PayerID)));
     if (!col(payer, "Street 1").isEmpty())
         p.state.write(MakeN3(col(payer, "Street 1"), col(payer, "Street 2")));
     if (!col(payer, "City").isEmpty())

@@ -1,0 +1,41 @@
+#include "claims/loops/DiagnosisSlots.h"
+
+#include "claims/loops/ClaimPass.h"
+#include "claims/loops/RowText.h"
+#include "core/data/TdmQuery.h"
+
+namespace diagnosisslots {
+
+DiagnosisTable readDiagnosisTable(TdmQuery &dm)
+{
+    DiagnosisTable table;
+    platform::db::Query rows = dm.claims.qryDiagnosis();
+    while (rows.next()) {
+        const QString code = rows.text(QStringLiteral("Code 1"));
+        if (!table.contains(code))
+            table.insert(code, {code, rows.text(QStringLiteral("Code 2")), rows.text(QStringLiteral("Code 3"))});
+    }
+    return table;
+}
+
+void lookUpDiagnoses(ClaimPass &p, const DiagnosisTable &table)
+{
+    const QString codeSet = col(p.payer(), "Diagnosis Code Set");
+    const int count = p.dataVersion() >= 25 ? 8 : 4;
+    for (int n = 0; n < 8; ++n) {
+        p.diagnoses[std::size_t(n)].clear();
+        if (n >= count)
+            continue;
+        const QString column = n < 4 ? QStringLiteral("Diagnosis Code %1").arg(n + 1)
+                                     : QStringLiteral("Diagnosis_Code%1").arg(n + 1);
+        const QString code = p.claim.text(column);
+        const auto found = table.constFind(code);
+        if (code.isEmpty() || found == table.cend())
+            continue;
+        p.diagnoses[std::size_t(n)] = codeSet == QLatin1String("2")   ? found->code2
+                                      : codeSet == QLatin1String("3") ? found->code3
+                                                                      : found->code1;
+    }
+}
+
+}  // namespace diagnosisslots

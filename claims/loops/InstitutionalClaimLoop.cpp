@@ -1,0 +1,279 @@
+#include "claims/loops/InstitutionalClaimLoop.h"
+
+#include "claims/SegmentBuilders.h"
+#include "claims/loops/ClaimNotes.h"
+#include "claims/loops/ClaimPass.h"
+#include "claims/loops/ClaimSegment.h"
+#include "claims/loops/InstitutionalSubscriberLoops.h"
+#include "claims/loops/OtherPayerLoops.h"
+#include "claims/loops/ProviderLoops.h"
+#include "claims/loops/RowText.h"
+#include "core/data/TdmQuery.h"
+
+using namespace ansisegments;
+
+namespace {
+
+const QString kReportTypes = QStringLiteral(";77;AS;B2;B3;B4;CT;DA;DG;DS;EB;MT;NN;OB;OZ;PN;PO;PZ;RB;RR;RT;");
+const QString kTransmissions = QStringLiteral(";AA;BM;EL;EM;FX;");
+const QString kTransmissionsNeedingControl = QStringLiteral(";BM;EL;EM;FX;");
+const QString kStatementRangePayers = QStringLiteral(";00400;MNCRA;57604;60054;38692;04001;00450;04901;");
+const QString kClaimNoteCodes =
+    QStringLiteral(";ALG ;DCP ;DGN ;DME ;MED ;NTR ;ODT ;RHB ;RLH ;RNH ;SET ;SFM ;SPT ;UPI ;ADD ;");
+const QString kDayCodes = QStringLiteral(";CA;CD;LA;NA;");
+
+bool listed(const QString &value, const QString &list)
+{
+    return list.contains(QLatin1Char(';') + value + QLatin1Char(';'));
+}
+
+// A column of the claim's UB row; empty (or null) when the claim has none.
+QString ub(const ClaimPass &p, const QString &column)
+{
+    return p.ub ? p.ub->text(column) : QString();
+}
+QDate ubDate(const ClaimPass &p, const QString &column)
+{
+    return p.ub ? p.ub->date(column) : QDate();
+}
+
+QString nineDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 9, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString InstitutionalClaimLoop::twoDigitHour(const QString &hour)
+{
+    return hour.size() == 1 ? QLatin1Char('0') + hour : hour;
+}
+
+void InstitutionalClaimLoop::write(ClaimPass &p)
+{
+    ClaimSegment::Input input;
+    input.PolicyNumber = p.policyNumber;
+    input.GroupNumber = p.groupNumber;
+    input.BatchValue = nineDigits(p.state.fileNumber);
+    input.ProviderSignature = p.state.signatureOnFile ? QStringLiteral("Y") : QStringLiteral("N");
+    input.typeOfBill = p.ub ? &*p.ub : nullptr;
+    input.charges = &p.charges;
+    const ClaimSegment::Output clm = segment_.BuildCLM(p.state, p.rows, p.claim, input);
+    p.totalAmount = clm.totalAmount;
+    p.totalAllowed = clm.totalAllowed;
+    p.placeOfService = clm.placeOfService;
+    p.state.write(clm.segment);
+
+    writeDates(p);
+    const QString admissionType = ub(p, QStringLiteral("Admission_Type"));
+    const QString admissionSource = ub(p, QStringLiteral("Admission_Source"));
+    const QString dischargeStatus = ub(p, QStringLiteral("Discharge_Status"));
+    if (!admissionType.isEmpty() || !admissionSource.isEmpty() || !dischargeStatus.isEmpty())
+        p.state.write(MakeCL1(admissionType, admissionSource, dischargeStatus));
+    writeAttachment(p);
+    writeReferences(p);
+    writeNote(p);
+    writeDiagnoses(p);
+    writeUbCodes(p);
+    writeDays(p);
+    writeProviders(p);
+    writeOtherPayer(p);
+}
+
+void InstitutionalClaimLoop::writeDates(ClaimPass &p)
+{
+    const QString discharge = ub(p, QStringLiteral("Discharge_Hour"));
+    if (!discharge.isEmpty())
+        p.state.write(MakeDTPTM("096", twoDigitHour(discharge) + QStringLiteral("00")));
+
+    platform::db::Query statement = p.dm.claims.qryStatementDates(p.claim.integer(QStringLiteral("Claim Number")));
+    const QDate from = statement.next() ? statement.date(QStringLiteral("FromDate")) : QDate();
+    if (from.isNull()) {
+        p.state.addError(QStringLiteral("Claim ") + p.claimNumber()
+                         + QStringLiteral(" has no charge with a service date to give its statement period."));
+    } else {
+        const QDate stored = statement.date(QStringLiteral("ToDate"));
+        const QDate to = stored.isNull() ? from : stored;
+        const bool range = listed(institutionalsubscriber::payerKey(p), kStatementRangePayers);
+        p.state.write(MakeDTP("434", D8Date(from), D8Date(to), range));
+    }
+
+    const QDate admitted = ubDate(p, QStringLiteral("Admission_Date"));
+    if (!admitted.isNull()) {
+        const QString hour = ub(p, QStringLiteral("Admission_Hour"));
+        const QString time = hour.isEmpty() ? QStringLiteral("0000") : twoDigitHour(hour) + QStringLiteral("00");
+        p.state.write(MakeDTPDT("435", QString::fromStdString(D8Date(admitted)) + time));
+    }
+}
+
+void InstitutionalClaimLoop::writeAttachment(ClaimPass &p)
+{
+    const QString type = col(p.claim, "Report Type Code");
+    const QString transmission = col(p.claim, "Report Transmission Code");
+    if (!listed(type, kReportTypes) || !listed(transmission, kTransmissions))
+        return;
+    const QString control = col(p.claim, "Attachment Control Number");
+    if (listed(transmission, kTransmissionsNeedingControl) && control.isEmpty())
+        p.state.addError(QStringLiteral("Claim ") + p.claimNumber()
+                         + QStringLiteral(" requires an Attachment Control Number in the Diagnosis Tab or the Case."));
+    p.state.write(MakePWK(type, transmission, control));
+}
+
+void InstitutionalClaimLoop::writeReferences(ClaimPass &p)
+{
+    const Row &c = p.claim;
+    const auto ref = [&p](const char *qualifier, const QString &value) {
+        if (!value.isEmpty())
+            p.state.write(MakeREF(qualifier, value));
+    };
+    ref("4N", col(c, "Service Authorization Exception Code"));
+    ref("G1", col(c, "Prior Authorization No"));
+    ref("D9", p.claimNumber());
+    if (occursIn(col(c, "Frequency_Type"), QStringLiteral("678")))
+        ref("F8", col(c, "PCClaimNumber"));
+    ref("EA", p.claimNumber());
+}
+
+void InstitutionalClaimLoop::writeNote(ClaimPass &p)
+{
+    const QString notes = col(p.claim, "EMC Notes");
+    if (p.dataVersion() >= 28) {
+        const QString code = col(p.claim, "Note Reference Code");
+        const QString note = col(p.claim, "Claim Note");
+        if (kClaimNoteCodes.contains(QLatin1Char(';') + code + QLatin1Char(' ')) && !note.isEmpty())
+            p.state.write(MakeNTE(code, note));
+    } else if (notes.contains(QLatin1Char('@'))) {
+        p.state.write(claimnotes::GetNTEi(notes));
+    }
+    if (p.state.options.thcic && !notes.contains(QLatin1String("@UPI ")))
+        p.state.addError(QStringLiteral("The claim ") + p.claimNumber()
+                         + QStringLiteral(" does not have the UPI ethnicity code."));
+}
+
+void InstitutionalClaimLoop::writeDiagnoses(ClaimPass &p)
+{
+    diagnosisslots::lookUpDiagnoses(p, diagnoses_);
+    const auto &slot = p.diagnoses;
+    std::array<QualifiedCode, 12> principal;
+    principal[0] = {"BK", slot[0]};
+    principal[1] = {"BJ", ub(p, QStringLiteral("Admitting_dx"))};
+    principal[2] = {"BN", ub(p, QStringLiteral("ECI_dx72a"))};
+    p.state.write(MakeHI(principal));
+    if (slot[0].isEmpty())
+        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" is missing the first diagnosis code."));
+
+    if (!slot[1].isEmpty()) {
+        std::array<QualifiedCode, 12> other;
+        for (std::size_t n = 0; n < 7; ++n)
+            other[n] = {"BF", slot[n + 1]};
+        const char *more[] = {"H", "I", "J", "K", "L"};
+        for (std::size_t n = 0; n < 5; ++n)
+            other[n + 7] = {"BF", ub(p, QStringLiteral("Diagnosis_Code") + QLatin1String(more[n]))};
+        p.state.write(MakeHI(other));
+    }
+    if (!ub(p, QStringLiteral("Diagnosis_CodeM")).isEmpty()) {
+        std::array<QualifiedCode, 12> further;
+        const char *more[] = {"M", "N", "O", "P", "Q"};
+        for (std::size_t n = 0; n < 5; ++n)
+            further[n] = {"BF", ub(p, QStringLiteral("Diagnosis_Code") + QLatin1String(more[n]))};
+        p.state.write(MakeHI(further));
+    }
+}
+
+void InstitutionalClaimLoop::writeUbCodes(ClaimPass &p)
+{
+    const auto text = [&p](const QString &column) { return ub(p, column); };
+    const auto date = [&p](const QString &column) { return ubDate(p, column); };
+
+    if (!text(QStringLiteral("Other_Procedure_Box74A")).isEmpty()) {
+        std::array<CodeDate, 5> procedures;
+        const char *boxes[] = {"A", "B", "C", "D", "E"};
+        for (std::size_t n = 0; n < 5; ++n) {
+            const QString box = QLatin1String(boxes[n]);
+            procedures[n] = {text(QStringLiteral("Other_Procedure_Box74") + box),
+                             date(QStringLiteral("Other_Procedure_Box74") + box.toLower() + QStringLiteral("_DATE"))};
+        }
+        p.state.write(MakeHIBO(procedures));
+    }
+    if (!text(QStringLiteral("Occurrence_Code35a")).isEmpty())
+        p.state.write(MakeHIBI(text(QStringLiteral("Occurrence_Code35a")), text(QStringLiteral("Occurrence_Code36a")),
+                               date(QStringLiteral("Occurrence_Code35a_FromDate")),
+                               date(QStringLiteral("Occurrence_Code35a_ToDate")),
+                               date(QStringLiteral("Occurrence_Code36a_FromDate")),
+                               date(QStringLiteral("Occurrence_Code36a_ToDate"))));
+    if (!text(QStringLiteral("Occurrence_Code31A")).isEmpty()) {
+        std::array<CodeDate, 8> occurrences;
+        const char *boxes[] = {"31a", "32a", "33a", "34a", "31b", "32b", "33b", "34b"};
+        for (std::size_t n = 0; n < 8; ++n) {
+            const QString box = QLatin1String(boxes[n]);
+            occurrences[n] = {text(n == 0 ? QStringLiteral("Occurrence_Code31A") : QStringLiteral("Occurrence_Code") + box),
+                              date(QStringLiteral("Occurrence_Code") + box + QStringLiteral("_Date"))};
+        }
+        p.state.write(MakeHIBH(occurrences));
+    }
+    if (!text(QStringLiteral("Value_Code39a")).isEmpty()) {
+        std::array<CodeAmount, 12> values;
+        const char *boxes[] = {"39a", "40a", "41a", "39b", "40b", "41b", "39c", "40c", "41c", "39d", "40d", "41d"};
+        for (std::size_t n = 0; n < 12; ++n) {
+            const QString column = QStringLiteral("Value_Code") + QLatin1String(boxes[n]);
+            values[n] = {text(column), text(column + QStringLiteral("_Amount"))};
+        }
+        p.state.write(MakeHIBE(values));
+    }
+    if (!text(QStringLiteral("Condition_Code18")).isEmpty()) {
+        std::array<Value, 11> conditions;
+        for (std::size_t n = 0; n < 11; ++n)
+            conditions[n] = text(QStringLiteral("Condition_Code%1").arg(18 + int(n)));
+        p.state.write(MakeHIBG(conditions));
+    }
+}
+
+void InstitutionalClaimLoop::writeDays(ClaimPass &p)
+{
+    for (const char *group : {"a", "b", "c", "d"}) {
+        const QString column = QStringLiteral("Code_to_Code_Box81") + QLatin1String(group);
+        const QString code = ub(p, column);
+        const QString value = ub(p, column + QStringLiteral("_Value"));
+        if (ub(p, column + QStringLiteral("_Qualifier")) == QLatin1String("A4") && listed(code, kDayCodes)
+            && !value.isEmpty())
+            p.state.write(MakeQTY(code, value, "DA"));
+    }
+}
+
+void InstitutionalClaimLoop::writeProviders(ClaimPass &p)
+{
+    const bool older = p.dataVersion() < 27;
+    if (older)
+        p.providers.Build2310Ai_a(p.state, p.rows, p.claim, p.state.ProviderPIN, p.state.PINQualifier);
+    else
+        p.providers.Build2310Ai_b(p.state, p.rows, p.claim, p.state.ProviderPIN, p.state.PINQualifier);
+    if (older)
+        p.providers.Build2310Bi_a(p.state, p.rows, p.claim);
+    else
+        p.providers.Build2310Bi_b(p.state, p.rows, p.claim);
+    const QString otherType = col(p.claim, "Other_Provider_Type");
+    if (!col(p.claim, "Other_Provider").isEmpty() && (otherType.isEmpty() || otherType == QLatin1String("R"))) {
+        if (p.dataVersion() < 26)
+            p.providers.Build2310Ci_a(p.state, p.rows, p.claim);
+        else
+            p.providers.Build2310Ci_b(p.state, p.rows, p.claim);
+    }
+    if (!p.FacilityCode.isEmpty()) {
+        if (older)
+            p.providers.Build2310D_a(p.state, p.rows, p.claim, p.FacilityCode);
+        else
+            p.providers.Build2310D_b(p.state, p.rows, p.claim, p.FacilityCode);
+    }
+}
+
+void InstitutionalClaimLoop::writeOtherPayer(ClaimPass &p)
+{
+    const Row &c = p.claim;
+    const bool crossover = c.flag(QStringLiteral("Policy #2 Crossover Claim"));
+    if (!p.secondary() && crossover && !col(c, "Insurance Carrier 2").isEmpty() && !col(c, "Insured #2").isEmpty())
+        p.dm.verify.updtMedigap(c.integer(QStringLiteral("Claim Number")));
+    if (p.secondary())
+        otherpayerloops::Build2320_2i(p);
+    else if (crossover)
+        otherpayerloops::Build2320_1(p);
+}
