@@ -64,6 +64,13 @@ Procedure procedureOf(const ClaimPass &p, const Row &line, const LineContext &li
     return out;
 }
 
+// SV201: the transaction's revenue code, else its procedure's.
+QString revenueCodeOf(const Row &line)
+{
+    const QString own = col(line, "Revenue_Code");
+    return own.isEmpty() ? col(line, "Revenue Code") : own;
+}
+
 void checkModifiers(ClaimPass &p, const Procedure &procedure)
 {
     for (std::size_t n = 0; n < 4; ++n) {
@@ -77,9 +84,7 @@ void checkModifiers(ClaimPass &p, const Procedure &procedure)
 void writeSV2(ClaimPass &p, const Row &line, const Procedure &procedure, const LineContext &lines)
 {
     const bool minutes = col(line, "Type Of Service") == QLatin1String("7");
-    QString revenue = col(line, "Revenue_Code");
-    if (revenue.isEmpty())
-        revenue = col(line, "Revenue Code");
+    const QString revenue = revenueCodeOf(line);
     SV2Values v;
     v.revenueCode = revenue;
     v.procedureQualifier = col(line, "Code_ID_Qualifier");
@@ -140,8 +145,9 @@ void writeAdjudication(ClaimPass &p, const Row &line, const Procedure &procedure
                 paid = payment.money(QStringLiteral("Total"));
         }
         const double units = line.value(QStringLiteral("Units")).toDouble();
+        // SVD04 is the line's revenue code as SV201 sends it, also where only the charge carries one.
         p.state.write(MakeSVD(payerId, servicelines::procedureCode(line, codeSet), procedure.segmentModifiers(),
-                              QString::number(qint64(units)), col(line, "Revenue Code"), paid.abs()));
+                              QString::number(qint64(units)), revenueCodeOf(line), paid.abs()));
     } catch (const platform::db::Error &) {
         p.state.addError(QStringLiteral("Trouble creating primary payment information in secondary claim. ")
                          + col(line, "Chart Number"));

@@ -232,6 +232,11 @@ const std::vector<Procedure> &procedures()
         {QStringLiteral("99283"), QStringLiteral("EMERGENCY DEPARTMENT VISIT, LEVEL 3"), dollars(160), K::Emergency, QStringLiteral("1"), QStringLiteral("25"), QStringLiteral("0450"), {}},
         {QStringLiteral("A0428"), QStringLiteral("AMBULANCE SERVICE, BLS, NON-EMERGENCY"), dollars(420), K::Ambulance, QStringLiteral("9"), QStringLiteral("RH"), {}, {}},
         {QStringLiteral("A0425"), QStringLiteral("GROUND MILEAGE, PER STATUTE MILE"), dollars(9), K::Ambulance, QStringLiteral("9"), QStringLiteral("RH"), {}, {}},
+        // Billed by revenue code alone: the code is the revenue code.
+        {QStringLiteral("0120"), QStringLiteral("ROOM AND BOARD, SEMI-PRIVATE"), dollars(650), K::Institutional, QStringLiteral("9"), {}, QStringLiteral("0120"), {}},
+        {QStringLiteral("0250"), QStringLiteral("PHARMACY, GENERAL"), dollars(45), K::Institutional, QStringLiteral("9"), {}, QStringLiteral("0250"), {}},
+        {QStringLiteral("T1015"), QStringLiteral("CLINIC VISIT/ENCOUNTER, ALL-INCLUSIVE"), dollars(150), K::Institutional, QStringLiteral("1"), {}, QStringLiteral("0521"), {}},
+        {QStringLiteral("RUA"), QStringLiteral("SKILLED NURSING ASSESSMENT RATE"), dollars(480), K::Institutional, QStringLiteral("9"), {}, QStringLiteral("0022"), {}},
     };
     return list;
 }

@@ -34,7 +34,8 @@ const std::vector<Diagnosis> &diagnoses();        // everyday office diagnoses
 const std::vector<Diagnosis> &externalCauses();   // E codes, for accident cases
 
 // Kinds of procedure codes, to build plausible visits.
-enum class ProcedureKind { OfficeVisit, NewPatientVisit, Preventive, Test, Procedure, Drug, Hospital, Emergency, Ambulance };
+// `Institutional`: codes billed only on the special institutional claims, never on everyday claims.
+enum class ProcedureKind { OfficeVisit, NewPatientVisit, Preventive, Test, Procedure, Drug, Hospital, Emergency, Ambulance, Institutional };
 
 struct Procedure {
     QString code;

@@ -1,8 +1,6 @@
 #include "tools/make-demo-practice/SpecialCases.h"
 
-#include "tools/make-demo-practice/PracticeSetup.h"
-#include "tools/make-demo-practice/ReceiverRows.h"
-#include "tools/make-demo-practice/ReferenceData.h"
+#include "tools/make-demo-practice/SpecialCaseWriter.h"
 
 namespace demo {
 
@@ -13,7 +11,6 @@ namespace {
 const QString Medigap = QStringLiteral("MEDIGAP1");
 const QString Secondary = QStringLiteral("SECOND01");
 const QString SecondaryInsured = QStringLiteral("SECOND02");
-const QString Institutional = QStringLiteral("INSTIT01");
 const QString Ambulance = QStringLiteral("AMBUL001");
 const QString Notes = QStringLiteral("NOTES001");
 const QString Accident = QStringLiteral("ACCIDNT1");
@@ -40,90 +37,7 @@ const std::pair<const char *, const char *> Dependents[] = {
 // A facility of its own without an NPI or identifier.
 const QString FacilityWithoutNpi = QStringLiteral("N01");
 
-PatientData patient(const QString &chart, const char *last, const char *first, const char *middle, const char *sex,
-                    const QDate &birth, const char *ssn)
-{
-    PatientData p;
-    p.chart = chart;
-    p.person = {QString::fromLatin1(last), QString::fromLatin1(first), QString::fromLatin1(middle), QString::fromLatin1(sex)};
-    p.birth = birth;
-    p.ssn = QString::fromLatin1(ssn);
-    p.address = {QStringLiteral("412 W MONROE ST"), QString(), QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("627041432")};
-    return p;
-}
-
-Policy self(const QString &chart, const char *carrier, const QString &number, const QString &group = {})
-{
-    return {QString::fromLatin1(carrier), chart, QStringLiteral("Self"), number, group};
-}
-
-ChargeData line(const char *code, int pointers, const char *pos = "11", int units = 1)
-{
-    ChargeData c;
-    c.procedure = QString::fromLatin1(code);
-    const QString modifier = reference::procedure(c.procedure).modifier;
-    if (!modifier.isEmpty())
-        c.modifiers << modifier;
-    c.placeOfService = QString::fromLatin1(pos);
-    c.diagnosisPointers = pointers;
-    c.units = units;
-    return c;
-}
-
-class Writer {
-public:
-    Writer(ClaimWriter &writer, ChartNumbers &charts, const QDate &today, int dataVersion)
-        : w_(writer), charts_(charts), today_(today), version_(dataVersion) {}
-
-    void medigap();
-    void secondary();
-    void institutional();
-    void ambulance();
-    void notes();
-    void accident();
-    void workersComp();
-    void child();
-    void epsdt();
-    void drug();
-    void secondaryShapes();
-    void spinal();
-    void referred();
-    void facilityWithoutNpi();
-    void lineNotes();
-    void dependents();
-
-private:
-    CaseData newCase(const QString &chart, const Policy &primary)
-    {
-        CaseData c;
-        c.chart = chart;
-        c.caseNumber = w_.newCaseNumber();
-        c.primary = primary;
-        return c;
-    }
-    ClaimData newClaim(int daysAgo, std::initializer_list<const char *> diagnoses)
-    {
-        ClaimData claim;
-        claim.claimNumber = w_.newClaimNumber();
-        claim.provider = FamilyDoctor;
-        claim.receiver = DemoReceiverCode;
-        claim.serviceDate = today_.addDays(-daysAgo);
-        claim.created = claim.serviceDate.addDays(1);
-        for (const char *d : diagnoses)
-            claim.diagnoses << QString::fromLatin1(d);
-        return claim;
-    }
-    void addPatient(const PatientData &p)
-    {
-        charts_.reserve(p.chart);
-        w_.writePatient(p);
-    }
-
-    ClaimWriter &w_;
-    ChartNumbers &charts_;
-    QDate today_;
-    int version_;
-};
+}  // namespace
 
 // Medicare first, a Medigap plan second as a crossover: ready to send to Medicare.
 void Writer::medigap()
@@ -159,63 +73,6 @@ void Writer::secondary()
     addPatient(patient(Secondary, "OKAFOR", "DANIEL", "CHUKWUMA", "M", QDate(1971, 9, 2), "402517789"));
     PatientData spouse = patient(SecondaryInsured, "OKAFOR", "GRACE", "ADAEZE", "F", QDate(1974, 2, 11), "402519902");
     addPatient(spouse);
-}
-
-// An outpatient hospital claim with its UB data (MWUBF), sent to the institutional receiver.
-void Writer::institutional()
-{
-    CaseData c = newCase(Institutional, self(Institutional, "UHC01", QStringLiteral("UHC730018842"), QStringLiteral("558120")));
-    c.facility = Hospital;
-    c.referringProvider = QStringLiteral("R01");
-    if (version_ >= 25) {
-        c.extra.insert(QStringLiteral("Operating_Provider"), QStringLiteral("R02"));
-        c.extra.insert(QStringLiteral("Operating_Provider_Type"), QStringLiteral("R"));
-        c.extra.insert(QStringLiteral("Other_Provider"), QStringLiteral("R01"));
-        c.extra.insert(QStringLiteral("Other_Provider_Type"), QStringLiteral("R"));
-    }
-    w_.writeCase(c);
-    ClaimData claim = newClaim(9, {"786.50", "401.9"});
-    claim.receiver = InstitutionalReceiverCode;
-    claim.provider = Cardiologist;
-    claim.facility = Hospital;
-    claim.charges = {line("99283", 3, "22"), line("93000", 1, "22"), line("71020", 1, "22"), line("85025", 1, "22")};
-    for (ChargeData &ch : claim.charges) {
-        ch.extra.insert(QStringLiteral("Revenue_Code"), reference::procedure(ch.procedure).revenueCode);
-        ch.extra.insert(QStringLiteral("Code_ID_Qualifier"), QStringLiteral("HC"));
-    }
-    w_.writeClaim(c, claim);
-
-    const QDate admitted = claim.serviceDate;
-    QVariantMap ub{
-        {QStringLiteral("Chart Number"), Institutional},
-        {QStringLiteral("Case Number"), c.caseNumber},
-        {QStringLiteral("Primary_Bill_Type"), QStringLiteral("131")},
-        {QStringLiteral("Secondary_Bill_Type"), QStringLiteral("131")},
-        {QStringLiteral("Admission_Date"), admitted},
-        {QStringLiteral("Admission_Hour"), QStringLiteral("08")},
-        {QStringLiteral("Discharge_Hour"), QStringLiteral("14")},
-        {QStringLiteral("Admission_Type"), QStringLiteral("2")},
-        {QStringLiteral("Admission_Source"), QStringLiteral("1")},
-        {QStringLiteral("Discharge_Status"), QStringLiteral("01")},
-        {QStringLiteral("Admitting_dx"), QStringLiteral("786.50")},
-        {QStringLiteral("Diagnosis_CodeH"), QStringLiteral("272.4")},
-        {QStringLiteral("Diagnosis_CodeI"), QStringLiteral("414.01")},
-        {QStringLiteral("Occurrence_Code31A"), QStringLiteral("11")},
-        {QStringLiteral("Occurrence_Code31a_Date"), admitted.addDays(-1)},
-        {QStringLiteral("Occurrence_Code35a"), QStringLiteral("74")},
-        {QStringLiteral("Occurrence_Code35a_FromDate"), admitted},
-        {QStringLiteral("Occurrence_Code35a_ToDate"), admitted},
-        {QStringLiteral("Value_Code39a"), QStringLiteral("80")},
-        {QStringLiteral("Value_Code39a_Amount"), QStringLiteral("1.00")},
-        {QStringLiteral("Condition_Code18"), QStringLiteral("39")},
-        {QStringLiteral("Other_Procedure_Box74A"), QStringLiteral("8872")},
-        {QStringLiteral("Other_Procedure_Box74a_DATE"), admitted},
-        {QStringLiteral("Code_to_Code_Box81a"), QStringLiteral("CA")},
-        {QStringLiteral("Code_to_Code_Box81a_Qualifier"), QStringLiteral("A4")},
-        {QStringLiteral("Code_to_Code_Box81a_Value"), QStringLiteral("1")},
-    };
-    w_.writeRow(QStringLiteral("MWUBF"), ub);
-    addPatient(patient(Institutional, "BRENNAN", "THOMAS", "PATRICK", "M", QDate(1956, 11, 23), "327604418"));
 }
 
 // A non-emergency stretcher transport with its ambulance data both as case custom data (MWCCD)
@@ -505,14 +362,12 @@ void Writer::dependents()
     }
 }
 
-}  // namespace
-
 const std::vector<SpecialCase> &specialCases()
 {
     static const std::vector<SpecialCase> list = {
         {Medigap, QStringLiteral("Medicare first, Medigap crossover second; ready to send")},
         {Secondary, QStringLiteral("primary paid with deductible and coinsurance; ready for the secondary carrier (MWERC, MWERT)")},
-        {Institutional, QStringLiteral("outpatient hospital claim with UB data (MWUBF) for the institutional receiver DEMUB")},
+        {InstitutionalChart, QStringLiteral("outpatient hospital claim with UB data (MWUBF) for the institutional receiver DEMUB")},
         {Ambulance, QStringLiteral("ambulance transport with custom case (MWCCD) and patient (MWCPD) data")},
         {Notes, QStringLiteral("tagged case and charge notes (CN1, K3, @ADD, MEA, CTP, @XZ); MWTNT rows and claim note from version 28")},
         {Accident, QStringLiteral("auto accident with accident state and property-and-casualty claim number")},
@@ -527,7 +382,13 @@ const std::vector<SpecialCase> &specialCases()
         {LineNotes, QStringLiteral("six diagnoses, several pointers per line, line notes (documentation and MWTNT)")},
         {QStringLiteral("DEPSPOUS"), QStringLiteral("dependents of HOLDER01: spouse (also DEPSTEP1 stepdaughter, DEPGRAND grandchild, DEPWARD1 ward, DEPLIFE1 life partner)")},
     };
-    return list;
+    static const std::vector<SpecialCase> all = [] {
+        std::vector<SpecialCase> cases = list;
+        for (const SpecialCase &c : institutionalCases())
+            cases.push_back(c);
+        return cases;
+    }();
+    return all;
 }
 
 void writeSpecialCases(ClaimWriter &writer, ChartNumbers &charts, const QDate &today, int dataVersion)
@@ -549,6 +410,7 @@ void writeSpecialCases(ClaimWriter &writer, ChartNumbers &charts, const QDate &t
     w.facilityWithoutNpi();
     w.lineNotes();
     w.dependents();
+    w.institutionalCases();
 }
 
 }  // namespace demo

@@ -1,43 +1,16 @@
 // The professional 837 files of the demo practice's case families, built through the build driver
 // with the program's loop writers and a fixed clock, compared byte for byte with their golden files
 // under tests/fixtures/claims/professional/ (QUILLON_UPDATE_GOLDEN=1 rewrites them).
-#include "claims/builder/ClaimFileBuilder.h"
-#include "claims/builder/ClaimFilters.h"
-#include "core/data/VerificationTables.h"
-#include "claims/loops/LoopWritersForBuild.h"
-#include "core/data/TdmQuery.h"
-#include "platform/db/Query.h"
+#include "tests/support/DemoGoldenBuild.h"
 #include "tests/support/Golden.h"
-#include "tests/support/TestSupport.h"
-#include "tools/make-demo-practice/DemoPractice.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QFile>
 
 #include <functional>
-#include <map>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The demo practice of a data version, made once per test program.
-const QString &demoPractice(int dataVersion)
-{
-    static testsupport::TempDir dir;
-    static std::map<int, QString> made;
-    auto found = made.find(dataVersion);
-    if (found == made.end()) {
-        demo::DemoPracticeOptions options;
-        options.dataFolder = dir.path() + QStringLiteral("v%1/").arg(dataVersion);
-        options.dataVersion = dataVersion;
-        options.claims = 0;
-        QDir().mkpath(options.dataFolder);
-        found = made.emplace(dataVersion, demo::makeDemoPractice(options).databasePath).first;
-    }
-    return found->second;
-}
+using demogolden::execute;
 
 struct GoldenCase {
     const char *name;            // tests/fixtures/claims/professional/<name>.txt
@@ -48,11 +21,6 @@ struct GoldenCase {
     std::function<void(platform::db::Connection &)> practice;   // changes to the practice before the build
     const char *chartTo = nullptr;
 };
-
-void execute(platform::db::Connection &db, const char *sql)
-{
-    db.execute(QString::fromLatin1(sql));
-}
 
 // The practice has no tax ID and no pay-to address.
 void noTaxIdNoPayTo(platform::db::Connection &db)
@@ -103,52 +71,18 @@ const GoldenCase kCases[] = {
     {"dependents-28", 28, "DEPGRAND", "P", nullptr, nullptr, "DEPWARD1"},
 };
 
-// The build's error list (when it has one) and the file it wrote, one segment to a line.
 QByteArray buildCase(const GoldenCase &c)
 {
-    testsupport::TempDir dir;
-    const QString dataFolder = dir.path() + QStringLiteral("DATA/");
-    QDir().mkpath(dataFolder);
-    QFile::copy(demoPractice(c.dataVersion), dataFolder + QStringLiteral("MWDDF.ADD"));
-
-    platform::FixedClock clock(QDateTime(QDate(2011, 10, 31), QTime(10, 0, 0)));
-    TdmQuery dm(clock);
-    dm.connDatapath.openFile(dataFolder + QStringLiteral("MWDDF.ADD"));
-    if (c.practice)
-        c.practice(dm.connDatapath);
-    RunValues run;
-    run.ReceiverCode = QStringLiteral("DEMO01");
-    run.ClearinghouseCode = QStringLiteral("AVAILITY");
-    run.submitterId = QStringLiteral("DEMO");
-    run.medisoftDataVersion = c.dataVersion;
-    run.dataFolder = dataFolder;
-    run.workingFolder = dir.path() + QStringLiteral("work/");
-    run.ownTableFolder = dataFolder + QStringLiteral("Tessaline/");
-    QDir().mkpath(run.workingFolder);
-    QDir().mkpath(run.ownTableFolder);
-    dm.connCorvessa.openFolder(run.ownTableFolder);
-    verificationtables::recreate(dm.connCorvessa);
-
-    ClaimOptions options = ClaimOptions::defaults();
-    if (c.options)
-        c.options(options);
-    QStringList filters(ClaimFilters::Count, QString());
-    filters[0] = QString::fromLatin1(c.chart);
-    filters[1] = QString::fromLatin1(c.chartTo ? c.chartTo : c.chart);
-    ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings(), &makeLoopWriters);
-    NoBuildProgress progress;
-    const ClaimFileBuilder::Result result =
-        builder.BuildAnsiFile({filters, run.ClearinghouseCode, QStringLiteral("P"), QString::fromLatin1(c.sequence), false},
-                              options, progress);
-    QByteArray text;
-    if (result.failed) {
-        text = "-- build messages\n" + result.errors.toUtf8() + "-- file as written\n"
-               + result.outputText.mid(result.errors.size()).toUtf8();
-    } else {
-        text = "-- " + QFileInfo(result.fileName).fileName().toUtf8() + "\n" + testsupport::readFile(result.fileName);
-    }
-    text.replace("~", "~\n");
-    return text;
+    demogolden::Request request;
+    request.dataVersion = c.dataVersion;
+    request.receiver = QStringLiteral("DEMO01");
+    request.claimType = QStringLiteral("P");
+    request.sequence = QString::fromLatin1(c.sequence);
+    request.chartFrom = QString::fromLatin1(c.chart);
+    request.chartTo = QString::fromLatin1(c.chartTo ? c.chartTo : c.chart);
+    request.options = c.options;
+    request.practice = c.practice;
+    return demogolden::build(request);
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The institutional 837 files of the demo practice's case families, and the build messages of the
+// institutional loops, built through the build driver with the program's loop writers and a fixed
+// clock, compared byte for byte with their golden files under tests/fixtures/claims/institutional/
+// (QUILLON_UPDATE_GOLDEN=1 rewrites them).
+#include "tests/support/DemoGoldenBuild.h"
+#include "tests/support/Golden.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using demogolden::execute;
+
+struct GoldenCase {
+    const char *name;            // tests/fixtures/claims/institutional/<name>.txt
+    int dataVersion;
+    const char *chart;           // the claims of this chart number
+    const char *sequence;        // "P" primary, "S" secondary
+    std::function<void(ClaimOptions &)> options;
+    std::function<void(platform::db::Connection &)> practice;   // changes to the practice before the build
+};
+
+// INSTIT01, insured and patient, with broken claim data: the relationship is not "Self", no policy
+// number, no address, an attachment by mail without control number, no principal diagnosis, no UB
+// row (so no type of bill), and no charge billed to the insurance.
+void brokenClaim(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWCAS" SET "Insured Relationship #1" = 'Spouse', "Policy Number #1" = NULL,
+                   "Report Type Code" = 'B4', "Report Transmission Code" = 'BM', "Attachment Control Number" = NULL
+                   WHERE "Chart Number" = 'INSTIT01')");
+    execute(db, R"(UPDATE "MWPAT" SET "Street 1" = NULL, "Street 2" = NULL, "City" = NULL, "State" = NULL,
+                   "Zip Code" = NULL WHERE "Chart Number" = 'INSTIT01')");
+    execute(db, R"(UPDATE "MWCLA" SET "Diagnosis Code 1" = NULL WHERE "Chart Number" = 'INSTIT01')");
+    execute(db, R"(DELETE FROM "MWUBF" WHERE "Chart Number" = 'INSTIT01')");
+    execute(db, R"(UPDATE "MWTRN" SET "Insurance 1 Responsible" = FALSE WHERE "Chart Number" = 'INSTIT01')");
+}
+
+// OUTMCD01, a child of OUTMCDP1, marked "Self" and without address or date of birth.
+void dependentMarkedSelf(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWCAS" SET "Insured Relationship #1" = 'Self' WHERE "Chart Number" = 'OUTMCD01')");
+    execute(db, R"(UPDATE "MWPAT" SET "Street 1" = NULL, "State" = 'ZZ', "Country" = 'USA',
+                   "Date of Birth" = NULL WHERE "Chart Number" = 'OUTMCD01')");
+}
+
+// OUTMCD01 is the insured's grandchild, a relationship the institutional PAT segment cannot carry.
+void grandchild(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWCAS" SET "Insured Relationship #1" = 'Grandson or Granddaughter'
+                   WHERE "Chart Number" = 'OUTMCD01')");
+}
+
+// THCIC001 without the ethnicity note and without a race flag.
+void thcicMissing(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWCAS" SET "EMC Notes" = NULL WHERE "Chart Number" = 'THCIC001')");
+    execute(db, R"(UPDATE "MWPAT" SET "Flag" = 0 WHERE "Chart Number" = 'THCIC001')");
+}
+
+// INSTIT01, its own insured, with a race flag THCIC does not know.
+void selfWithoutRace(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWPAT" SET "Flag" = 7 WHERE "Chart Number" = 'INSTIT01')");
+}
+
+// SNFSTAY1's lines: a one-character modifier, a line without revenue code, a service after today,
+// and a visit by DR2, who has no NPI.
+void brokenLines(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWTRN" SET "Modifier 2" = 'X' WHERE "Chart Number" = 'SNFSTAY1' AND "Procedure Code" = 'RUA')");
+    execute(db, R"(UPDATE "MWTRN" SET "Revenue_Code" = NULL WHERE "Chart Number" = 'SNFSTAY1' AND "Procedure Code" = '97110')");
+    execute(db, R"(UPDATE "MWTRN" SET "Date From" = '2011-11-15', "Date To" = '2011-11-15'
+                   WHERE "Chart Number" = 'SNFSTAY1' AND "Procedure Code" = '99231')");
+    execute(db, R"(UPDATE "MWPHY" SET "National Provider Identifier" = NULL WHERE "Code" = 'DR2')");
+}
+
+// The primary payments of INSTSEC1 cannot be read (their table is gone), and the patient has no date
+// of birth.
+void unreadablePayments(platform::db::Connection &db)
+{
+    execute(db, R"(DROP TABLE "MWPAX")");
+    execute(db, R"(UPDATE "MWPAT" SET "Date of Birth" = NULL WHERE "Chart Number" = 'INSTSEC1')");
+}
+
+// The spouse's plan of INSTSEC1 taken as a Medicaid plan, so its bundle code applies.
+void secondaryMedicaid(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWINS" SET "Type" = 'Medicaid' WHERE "Code" = 'BCB01')");
+}
+
+const auto thcic = [](ClaimOptions &o) { o.thcic = true; };
+
+const GoldenCase kCases[] = {
+    {"outpatient-28", 28, "INSTIT01", "P", nullptr, nullptr},
+    {"outpatient-26", 26, "INSTIT01", "P", nullptr, nullptr},
+    {"outpatient-25", 25, "INSTIT01", "P", nullptr, nullptr},
+    // Below data version 25 the claim rows lack the operating and other provider columns.
+    {"outpatient-24", 24, "INSTIT01", "P", nullptr, nullptr},
+    {"inpatient-crossover-28", 28, "INPAT001", "P", nullptr, nullptr},
+    {"inpatient-crossover-26", 26, "INPAT001", "P", nullptr, nullptr},
+    {"inpatient-crossover-25", 25, "INPAT001", "P", nullptr, nullptr},
+    {"inpatient-medicare-bundle-without-bundle-line-28", 28, "INPAT001", "P",
+     [](ClaimOptions &o) { o.medicareBundleCode = QStringLiteral("G0463"); }, nullptr},
+    {"medicaid-bundle-28", 28, "OUTMCD01", "P", [](ClaimOptions &o) { o.medicaidBundleCode = QStringLiteral("T1015"); },
+     nullptr},
+    {"medicaid-no-bundle-code-28", 28, "OUTMCD01", "P", nullptr, nullptr},
+    {"skilled-nursing-28", 28, "SNFSTAY1", "P", nullptr, nullptr},
+    {"skilled-nursing-26", 26, "SNFSTAY1", "P", nullptr, nullptr},
+    {"thcic-28", 28, "THCIC001", "P", thcic, nullptr},
+    {"secondary-28", 28, "INSTSEC1", "S", nullptr, nullptr},
+    {"secondary-26", 26, "INSTSEC1", "S", [](ClaimOptions &o) { o.npiOnly = false; }, nullptr},
+    {"secondary-bundle-28", 28, "INSTSEC1", "S", [](ClaimOptions &o) { o.medicaidBundleCode = QStringLiteral("99283"); },
+     secondaryMedicaid},
+    {"messages-claim-28", 28, "INSTIT01", "P", nullptr, brokenClaim},
+    {"messages-dependent-self-28", 28, "OUTMCD01", "P", nullptr, dependentMarkedSelf},
+    {"messages-grandchild-28", 28, "OUTMCD01", "P", nullptr, grandchild},
+    {"messages-thcic-28", 28, "THCIC001", "P", thcic, thcicMissing},
+    {"messages-thcic-self-28", 28, "INSTIT01", "P", thcic, selfWithoutRace},
+    {"messages-lines-26", 26, "SNFSTAY1", "P", [](ClaimOptions &o) { o.npiOnly = true; }, brokenLines},
+    {"messages-secondary-28", 28, "INSTSEC1", "S", nullptr, unreadablePayments},
+};
+
+}  // namespace
+
+TEST(InstitutionalGolden, DemoPracticeCaseFamilies)
+{
+    for (const GoldenCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        demogolden::Request request;
+        request.dataVersion = c.dataVersion;
+        request.receiver = QStringLiteral("DEMUB");
+        request.claimType = QStringLiteral("I");
+        request.sequence = QString::fromLatin1(c.sequence);
+        request.chartFrom = QString::fromLatin1(c.chart);
+        request.options = c.options;
+        request.practice = c.practice;
+        testsupport::ExpectGolden(QStringLiteral("claims/institutional/%1.txt").arg(QLatin1String(c.name)),
+                                  demogolden::build(request), '~');
+    }
+}

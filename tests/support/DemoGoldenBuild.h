@@ -1,0 +1,32 @@
+#pragma once
+
+#include "claims/builder/ClaimOptions.h"
+#include "platform/db/Connection.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// One claim file of the demo practice, built through the build driver with the program's loop
+// writers and a fixed clock (2011-10-31 10:00) for the golden-file tests of the 837 files.
+namespace demogolden {
+
+struct Request {
+    int dataVersion = 28;
+    QString receiver;        // the run's receiver code (DEMO01 professional, DEMUB institutional)
+    QString claimType;       // "P" or "I"
+    QString sequence;        // "P" primary, "S" secondary
+    QString chartFrom, chartTo;
+    std::function<void(ClaimOptions &)> options;                  // changes to the Claim Options
+    std::function<void(platform::db::Connection &)> practice;    // changes to the practice before the build
+};
+
+// The build's messages and the file as written when the build failed, else the file's name and the
+// file; one segment to a line.
+QByteArray build(const Request &request);
+
+// Runs an SQL statement on the practice (the fixtures' changes).
+void execute(platform::db::Connection &db, const char *sql);
+
+}  // namespace demogolden
