@@ -1,53 +1,61 @@
 #!/bin/sh
 # Claims per second of build-claims on a demo practice (100,000 everyday claims unless CLAIMS says
 # otherwise), and on the same rows the time of a plain SELECT of the claim, transaction and patient
-# rows (read-claim-rows). Times whole runs; use a Release build:
+# rows (read-claim-rows): the professional file of DEMO01 on a practice of professional claims, and
+# the institutional file of DEMUB on a practice whose everyday claims are all institutional
+# (make-demo-practice --institutional 100). Times whole runs; use a Release build:
 #
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/release --target build-claims make-demo-practice read-claim-rows
 #   bench/build-claims-speed.sh build/release/bin [work folder]
 #
-# The practice is made once in the work folder (default /tmp/tessaline-bench) and kept; the build
-# runs as a user of its own there, so nothing is written into the caller's folders.
+# The practices are made once in the work folder (default /tmp/tessaline-bench) and kept; the builds
+# run as a user of their own there, so nothing is written into the caller's folders.
 set -eu
 
 BIN=$(cd "${1:-build/release/bin}" && pwd)
 WORK=${2:-/tmp/tessaline-bench}
 CLAIMS=${CLAIMS:-100000}
-PRACTICE="$WORK/practice-$CLAIMS/DEMO"
 
 mkdir -p "$WORK/home" "$WORK/config" "$WORK/data" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/runtime"
 export QT_QPA_PLATFORM=offscreen
 
-if [ ! -f "$PRACTICE/MWDDF.ADD" ]; then
-    echo "Making a demo practice with $CLAIMS everyday claims in $PRACTICE ..."
-    "$BIN/make-demo-practice" --data "$PRACTICE" --claims "$CLAIMS"
-fi
-
 now() { date +%s.%N; }
 
-start=$(now)
-status=0
-"$BIN/build-claims" DEMO01 "$PRACTICE" > "$WORK/build-claims.out" || status=$?
-end=$(now)
-if [ "$status" -gt 1 ]; then
-    echo "build-claims failed with status $status" >&2
-    exit 1
-fi
-written=$(sed -n 's/^Claims written: //p' "$WORK/build-claims.out")
-[ "$status" -eq 0 ] || echo "The build ended with messages (status 1); see $WORK/build-claims.out"
+# measure <title> <practice folder> <institutional percent> <kind> <receiver> <receivers sharing the file...>
+measure() {
+    title=$1 practice=$2 percent=$3 kind=$4 receiver=$5
+    shift 5
+    if [ ! -f "$practice/MWDDF.ADD" ]; then
+        echo "Making a demo practice with $CLAIMS everyday claims ($percent% institutional) in $practice ..."
+        "$BIN/make-demo-practice" --data "$practice" --claims "$CLAIMS" --institutional "$percent"
+    fi
+    out="$WORK/build-claims-$kind.out"
+    start=$(now)
+    status=0
+    "$BIN/build-claims" --kind "$kind" "$receiver" "$practice" > "$out" || status=$?
+    end=$(now)
+    if [ "$status" -gt 1 ]; then
+        echo "build-claims failed with status $status" >&2
+        exit 1
+    fi
+    written=$(sed -n 's/^Claims written: //p' "$out")
+    [ "$status" -eq 0 ] || echo "The build ended with messages (status 1); see $out"
+    read_line=$("$BIN/read-claim-rows" "$practice" "$@")
+    awk -v title="$title" -v start="$start" -v end="$end" -v written="$written" -v line="$read_line" 'BEGIN {
+        split(line, f, " ");
+        build = end - start;
+        select = f[6];
+        printf "%s\n", title;
+        printf "  build-claims: %d claims written in %.2f s: %.0f claims per second\n", written, build, (build > 0 ? written / build : 0);
+        printf "  plain SELECT: %d claims (%d rows with transactions and patients) in %.2f s\n", f[2], f[4], select;
+        if (select > 0)
+            printf "  ratio: the build takes %.1f times the time of reading its rows (aim: 3 or less)\n", build / select;
+    }'
+}
 
-# DEMO01 shares its professional file with DEMO2.
-read_line=$("$BIN/read-claim-rows" "$PRACTICE" DEMO01 DEMO2)
-
-awk -v start="$start" -v end="$end" -v written="$written" -v line="$read_line" 'BEGIN {
-    split(line, f, " ");
-    build = end - start;
-    select = f[6];
-    printf "build-claims: %d claims written in %.2f s: %.0f claims per second\n", written, build, (build > 0 ? written / build : 0);
-    printf "plain SELECT: %d claims (%d rows with transactions and patients) in %.2f s\n", f[2], f[4], select;
-    if (select > 0)
-        printf "ratio: the build takes %.1f times the time of reading its rows (aim: 3 or less)\n", build / select;
-}'
+# DEMO01 shares its professional file with DEMO2; DEMUB its institutional file with DEMU9.
+measure "professional (DEMO01)" "$WORK/practice-$CLAIMS/DEMO" 0 P DEMO01 DEMO01 DEMO2
+measure "institutional (DEMUB)" "$WORK/practice-$CLAIMS-institutional/DEMO" 100 I DEMUB DEMUB DEMU9

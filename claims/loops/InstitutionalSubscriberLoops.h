@@ -6,8 +6,9 @@ struct ClaimPass;
 
 // The subscriber and patient levels of an institutional claim: the per-claim preparations (facility
 // code, the other payer's row, the claim's UB row, the subscriber's HL number), then HL 22 with SBR,
-// the subscriber (2010BA), the payer (2010BB) and for one payer the responsible party (2010BC), and
-// when the patient is not the subscriber HL 23 with PAT and the patient (2010CA).
+// the subscriber (2010BA), the payer (2010BC of the institutional guide) and for one payer the
+// responsible party (2010BD), and when the patient is not the subscriber HL 23 with PAT and the
+// patient (2010CA).
 namespace institutionalsubscriber {
 
 void prepareClaim(ClaimPass &pass);

@@ -161,7 +161,7 @@ platform::Money primaryPaid(ClaimPass &p)
     return total.next() ? total.money(QStringLiteral("total")) : platform::Money();
 }
 
-// Loop 2330E: the claim's provider as the other payer knows it (data version 26 and below).
+// Loop 2330E (institutional: 2330D): the claim's provider as the other payer knows it (data version 26 and below).
 void writeOtherPayerProvider(ClaimPass &p)
 {
     if (p.dataVersion() > 26)

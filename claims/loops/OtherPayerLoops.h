@@ -4,7 +4,8 @@
 
 struct ClaimPass;
 
-// The other payer of a claim (loops 2320, 2330A, 2330B and, for the older data layouts, 2330E): the
+// The other payer of a claim (loops 2320, 2330A, 2330B and, for the older data layouts, the other
+// payer's provider: 2330E of the professional guide, 2330D of the institutional one): the
 // secondary carrier of a crossover claim in a primary run (Build2320_1, professional and
 // institutional), or the primary carrier with its adjudication amounts in a secondary run
 // (Build2320_2 professional, Build2320_2i institutional). Nothing is written when the claim's other

@@ -42,7 +42,8 @@ void fill(platform::db::Connection &connection, const DemoPracticeOptions &optio
     ClaimWriter writer(connection, options.dataVersion, stamp);
     ChartNumbers charts;
     writeSpecialCases(writer, charts, options.today, options.dataVersion);
-    OrdinaryClaims(writer, random, charts, catalog, options.today, options.dataVersion).write(options.claims);
+    OrdinaryClaims(writer, random, charts, catalog, options.today, options.dataVersion, options.institutionalPercent)
+        .write(options.claims);
     writer.finish();
     continueNumbering(connection);
     transaction.commit();
@@ -87,6 +88,8 @@ DemoPracticeSummary makeDemoPractice(const DemoPracticeOptions &options)
         throw DemoPracticeError("No data folder was given.");
     if (options.claims < 0 || options.claims > MaximumClaims)
         throw DemoPracticeError(QStringLiteral("The number of claims must be from 0 to %1.").arg(MaximumClaims).toStdString());
+    if (options.institutionalPercent < 0 || options.institutionalPercent > 100)
+        throw DemoPracticeError("The share of institutional claims must be a percent from 0 to 100.");
     if (options.server.isSet())
         return makeOnServer(options);
     const QString folder = platform::paths::withTrailingSlash(QDir(options.dataFolder).absolutePath());

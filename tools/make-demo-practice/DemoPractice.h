@@ -25,6 +25,9 @@ struct DemoPracticeOptions {
     std::uint64_t seed = 1;
     int dataVersion = 28;            // MWOPT "Data Version Number"
     int claims = 200;                // everyday claims, besides the special cases
+    // Percent of the everyday claims (by claim number) billed to the institutional receiver DEMUB
+    // with UB data; 0 leaves every everyday claim professional.
+    int institutionalPercent = 0;
     bool replace = false;            // replace an existing practice database
     // A PostgreSQL database to make the practice in instead of the data folder's file; the login
     // is the practice database password setting.

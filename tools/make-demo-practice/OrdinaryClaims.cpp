@@ -45,9 +45,10 @@ ChargeData charge(const QString &code, int pointers, const QString &pos = QStrin
 }  // namespace
 
 OrdinaryClaims::OrdinaryClaims(ClaimWriter &writer, SeededRandom &random, ChartNumbers &charts,
-                               const PracticeCatalog &catalog, const QDate &today, int dataVersion)
+                               const PracticeCatalog &catalog, const QDate &today, int dataVersion,
+                               int institutionalPercent)
     : writer_(writer), random_(random), charts_(charts), catalog_(catalog), today_(today), dataVersion_(dataVersion),
-      otherReceivers_(professionalReceiverCodes())
+      otherReceivers_(professionalReceiverCodes()), institutionalPercent_(institutionalPercent)
 {
 }
 
@@ -86,6 +87,9 @@ void OrdinaryClaims::write(int claimCount)
             const CaseData &c = cases[std::size_t(n % int(cases.size()))];
             ClaimData claim = makeClaim(group, patient.birth, n == 0);
             chooseStage(claim, c.secondary.has_value());
+            // Chosen by claim number, so the random sequence (and every other claim) stays the same.
+            if (claim.claimNumber % 100 < institutionalPercent_)
+                makeInstitutional(c, claim);
             writer_.writeClaim(c, claim);
         }
         written += claims;
@@ -290,6 +294,29 @@ void OrdinaryClaims::addOfficeLines(ClaimData &claim, AgeGroup group, const QDat
                 claim.charges[i].modifiers.append(QStringLiteral("59"));
         }
     }
+}
+
+void OrdinaryClaims::makeInstitutional(const CaseData &c, ClaimData &claim)
+{
+    claim.receiver = InstitutionalReceiverCode;
+    bool inpatient = false;
+    for (ChargeData &charge : claim.charges) {
+        const QString revenue = ref::procedure(charge.procedure).revenueCode;
+        charge.extra.insert(QStringLiteral("Revenue_Code"), revenue.isEmpty() ? QStringLiteral("0510") : revenue);
+        charge.extra.insert(QStringLiteral("Code_ID_Qualifier"), QStringLiteral("HC"));
+        inpatient = inpatient || charge.procedure == QLatin1String("99221");
+    }
+    if (!casesWithUb_.insert(c.caseNumber).second)
+        return;
+    const QString billType = inpatient ? QStringLiteral("111") : QStringLiteral("131");
+    writer_.writeRow(QStringLiteral("MWUBF"), {{QStringLiteral("Chart Number"), c.chart},
+                                              {QStringLiteral("Case Number"), c.caseNumber},
+                                              {QStringLiteral("Primary_Bill_Type"), billType},
+                                              {QStringLiteral("Secondary_Bill_Type"), billType},
+                                              {QStringLiteral("Admission_Date"), claim.serviceDate},
+                                              {QStringLiteral("Admission_Type"), QStringLiteral("3")},
+                                              {QStringLiteral("Admission_Source"), QStringLiteral("1")},
+                                              {QStringLiteral("Discharge_Status"), QStringLiteral("01")}});
 }
 
 void OrdinaryClaims::chooseStage(ClaimData &claim, bool hasSecondary)

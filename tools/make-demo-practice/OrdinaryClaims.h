@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <set>
+
 namespace demo {
 
 class SeededRandom;
@@ -16,7 +18,7 @@ class SeededRandom;
 class OrdinaryClaims {
 public:
     OrdinaryClaims(ClaimWriter &writer, SeededRandom &random, ChartNumbers &charts, const PracticeCatalog &catalog,
-                   const QDate &today, int dataVersion);
+                   const QDate &today, int dataVersion, int institutionalPercent = 0);
 
     // Writes patients until `claimCount` claims exist.
     void write(int claimCount);
@@ -37,6 +39,9 @@ private:
     void addOfficeLines(ClaimData &claim, AgeGroup group, const QDate &birth, bool firstVisit);
     QString providerFor(AgeGroup group);
     void chooseStage(ClaimData &claim, bool hasSecondary);
+    // Bills the claim to the institutional receiver: revenue codes on its charges and the UB row
+    // of its case (once per case).
+    void makeInstitutional(const CaseData &c, ClaimData &claim);
 
     ClaimWriter &writer_;
     SeededRandom &random_;
@@ -45,6 +50,8 @@ private:
     QDate today_;
     int dataVersion_;
     std::vector<QString> otherReceivers_;
+    int institutionalPercent_;
+    std::set<int> casesWithUb_;
 };
 
 }  // namespace demo

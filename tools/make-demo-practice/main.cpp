@@ -43,6 +43,9 @@ int main(int argc, char **argv)
                                      QStringLiteral("n"), QStringLiteral("28"));
     const QCommandLineOption claims(QStringLiteral("claims"), QStringLiteral("Everyday claims besides the special cases (default 200)."),
                                     QStringLiteral("n"), QStringLiteral("200"));
+    const QCommandLineOption institutional(QStringLiteral("institutional"),
+                                           QStringLiteral("Percent of the everyday claims billed to the institutional receiver DEMUB (default 0)."),
+                                           QStringLiteral("percent"), QStringLiteral("0"));
     const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("The root data path (default: the data folder's parent)."),
                                   QStringLiteral("folder"));
     const QCommandLineOption registerIt(QStringLiteral("register"),
@@ -52,7 +55,7 @@ int main(int argc, char **argv)
                                       QStringLiteral("Make the practice in a PostgreSQL database instead: \"host=… port=… dbname=… user=…\"; "
                                                      "the password is the practice database password setting."),
                                       QStringLiteral("connection"));
-    parser.addOptions({data, seed, version, claims, root, registerIt, replace, postgres});
+    parser.addOptions({data, seed, version, claims, institutional, root, registerIt, replace, postgres});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty())
@@ -80,6 +83,9 @@ int main(int argc, char **argv)
     if (!readNumber(parser.value(claims), 0, demo::MaximumClaims, number))
         return fail(QStringLiteral("--claims needs a whole number from 0 to %1.").arg(demo::MaximumClaims));
     options.claims = int(number);
+    if (!readNumber(parser.value(institutional), 0, 100, number))
+        return fail(QStringLiteral("--institutional needs a percent from 0 to 100."));
+    options.institutionalPercent = int(number);
     const QString rootFolder = parser.isSet(root) ? parser.value(root)
                                                   : QFileInfo(QDir(options.dataFolder).absolutePath()).absolutePath();
 

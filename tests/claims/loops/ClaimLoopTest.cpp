@@ -1,6 +1,7 @@
 #include "ClaimLoopFixture.h"
 
 #include "claims/loops/ClaimSegment.h"
+#include "claims/loops/InstitutionalLoopWriters.h"
 #include "claims/loops/LoopWritersForBuild.h"
 #include "claims/loops/ProfessionalLoopWriters.h"
 #include "claims/loops/ProfessionalClaimLoop.h"
@@ -320,19 +321,14 @@ TEST(ProfessionalClaimLoop, TextDatesAndNumbers)
     EXPECT_EQ(ProfessionalClaimLoop::generalNumber(100), "100");
 }
 
-TEST(LoopWritersForBuild, InstitutionalFilesAreRefusedWithAMessage)
+TEST(LoopWritersForBuild, EachClaimTypeGetsItsWriters)
 {
     ClaimLoopFixture f;
     f.dm.connDatapath.openFile(f.dictionaryPath);
     BuildState state;
-    state.FClaimType = ClaimType::Institutional;
     state.dm = &f.dm;
-    const std::unique_ptr<LoopWriters> loops = makeLoopWriters(state);
-    const Row empty;
-    loops->writeBillingProvider(state, CurrentRows{empty, empty, empty, empty, empty});
-    loops->writeBillingProvider(state, CurrentRows{empty, empty, empty, empty, empty});
-    EXPECT_EQ(state.BuildErrors, "Institutional claim files cannot be built yet. Send these claims as professional "
-                                 "claims or on paper.\n");
+    state.FClaimType = ClaimType::Institutional;
+    EXPECT_NE(dynamic_cast<InstitutionalLoopWriters *>(makeLoopWriters(state).get()), nullptr);
     state.FClaimType = ClaimType::Professional;
     EXPECT_NE(dynamic_cast<ProfessionalLoopWriters *>(makeLoopWriters(state).get()), nullptr);
 }

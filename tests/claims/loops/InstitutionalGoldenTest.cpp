@@ -3,6 +3,7 @@
 // clock, compared byte for byte with their golden files under tests/fixtures/claims/institutional/
 // (QUILLON_UPDATE_GOLDEN=1 rewrites them).
 #include "tests/support/DemoGoldenBuild.h"
+#include "platform/db/Query.h"
 #include "tests/support/Golden.h"
 
 #include <functional>
@@ -90,6 +91,31 @@ void secondaryMedicaid(platform::db::Connection &db)
     execute(db, R"(UPDATE "MWINS" SET "Type" = 'Medicaid' WHERE "Code" = 'BCB01')");
 }
 
+// The payer of INSTIT01 (UHC01) or THCIC001 (BCB01) under a payer ID that some rule names.
+std::function<void(platform::db::Connection &)> payerId(const char *carrier, const char *id)
+{
+    return [carrier, id](platform::db::Connection &db) {
+        platform::db::Query q(db, QStringLiteral(R"(UPDATE "MWINS" SET "PrimaryClaimsPayerID" = :id, "EMC Payor Number" = :id
+                                                   WHERE "Code" = :code)"));
+        q.bind(QStringLiteral(":id"), QString::fromLatin1(id));
+        q.bind(QStringLiteral(":code"), QString::fromLatin1(carrier));
+        q.exec();
+    };
+}
+
+// UHC01 as payer 00400, whose service dates are always ranges, on a claim of bill type 752.
+void rangePayerBillType752(platform::db::Connection &db)
+{
+    payerId("UHC01", "00400")(db);
+    execute(db, R"(UPDATE "MWUBF" SET "Primary_Bill_Type" = '752' WHERE "Chart Number" = 'INSTIT01')");
+}
+
+// UHC01 with a secondary identifier in its "EMC Sub ID" (older layouts).
+void payerSecondaryId(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWINS" SET "EMC Sub ID" = 'FY 4417' WHERE "Code" = 'UHC01')");
+}
+
 const auto thcic = [](ClaimOptions &o) { o.thcic = true; };
 
 const GoldenCase kCases[] = {
@@ -113,6 +139,11 @@ const GoldenCase kCases[] = {
     {"secondary-26", 26, "INSTSEC1", "S", [](ClaimOptions &o) { o.npiOnly = false; }, nullptr},
     {"secondary-bundle-28", 28, "INSTSEC1", "S", [](ClaimOptions &o) { o.medicaidBundleCode = QStringLiteral("99283"); },
      secondaryMedicaid},
+    {"payer-00400-28", 28, "INSTIT01", "P", nullptr, payerId("UHC01", "00400")},
+    {"payer-00400-bill-type-752-28", 28, "INSTIT01", "P", nullptr, rangePayerBillType752},
+    {"payer-reg06-responsible-party-28", 28, "INSTIT01", "P", nullptr, payerId("UHC01", "REG06")},
+    {"payer-01260-social-security-28", 28, "THCIC001", "P", nullptr, payerId("BCB01", "01260")},
+    {"payer-secondary-id-26", 26, "INSTIT01", "P", nullptr, payerSecondaryId},
     {"messages-claim-28", 28, "INSTIT01", "P", nullptr, brokenClaim},
     {"messages-dependent-self-28", 28, "OUTMCD01", "P", nullptr, dependentMarkedSelf},
     {"messages-grandchild-28", 28, "OUTMCD01", "P", nullptr, grandchild},
