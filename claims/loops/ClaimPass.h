@@ -13,14 +13,14 @@
 
 class TdmQuery;
 class ProviderLoops;
-class ProfessionalClaimStore;
+class ClaimRowStore;
 
 // One pass of the professional claim loop: the build, the batch's rows and the claim row, with what
 // the subscriber level settles for the later loops of the same claim (facility code, group and
 // policy number, the other payer's row, the ambulance custom row) and what the claim segment leaves
 // open (the totals and the place of service). Lives for one claim.
 struct ClaimPass {
-    ClaimPass(BuildState &s, const CurrentRows &r, const Row &c, TdmQuery &d, ProviderLoops &pl, ProfessionalClaimStore &st)
+    ClaimPass(BuildState &s, const CurrentRows &r, const Row &c, TdmQuery &d, ProviderLoops &pl, ClaimRowStore &st)
         : state(s), rows(r), claim(c), dm(d), providers(pl), store(st)
     {
     }
@@ -30,7 +30,7 @@ struct ClaimPass {
     const Row &claim;
     TdmQuery &dm;
     ProviderLoops &providers;
-    ProfessionalClaimStore &store;
+    ClaimRowStore &store;
 
     // ---- settled before the subscriber level
     QString FacilityCode;

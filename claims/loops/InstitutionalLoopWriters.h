@@ -3,7 +3,7 @@
 #include "claims/builder/LoopWriters.h"
 #include "claims/loops/ClaimSegment.h"
 #include "claims/loops/DiagnosisSlots.h"
-#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ClaimRowStore.h"
 #include "claims/loops/ProviderLoops.h"
 
 #include <optional>
@@ -26,7 +26,7 @@ private:
 
     TdmQuery &dm_;
     ProviderLoops providers_;
-    ProfessionalClaimStore store_;
+    ClaimRowStore store_;
     ClaimSegment segment_;
     std::optional<diagnosisslots::DiagnosisTable> diagnoses_;
 };

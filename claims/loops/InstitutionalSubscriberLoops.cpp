@@ -3,9 +3,8 @@
 #include "claims/SegmentBuilders.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/PartyParts.h"
-#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ClaimRowStore.h"
 #include "claims/loops/RowText.h"
-#include "core/data/TdmQuery.h"
 #include "x12/TextFilters.h"
 
 using namespace ansisegments;
@@ -203,10 +202,7 @@ void prepareClaim(ClaimPass &p)
 {
     p.FacilityCode = col(p.claim, p.state.options.claimFacility ? "claFacility" : "casFacility");
     p.otherPayer = p.store.insurance(col(p.claim, p.secondary() ? "Insurance Carrier 1" : "Insurance Carrier 2"));
-    platform::db::Query ub = p.dm.claims.qryUBF(p.chartNumber(), p.claim.integer(QStringLiteral("Case Number")));
-    p.ub.reset();
-    if (ub.next())
-        p.ub = Row(ub.record());
+    p.ub = p.store.ub(p.chartNumber(), p.claim.integer(QStringLiteral("Case Number")));
     p.subscriberHL = p.state.nextHierarchicalId();
 }
 

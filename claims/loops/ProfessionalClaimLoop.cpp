@@ -7,7 +7,7 @@
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ClaimSegment.h"
 #include "claims/loops/OtherPayerLoops.h"
-#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ClaimRowStore.h"
 #include "claims/loops/ProviderLoops.h"
 #include "core/data/TdmQuery.h"
 #include "x12/TextFilters.h"

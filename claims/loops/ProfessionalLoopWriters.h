@@ -3,7 +3,7 @@
 #include "claims/builder/LoopWriters.h"
 #include "claims/loops/ClaimSegment.h"
 #include "claims/loops/ProfessionalClaimLoop.h"
-#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ClaimRowStore.h"
 #include "claims/loops/ProviderLoops.h"
 
 #include <optional>
@@ -25,7 +25,7 @@ private:
 
     TdmQuery &dm_;
     ProviderLoops providers_;
-    ProfessionalClaimStore store_;
+    ClaimRowStore store_;
     ClaimSegment segment_;
     std::optional<ProfessionalClaimLoop::DiagnosisTable> diagnoses_;
 };

@@ -6,7 +6,7 @@
 #include "claims/loops/ClaimNotes.h"
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ProfessionalClaimLoop.h"
-#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ClaimRowStore.h"
 #include "claims/loops/ProviderLoops.h"
 #include "x12/TextFilters.h"
 #include "platform/Clock.h"

@@ -5,7 +5,7 @@
 #include "x12/X12Elements.h"
 #include "claims/builder/ClaimSelection.h"
 #include "claims/loops/ClaimPass.h"
-#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ClaimRowStore.h"
 #include "claims/loops/PartyParts.h"
 #include "core/data/TdmQuery.h"
 #include "x12/TextFilters.h"

@@ -1,4 +1,4 @@
-#include "claims/loops/ProfessionalClaimStore.h"
+#include "claims/loops/ClaimRowStore.h"
 
 #include "platform/db/Query.h"
 
@@ -11,14 +11,14 @@ QString responsibleColumn(bool secondary)
 
 }  // namespace
 
-platform::db::Query &ProfessionalClaimStore::prepared(std::optional<platform::db::Query> &statement, const QString &sql)
+platform::db::Query &ClaimRowStore::prepared(std::optional<platform::db::Query> &statement, const QString &sql)
 {
     if (!statement)
         statement.emplace(db_, sql);
     return *statement;
 }
 
-std::vector<Row> ProfessionalClaimStore::serviceLines(int claim, bool secondary)
+std::vector<Row> ClaimRowStore::serviceLines(int claim, bool secondary)
 {
     platform::db::Query &q = prepared(
         lines_[secondary],
@@ -32,7 +32,20 @@ std::vector<Row> ProfessionalClaimStore::serviceLines(int claim, bool secondary)
     return Row::all(q);
 }
 
-void ProfessionalClaimStore::readChargeNotes(int claim)
+std::optional<Row> ClaimRowStore::ub(const QString &chart, int caseNumber)
+{
+    platform::db::Query &q = prepared(
+        ubQuery_, QStringLiteral("SELECT * FROM \"MWUBF\" WHERE \"Chart Number\" = :chart AND \"Case Number\" = :case"));
+    q.bind(QStringLiteral(":chart"), chart);
+    q.bind(QStringLiteral(":case"), caseNumber);
+    q.exec();
+    std::vector<Row> rows = Row::all(q);
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+void ClaimRowStore::readChargeNotes(int claim)
 {
     notes_.clear();
     platform::db::Query &q = prepared(notesQuery_,
@@ -44,7 +57,7 @@ void ProfessionalClaimStore::readChargeNotes(int claim)
         notes_.insert(note.integer(QStringLiteral("Entry Number")), note);
 }
 
-std::vector<Row> ProfessionalClaimStore::chargeNotes(int entry, const QString &type) const
+std::vector<Row> ClaimRowStore::chargeNotes(int entry, const QString &type) const
 {
     std::vector<Row> out;
     // QMultiHash gives the values of one key newest first.
@@ -56,7 +69,7 @@ std::vector<Row> ProfessionalClaimStore::chargeNotes(int entry, const QString &t
     return out;
 }
 
-std::optional<Row> ProfessionalClaimStore::cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table,
+std::optional<Row> ClaimRowStore::cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table,
                                                      const QString &code)
 {
     const auto found = cache.constFind(code);
@@ -72,12 +85,12 @@ std::optional<Row> ProfessionalClaimStore::cachedRow(QHash<QString, std::optiona
     return row;
 }
 
-std::optional<Row> ProfessionalClaimStore::insurance(const QString &code)
+std::optional<Row> ClaimRowStore::insurance(const QString &code)
 {
     return cachedRow(insurance_, "MWINS", code);
 }
 
-std::optional<Row> ProfessionalClaimStore::facility(const QString &code)
+std::optional<Row> ClaimRowStore::facility(const QString &code)
 {
     return cachedRow(facilities_, "MWADD", code);
 }
