@@ -66,14 +66,30 @@ TEST_F(BuildClaims, RefusesBadArgumentsWithStatus2)
 
 TEST_F(BuildClaims, BuildsTheFileAndListsItsClaims)
 {
-    const Outcome r = runBuildClaims({"DEMO01", folder});
-    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    const QRegularExpressionMatch file = QRegularExpression("^File: (.+\\.837)$", QRegularExpression::MultilineOption).match(r.out);
-    ASSERT_TRUE(file.hasMatch()) << r.out.toStdString();
-    QFile built(file.captured(1));
-    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(built.readAll().startsWith("ISA*"));
-    EXPECT_TRUE(r.out.contains(QRegularExpression("^Claims written: \\d+$", QRegularExpression::MultilineOption)));
+    const struct {
+        QStringList arguments;
+        const char *version;     // GS08
+        const char *chart;       // a chart among the claims written
+    } cases[] = {
+        {{"DEMO01", folder}, "*004010X098A1~", "chart MEDIGAP1 "},
+        {{"--kind", "I", "DEMUB", folder}, "*004010X096A1~", "chart INPAT001 "},
+        {{"--kind", "I", "--sequence", "S", "DEMUB", folder}, "*004010X096A1~", "chart INSTSEC1 "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome r = runBuildClaims(c.arguments);
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        const QRegularExpressionMatch file =
+            QRegularExpression("^File: (.+\\.837)$", QRegularExpression::MultilineOption).match(r.out);
+        ASSERT_TRUE(file.hasMatch()) << r.out.toStdString();
+        QFile built(file.captured(1));
+        ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+        const QByteArray text = built.readAll();
+        EXPECT_TRUE(text.startsWith("ISA*"));
+        EXPECT_TRUE(text.contains(c.version));
+        EXPECT_TRUE(r.out.contains(QRegularExpression("^Claims written: \\d+$", QRegularExpression::MultilineOption)));
+        EXPECT_TRUE(r.out.contains(QLatin1String(c.chart))) << r.out.toStdString();
+    }
 }
 
 TEST_F(BuildClaims, PrintsTheMessagesOfAFailedBuildWithStatus1)
