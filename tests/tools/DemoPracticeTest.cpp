@@ -361,3 +361,33 @@ TEST(DemoPractice, RegistersThePracticeForTheCurrentUser)
     EXPECT_EQ(registry.readString("Software\\Medisoft", "Current Practice"), practice);
     EXPECT_EQ(registry.readString("Software\\Medisoft\\EMC Receiver", practice + "MWDDF.ADD"), "DEMO01");
 }
+
+TEST(DemoPractice, EverydayClaimsGoToTheInstitutionalReceiverByShare)
+{
+    // The special cases send six claims to DEMUB; the share moves everyday claims there, each with
+    // the UB row of its case, and keeps the rest of the practice as it was.
+    const struct {
+        int percent;
+        int claimsAtDemub;
+    } cases[] = {{0, 6}, {100, 6 + 40}};
+    int claims = -1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.percent);
+        testsupport::TempDir dir;
+        demo::DemoPracticeOptions options;
+        options.dataFolder = dir.path() + "DEMO/";
+        options.claims = 40;
+        options.institutionalPercent = c.percent;
+        const demo::DemoPracticeSummary made = demo::makeDemoPractice(options);
+        Connection db;
+        db.openFile(made.databasePath);
+        EXPECT_EQ(count(db, R"(SELECT COUNT(*) FROM "MWCLA" WHERE "EMC Receiver 1" = 'DEMUB')"), c.claimsAtDemub);
+        EXPECT_EQ(count(db, R"(SELECT COUNT(*) FROM "MWCLA" c WHERE "EMC Receiver 1" = 'DEMUB' AND NOT EXISTS
+                               (SELECT 1 FROM "MWUBF" u WHERE u."Chart Number" = c."Chart Number"
+                                AND u."Case Number" = c."Case Number"))"), 0);
+        if (claims >= 0) {
+            EXPECT_EQ(made.claims, claims);
+        }
+        claims = made.claims;
+    }
+}
