@@ -3,7 +3,8 @@
 # otherwise), and on the same rows the time of a plain SELECT of the claim, transaction and patient
 # rows (read-claim-rows): the professional file of DEMO01 on a practice of professional claims, and
 # the institutional file of DEMUB on a practice whose everyday claims are all institutional
-# (make-demo-practice --institutional 100). Times whole runs; use a Release build:
+# (make-demo-practice --institutional 100). Times whole runs (wall clock, and the build's processor
+# time, which a loaded machine disturbs less); use a Release build:
 #
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/release --target build-claims make-demo-practice read-claim-rows
@@ -35,7 +36,8 @@ measure() {
     out="$WORK/build-claims-$kind.out"
     start=$(now)
     status=0
-    "$BIN/build-claims" --kind "$kind" "$receiver" "$practice" > "$out" || status=$?
+    /usr/bin/time -f "%U %S" -o "$WORK/build-claims-$kind.time" \
+        "$BIN/build-claims" --kind "$kind" "$receiver" "$practice" > "$out" || status=$?
     end=$(now)
     if [ "$status" -gt 1 ]; then
         echo "build-claims failed with status $status" >&2
@@ -43,13 +45,14 @@ measure() {
     fi
     written=$(sed -n 's/^Claims written: //p' "$out")
     [ "$status" -eq 0 ] || echo "The build ended with messages (status 1); see $out"
+    cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$WORK/build-claims-$kind.time")
     read_line=$("$BIN/read-claim-rows" "$practice" "$@")
-    awk -v title="$title" -v start="$start" -v end="$end" -v written="$written" -v line="$read_line" 'BEGIN {
+    awk -v title="$title" -v start="$start" -v end="$end" -v written="$written" -v line="$read_line" -v cpu="$cpu" 'BEGIN {
         split(line, f, " ");
         build = end - start;
         select = f[6];
         printf "%s\n", title;
-        printf "  build-claims: %d claims written in %.2f s: %.0f claims per second\n", written, build, (build > 0 ? written / build : 0);
+        printf "  build-claims: %d claims written in %.2f s (%.2f s of processor time): %.0f claims per second\n", written, build, cpu, (build > 0 ? written / build : 0);
         printf "  plain SELECT: %d claims (%d rows with transactions and patients) in %.2f s\n", f[2], f[4], select;
         if (select > 0)
             printf "  ratio: the build takes %.1f times the time of reading its rows (aim: 3 or less)\n", build / select;
