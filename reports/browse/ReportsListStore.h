@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "reports/index/EdiFilesStore.h"
+
+#include <QList>
+#include <QString>
+
+// What the reports window reads and changes of the reports index (ediFiles): the list in date order,
+// the printed and processed flags, the unprinted and unprocessed reports, and removing a row.
+class ReportsListStore {
+public:
+    using Row = EdiFilesStore::Row;
+
+    // "All Files", or the reports and replies ("Reponse Reports": Type 10 and 8).
+    enum class Filter { AllFiles, Reports };
+
+    explicit ReportsListStore(platform::db::Connection &reports) : db_(reports) {}
+
+    // Throws platform::db::Error (as every method here).
+    QList<Row> list(Filter filter);
+    void setPrinted(const QString &fileName, bool printed);
+    void setProcessed(const QString &fileName, bool processed);
+    void markAllPrinted();
+    void markAllProcessed();
+    // Reports (Type 10) not printed, XML files left out.
+    QList<Row> unprinted();
+    // Reports that carry rejections and are not processed: CareVu responses (Type 10, RSP) and
+    // every 997, IBR, EBR and DPR; in file-name order.
+    QList<Row> unprocessed();
+    // The rows of one Type and kind (the files the claim tracker is fed with).
+    QList<Row> rowsOf(int type, const QString &ext);
+    // Deletes the row of that name, compared in upper case.
+    void remove(const QString &fileName);
+
+private:
+    QList<Row> rows(const QString &sql, const QList<std::pair<QString, QVariant>> &values = {});
+
+    platform::db::Connection &db_;
+};

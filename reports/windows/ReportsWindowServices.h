@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/data/ProgressReporter.h"
+#include "core/data/RunValues.h"
+#include "reports/index/ReportsIndexHandoffs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+class Prompter;
+}
+namespace report {
+struct Document;
+}
+
+// What the reports window is given by the program block: the run, the prompter and progress window,
+// the hand-offs of the reports index (claim tracker, 835 list, decryption of downloads), and the
+// desktop services it uses, each replaceable so that tests run without a desktop.
+struct ReportsWindowServices {
+    const RunValues &run;
+    platform::Prompter &prompter;
+    ProgressReporter *progress = nullptr;
+    // Left empty: the claim tracker, the 835 list or the decryption is not available, and the window
+    // says so where it would use them.
+    ReportsIndexHandoffs handoffs;
+
+    // Opens a file with the desktop's program for it (a PDF viewer, a text editor). Unset: the
+    // desktop services of Qt.
+    std::function<bool(const QString &path)> openWithDesktop;
+    // "Add report(s)": the files chosen (several allowed) in `folder`; empty when cancelled. Unset: the
+    // Qt file dialog.
+    std::function<QStringList(const QString &folder, const QString &filter)> chooseFiles;
+    // Shows the print dialog; true when the user confirmed it. Unset: the Qt print dialog.
+    std::function<bool()> confirmPrinter;
+    // Prints a laid-out report on the chosen printer; false when it could not. Unset: the Qt printer.
+    std::function<bool(const report::Document &document)> printDocument;
+};

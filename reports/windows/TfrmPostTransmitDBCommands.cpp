@@ -1,0 +1,563 @@
+// The commands of the reports window: printing, processing, adding, deleting, copying, searching and
+// the flags of the listed reports.
+
+#include "reports/windows/TfrmPostTransmitDB.h"
+
+#include "core/settings/SettingsFiles.h"
+#include "core/windows/FormSettings.h"
+#include "platform/Prompter.h"
+#include "platform/ShellFolders.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
+#include "reports/browse/ReportDisplay.h"
+#include "reports/browse/TextReport.h"
+#include "reports/index/ReportFileMoves.h"
+#include "reports/index/ReportsIndex.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Menus stay disabled while a long command runs, and come back whatever happens.
+class MenusDisabled {
+public:
+    explicit MenusDisabled(TfrmPostTransmitDB &window) : window_(window) { window_.DisableButts(false); }
+    ~MenusDisabled() { window_.DisableButts(true); }
+
+private:
+    TfrmPostTransmitDB &window_;
+};
+
+bool isIn(const QString &path, const QString &folder)
+{
+    return QFileInfo(path).absoluteDir().canonicalPath() == QDir(folder).canonicalPath();
+}
+
+}  // namespace
+
+bool TfrmPostTransmitDB::printLines(const QString &title, const QStringList &lines, bool ask)
+{
+    if (ask && !s_.confirmPrinter())
+        return false;
+    const report::Report text = textReport(title, lines, printFont_.family(), printFont_.pointSize());
+    const report::Document document = report::Layout(QDateTime::currentDateTime()).run(text);
+    if (!s_.printDocument(document)) {
+        s_.prompter.showMessage(QStringLiteral("The report \"%1\" could not be printed.").arg(title),
+                                platform::Prompter::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmPostTransmitDB::processCareVuReport(const QString &fileName, ReportProcessing::Outcome &outcome)
+{
+    outcome += processing().processCareVu(fileName);
+}
+
+void TfrmPostTransmitDB::tbPrintClick()
+{
+    {
+        MenusDisabled busy(*this);
+        if (const ReportsListStore::Row *row = selected()) {
+            const ReportsListStore::Row current = *row;
+            const QStringList shown = reFile->toPlainText().split(QLatin1Char('\n'));
+            const QStringList lines =
+                current.ext == QLatin1String("XML")
+                    ? reportdisplay::selectedPrintLines(reportsFolder_, current, {}, {})
+                    : reportdisplay::selectedPrintLines(reportsFolder_, current, s_.run.ClearinghouseCode, shown);
+            if (printLines(current.fileName, lines, true)) {
+                runGuarded([&] { ReportsListStore(connPostTransmit).setPrinted(current.fileName, true); });
+                if (s_.run.ClearinghouseCode == QLatin1String("CAREVU") && cbAutoPrint->isChecked() && !current.processed
+                    && current.ext == QLatin1String("RSP")) {
+                    ReportProcessing::Outcome outcome;
+                    processCareVuReport(current.fileName, outcome);
+                    tell(outcome.messages + ReportProcessing::closingMessages(outcome.posted));
+                }
+            }
+        }
+    }
+    Refresh1Click();
+}
+
+void TfrmPostTransmitDB::tbPrintallClick()
+{
+    MenusDisabled busy(*this);
+    QList<ReportsListStore::Row> rows;
+    if (!runGuarded([&] { rows = ReportsListStore(connPostTransmit).unprinted(); }))
+        return;
+    if (rows.isEmpty())
+        s_.prompter.showMessage(QStringLiteral("There are no unprinted reports."));
+    ReportProcessing::Outcome outcome;
+    if (!rows.isEmpty() && s_.confirmPrinter()) {
+        const bool tracked = s_.run.ClearinghouseCode == QLatin1String("AVAILITY")
+                             || s_.run.ClearinghouseCode == QLatin1String("CAREVU");
+        if (s_.progress)
+            s_.progress->beginJob(int(rows.size()));
+        for (const ReportsListStore::Row &row : std::as_const(rows)) {
+            if (s_.progress)
+                s_.progress->nextItem(row.fileName);
+            const QStringList lines = reportdisplay::batchPrintLines(reportsFolder_, row, s_.run.ClearinghouseCode);
+            ReportsListStore list(connPostTransmit);
+            if (printLines(row.fileName, lines, false))
+                runGuarded([&] { list.setPrinted(row.fileName, true); });
+            if (!row.processed && !tracked)
+                runGuarded([&] { list.setProcessed(row.fileName, true); });
+            if (cbAutoPrint->isChecked() && !row.processed && row.ext == QLatin1String("RSP")) {
+                processCareVuReport(row.fileName, outcome);
+                runGuarded([&] { list.setProcessed(row.fileName, true); });
+            }
+        }
+        if (s_.progress)
+            s_.progress->endJob();
+    }
+    Refresh1Click();
+    tell(outcome.messages + ReportProcessing::closingMessages(outcome.posted));
+    s_.prompter.showMessage(QStringLiteral("Complete."));
+}
+
+void TfrmPostTransmitDB::ToolButton1Click()
+{
+    {
+        MenusDisabled busy(*this);
+        const ReportsListStore::Row *row = selected();
+        if (row) {
+            const ReportsListStore::Row current = *row;
+            ReportProcessing work = processing();
+            ReportProcessing::Outcome outcome;
+            if (work.asksBeforeProcessing(current)
+                && s_.prompter.askYesNo(QStringLiteral("Would you like to process the current file for rejections?"))) {
+                processCareVuReport(current.fileName, outcome);
+                outcome.messages.append(QStringLiteral("Complete."));
+            }
+            outcome += work.processAvaility(current);
+            outcome += work.processAcknowledgment(current);
+            appendLines(outcome.viewLines);
+            tell(outcome.messages + ReportProcessing::closingMessages(outcome.posted));
+        }
+    }
+    Refresh1Click();
+}
+
+void TfrmPostTransmitDB::ToolButton2Click()
+{
+    MenusDisabled busy(*this);
+    QList<ReportsListStore::Row> rows;
+    if (!runGuarded([&] { rows = ReportsListStore(connPostTransmit).unprocessed(); }))
+        return;
+    ReportProcessing::Outcome outcome;
+    if (rows.isEmpty()) {
+        s_.prompter.showMessage(QStringLiteral("There are no unprocessed reports."));
+    } else if (s_.prompter.askYesNo(QStringLiteral("Would you like to process all unprocessed files for rejects?"))) {
+        ReportProcessing work = processing();
+        if (s_.progress)
+            s_.progress->beginJob(int(rows.size()));
+        for (const ReportsListStore::Row &row : std::as_const(rows)) {
+            if (s_.progress)
+                s_.progress->nextItem(row.fileName);
+            outcome += work.processUnprocessed(row);
+        }
+        if (s_.progress)
+            s_.progress->endJob();
+    }
+    // The list stays closed until the window opens again.
+    closeList();
+    filter_ = ReportsListStore::Filter::Reports;
+    tell(outcome.messages + ReportProcessing::closingMessages(outcome.posted));
+    s_.prompter.showMessage(QStringLiteral("Complete."));
+}
+
+void TfrmPostTransmitDB::N9972Click()
+{
+    const ReportsListStore::Row *row = selected();
+    if (!row || row->ext != QLatin1String("997"))
+        return;
+    const ReportProcessing::Outcome outcome = processing().processAcknowledgment(*row);
+    appendLines(outcome.viewLines);
+    tell(outcome.messages + ReportProcessing::closingMessages(outcome.posted));
+}
+
+void TfrmPostTransmitDB::List837Claims1Click()
+{
+    if (const ReportsListStore::Row *row = selected())
+        appendLines(processing().claimListing(*row));
+}
+
+void TfrmPostTransmitDB::ToolButton4Click()
+{
+    setWindowTitle(QStringLiteral("Adding files, please wait."));
+    {
+        MenusDisabled busy(*this);
+        const QStringList chosen = s_.chooseFiles(
+            s_.run.workingFolder,
+            QStringLiteral("Response Reports (*.rsp);;Transmit Reports (*.xmt);;THIN Reports (*.rsp *.pcc *.sfc);;All "
+                           "Files (*)"));
+        if (!chosen.isEmpty() && index_) {
+            const bool printed =
+                s_.prompter.askYesNo(QStringLiteral("Would you like to mark the new files as if they have been printed?"));
+            bool outside = false;
+            for (const QString &file : chosen)
+                outside = outside || !isIn(file, reportsFolder_);
+            // Registering moves a file into the reports folder; the user decides whether the chosen
+            // originals go, or copies of them are registered instead.
+            QStringList files = chosen;
+            QTemporaryDir copies(s_.run.workingFolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/add-XXXXXX")
+                                                                 : s_.run.workingFolder + QStringLiteral("add-XXXXXX"));
+            if (outside && !s_.prompter.askYesNo(QStringLiteral("The chosen files are moved into the reports folder. "
+                                                                "Remove them from the folder they are in now?"))) {
+                files.clear();
+                for (const QString &file : chosen) {
+                    if (isIn(file, reportsFolder_)) {
+                        files.append(file);
+                        continue;
+                    }
+                    const QString copy = copies.path() + QLatin1Char('/') + QFileInfo(file).fileName();
+                    QString error;
+                    if (!copies.isValid() || !reportsindex::copyReplacing(file, copy, &error)) {
+                        s_.prompter.showMessage(QStringLiteral("An Error occured while copying the file.") + QLatin1Char(' ')
+                                                + error);
+                        continue;
+                    }
+                    files.append(copy);
+                }
+            }
+            tell(index_->AddFiles(files, printed, true, s_.progress));
+        }
+    }
+    setWindowTitle(QStringLiteral("Post Transmit."));
+    Refresh1Click();
+    if (proxy_->rowCount() > 0)
+        cxGrid1->setCurrentIndex(proxy_->index(proxy_->rowCount() - 1, 0));
+}
+
+void TfrmPostTransmitDB::tbDeleteClick()
+{
+    MenusDisabled busy(*this);
+    const ReportsListStore::Row *row = selected();
+    if (!row || !s_.prompter.askYesNo(QStringLiteral("Delete report(s)?")))
+        return;
+    const QString fileName = row->fileName;
+    const int at = currentRow();
+    if (s_.prompter.askYesNo(QStringLiteral("Delete report from report directory?")))
+        QFile::remove(reportsFolder_ + fileName);
+    if (!runGuarded([&] { ReportsListStore(connPostTransmit).remove(fileName); }))
+        return;
+    // The file before the deleted one, the one after it when it was the first, else the last row.
+    const QString neighbour = at > 0 ? rows_[at - 1].fileName : (rows_.size() > 1 ? rows_[1].fileName : QString());
+    reFile->clear();
+    filling_ = true;
+    chkDisplayReport->setChecked(false);
+    filling_ = false;
+    openList(filter_, neighbour);
+    chkDisplayReport->setChecked(true);
+}
+
+void TfrmPostTransmitDB::tbCopyFileClick()
+{
+    const ReportsListStore::Row *row = selected();
+    if (!row)
+        return;
+    const QString target = s_.prompter.chooseSaveFile(QStringLiteral("Copy File To"),
+                                                      platform::shellfolders::personal() + row->fileName,
+                                                      QStringLiteral("All Files (*)"));
+    if (target.isEmpty())
+        return;
+    if (!reportsindex::copyReplacing(reportsFolder_ + row->fileName, target, nullptr))
+        s_.prompter.showMessage(QStringLiteral("An Error occured while copying the file."));
+}
+
+void TfrmPostTransmitDB::tbExitClick()
+{
+    connPostTransmit.close();
+    const settings::SettingsFiles files(s_.run);
+    QString error;
+    if (!files.submitterIniLocal().isEmpty() && !FormSettings::saveWindow(this, files, &error))
+        s_.prompter.showMessage(error);
+    close();
+}
+
+void TfrmPostTransmitDB::All1Click()
+{
+    edtFilter->clear();
+    openList(ReportsListStore::Filter::AllFiles, selected() ? selected()->fileName : QString());
+}
+
+void TfrmPostTransmitDB::AllReports1Click()
+{
+    MenusDisabled busy(*this);
+    openList(ReportsListStore::Filter::Reports, selected() ? selected()->fileName : QString());
+}
+
+void TfrmPostTransmitDB::ShowFiltering1Click()
+{
+    edtFilter->setVisible(ShowFiltering1->isChecked());
+    if (!ShowFiltering1->isChecked())
+        edtFilter->clear();
+    ShowFiltering1->setText(QStringLiteral("Show Filtering"));
+}
+
+void TfrmPostTransmitDB::Font1Click()
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, reFile->document()->defaultFont(), this);
+    if (!ok)
+        return;
+    reFile->document()->setDefaultFont(font);
+    printFont_ = font;
+}
+
+void TfrmPostTransmitDB::OpenPDFFile1Click()
+{
+    const ReportsListStore::Row *row = selected();
+    if (!row)
+        return;
+    const QString path = reportsFolder_ + row->fileName;
+    // Only a real PDF file goes to the desktop's PDF viewer.
+    if (row->ext != QLatin1String("PDF") || !reportdisplay::isPdfFile(path)) {
+        s_.prompter.showMessage(QStringLiteral("The file is not a PDF file."));
+        return;
+    }
+    if (!s_.openWithDesktop(path))
+        s_.prompter.showMessage(QStringLiteral("No program to show PDF files could be started for ") + path);
+}
+
+void TfrmPostTransmitDB::Refresh1Click()
+{
+    reFile->clear();
+    display_->setCurrentWidget(reFile);
+    if (!listOpen_)
+        return;
+    const QString fileName = selected() ? selected()->fileName : QString();
+    filling_ = true;
+    chkDisplayReport->setChecked(false);
+    filling_ = false;
+    openList(filter_, fileName);
+    chkDisplayReport->setChecked(true);
+    if (!fileName.isEmpty())
+        setCaptionFor(fileName);
+}
+
+void TfrmPostTransmitDB::copyToClipboardAndOpen(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    // The desktop's text editor stands in for Wordpad: it opens a copy in the working folder's "temp/".
+    const QString folder = s_.run.workingFolder + QStringLiteral("temp/");
+    const ReportsListStore::Row *row = selected();
+    if (s_.run.workingFolder.isEmpty() || !row || !QDir().mkpath(folder))
+        return;
+    const QString path = folder + row->fileName + QStringLiteral(".txt");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toLocal8Bit()) >= 0) {
+        file.close();
+        s_.openWithDesktop(path);
+    }
+}
+
+void TfrmPostTransmitDB::CopyToClipboard1Click()
+{
+    copyToClipboardAndOpen(reFile->toPlainText());
+}
+
+void TfrmPostTransmitDB::CopyFileToClipboard1Click()
+{
+    const ReportsListStore::Row *row = selected();
+    if (!row)
+        return;
+    copyToClipboardAndOpen(reportdisplay::fileLines(reportsFolder_ + row->fileName).join(QLatin1Char('\n')));
+    doloadf();
+}
+
+void TfrmPostTransmitDB::MarkAllProcessed1Click()
+{
+    if (s_.prompter.askYesNo(QStringLiteral("Do you want to mark all reports processed?"))
+        && runGuarded([&] { ReportsListStore(connPostTransmit).markAllProcessed(); }))
+        Refresh1Click();
+}
+
+void TfrmPostTransmitDB::MarkAllPrinted1Click()
+{
+    if (s_.prompter.askYesNo(QStringLiteral("Do you want to mark all reports printed?"))
+        && runGuarded([&] { ReportsListStore(connPostTransmit).markAllPrinted(); }))
+        Refresh1Click();
+}
+
+void TfrmPostTransmitDB::ChangePrintStatus1Click()
+{
+    const ReportsListStore::Row *row = selected();
+    if (!row)
+        return;
+    const ReportsListStore::Row current = *row;
+    runGuarded([&] { ReportsListStore(connPostTransmit).setPrinted(current.fileName, !current.printed); });
+    Refresh1Click();
+}
+
+void TfrmPostTransmitDB::ChangeProcessedStatus1Click()
+{
+    const ReportsListStore::Row *row = selected();
+    if (!row)
+        return;
+    const ReportsListStore::Row current = *row;
+    runGuarded([&] { ReportsListStore(connPostTransmit).setProcessed(current.fileName, !current.processed); });
+    Refresh1Click();
+}
+
+bool TfrmPostTransmitDB::trackerAvailable()
+{
+    if (s_.handoffs.trackFile)
+        return true;
+    s_.prompter.showMessage(QStringLiteral("The claim tracker is not available."));
+    return false;
+}
+
+void TfrmPostTransmitDB::feedTracker(const QList<ReportsListStore::Row> &rows)
+{
+    for (const ReportsListStore::Row &row : rows) {
+        s_.handoffs.trackFile(reportsFolder_ + row.fileName);
+        QCoreApplication::processEvents();
+    }
+}
+
+void TfrmPostTransmitDB::AddAllToClaimsTracker1Click()
+{
+    if (!trackerAvailable())
+        return;
+    chkDisplayReport->setChecked(false);
+    runGuarded([&] {
+        ReportsListStore list(connPostTransmit);
+        feedTracker(list.rowsOf(5, QStringLiteral("837")));
+        // Acknowledgments as this program registers them (Type 10) and as earlier versions did (8).
+        feedTracker(list.rowsOf(8, QStringLiteral("997")));
+        feedTracker(list.rowsOf(10, QStringLiteral("997")));
+        if (s_.run.ClearinghouseCode == QLatin1String("AVAILITY")) {
+            for (const char *ext : {"IBR", "EBR", "DPR"})
+                feedTracker(list.rowsOf(10, QLatin1String(ext)));
+        }
+        if (s_.run.ClearinghouseCode == QLatin1String("CAREVU"))
+            feedTracker(list.rowsOf(10, QStringLiteral("RSP")));
+        feedTracker(list.rowsOf(5, QStringLiteral("835")));
+    });
+    openList(ReportsListStore::Filter::Reports);
+    chkDisplayReport->setChecked(true);
+}
+
+void TfrmPostTransmitDB::AddToClaimsTracker1Click()
+{
+    const ReportsListStore::Row *row = selected();
+    if (row && trackerAvailable())
+        feedTracker({*row});
+}
+
+void TfrmPostTransmitDB::edtRSPSrchEnter()
+{
+    const QString start = edtRSPSrch->text();
+    for (int row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].fileName.startsWith(start, Qt::CaseInsensitive)) {
+            filling_ = true;
+            selectFile(rows_[row].fileName);
+            filling_ = false;
+            doloadf();
+            return;
+        }
+    }
+}
+
+void TfrmPostTransmitDB::findInFiles(const QString &sought, FileTextSearch::Direction direction)
+{
+    // The display follows the focused row, so the text searched is the text shown for it.
+    FileTextSearch::Rows rows;
+    QList<int> order;   // list positions as shown (the filter may hide rows)
+    for (int at = 0; at < proxy_->rowCount(); ++at)
+        order.append(proxy_->mapToSource(proxy_->index(at, 0)).row());
+    rows.count = int(order.size());
+    rows.isXml = [&](int at) { return rows_[order[at]].ext == QLatin1String("XML"); };
+    rows.displayedText = [&](int at) {
+        cxGrid1->setCurrentIndex(proxy_->index(at, 0));
+        if (!chkDisplayReport->isChecked())
+            doloadf();
+        return reFile->toPlainText();
+    };
+    const int current = cxGrid1->currentIndex().isValid() ? cxGrid1->currentIndex().row() : 0;
+    const FileTextSearch::Result result = FileTextSearch::find(rows, current, direction, sought, [this] {
+        return s_.prompter.askYesNo(QStringLiteral("Do you wish to continue searching?"));
+    });
+    if (result.row >= 0)
+        cxGrid1->setCurrentIndex(proxy_->index(result.row, 0));
+    if (!result.message.isEmpty())
+        s_.prompter.showMessage(result.message);
+}
+
+void TfrmPostTransmitDB::findInReport(const QString &sought)
+{
+    const QString text = reFile->toPlainText();
+    QTextCursor cursor = reFile->textCursor();
+    const int from = cursor.hasSelection() ? cursor.selectionEnd() : 0;
+    const int at = int(text.indexOf(sought, from, Qt::CaseInsensitive));
+    if (sought.isEmpty() || at < 0) {
+        s_.prompter.showMessage(QStringLiteral("Text was not found."));
+        return;
+    }
+    reFile->setFocus();
+    cursor.setPosition(at);
+    cursor.setPosition(at + int(sought.size()), QTextCursor::KeepAnchor);
+    reFile->setTextCursor(cursor);
+    s_.prompter.showMessage(QStringLiteral("Text found."));
+}
+
+void TfrmPostTransmitDB::ToolButton6Click()
+{
+    // FindDialog1: the text and the direction; "Find" searches the listed files.
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Find"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QLineEdit(&dialog);
+    auto *up = new QRadioButton(QStringLiteral("Up"), &dialog);
+    auto *down = new QRadioButton(QStringLiteral("Down"), &dialog);
+    down->setChecked(true);
+    auto *directions = new QHBoxLayout;
+    directions->addWidget(up);
+    directions->addWidget(down);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+    buttons->addButton(QStringLiteral("Find Next"), QDialogButtonBox::ActionRole);
+    layout->addWidget(new QLabel(QStringLiteral("Find what:"), &dialog));
+    layout->addWidget(text);
+    layout->addLayout(directions);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton *button) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::ActionRole)
+            findInFiles(text->text(), up->isChecked() ? FileTextSearch::Direction::Up : FileTextSearch::Direction::Down);
+    });
+    dialog.exec();
+}
+
+void TfrmPostTransmitDB::ToolButton7Click()
+{
+    QTextCursor cursor = reFile->textCursor();
+    cursor.clearSelection();
+    reFile->setTextCursor(cursor);
+    QString sought;
+    if (s_.prompter.askText(QStringLiteral("Find"), QStringLiteral("Find what:"), &sought))
+        findInReport(sought);
+}
