@@ -73,11 +73,11 @@ QStringList ClaimMap::listing() const
 {
     QStringList lines;
     for (const Claim &claim : claims) {
-        lines.append(QStringLiteral("%1*%2*%3*%4*%5*%6~")
+        lines.append(QStringLiteral("%1*%2*%3*%4*%5*")
                          .arg(claim.setControlNumber, claim.claimNumber, claim.chart)
                          .arg(claim.first)
                          .arg(claim.last)
-                         .arg(claim.marked ? QStringLiteral("Y") : QString()));
+                     + (claim.marked ? QStringLiteral("Y~") : QStringLiteral("*~")));
     }
     return lines;
 }
