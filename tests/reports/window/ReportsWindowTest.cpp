@@ -1,0 +1,405 @@
+// The reports window under the offscreen platform with a scripted prompter: a working folder with a
+// file of every kind the reports index tells apart, registered when the window opens, then each
+// command on that reports folder.
+
+#include "reports/windows/TfrmPostTransmitDB.h"
+
+#include "platform/db/Query.h"
+#include "platform/report/ReportDocument.h"
+#include "reports/index/ReportFileMoves.h"
+#include "tests/support/PracticeFixture.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+// What arrives in the working folder (name there, fixture), oldest first.
+const std::pair<const char *, const char *> kArrivals[] = {
+    {"400000001.TXT", "400000001.837"},   // a sent claim file, renamed by its content
+    {"INTR.TA1", "INTR.TA1"},
+    {"ACKE.TXT", "ACKE.997"},             // a 997 under another name
+    {"AV2.EBR", "AV2.EBR"},
+    {"AV3.DPR", "AV3.DPR"},
+    {"CV1.RSP", "CV1.RSP"},
+    {"STATEMENT.PDF", "STATEMENT.PDF"},
+    {"FAKE.PDF", "FAKE.PDF"},
+    {"RESPONSE.XML", "RESPONSE.XML"},
+    {"ERROR.TXT", "ERROR.TXT"},
+    {"REMIT.835", "REMIT.835"},           // handed to the 835 list
+    {"ELIG.270", "ELIG.270"},             // no row
+    {"AV1.IBR", "AV1.IBR"},               // the newest
+};
+
+struct Window {
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    testsupport::PracticeFixture practice{dir.path()};
+    RunValues run;
+    ScriptedPrompter prompter;
+    QStringList tracked;
+    QStringList remittances;
+    QStringList opened;
+    QList<QStringList> printed;   // the texts of each printed document
+    bool printerConfirmed = true;
+    QStringList chosen;
+    std::unique_ptr<TfrmPostTransmitDB> w;
+
+    explicit Window(const QString &clearinghouse = QStringLiteral("AVAILITY"), bool withHandoffs = true)
+    {
+        run.ClearinghouseCode = clearinghouse;
+        run.submitterId = QStringLiteral("SUB1");
+        run.dictionaryPath = practice.dictionaryPath;
+        run.reportsFolder = dir.path() + QStringLiteral("REPORTS/");
+        run.workingFolder = dir.path() + QStringLiteral("WORK/");
+        run.localProductFolder = dir.path() + QStringLiteral("LOCAL/");
+        run.productFolder = dir.path() + QStringLiteral("PRODUCT/");
+        for (const QString &folder : {run.reportsFolder, run.workingFolder, run.localProductFolder, run.productFolder})
+            QDir().mkpath(folder);
+        int day = 1;
+        for (const auto &[name, fixture] : kArrivals) {
+            const QString path = run.workingFolder + QLatin1String(name);
+            QFile::copy(testsupport::fixturePath(QStringLiteral("reports/folder/") + QLatin1String(fixture)), path);
+            QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            reportsindex::setModified(path, QDateTime(QDate(2026, 11, day++), QTime(9, 0)), nullptr);
+        }
+        for (int claim : {12, 13})
+            practice.insert(QStringLiteral("MWCLA"), {{"Claim Number", claim},
+                                                      {"Chart Number", claim == 12 ? "CHART001" : "CHART002"},
+                                                      {"Claim Status 1", "2"},
+                                                      {"Comment", "old"}});
+
+        ReportsWindowServices services{run, prompter, nullptr, {}, {}, {}, {}, {}};
+        if (withHandoffs) {
+            services.handoffs.trackFile = [this](const QString &path) { tracked.append(QFileInfo(path).fileName()); };
+            services.handoffs.addRemittance = [this](const ReportsIndexHandoffs::Remittance &r, QString *) {
+                remittances.append(QFileInfo(r.path).fileName());
+                QDir().mkpath(r.remittanceFolder);
+                return QFile::rename(r.path, r.remittanceFolder + QFileInfo(r.path).fileName());
+            };
+        }
+        services.openWithDesktop = [this](const QString &path) {
+            opened.append(path);
+            return true;
+        };
+        services.chooseFiles = [this](const QString &, const QString &) { return chosen; };
+        services.confirmPrinter = [this] { return printerConfirmed; };
+        services.printDocument = [this](const report::Document &document) {
+            printed.append(document.texts());
+            return true;
+        };
+        w = std::make_unique<TfrmPostTransmitDB>(services);
+    }
+
+    bool open() { return w->prepareReports(run.reportsFolder, {}); }
+
+    QStringList listed() const
+    {
+        QStringList names;
+        for (const auto &row : w->listedRows())
+            names.append(row.fileName);
+        return names;
+    }
+    QString current() const { return w->currentRow() >= 0 ? w->listedRows()[w->currentRow()].fileName : QString(); }
+    void select(const QString &name) { ASSERT_TRUE(w->selectFile(name)) << name.toStdString(); }
+    QString shown() const { return w->reFile->toPlainText(); }
+    EdiFilesStore::Row row(const QString &name) const
+    {
+        for (const auto &r : w->listedRows()) {
+            if (r.fileName == name)
+                return r;
+        }
+        return {};
+    }
+    QString status(int claim)
+    {
+        platform::db::Query q(practice.db, QStringLiteral("SELECT \"Claim Status 1\" FROM \"MWCLA\" WHERE \"Claim Number\" = :c"));
+        q.bind(QStringLiteral(":c"), claim).exec();
+        return q.next() ? q.text(QStringLiteral("Claim Status 1")) : QString();
+    }
+};
+
+}  // namespace
+
+TEST(ReportsWindow, OpeningRegistersTheWorkingFolderAndShowsTheNewestReport)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    EXPECT_EQ(window.listed(), QStringList({"ACKE.TXT", "AV2.EBR", "AV3.DPR", "CV1.RSP", "STATEMENT.PDF", "FAKE.PDF",
+                                            "RESPONSE.XML", "ERROR.TXT.ERR", "AV1.IBR"}));
+    EXPECT_EQ(window.current(), "AV1.IBR");
+    EXPECT_TRUE(window.shown().contains(QLatin1String("Availity Batch ID: AV1"))) << window.shown().toStdString();
+    EXPECT_EQ(window.w->windowTitle(), "Post Transmit... AV1.IBR");
+    EXPECT_EQ(window.remittances, QStringList{"REMIT.835"});
+    EXPECT_TRUE(QFileInfo::exists(window.run.workingFolder + "ELIG.270"));
+    EXPECT_TRUE(QFileInfo::exists(window.run.reportsFolder + "400000001.837"));
+    EXPECT_EQ(window.row("AV1.IBR").processed, false);  // AVAILITY reports wait for processing
+
+    window.w->All1Click();
+    EXPECT_TRUE(window.listed().contains("400000001.837"));
+    EXPECT_TRUE(window.listed().contains("INTR.TA1"));
+    EXPECT_EQ(window.row("ACKE.TXT").ext, "997");
+    window.w->AllReports1Click();
+    EXPECT_FALSE(window.listed().contains("400000001.837"));
+}
+
+TEST(ReportsWindow, WithoutTheOtherPartsTheWindowSaysWhatIsMissing)
+{
+    Window window(QStringLiteral("AVAILITY"), false);
+    ASSERT_TRUE(window.open());
+    EXPECT_TRUE(QFileInfo::exists(window.run.workingFolder + "REMIT.835"));
+    EXPECT_TRUE(window.prompter.shown.join('\n').contains(QLatin1String("the 835 list is not available")));
+    window.prompter.shown.clear();
+    window.w->AddAllToClaimsTracker1Click();
+    EXPECT_EQ(window.prompter.shown, QStringList{"The claim tracker is not available."});
+
+    Window noSubmitter;
+    noSubmitter.run.submitterId.clear();
+    EXPECT_FALSE(noSubmitter.open());
+    EXPECT_EQ(noSubmitter.prompter.shown, QStringList{"Submitter ID was not properly identified."});
+}
+
+TEST(ReportsWindow, DisplaysEachKindAsItsText)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.select("ACKE.TXT");
+    EXPECT_TRUE(window.shown().contains(QLatin1String("400000001"))) << window.shown().toStdString();
+    window.select("CV1.RSP");   // no converter under AVAILITY: shown as received
+    EXPECT_TRUE(window.shown().startsWith(QLatin1String("            CareVu Initial Report")));
+    window.select("STATEMENT.PDF");
+    EXPECT_TRUE(window.shown().startsWith(QLatin1String("This file is an Adobe PDF.")));
+    window.select("RESPONSE.XML");
+    EXPECT_EQ(window.w->WebBrowser1->toPlainText().count(QLatin1String("<script>")), 1);   // text, never run
+    EXPECT_FALSE(window.w->WebBrowser1->isHidden() && window.w->reFile->isHidden());
+    QFile::remove(window.run.reportsFolder + "AV2.EBR");
+    window.select("AV2.EBR");
+    EXPECT_EQ(window.shown(), "File could not be found.");
+
+    // With "Display Reports" off an XML row leaves the display as it was.
+    window.select("AV3.DPR");
+    const QString dpr = window.shown();
+    window.w->chkDisplayReport->setChecked(false);
+    window.select("RESPONSE.XML");
+    window.w->doloadf();
+    EXPECT_EQ(window.shown(), dpr);
+}
+
+TEST(ReportsWindow, PrintsTheSelectedReportAndAllUnprintedOnes)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.select("AV1.IBR");
+    window.w->tbPrintClick();
+    ASSERT_EQ(window.printed.size(), 1);
+    EXPECT_EQ(window.printed[0].first(), "File: AV1.IBR");
+    EXPECT_TRUE(window.printed[0].join('\n').contains(QLatin1String("Availity Batch ID: AV1")));
+    EXPECT_TRUE(window.row("AV1.IBR").printed);
+
+    // A cancelled print dialog prints nothing and leaves the row unprinted.
+    window.printerConfirmed = false;
+    window.select("AV3.DPR");
+    window.w->tbPrintClick();
+    EXPECT_EQ(window.printed.size(), 1);
+    EXPECT_FALSE(window.row("AV3.DPR").printed);
+
+    // Print all: every unprinted report but the XML one, asking once; AVAILITY keeps Processed.
+    window.printerConfirmed = true;
+    window.prompter.shown.clear();
+    window.w->tbPrintallClick();
+    EXPECT_EQ(window.printed.size(), 8);
+    EXPECT_EQ(window.prompter.shown, QStringList{"Complete."});
+    EXPECT_FALSE(window.row("RESPONSE.XML").printed);
+    EXPECT_TRUE(window.row("AV3.DPR").printed);
+    EXPECT_FALSE(window.row("AV3.DPR").processed);
+
+    window.prompter.shown.clear();
+    window.w->MarkAllPrinted1Click();   // answered No: nothing
+    EXPECT_FALSE(window.row("RESPONSE.XML").printed);
+    window.prompter.queue(true);
+    window.w->MarkAllPrinted1Click();
+    EXPECT_TRUE(window.row("RESPONSE.XML").printed);
+    window.prompter.shown.clear();
+    window.w->tbPrintallClick();
+    EXPECT_EQ(window.prompter.shown, QStringList({"There are no unprinted reports.", "Complete."}));
+}
+
+TEST(ReportsWindow, PrintAllUnderAnotherClearinghouseMarksRowsProcessedAndConvertsEbr)
+{
+    Window window(QStringLiteral("ZIRMED"));
+    ASSERT_TRUE(window.open());
+    window.select("AV2.EBR");
+    EXPECT_TRUE(window.shown().startsWith(QLatin1String("1|")));   // shown raw
+    window.w->tbPrintallClick();
+    bool convertedEbr = false;
+    for (const QStringList &texts : std::as_const(window.printed))
+        convertedEbr = convertedEbr || (texts.first() == "File: AV2.EBR" && texts.join('\n').contains("Availity Batch ID"));
+    EXPECT_TRUE(convertedEbr);
+}
+
+TEST(ReportsWindow, ProcessesTheSelectedReportAndThe997)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.select("AV1.IBR");
+    window.w->ToolButton1Click();
+    EXPECT_EQ(window.status(12), "3");
+    EXPECT_TRUE(window.row("AV1.IBR").processed);
+
+    window.select("ACKE.TXT");
+    window.w->N9972Click();
+    EXPECT_EQ(window.status(13), "3");
+    EXPECT_TRUE(window.shown().contains(QLatin1String("0001*13*CHART002*9*11*Y~"))) << window.shown().toStdString();
+    window.w->List837Claims1Click();
+    EXPECT_TRUE(window.shown().contains(QLatin1String("0001*12*CHART001*5*8**~")));
+}
+
+TEST(ReportsWindow, ProcessesAllUnprocessedReports)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.w->ToolButton2Click();   // answered No
+    EXPECT_EQ(window.status(12), "2");
+    EXPECT_EQ(window.prompter.shown.last(), "Complete.");
+
+    Window again;
+    ASSERT_TRUE(again.open());
+    again.prompter.queue(true);
+    again.w->ToolButton2Click();
+    EXPECT_EQ(again.status(12), "3");
+    EXPECT_EQ(again.status(13), "3");
+    EXPECT_FALSE(again.w->isListOpen());
+    EXPECT_EQ(again.prompter.shown.last(), "Complete.");
+    again.open();
+    for (const char *name : {"ACKE.TXT", "AV1.IBR", "AV2.EBR", "AV3.DPR"})
+        EXPECT_TRUE(again.row(QLatin1String(name)).processed) << name;
+    again.prompter.shown.clear();
+    again.w->ToolButton2Click();
+    EXPECT_EQ(again.prompter.shown, QStringList({"There are no unprocessed reports.", "Complete."}));
+}
+
+TEST(ReportsWindow, CareVuReportsAreProcessedAfterTheQuestion)
+{
+    Window window(QStringLiteral("CAREVU"));
+    ASSERT_TRUE(window.open());
+    window.select("CV1.RSP");
+    window.w->ToolButton1Click();   // No
+    EXPECT_EQ(window.status(12), "2");
+    window.prompter.queue(true);
+    window.w->ToolButton1Click();
+    EXPECT_EQ(window.status(12), "3");
+    EXPECT_TRUE(window.prompter.shown.contains("Complete."));
+}
+
+TEST(ReportsWindow, AddsReportsAskingBeforeRemovingTheOriginals)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    testsupport::TempDir elsewhere;
+    const QString original = elsewhere.file("LATE.IBR");
+    QFile::copy(testsupport::fixturePath("reports/folder/AV1.IBR"), original);
+    window.chosen = {original};
+    window.prompter.queue(true);    // mark printed
+    window.prompter.queue(false);   // keep the originals
+    window.w->ToolButton4Click();
+    EXPECT_TRUE(QFileInfo::exists(original));
+    EXPECT_TRUE(QFileInfo::exists(window.run.reportsFolder + "LATE.IBR"));
+    EXPECT_TRUE(window.row("LATE.IBR").printed);
+
+    window.prompter.queue(false);   // not printed
+    window.prompter.queue(true);    // remove the originals
+    window.w->ToolButton4Click();
+    EXPECT_FALSE(QFileInfo::exists(original));
+    EXPECT_FALSE(window.row("LATE.IBR").printed);
+}
+
+TEST(ReportsWindow, DeletesCopiesAndOpensFiles)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.select("AV3.DPR");
+    window.w->tbDeleteClick();   // No
+    EXPECT_TRUE(window.listed().contains("AV3.DPR"));
+    window.prompter.queue(true);
+    window.prompter.queue(false);
+    window.w->tbDeleteClick();
+    EXPECT_FALSE(window.listed().contains("AV3.DPR"));
+    EXPECT_TRUE(QFileInfo::exists(window.run.reportsFolder + "AV3.DPR"));
+    EXPECT_EQ(window.current(), "AV2.EBR");
+
+    testsupport::TempDir target;
+    window.prompter.queue(target.file("copy.ebr"));
+    window.w->tbCopyFileClick();
+    EXPECT_EQ(testsupport::readFile(target.file("copy.ebr")), testsupport::readFile(window.run.reportsFolder + "AV2.EBR"));
+
+    window.prompter.shown.clear();
+    window.w->OpenPDFFile1Click();
+    window.select("FAKE.PDF");
+    window.w->OpenPDFFile1Click();
+    EXPECT_EQ(window.prompter.shown, QStringList({"The file is not a PDF file.", "The file is not a PDF file."}));
+    window.select("STATEMENT.PDF");
+    window.w->OpenPDFFile1Click();
+    EXPECT_EQ(window.opened, QStringList{window.run.reportsFolder + "STATEMENT.PDF"});
+}
+
+TEST(ReportsWindow, FlagsAndTracker)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.select("AV2.EBR");
+    window.w->ChangeProcessedStatus1Click();
+    EXPECT_TRUE(window.row("AV2.EBR").processed);
+    window.w->ChangePrintStatus1Click();
+    EXPECT_TRUE(window.row("AV2.EBR").printed);
+    window.prompter.queue(true);
+    window.w->MarkAllProcessed1Click();
+    EXPECT_TRUE(window.row("AV1.IBR").processed);
+
+    window.tracked.clear();
+    window.w->AddAllToClaimsTracker1Click();
+    EXPECT_EQ(window.tracked, QStringList({"400000001.837", "ACKE.TXT", "AV1.IBR", "AV2.EBR", "AV3.DPR"}));
+    window.tracked.clear();
+    window.select("CV1.RSP");
+    window.w->AddToClaimsTracker1Click();
+    EXPECT_EQ(window.tracked, QStringList{"CV1.RSP"});
+}
+
+TEST(ReportsWindow, SearchesByNameAndForText)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.w->edtRSPSrch->setText("cv1");
+    window.w->edtRSPSrchEnter();
+    EXPECT_EQ(window.current(), "CV1.RSP");
+
+    // Find in files, upwards from CV1.RSP: AV3.DPR does not hold the text, AV2.EBR does. Downwards from
+    // the last row but one, the last row is tested where the search ends.
+    window.w->findInFiles("Subscriber ID is missing", FileTextSearch::Direction::Up);
+    EXPECT_EQ(window.current(), "AV2.EBR");
+    window.prompter.shown.clear();
+    window.select("ERROR.TXT.ERR");
+    window.w->findInFiles("nowhere at all", FileTextSearch::Direction::Down);
+    EXPECT_EQ(window.current(), "AV1.IBR");
+    EXPECT_EQ(window.prompter.shown, QStringList{"No file found."});
+
+    window.select("ERROR.TXT.ERR");
+    window.prompter.shown.clear();
+    window.w->findInReport("COULD NOT");
+    EXPECT_EQ(window.prompter.shown, QStringList{"Text found."});
+    EXPECT_EQ(window.w->reFile->textCursor().selectedText(), "could not");
+    window.w->findInReport("could not");
+    EXPECT_EQ(window.prompter.shown.last(), "Text was not found.");
+}
