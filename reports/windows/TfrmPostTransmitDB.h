@@ -55,6 +55,12 @@ public:
     bool selectFile(const QString &fileName);
     bool isListOpen() const { return listOpen_; }
 
+    // What the Tools menu's maintenance commands work on: the reports folder (trailing "/") and its
+    // tables, and the practice database (open while the window is).
+    const QString &reportsFolder() const { return reportsFolder_; }
+    platform::db::Connection &reportsConnection() { return connPostTransmit; }
+    platform::db::Connection &practiceConnection() { return connPostDatapath; }
+
     // The find dialogs' "Find".
     void findInFiles(const QString &sought, FileTextSearch::Direction direction);
     void findInReport(const QString &sought);
@@ -160,7 +166,6 @@ private:
     ReportProcessing processing();
     bool trackerAvailable();
     void feedTracker(const QList<ReportsListStore::Row> &rows);
-    QString reportsFolder() const { return reportsFolder_; }
     void setCaptionFor(const QString &fileName);
     bool runGuarded(const std::function<void()> &work);
     void copyToClipboardAndOpen(const QString &text);

@@ -403,3 +403,19 @@ TEST(ReportsWindow, SearchesByNameAndForText)
     window.w->findInReport("could not");
     EXPECT_EQ(window.prompter.shown.last(), "Text was not found.");
 }
+
+TEST(ReportsWindow, CloseKeepsTheFontAndTheProcessingSwitch)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.w->cbAutoPrint->setChecked(true);
+    QFont font = window.w->reFile->document()->defaultFont();
+    font.setPointSize(15);
+    window.w->reFile->document()->setDefaultFont(font);
+    window.w->tbExitClick();
+    EXPECT_TRUE(window.prompter.shown.isEmpty()) << window.prompter.shown.join('|').toStdString();
+
+    TfrmPostTransmitDB reopened({window.run, window.prompter, nullptr, {}, {}, {}, {}, {}});
+    EXPECT_TRUE(reopened.cbAutoPrint->isChecked());
+    EXPECT_EQ(reopened.reFile->document()->defaultFont().pointSize(), 15);
+}
