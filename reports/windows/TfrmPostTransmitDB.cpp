@@ -238,7 +238,13 @@ void TfrmPostTransmitDB::buildMenus()
 
     // The list's pop-up menu: "Show Filtering" and the row commands.
     PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(ShowFiltering1);
+    // Its "Show Filtering" toggles the View menu's check item and names what it does next.
+    ShowFiltering2 = PopupMenu1->addAction(QStringLiteral("Show Filtering"));
+    ShowFiltering2->setObjectName(QStringLiteral("ShowFiltering2"));
+    connect(ShowFiltering2, &QAction::triggered, this, [this] {
+        ShowFiltering1->setChecked(!ShowFiltering1->isChecked());
+        ShowFiltering1Click();
+    });
     PopupMenu1->addSeparator();
     CopyFileTo1 = item(PopupMenu1, "CopyFileTo1", QStringLiteral("Copy File to..."), &TfrmPostTransmitDB::tbCopyFileClick);
     ChangePrintStatus1 = item(PopupMenu1, "ChangePrintStatus1", QStringLiteral("Change Print Status"),

@@ -97,7 +97,8 @@ public:
     QMenu *PopupMenu1;
     QAction *All1;                   // "All Files"
     QAction *AllReports1;            // "Reponse Reports"
-    QAction *ShowFiltering1;         // "Show Filtering"
+    QAction *ShowFiltering1;         // "Show Filtering" (View, check item)
+    QAction *ShowFiltering2;         // "Show Filtering" / "Hide Filtering" (the list's pop-up menu)
     QAction *Font1;                  // "Font"
     QAction *OpenPDFFile1;           // "Open PDF File"
     QAction *Refresh1;               // "Refresh"

@@ -165,10 +165,11 @@ void TfrmPostTransmitDB::ToolButton2Click()
 {
     MenusDisabled busy(*this);
     QList<ReportsListStore::Row> rows;
-    if (!runGuarded([&] { rows = ReportsListStore(connPostTransmit).unprocessed(); }))
-        return;
+    const bool listed = runGuarded([&] { rows = ReportsListStore(connPostTransmit).unprocessed(); });
     ReportProcessing::Outcome outcome;
-    if (rows.isEmpty()) {
+    if (!listed) {
+        // told; the command ends as always
+    } else if (rows.isEmpty()) {
         s_.prompter.showMessage(QStringLiteral("There are no unprocessed reports."));
     } else if (s_.prompter.askYesNo(QStringLiteral("Would you like to process all unprocessed files for rejects?"))) {
         ReportProcessing work = processing();
@@ -312,10 +313,11 @@ void TfrmPostTransmitDB::AllReports1Click()
 
 void TfrmPostTransmitDB::ShowFiltering1Click()
 {
-    edtFilter->setVisible(ShowFiltering1->isChecked());
-    if (!ShowFiltering1->isChecked())
+    const bool show = ShowFiltering1->isChecked();
+    edtFilter->setVisible(show);
+    if (!show)
         edtFilter->clear();
-    ShowFiltering1->setText(QStringLiteral("Show Filtering"));
+    ShowFiltering2->setText(show ? QStringLiteral("Hide Filtering") : QStringLiteral("Show Filtering"));
 }
 
 void TfrmPostTransmitDB::Font1Click()

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTextBrowser>
+#include <QTableView>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -381,6 +382,16 @@ TEST(ReportsWindow, SearchesByNameAndForText)
 {
     Window window;
     ASSERT_TRUE(window.open());
+    // The filter box shows while "Show Filtering" is on; the list's pop-up names what it does next.
+    window.w->ShowFiltering2->trigger();
+    EXPECT_FALSE(window.w->edtFilter->isHidden());
+    EXPECT_EQ(window.w->ShowFiltering2->text(), "Hide Filtering");
+    window.w->edtFilter->setText(".pdf");
+    EXPECT_EQ(window.w->cxGrid1->model()->rowCount(), 2);
+    window.w->ShowFiltering2->trigger();
+    EXPECT_TRUE(window.w->edtFilter->isHidden());
+    EXPECT_EQ(window.w->cxGrid1->model()->rowCount(), 9);
+
     window.w->edtRSPSrch->setText("cv1");
     window.w->edtRSPSrchEnter();
     EXPECT_EQ(window.current(), "CV1.RSP");
