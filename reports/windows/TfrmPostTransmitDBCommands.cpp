@@ -260,13 +260,21 @@ void TfrmPostTransmitDB::tbDeleteClick()
     if (!row || !s_.prompter.askYesNo(QStringLiteral("Delete report(s)?")))
         return;
     const QString fileName = row->fileName;
-    const int at = currentRow();
     if (s_.prompter.askYesNo(QStringLiteral("Delete report from report directory?")))
         QFile::remove(reportsFolder_ + fileName);
     if (!runGuarded([&] { ReportsListStore(connPostTransmit).remove(fileName); }))
         return;
-    // The file before the deleted one, the one after it when it was the first, else the last row.
-    const QString neighbour = at > 0 ? rows_[at - 1].fileName : (rows_.size() > 1 ? rows_[1].fileName : QString());
+    // The file that precedes the deleted one in file-name order, the one that follows it when it was
+    // the first, else the last row.
+    QString before, after;
+    for (const ReportsListStore::Row &other : std::as_const(rows_)) {
+        const QString &name = other.fileName;
+        if (name < fileName && (before.isEmpty() || name > before))
+            before = name;
+        if (name > fileName && (after.isEmpty() || name < after))
+            after = name;
+    }
+    const QString neighbour = before.isEmpty() ? after : before;
     reFile->clear();
     filling_ = true;
     chkDisplayReport->setChecked(false);

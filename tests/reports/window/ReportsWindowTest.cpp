@@ -339,12 +339,18 @@ TEST(ReportsWindow, DeletesCopiesAndOpensFiles)
     window.w->tbDeleteClick();
     EXPECT_FALSE(window.listed().contains("AV3.DPR"));
     EXPECT_TRUE(QFileInfo::exists(window.run.reportsFolder + "AV3.DPR"));
-    EXPECT_EQ(window.current(), "AV2.EBR");
+    EXPECT_EQ(window.current(), "AV2.EBR");   // the file before it by name
+    window.select("ACKE.TXT");
+    window.prompter.queue(true);
+    window.prompter.queue(true);
+    window.w->tbDeleteClick();
+    EXPECT_FALSE(QFileInfo::exists(window.run.reportsFolder + "ACKE.TXT"));
+    EXPECT_EQ(window.current(), "AV1.IBR");   // the first by name: the one after it
 
     testsupport::TempDir target;
     window.prompter.queue(target.file("copy.ebr"));
     window.w->tbCopyFileClick();
-    EXPECT_EQ(testsupport::readFile(target.file("copy.ebr")), testsupport::readFile(window.run.reportsFolder + "AV2.EBR"));
+    EXPECT_EQ(testsupport::readFile(target.file("copy.ebr")), testsupport::readFile(window.run.reportsFolder + "AV1.IBR"));
 
     window.prompter.shown.clear();
     window.w->OpenPDFFile1Click();
@@ -399,7 +405,13 @@ TEST(ReportsWindow, SearchesByNameAndForText)
     // Find in files, upwards from CV1.RSP: AV3.DPR does not hold the text, AV2.EBR does. Downwards from
     // the last row but one, the last row is tested where the search ends.
     window.w->findInFiles("Subscriber ID is missing", FileTextSearch::Direction::Up);
-    EXPECT_EQ(window.current(), "AV2.EBR");
+    EXPECT_EQ(window.current(), "AV2.EBR");   // the file before it by name
+    window.select("ACKE.TXT");
+    window.prompter.queue(true);
+    window.prompter.queue(true);
+    window.w->tbDeleteClick();
+    EXPECT_FALSE(QFileInfo::exists(window.run.reportsFolder + "ACKE.TXT"));
+    EXPECT_EQ(window.current(), "AV1.IBR");   // the first by name: the one after it
     window.prompter.shown.clear();
     window.select("ERROR.TXT.ERR");
     window.w->findInFiles("nowhere at all", FileTextSearch::Direction::Down);
