@@ -69,7 +69,7 @@ QString RejectionPoster::skippedNotice(int skipped)
 {
     if (skipped <= 0)
         return {};
-    return QStringLiteral("%1 claim(s) kept their status: they were sent again, paid or changed since the report "
-                          "was made.")
+    return QStringLiteral("%1 claim(s) kept their status: they are no longer marked sent (sent again, paid or "
+                          "changed since the report was made).")
         .arg(skipped);
 }

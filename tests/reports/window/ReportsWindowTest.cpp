@@ -371,6 +371,13 @@ TEST(ReportsWindow, FlagsAndTracker)
     EXPECT_TRUE(window.row("AV2.EBR").processed);
     window.w->ChangePrintStatus1Click();
     EXPECT_TRUE(window.row("AV2.EBR").printed);
+    // Ticking Printed in the list writes the row.
+    window.select("AV3.DPR");
+    QAbstractItemModel *list = window.w->cxGrid1->model();
+    list->setData(list->index(window.w->cxGrid1->currentIndex().row(), 1), Qt::Checked, Qt::CheckStateRole);
+    window.w->Refresh1Click();
+    EXPECT_TRUE(window.row("AV3.DPR").printed);
+
     window.prompter.queue(true);
     window.w->MarkAllProcessed1Click();
     EXPECT_TRUE(window.row("AV1.IBR").processed);
