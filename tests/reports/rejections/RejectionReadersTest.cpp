@@ -57,6 +57,14 @@ TEST(AcknowledgmentPlan, ReadsOnlyClaimFilesNamedByDigits)
     ASSERT_EQ(unsafe.notices.size(), 1);
     EXPECT_TRUE(unsafe.notices[0].contains(QLatin1String("names no claim file")));
 
+    // An acknowledgment of eligibility requests names no claim file at all.
+    QByteArray eligibility = fixture(QStringLiteral("ACKR.997"));
+    eligibility.replace("AK1*HC*", "AK1*HS*");
+    const RejectionPlan none = ack.plan(eligibility, QStringLiteral("HS.997"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(none.postings.isEmpty());
+    EXPECT_TRUE(none.notices.isEmpty());
+
     const RejectionPlan missing = ack.plan(fixture(QStringLiteral("ACKR.997")), QStringLiteral("ACKR.997"));
     EXPECT_EQ(asked, QStringList{"400000001.837"});
     EXPECT_EQ(missing.notices, QStringList{"Could not find /reports/400000001.837"});
