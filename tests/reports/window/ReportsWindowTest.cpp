@@ -42,6 +42,7 @@ const std::pair<const char *, const char *> kArrivals[] = {
     {"ERROR.TXT", "ERROR.TXT"},
     {"REMIT.835", "REMIT.835"},           // handed to the 835 list
     {"ELIG.270", "ELIG.270"},             // no row
+    {"REPLY.TXT", "REPLY.271"},           // no row, renamed by its content
     {"AV1.IBR", "AV1.IBR"},               // the newest
 };
 
@@ -146,6 +147,7 @@ TEST(ReportsWindow, OpeningRegistersTheWorkingFolderAndShowsTheNewestReport)
     EXPECT_EQ(window.w->windowTitle(), "Post Transmit... AV1.IBR");
     EXPECT_EQ(window.remittances, QStringList{"REMIT.835"});
     EXPECT_TRUE(QFileInfo::exists(window.run.workingFolder + "ELIG.270"));
+    EXPECT_TRUE(QFileInfo::exists(window.run.workingFolder + "REPLY.271"));
     EXPECT_TRUE(QFileInfo::exists(window.run.reportsFolder + "400000001.837"));
     EXPECT_EQ(window.row("AV1.IBR").processed, false);  // AVAILITY reports wait for processing
 
