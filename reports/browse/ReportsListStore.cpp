@@ -84,6 +84,21 @@ QList<ReportsListStore::Row> ReportsListStore::rowsOf(int type, const QString &e
                 {{QStringLiteral(":typ"), type}, {QStringLiteral(":ext"), ext}});
 }
 
+QList<ReportsListStore::Row> ReportsListStore::trackerFeed(const QString &clearinghouseCode)
+{
+    QList<Row> out = rowsOf(5, QStringLiteral("837"));
+    out += rowsOf(8, QStringLiteral("997"));
+    out += rowsOf(10, QStringLiteral("997"));
+    if (clearinghouseCode == QLatin1String("AVAILITY")) {
+        for (const char *ext : {"IBR", "EBR", "DPR"})
+            out += rowsOf(10, QLatin1String(ext));
+    }
+    if (clearinghouseCode == QLatin1String("CAREVU"))
+        out += rowsOf(10, QStringLiteral("RSP"));
+    out += rowsOf(5, QStringLiteral("835"));
+    return out;
+}
+
 void ReportsListStore::remove(const QString &fileName)
 {
     Query(db_, QStringLiteral("DELETE FROM \"ediFiles\" WHERE UPPER(\"FileName\") = :fil"))

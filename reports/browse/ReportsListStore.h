@@ -30,6 +30,11 @@ public:
     QList<Row> unprocessed();
     // The rows of one Type and kind (the files the claim tracker is fed with).
     QList<Row> rowsOf(int type, const QString &ext);
+    // The files the claim tracker is fed with by "Add All to Claims Tracker", in feeding order: claim
+    // files, acknowledgments (Type 8 as earlier versions kept them, and Type 10 as this program
+    // registers them), Availity's reports (AVAILITY) or CareVu's responses (CAREVU), and 835 rows of
+    // earlier versions.
+    QList<Row> trackerFeed(const QString &clearinghouseCode);
     // Deletes the row of that name, compared in upper case.
     void remove(const QString &fileName);
 

@@ -9,6 +9,7 @@
 #include "platform/ShellFolders.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
+#include "reports/browse/ChosenReports.h"
 #include "reports/browse/ReportDisplay.h"
 #include "reports/browse/TextReport.h"
 #include "reports/index/ReportFileMoves.h"
@@ -50,11 +51,6 @@ public:
 private:
     TfrmPostTransmitDB &window_;
 };
-
-bool isIn(const QString &path, const QString &folder)
-{
-    return QFileInfo(path).absoluteDir().canonicalPath() == QDir(folder).canonicalPath();
-}
 
 }  // namespace
 
@@ -218,31 +214,18 @@ void TfrmPostTransmitDB::ToolButton4Click()
         if (!chosen.isEmpty() && index_) {
             const bool printed =
                 s_.prompter.askYesNo(QStringLiteral("Would you like to mark the new files as if they have been printed?"));
-            bool outside = false;
-            for (const QString &file : chosen)
-                outside = outside || !isIn(file, reportsFolder_);
             // Registering moves a file into the reports folder; the user decides whether the chosen
             // originals go, or copies of them are registered instead.
             QStringList files = chosen;
             QTemporaryDir copies(s_.run.workingFolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/add-XXXXXX")
                                                                  : s_.run.workingFolder + QStringLiteral("add-XXXXXX"));
-            if (outside && !s_.prompter.askYesNo(QStringLiteral("The chosen files are moved into the reports folder. "
-                                                                "Remove them from the folder they are in now?"))) {
-                files.clear();
-                for (const QString &file : chosen) {
-                    if (isIn(file, reportsFolder_)) {
-                        files.append(file);
-                        continue;
-                    }
-                    const QString copy = copies.path() + QLatin1Char('/') + QFileInfo(file).fileName();
-                    QString error;
-                    if (!copies.isValid() || !reportsindex::copyReplacing(file, copy, &error)) {
-                        s_.prompter.showMessage(QStringLiteral("An Error occured while copying the file.") + QLatin1Char(' ')
-                                                + error);
-                        continue;
-                    }
-                    files.append(copy);
-                }
+            if (chosenreports::anyOutside(chosen, reportsFolder_)
+                && !s_.prompter.askYesNo(QStringLiteral("The chosen files are moved into the reports folder. "
+                                                        "Remove them from the folder they are in now?"))) {
+                QStringList errors;
+                files = copies.isValid() ? chosenreports::copiesToRegister(chosen, reportsFolder_, copies.path(), &errors)
+                                         : QStringList{};
+                tell(errors);
             }
             tell(index_->AddFiles(files, printed, true, s_.progress));
         }
@@ -454,20 +437,7 @@ void TfrmPostTransmitDB::AddAllToClaimsTracker1Click()
     if (!trackerAvailable())
         return;
     chkDisplayReport->setChecked(false);
-    runGuarded([&] {
-        ReportsListStore list(connPostTransmit);
-        feedTracker(list.rowsOf(5, QStringLiteral("837")));
-        // Acknowledgments as this program registers them (Type 10) and as earlier versions did (8).
-        feedTracker(list.rowsOf(8, QStringLiteral("997")));
-        feedTracker(list.rowsOf(10, QStringLiteral("997")));
-        if (s_.run.ClearinghouseCode == QLatin1String("AVAILITY")) {
-            for (const char *ext : {"IBR", "EBR", "DPR"})
-                feedTracker(list.rowsOf(10, QLatin1String(ext)));
-        }
-        if (s_.run.ClearinghouseCode == QLatin1String("CAREVU"))
-            feedTracker(list.rowsOf(10, QStringLiteral("RSP")));
-        feedTracker(list.rowsOf(5, QStringLiteral("835")));
-    });
+    runGuarded([&] { feedTracker(ReportsListStore(connPostTransmit).trackerFeed(s_.run.ClearinghouseCode)); });
     openList(ReportsListStore::Filter::Reports);
     chkDisplayReport->setChecked(true);
 }
