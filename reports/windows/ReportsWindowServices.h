@@ -12,6 +12,9 @@
 namespace platform {
 class Prompter;
 }
+namespace platform::db {
+class Connection;
+}
 namespace report {
 struct Document;
 }
@@ -20,12 +23,21 @@ struct Document;
 // the hand-offs of the reports index (claim tracker, 835 list, decryption of downloads), and the
 // desktop services it uses, each replaceable so that tests run without a desktop.
 struct ReportsWindowServices {
+    ReportsWindowServices(const RunValues &runValues, platform::Prompter &prompterToUse,
+                          ProgressReporter *progressWindow = nullptr)
+        : run(runValues), prompter(prompterToUse), progress(progressWindow)
+    {
+    }
+
     const RunValues &run;
     platform::Prompter &prompter;
     ProgressReporter *progress = nullptr;
     // Left empty: the claim tracker, the 835 list or the decryption is not available, and the window
     // says so where it would use them.
     ReportsIndexHandoffs handoffs;
+    // Where the claim tracker records on the window's own connection to the reports folder: given that
+    // connection, the hand-off to use in place of `handoffs.trackFile`.
+    std::function<std::function<void(const QString &path)>(platform::db::Connection &reports)> trackerOn;
 
     // Opens a file with the desktop's program for it (a PDF viewer, a text editor). Unset: the
     // desktop services of Qt.

@@ -53,6 +53,7 @@ struct Window {
     RunValues run;
     ScriptedPrompter prompter;
     QStringList tracked;
+    platform::db::Connection *trackerConnection = nullptr;
     QStringList remittances;
     QStringList opened;
     QList<QStringList> printed;   // the texts of each printed document
@@ -84,9 +85,13 @@ struct Window {
                                                       {"Claim Status 1", "2"},
                                                       {"Comment", "old"}});
 
-        ReportsWindowServices services{run, prompter, nullptr, {}, {}, {}, {}, {}};
+        ReportsWindowServices services(run, prompter);
         if (withHandoffs) {
-            services.handoffs.trackFile = [this](const QString &path) { tracked.append(QFileInfo(path).fileName()); };
+            // The tracker records on the window's own connection to the reports folder.
+            services.trackerOn = [this](platform::db::Connection &reports) {
+                trackerConnection = &reports;
+                return [this](const QString &path) { tracked.append(QFileInfo(path).fileName()); };
+            };
             services.handoffs.addRemittance = [this](const ReportsIndexHandoffs::Remittance &r, QString *) {
                 remittances.append(QFileInfo(r.path).fileName());
                 QDir().mkpath(r.remittanceFolder);
@@ -146,6 +151,8 @@ TEST(ReportsWindow, OpeningRegistersTheWorkingFolderAndShowsTheNewestReport)
     EXPECT_TRUE(window.shown().contains(QLatin1String("Availity Batch ID: AV1"))) << window.shown().toStdString();
     EXPECT_EQ(window.w->windowTitle(), "Post Transmit... AV1.IBR");
     EXPECT_EQ(window.remittances, QStringList{"REMIT.835"});
+    EXPECT_EQ(window.trackerConnection, &window.w->reportsConnection());
+    EXPECT_TRUE(window.tracked.contains("AV1.IBR"));   // AVAILITY: every file is tracked
     EXPECT_TRUE(QFileInfo::exists(window.run.workingFolder + "ELIG.270"));
     EXPECT_TRUE(QFileInfo::exists(window.run.workingFolder + "REPLY.271"));
     EXPECT_TRUE(QFileInfo::exists(window.run.reportsFolder + "400000001.837"));
@@ -447,7 +454,7 @@ TEST(ReportsWindow, CloseKeepsTheFontAndTheProcessingSwitch)
     window.w->tbExitClick();
     EXPECT_TRUE(window.prompter.shown.isEmpty()) << window.prompter.shown.join('|').toStdString();
 
-    TfrmPostTransmitDB reopened({window.run, window.prompter, nullptr, {}, {}, {}, {}, {}});
+    TfrmPostTransmitDB reopened(ReportsWindowServices(window.run, window.prompter));
     EXPECT_TRUE(reopened.cbAutoPrint->isChecked());
     EXPECT_EQ(reopened.reFile->document()->defaultFont().pointSize(), 15);
 }
