@@ -3,6 +3,7 @@
 #include "core/data/ProgressReporter.h"
 #include "core/data/RunValues.h"
 #include "reports/index/ReportsIndexHandoffs.h"
+#include "reports/maintenance/RemittanceListHooks.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <functional>
 
 namespace platform {
+class Clock;
 class Prompter;
 }
 namespace platform::db {
@@ -38,6 +40,11 @@ struct ReportsWindowServices {
     // Where the claim tracker records on the window's own connection to the reports folder: given that
     // connection, the hand-off to use in place of `handoffs.trackFile`.
     std::function<std::function<void(const QString &path)>(platform::db::Connection &reports)> trackerOn;
+
+    // What "Convert Legacy 835s" needs of the 835 list; left empty: the conversion is not available.
+    RemittanceListHooks remittanceList;
+    // The time the maintenance commands date by. Unset: the system clock.
+    const platform::Clock *clock = nullptr;
 
     // Opens a file with the desktop's program for it (a PDF viewer, a text editor). Unset: the
     // desktop services of Qt.

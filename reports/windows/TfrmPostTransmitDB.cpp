@@ -230,6 +230,7 @@ void TfrmPostTransmitDB::buildMenus()
     AddAllToClaimsTracker1 = item(Conversion1, "AddAllToClaimsTracker1", QStringLiteral("Add All to Claims Tracker"),
                                   &TfrmPostTransmitDB::AddAllToClaimsTracker1Click);
     Fixes1 = Tools1->addMenu(QStringLiteral("Fixes"));
+    buildToolsMenus();
     N9972 = item(Tools1, "N9972", QStringLiteral("Process Selected 997"), &TfrmPostTransmitDB::N9972Click);
     cbAutoPrint = Tools1->addAction(QStringLiteral("Process Report after Printing"));
     cbAutoPrint->setObjectName(QStringLiteral("cbAutoPrint"));

@@ -4,6 +4,7 @@
 #include "reports/browse/FileTextSearch.h"
 #include "reports/browse/ReportProcessing.h"
 #include "reports/browse/ReportsListStore.h"
+#include "reports/maintenance/windows/MaintenanceCommands.h"
 #include "reports/windows/ReportsWindowServices.h"
 
 #include <QDialog>
@@ -108,6 +109,20 @@ public:
     QAction *MarkAllPrinted1;        // "Mark All Printed"
     QAction *List837Claims1;         // "List 837 Claims"
     QAction *AddAllToClaimsTracker1; // "Add All to Claims Tracker"
+    QAction *AddSegmentPositions1;   // "Add Segment Positions"
+    QAction *NormalizeANSIFile1;     // "Normalize ANSI File"
+    QAction *PackandIndex1;          // "Pack and Index"
+    QAction *Purge837Files1;         // "Purge 837 files older than 180 days"
+    QAction *Purge997Files1;         // "Purge 997 files older than 180 days"
+    QAction *RecoverFiles1;          // "Recover Files Removed from Index"
+    QMenu *ConvertLegacy835s1;       // "Convert Legacy 835s"
+    QAction *ConvertLegacyDB1;       // "Convert Legacy DB"
+    QAction *DeleteXML9971;          // "Delete XML 997"
+    QAction *FixBrokenlinks1;        // "Fix Broken links"
+    QAction *FixFileExtensions1;     // "Fix File Extensions"
+    QAction *StripCRLF1;             // "Strip CRLF"
+    QAction *NewNormalize1;          // "New Normalize" (hidden)
+    QAction *Decrypt1;               // "Decrypt" (the report view's pop-up menu)
     QAction *N9972;                  // "Process Selected 997"
     QAction *cbAutoPrint;            // "Process Report after Printing"
     QAction *CopyFileTo1;            // "Copy File to..."
@@ -145,6 +160,20 @@ public slots:
     void ChangePrintStatus1Click();
     void ChangeProcessedStatus1Click();
     void edtRSPSrchEnter();
+    void AddSegmentPositions1Click();
+    void NormalizeANSIFile1Click();
+    void NewNormalize1Click();
+    void StripCRLF1Click();
+    void PackandIndex1Click();
+    void Purge837Files1Click();
+    void Purge997Files1Click();
+    void RecoverFiles1Click();
+    void ConvertLegacy835s(int days);
+    void ConvertLegacyDB1Click();
+    void DeleteXML9971Click();
+    void FixBrokenlinks1Click();
+    void FixFileExtensions1Click();
+    void Decrypt1Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;   // FormClose
@@ -152,6 +181,10 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void buildToolsMenus();
+    MaintenanceCommands maintenance();
+    // After a maintenance command: the reports list again, the selected file shown.
+    void showReportsAgain();
     void loadSettings();
     // Re-reads the list with `filter`, keeps it open, and focuses `fileName` (the last row when empty or
     // gone) without displaying rows on the way.

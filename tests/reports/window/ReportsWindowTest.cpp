@@ -4,6 +4,7 @@
 
 #include "reports/windows/TfrmPostTransmitDB.h"
 
+#include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportDocument.h"
 #include "reports/index/ReportFileMoves.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTableView>
@@ -457,4 +459,39 @@ TEST(ReportsWindow, CloseKeepsTheFontAndTheProcessingSwitch)
     TfrmPostTransmitDB reopened(ReportsWindowServices(window.run, window.prompter));
     EXPECT_TRUE(reopened.cbAutoPrint->isChecked());
     EXPECT_EQ(reopened.reFile->document()->defaultFont().pointSize(), 15);
+}
+
+TEST(ReportsWindow, ToolsCommandsRunOnTheListedReports)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    // Fix Broken links: a row whose file is gone goes.
+    QFile::remove(window.run.reportsFolder + "AV2.EBR");
+    window.w->FixBrokenlinks1->trigger();
+    EXPECT_FALSE(window.listed().contains("AV2.EBR"));
+
+    // The X12 touch-ups of the displayed report.
+    window.w->All1Click();
+    window.select("400000001.837");
+    window.w->AddSegmentPositions1->trigger();
+    EXPECT_TRUE(window.shown().contains(QLatin1String("ST*837*0001~  1-1"))) << window.shown().toStdString();
+    window.prompter.shown.clear();
+    window.w->Decrypt1->trigger();
+    EXPECT_EQ(window.prompter.shown, QStringList{"This file does not appear to be a PGP Encrypted File"});
+
+    // Without the 835 list the legacy 835 conversion says so.
+    window.prompter.shown.clear();
+    window.w->ConvertLegacy835s1->actions().first()->trigger();
+    EXPECT_EQ(window.prompter.shown, QStringList{"The 835 list is not available."});
+
+    // The claim file is older than 180 days by the time the purge runs.
+    platform::FixedClock later(QDateTime(QDate(2027, 6, 1), QTime(9, 0)));
+    ASSERT_TRUE(window.listed().contains("400000001.837"));
+    Window dated;
+    ReportsWindowServices services(dated.run, dated.prompter);
+    services.clock = &later;
+    TfrmPostTransmitDB purging(services);
+    ASSERT_TRUE(purging.prepareReports(dated.run.reportsFolder, {}));
+    purging.Purge837Files1->trigger();
+    EXPECT_FALSE(QFileInfo::exists(dated.run.reportsFolder + "400000001.837"));
 }
