@@ -101,7 +101,5 @@ QList<ReportsListStore::Row> ReportsListStore::trackerFeed(const QString &cleari
 
 void ReportsListStore::remove(const QString &fileName)
 {
-    Query(db_, QStringLiteral("DELETE FROM \"ediFiles\" WHERE UPPER(\"FileName\") = :fil"))
-        .bind(QStringLiteral(":fil"), fileName.toUpper())
-        .exec();
+    EdiFilesStore(db_).remove(fileName);
 }
