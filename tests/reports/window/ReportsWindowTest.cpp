@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -371,6 +373,14 @@ TEST(ReportsWindow, DeletesCopiesAndOpensFiles)
     window.select("STATEMENT.PDF");
     window.w->OpenPDFFile1Click();
     EXPECT_EQ(window.opened, QStringList{window.run.reportsFolder + "STATEMENT.PDF"});
+
+    // The report's text goes to the clipboard and, in place of Wordpad, to the desktop's editor.
+    window.select("AV1.IBR");
+    window.w->CopyToClipboard1->trigger();
+    ASSERT_EQ(window.opened.size(), 2);
+    EXPECT_EQ(window.opened[1], window.run.workingFolder + "temp/AV1.IBR.txt");
+    EXPECT_EQ(QString::fromLocal8Bit(testsupport::readFile(window.opened[1])), window.shown());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), window.shown());
 }
 
 TEST(ReportsWindow, FlagsAndTracker)
