@@ -290,7 +290,7 @@ bool TfrmPostTransmitDB::prepareReports(const QString &ReportsFolder, const QStr
     }
     try {
         connPostTransmit.openFolder(reportsFolder_);
-        connPostDatapath.openFile(s_.run.dictionaryPath);
+        connPostDatapath.openPractice(s_.run.dictionaryPath);
         if (s_.trackerOn)
             s_.handoffs.trackFile = s_.trackerOn(connPostTransmit);
         index_ = std::make_unique<ReportsIndex>(connPostTransmit, reportsFolder_, s_.run.ClearinghouseCode, s_.handoffs);
