@@ -316,6 +316,16 @@ TEST(ReportsWindow, CareVuReportsAreProcessedAfterTheQuestion)
     window.w->ToolButton1Click();
     EXPECT_EQ(window.status(12), "3");
     EXPECT_TRUE(window.prompter.shown.contains("Complete."));
+
+    // "Process Report after Printing": printing an unprocessed CareVu report posts it.
+    Window printing(QStringLiteral("CAREVU"));
+    ASSERT_TRUE(printing.open());
+    printing.w->cbAutoPrint->setChecked(true);
+    printing.select("CV1.RSP");
+    printing.w->tbPrintClick();
+    EXPECT_EQ(printing.printed.size(), 1);
+    EXPECT_EQ(printing.status(12), "3");
+    EXPECT_TRUE(printing.row("CV1.RSP").processed);
 }
 
 TEST(ReportsWindow, AddsReportsAskingBeforeRemovingTheOriginals)
