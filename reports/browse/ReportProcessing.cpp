@@ -154,13 +154,16 @@ ReportProcessing::Outcome ReportProcessing::processAcknowledgment(const EdiFiles
     return out;
 }
 
-QStringList ReportProcessing::claimListing(const EdiFilesStore::Row &row)
+ReportProcessing::Outcome ReportProcessing::claimListing(const EdiFilesStore::Row &row)
 {
     Outcome out;
     if (row.ext != QLatin1String("997"))
-        return {};
+        return out;
+    out.handled = true;
     const RejectionPlan plan = acknowledgmentPlan(row, out);
-    return out.messages + plan.notices + plan.viewLines;
+    out.messages += plan.notices;
+    out.viewLines += plan.viewLines;
+    return out;
 }
 
 bool ReportProcessing::asksBeforeProcessing(const EdiFilesStore::Row &row) const

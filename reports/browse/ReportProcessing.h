@@ -49,8 +49,8 @@ public:
     // Whether the row is an Availity report posted directly.
     bool isAvailityReport(const EdiFilesStore::Row &row) const;
 
-    // The 837 map listing of a 997's claim files ("List 837 Claims").
-    QStringList claimListing(const EdiFilesStore::Row &row);
+    // "List 837 Claims": the claim maps of a 997's claim files for the view, nothing posted.
+    Outcome claimListing(const EdiFilesStore::Row &row);
 
     // What the user is told at the end of a command that posted `posted`; empty when nothing is to
     // be told.

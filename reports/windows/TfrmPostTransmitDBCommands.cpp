@@ -198,8 +198,11 @@ void TfrmPostTransmitDB::N9972Click()
 
 void TfrmPostTransmitDB::List837Claims1Click()
 {
-    if (const ReportsListStore::Row *row = selected())
-        appendLines(processing().claimListing(*row));
+    if (const ReportsListStore::Row *row = selected()) {
+        const ReportProcessing::Outcome listing = processing().claimListing(*row);
+        appendLines(listing.viewLines);
+        tell(listing.messages);
+    }
 }
 
 void TfrmPostTransmitDB::ToolButton4Click()
