@@ -4,6 +4,7 @@
 #include "core/windows/FormSettings.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/report/ReportPainter.h"
 #include "reports/browse/ReportDisplay.h"
 #include "reports/index/ReportsIndex.h"
 
@@ -31,8 +32,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include "platform/report/ReportPainter.h"
 
 namespace {
 
