@@ -6,6 +6,10 @@
 #include "reports/converters/Era835XmlText.h"
 #include "reports/converters/Era835XmlWriter.h"
 #include "reports/converters/ReportConverters.h"
+#include "reports/rejections/AckRejections.h"
+#include "reports/rejections/AvailityRejections.h"
+#include "reports/rejections/CareVuRejections.h"
+#include "reports/rejections/ClaimMap.h"
 #include "reports/tracker/TrackerReaders.h"
 #include "x12/X12Normalize.h"
 
@@ -92,6 +96,23 @@ int TrackerFeeds(const std::uint8_t *data, std::size_t size)
     for (const auto kind : {tracker::AvailityReport::IBR, tracker::AvailityReport::EBR, tracker::AvailityReport::DPR})
         read([&] { tracker::ReadAvailityReport(kind, text, QStringLiteral("FUZZ")); });
     read([&] { tracker::ReadCareVuResponse(text, QStringLiteral("FUZZ.RSP")); });
+    return 0;
+}
+
+int Rejections(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray text = bytes(data, size);
+    // The input is the acknowledgment and also every claim file it names.
+    const rejections::AckRejections acknowledgment(QStringLiteral("/reports/"),
+                                                   [&](const QString &) { return std::optional<QByteArray>(text); });
+    acknowledgment.plan(text, QStringLiteral("FUZZ.997"));
+    rejections::ClaimMap::read(text).listing();
+    const reports::ReportLines report = lines(data, size);
+    rejections::availity::planIBR(report, QStringLiteral("FUZZ.IBR"));
+    rejections::availity::planEBR(report, QStringLiteral("FUZZ.EBR"));
+    rejections::availity::planDPR(report, QStringLiteral("FUZZ.DPR"));
+    const QStringList rsp = QString::fromLatin1(text).split(QLatin1Char('\n'));
+    rejections::carevu::planOf(rejections::carevu::readRows(rsp, QStringLiteral("FUZZ.RSP")), QStringLiteral("FUZZ.RSP"));
     return 0;
 }
 

@@ -15,5 +15,6 @@ int Acknowledgments(const std::uint8_t *data, std::size_t size);         // 997/
 int ClearinghouseReports(const std::uint8_t *data, std::size_t size);    // EBR, IBR, DPR, RSP converters
 int Era835Xml(const std::uint8_t *data, std::size_t size);               // 835 XML document and its text
 int TrackerFeeds(const std::uint8_t *data, std::size_t size);            // the claim tracker's readers
+int Rejections(const std::uint8_t *data, std::size_t size);              // the rejection posting's readers
 
 }  // namespace fuzz

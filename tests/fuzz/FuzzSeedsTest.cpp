@@ -79,3 +79,11 @@ TEST(FuzzSeeds, TrackerFeeds)
                                                                      QStringLiteral(".ibr"), QStringLiteral(".dpr"),
                                                                      QStringLiteral(".rsp")}));
 }
+
+TEST(FuzzSeeds, Rejections)
+{
+    runOver(fuzz::Rejections, seeds({QStringLiteral("reports")}, {QStringLiteral(".837"), QStringLiteral(".997"),
+                                                                   QStringLiteral(".ta1"), QStringLiteral(".ebr"),
+                                                                   QStringLiteral(".ibr"), QStringLiteral(".dpr"),
+                                                                   QStringLiteral(".rsp")}));
+}
