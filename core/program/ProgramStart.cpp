@@ -16,6 +16,8 @@
 #include "core/windows/TfrmOutput.h"
 #include "core/windows/TfrmProgress.h"
 #include "reports/maintenance/ReportsMaintenance.h"
+#include "reports/tracker/ClaimTracker.h"
+#include "reports/windows/TfrmPostTransmitDB.h"
 #include "core/windows/TfrmSetup.h"
 #include "core/windows/TfrmSplash.h"
 #include "core/windows/TfrmVendorCH.h"
@@ -55,11 +57,23 @@ void ProgramStart::createSendRoad()
 {
     sendRoad_ = std::make_unique<SendRoadWiring>(values_, prompter_, *frmFTPSetup, frmMain);
     frmFtp = keep(new TfrmFtp(sendRoad_->ftpServices(frmProgress), frmMain));
+    ReportsWindowServices reports(values_, prompter_, frmProgress);
+    reports.handoffs.decryptFiles = sendRoad_->decryptHandoff();
+    // The tracker records on the reports window's own connection to the reports folder.
+    reports.trackerOn = [this](platform::db::Connection &folder) {
+        return tracker::trackFileHandoff(folder, values_.ClearinghouseCode,
+                                         [this](const QString &message) { prompter_.showMessage(message); });
+    };
+    reports.clock = &clock_;
+    frmPostTransmitDB = keep(new TfrmPostTransmitDB(std::move(reports), frmMain));
     frm837Claims = keep(new Tfrm837Claims(
         Tfrm837Claims::Services{values_, prompter_, clock_, *dmQuery, *frm837, *frmFTPSetup, *frmFtp, frmOutput,
                                 frmProgress, sendRoad_->settings(), sendRoad_->dialup(), sendRoad_->encryptor(), {},
                                 [this](const VerificationReportSetup &setup) { showVerificationReport(setup); },
-                                {}, sendRoad_->eraExportSetter(), {}},
+                                [this](const QString &folder, const QString &eraExport) {
+                                    frmPostTransmitDB->ViewReports(folder, eraExport);
+                                },
+                                sendRoad_->eraExportSetter(), {}},
         frmMain));
 }
 

@@ -25,6 +25,7 @@ class TfrmSetup;
 class TfrmVerificationRpt;
 class TfrmFtp;
 class Tfrm837Claims;
+class TfrmPostTransmitDB;
 class SendRoadWiring;
 
 namespace platform {
@@ -63,6 +64,7 @@ public:
     TfrmHTTP *frmHTTP = nullptr;
     TfrmFtp *frmFtp = nullptr;
     Tfrm837Claims *frm837Claims = nullptr;
+    TfrmPostTransmitDB *frmPostTransmitDB = nullptr;
 
 private:
     template <typename T>

@@ -26,8 +26,7 @@ SendRoadWiring::SendRoadWiring(const RunValues &run, platform::Prompter &prompte
     // The tracker records what it follows on the index's own connection, before the index moves the file.
     handoffs.trackFile = tracker::trackFileHandoff(reports_, run.ClearinghouseCode,
                                                    [&prompter](const QString &message) { prompter.showMessage(message); });
-    handoffs.decryptFiles = reportfiling::decryptHandoff(downloads_, run.workingFolder,
-                                                         [this] { return frmFTPSetup_.edtP->text(); });
+    handoffs.decryptFiles = decryptHandoff();
     try {
         reports_.openFolder(run.reportsFolder);
         index_ = std::make_unique<ReportsIndex>(reports_, run.reportsFolder, run.ClearinghouseCode, std::move(handoffs));
@@ -39,6 +38,11 @@ SendRoadWiring::SendRoadWiring(const RunValues &run, platform::Prompter &prompte
 }
 
 SendRoadWiring::~SendRoadWiring() = default;
+
+std::function<bool(QStringList &files, QString *error)> SendRoadWiring::decryptHandoff()
+{
+    return reportfiling::decryptHandoff(downloads_, run_.workingFolder, [this] { return frmFTPSetup_.edtP->text(); });
+}
 
 TfrmFtp::Services SendRoadWiring::ftpServices(TfrmProgress *frmProgress)
 {

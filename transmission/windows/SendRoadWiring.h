@@ -30,6 +30,8 @@ public:
     ClaimEncryptor &encryptor() { return encryptor_; }
     TfrmFtp::Services ftpServices(TfrmProgress *frmProgress);
     std::function<void(const QString &)> eraExportSetter();
+    // The decryption of downloaded files with Connection Setup's pass phrase, as the index uses it.
+    std::function<bool(QStringList &files, QString *error)> decryptHandoff();
 
 private:
     const RunValues &run_;

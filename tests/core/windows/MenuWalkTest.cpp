@@ -144,6 +144,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
         {"Support1", {"Progam Setup"}},
         {"SendClaims1", {"Electronic Claims"}},
         {"ClaimTracking1", {"Claims Tracker"}},
+        {"ViewClaimResponses1", {"Post Transmit"}},
         {"OpenSavedReport1", {}},   // its notice comes through the prompter, then the report's preview
         {"ProgramSetup", {"Progam Setup"}},
         {"ClaimsSetup", {"Claim Options"}},
