@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/Values.h"
+#include "platform/db/WriteHook.h"
 
 #include <QSqlError>
 
@@ -92,7 +93,7 @@ struct Query::Lease {
 };
 
 Query::Query(Connection &connection, const QString &sql)
-    : sql_(sql)
+    : sql_(sql), connection_(&connection)
 {
     if (!connection.isOpen())
         throw Error(QStringLiteral("The database is not open."));
@@ -147,6 +148,7 @@ Query &Query::exec()
     // fail as it does on a freshly prepared statement, never run with an old value.
     if (statement.parameterCount >= 0 && boundNames_.size() < statement.parameterCount)
         throw Error(QStringLiteral("Parameter count mismatch"));
+    writehook::before(connection_->path(), sql_);
     bool ok = statement.direct ? statement.query.exec(sql_) : statement.query.exec();
     if (!ok && statement.server && !statement.direct
         && statement.query.lastError().nativeErrorCode() == QLatin1String("0A000")) {

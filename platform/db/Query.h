@@ -94,6 +94,7 @@ private:
     int indexOf(const QString &column) const;
 
     QString sql_;
+    Connection *connection_;
     std::shared_ptr<Lease> lease_;
     QVarLengthArray<QString, 8> boundNames_;
 };
