@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// What the posting of one reviewed remittance works from and what it decides, as plain data. The
+// posting reads the remittance's working tables and the practice's facts into these, plans each line
+// (PostingPlanner, no database), then applies the plan of each line in one practice transaction.
+namespace posting {
+
+using platform::Money;
+
+// The payment header of the remittance (ERA1000).
+struct EobHeader {
+    QDate paymentDate;
+    QString payerName;
+    Money paymentAmount;
+    QString insuranceCode;
+    QString paymentMethod;
+    QString checkNumber;
+    int depositId = 0;
+};
+
+// The remittance's insurance carrier in the practice (MWINS): its name and default codes.
+struct Carrier {
+    bool found = false;
+    QString name, paymentCode, writeOffCode, withholdCode, deductibleCode, takeBackCode;
+};
+
+// The carrier's posting options (InsuranceCodes).
+struct CarrierOptions {
+    QString paymentTakebackCode;
+    bool apply1CentCharges = false;
+    bool applyReversals = false;
+    QString whenAdjustmentCausesCredit = QStringLiteral("Do Not Apply");
+};
+
+// A service-line adjustment (CAS2110) with the adjustment code of its rule (ADJCODES).
+struct AdjustmentRow {
+    qint64 rowId = 0;   // the row of CAS2110
+    QString groupCode, reasonCode;
+    Money adjustmentAmount, amountToApply;
+    bool apply = false;
+    QString status, postingReason;
+    int entryNumber = 0;
+    QString ruleCode;
+};
+
+// A service line (ERA2110) with its adjustments.
+struct LineRow {
+    int id2100 = 0, id2110 = 0;
+    QString status, postingReason;
+    bool apply = false;
+    Money paymentAmount, amountToApply;
+    std::optional<Money> allowedAmount;   // only when the remittance carried one
+    int chargeEntry = 0, paymentEntry = 0;
+    std::vector<AdjustmentRow> adjustments;
+};
+
+// A remitted claim (ERA2100) with the review's verdict and its lines.
+struct ClaimRow {
+    int id2100 = 0;
+    QString patientControl, status, claimStatus;
+    int clmSeq = 0;
+    int claimNumber = 0;
+    QString chart;
+    std::vector<LineRow> lines;
+
+    bool reversal() const { return claimStatus.trimmed() == QLatin1String("22"); }
+};
+
+// A procedure code of the practice (MWPRO).
+struct Code {
+    QString type, description;
+};
+using Codes = QHash<QString, Code>;   // by "Code 1"; a code not in it does not exist
+
+// The practice's charge that a line names (MWTRN), and what is already applied to it.
+struct Charge {
+    bool exists = false;
+    int entry = 0;
+    QString chart;
+    int caseNumber = 0, claimNumber = 0;
+    QString documentNumber, attendingProvider, facility;
+    Money amount;
+    Money appliedNotDeductible;   // the applications to it whose transaction is not a deductible
+};
+
+// Transaction kinds a line or adjustment becomes.
+enum class Kind { Payment, Deductible, Adjustment, TakebackPayment, TakebackAdjustment };
+
+// One new transaction (MWTRN) with its application to the charge (MWPAX) and what it changes.
+struct Transaction {
+    Kind kind = Kind::Payment;
+    int adjustmentIndex = -1;   // the line's payment when -1, else the adjustment row it posts
+    QString code, type, procedureDescription, description;
+    int payer = 0;              // payer sequence 1, 2 or 3
+    Money amount;               // of the transaction (payments negative)
+    Money unapplied;            // its "Unapplied Amount"
+    Money applied;              // the application's "Payment Amount"; `amount` goes to the patient's balance
+    bool lastPayment = false;   // the patient's last payment becomes `amount` on the posting date
+    Money depositUnapplied;     // added to the deposit's unapplied amount
+    Money insurancePaid;        // added to the charge's "Insurance N Amount Paid"
+    std::optional<bool> paidFlag;   // the charge's "Insurance N Paid" becomes this
+    Money chargeAdjustment;     // added to the charge's "Adjustment Amount"
+    QString claimStatusWhenDone;    // set on the claim's payer status when no charge of that payer stays unpaid
+};
+
+// A change the credit rule makes to an adjustment row's verdict.
+struct Verdict {
+    int adjustmentIndex = 0;
+    bool apply = false;
+    QString status, postingReason;
+    Money amountToApply;
+};
+
+// Everything the posting of one line writes, in order.
+struct LinePlan {
+    std::vector<Transaction> transactions;
+    std::optional<Money> allowedAmount;   // written into the charge's "Allowed Amount"
+    std::vector<Verdict> verdicts;
+    QStringList failures;                 // why a part of the line cannot be posted
+    bool missingPaymentCode = false;      // a payment was due but the carrier has no default payment code
+
+    bool writesPractice() const { return !transactions.empty() || allowedAmount.has_value(); }
+};
+
+// The note of a denied claim, and where it goes.
+struct DeniedNote {
+    QString note;
+    bool setClaim = false;               // the claim's comment does not carry the check number yet
+    QString comment;                     // the claim's new comment
+    std::vector<std::pair<int, QString>> documentation;   // transaction entry and its new documentation
+};
+
+// What the posting needs besides the rows.
+struct Context {
+    EobHeader header;
+    Carrier carrier;
+    CarrierOptions options;
+    Codes codes;
+    QDate postingDate;
+    bool updateClaimStatusDenied = false;
+};
+
+}  // namespace posting

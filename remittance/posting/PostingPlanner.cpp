@@ -1,0 +1,209 @@
+#include "remittance/posting/PostingPlanner.h"
+
+#include "remittance/posting/PostingTexts.h"
+
+namespace posting {
+
+namespace {
+
+bool oneOf(const QString &type, const char *letters)
+{
+    return type.size() == 1 && QByteArray(letters).contains(type.at(0).toLatin1());
+}
+
+}  // namespace
+
+bool PostingPlanner::postsClaim(const ClaimRow &claim)
+{
+    return claim.status == QLatin1String(texts::CanBePosted);
+}
+
+bool PostingPlanner::postsLine(const LineRow &line)
+{
+    return line.status == QLatin1String(texts::CanBePosted) || line.postingReason == QLatin1String(texts::SimilarPayment);
+}
+
+QString PostingPlanner::hashTwoDecimals(Money amount)
+{
+    QString text = amount.format(2);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
+}
+
+QString PostingPlanner::depositDescription(const EobHeader &header)
+{
+    return QStringLiteral("ERA AutoApply ") + header.paymentDate.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+std::optional<Transaction> PostingPlanner::transaction(const ClaimRow &claim, const LineRow &line, const Charge &charge,
+                                                       const Posting &p, QStringList &failures) const
+{
+    const auto code = context_.codes.constFind(p.code);
+    if (p.code.isEmpty() || code == context_.codes.cend()) {
+        failures << (p.code.isEmpty() ? QStringLiteral("no procedure code to post with")
+                                      : QStringLiteral("code %1 is not a procedure code").arg(p.code));
+        return std::nullopt;
+    }
+    if (claim.clmSeq < 1 || claim.clmSeq > 3) {
+        failures << QStringLiteral("no payer sequence");
+        return std::nullopt;
+    }
+    if (line.chargeEntry <= 0 || !charge.exists || charge.entry != line.chargeEntry) {
+        failures << QStringLiteral("charge %1 not found").arg(line.chargeEntry);
+        return std::nullopt;
+    }
+
+    Transaction t;
+    t.kind = p.kind;
+    t.code = p.code;
+    t.type = code->type;
+    t.procedureDescription = code->description;
+    t.description = p.description;
+    t.payer = claim.clmSeq;
+    const bool takeback = p.kind == Kind::TakebackPayment || p.kind == Kind::TakebackAdjustment;
+    if (!takeback) {
+        const bool noAmount = p.flag;
+        t.amount = noAmount ? Money() : -p.amount;
+        t.unapplied = noAmount ? Money() : -p.amount + p.amountToApply;
+        t.applied = -p.amountToApply;
+        t.lastPayment = t.type == QLatin1String("I");
+        if (oneOf(t.type, "IP")) {
+            if (!noAmount) {
+                t.insurancePaid = -p.amountToApply;
+                t.paidFlag = true;
+            }
+            t.claimStatusWhenDone = QStringLiteral("6");
+        } else if (oneOf(t.type, "STU") && !noAmount) {
+            t.chargeAdjustment = -p.amountToApply;
+        }
+    } else {
+        const bool deductible = t.type == QLatin1String("P");
+        t.amount = deductible ? Money() : -p.amount;
+        t.unapplied = deductible ? Money() : -p.amount + p.amountToApply;
+        t.applied = -p.amount;
+        if (t.type == QLatin1String("V")) {
+            if (p.flag) {
+                t.paidFlag = false;
+                t.claimStatusWhenDone = QStringLiteral("2");
+            }
+            t.chargeAdjustment = -p.amountToApply;
+        }
+    }
+    t.depositUnapplied = p.updateDeposit ? t.amount : Money();
+    return t;
+}
+
+LinePlan PostingPlanner::planLine(const ClaimRow &claim, const LineRow &line, const Charge &charge) const
+{
+    LinePlan plan;
+    const Carrier &carrier = context_.carrier;
+    const CarrierOptions &options = context_.options;
+    Money applied = charge.appliedNotDeductible;
+    auto counts = [](const Transaction &t) { return t.type != QLatin1String("P"); };
+
+    const bool similar = line.postingReason == QLatin1String(texts::SimilarPayment);
+    if (!similar && line.paymentEntry < 1 && line.apply) {
+        if (carrier.paymentCode.isEmpty()) {
+            plan.missingPaymentCode = true;
+            plan.failures << QStringLiteral("the insurance has no Default Payment Code");
+        } else {
+            const Posting payment = claim.reversal()
+                ? Posting{Kind::TakebackPayment, options.paymentTakebackCode, line.paymentAmount, line.amountToApply,
+                          true, true, QStringLiteral("Insurance Takeback Payment")}
+                : Posting{Kind::Payment, carrier.paymentCode, line.paymentAmount, line.amountToApply, true, false,
+                          QStringLiteral("Insurance Payment")};
+            if (auto t = transaction(claim, line, charge, payment, plan.failures)) {
+                if (counts(*t))
+                    applied += t->applied;
+                plan.transactions.push_back(*t);
+                plan.allowedAmount = line.allowedAmount;
+            }
+        }
+    }
+
+    for (int i = 0; i < int(line.adjustments.size()); ++i) {
+        const AdjustmentRow &row = line.adjustments[std::size_t(i)];
+        if (row.entryNumber >= 1)
+            continue;
+        const Money cent = Money::fromCents(1);
+        const bool oneCent = options.apply1CentCharges && charge.amount == cent && row.adjustmentAmount == cent
+            && !carrier.writeOffCode.isEmpty();
+        const bool ruled = row.apply && !row.ruleCode.isEmpty();
+        if (!ruled && !oneCent)
+            continue;
+
+        // A credit: the adjustment would take the charge below zero. A negative adjustment never does.
+        const Money balance = charge.amount + applied;
+        const bool credit = row.adjustmentAmount > Money() && balance - row.adjustmentAmount < Money();
+        const QString &when = options.whenAdjustmentCausesCredit;
+        if (credit && when == QLatin1String(texts::DoNotApply)) {
+            plan.verdicts.push_back({i, false, QString::fromLatin1(texts::CanNotBePosted),
+                                     QString::fromLatin1(texts::CausesCredit), row.amountToApply});
+            continue;
+        }
+        Money amountToApply = row.amountToApply;
+        if (ruled) {
+            // Partially applied, the adjustment closes the charge's open balance and no more.
+            const bool partial = credit && when == QLatin1String(texts::PartiallyApply);
+            amountToApply = partial ? std::max(balance, Money()) : row.adjustmentAmount;
+            const QString reason = partial ? QString::fromLatin1(texts::CreditCreated) : QString();
+            if (amountToApply != row.amountToApply || row.status != QLatin1String(texts::CanBePosted)
+                || row.postingReason != reason)
+                plan.verdicts.push_back({i, true, QString::fromLatin1(texts::CanBePosted), reason, amountToApply});
+        }
+        if (!row.apply)
+            continue;
+
+        const QString code = oneCent && row.ruleCode.isEmpty() ? carrier.writeOffCode : row.ruleCode;
+        Posting adjustment{Kind::Adjustment, code, row.adjustmentAmount, amountToApply, false, false,
+                           QStringLiteral("Insurance Adjustment %1-%2").arg(row.groupCode, row.reasonCode)};
+        if (claim.reversal()) {
+            adjustment.kind = Kind::TakebackAdjustment;
+            adjustment.description = QStringLiteral("Insurance Takeback Adjustment");
+        } else if (context_.codes.value(code).type == QLatin1String("P")) {
+            adjustment.kind = Kind::Deductible;
+            adjustment.flag = true;
+            adjustment.description = QStringLiteral("Insurance Deductible ") + hashTwoDecimals(row.adjustmentAmount);
+        }
+        if (auto t = transaction(claim, line, charge, adjustment, plan.failures)) {
+            t->adjustmentIndex = i;
+            if (counts(*t))
+                applied += t->applied;
+            plan.transactions.push_back(*t);
+        }
+    }
+    return plan;
+}
+
+bool PostingPlanner::wantsDeniedNote(const ClaimRow &claim) const
+{
+    return context_.updateClaimStatusDenied && claim.claimStatus.trimmed() == QLatin1String("4");
+}
+
+DeniedNote PostingPlanner::planDeniedNote(const ClaimRow &claim, const QString &comment,
+                                          const std::vector<std::pair<int, QString>> &documentation) const
+{
+    const EobHeader &h = context_.header;
+    const QString amount = h.paymentAmount.isNegative() ? QStringLiteral("-$") + (-h.paymentAmount).format(2)
+                                                        : QStringLiteral("$") + h.paymentAmount.format(2);
+    DeniedNote out;
+    out.note = h.payerName + QStringLiteral(" Denied this claim on ") + h.paymentDate.toString(QStringLiteral("MM-dd-yyyy"))
+        + QLatin1Char('\r') + QStringLiteral(" Check number ") + h.checkNumber + QLatin1Char('\r')
+        + QStringLiteral(" Check Amount ") + amount + QLatin1Char('\r');
+    // An empty check number is never found, so every posting adds the note again.
+    auto carries = [&](const QString &text) { return !h.checkNumber.isEmpty() && text.contains(h.checkNumber); };
+    if (!carries(comment) && claim.clmSeq >= 1 && claim.clmSeq <= 3) {
+        out.setClaim = true;
+        out.comment = out.note + comment;
+    }
+    for (const auto &[entry, text] : documentation) {
+        if (!carries(text))
+            out.documentation.emplace_back(entry, out.note + text);
+    }
+    return out;
+}
+
+}  // namespace posting

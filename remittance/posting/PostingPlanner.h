@@ -1,0 +1,53 @@
+#pragma once
+
+#include "remittance/posting/PostingPlan.h"
+
+#include <utility>
+#include <vector>
+
+namespace posting {
+
+// Decides, without a database, what the posting of a reviewed remittance writes: for each line the
+// review marked postable, its payment (or takeback) and its adjustments, deductibles and takeback
+// adjustments as new transactions with their applications and the amounts they change; the credit
+// rule's verdicts; and the note of a denied claim. The posting reads the facts (the charge, what is
+// already applied to it, the codes) just before it applies a line, so each plan sees what the lines
+// before it wrote.
+class PostingPlanner {
+public:
+    explicit PostingPlanner(const Context &context) : context_(context) {}
+
+    // The posting takes up a claim the review marked "Can be posted", and of its lines those marked
+    // "Can be posted" or "Similar payment exists" (whose adjustments may still post).
+    static bool postsClaim(const ClaimRow &claim);
+    static bool postsLine(const LineRow &line);
+
+    LinePlan planLine(const ClaimRow &claim, const LineRow &line, const Charge &charge) const;
+
+    // A denied claim (status 4) gets the denial note when the setup asks for it.
+    bool wantsDeniedNote(const ClaimRow &claim) const;
+    // The note, given the claim's comment and its transactions' documentation (entry, text).
+    DeniedNote planDeniedNote(const ClaimRow &claim, const QString &comment,
+                              const std::vector<std::pair<int, QString>> &documentation) const;
+
+    // "ERA AutoApply " and the payment date: the description of the remittance's deposit.
+    static QString depositDescription(const EobHeader &header);
+    // "#.00": two decimals, no leading zero below one ("0.50" is ".50").
+    static QString hashTwoDecimals(Money amount);
+
+private:
+    struct Posting {
+        Kind kind;
+        QString code;
+        Money amount, amountToApply;
+        bool updateDeposit = false;
+        bool flag = false;   // NoAmount for payments and adjustments, ClearPaid for takebacks
+        QString description;
+    };
+    std::optional<Transaction> transaction(const ClaimRow &claim, const LineRow &line, const Charge &charge,
+                                           const Posting &posting, QStringList &failures) const;
+
+    const Context &context_;
+};
+
+}  // namespace posting

@@ -1,0 +1,17 @@
+#pragma once
+
+// The verdict and option texts the posting reads and writes in the working and option tables.
+namespace posting::texts {
+
+inline constexpr const char *CanBePosted = "Can be posted";
+inline constexpr const char *CanNotBePosted = "Can not be posted";
+inline constexpr const char *SimilarPayment = "Similar payment exists";
+inline constexpr const char *CausesCredit = "Adjustment causes credit";
+inline constexpr const char *CreditCreated = "Credit balance created";
+inline constexpr const char *PostingFailed = "Posting failed: ";
+
+inline constexpr const char *DoNotApply = "Do Not Apply";
+inline constexpr const char *PartiallyApply = "Partially Apply";
+inline constexpr const char *OverApply = "Over Apply";
+
+}  // namespace posting::texts

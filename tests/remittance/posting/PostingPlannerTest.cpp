@@ -1,0 +1,296 @@
+#include "remittance/posting/PostingPlanner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace posting;
+using platform::Money;
+
+namespace {
+
+Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+
+const char *kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Payment: return "payment";
+    case Kind::Deductible: return "deductible";
+    case Kind::Adjustment: return "adjustment";
+    case Kind::TakebackPayment: return "takeback payment";
+    case Kind::TakebackAdjustment: return "takeback adjustment";
+    }
+    return "";
+}
+
+// One line per transaction and verdict, every amount the plan decides.
+QString describe(const LinePlan &plan)
+{
+    QStringList out;
+    for (const Transaction &t : plan.transactions) {
+        out << QStringLiteral("%1 %2(%3) \"%4\" payer %5 amount %6 unapplied %7 applied %8 deposit %9 paid %10%11 adj %12%13%14")
+                   .arg(QString::fromLatin1(kindName(t.kind)), t.code, t.type, t.description)
+                   .arg(t.payer)
+                   .arg(t.amount.format(), t.unapplied.format(), t.applied.format(), t.depositUnapplied.format(),
+                        t.insurancePaid.format(),
+                        t.paidFlag ? (*t.paidFlag ? QStringLiteral(" set") : QStringLiteral(" cleared")) : QString(),
+                        t.chargeAdjustment.format(),
+                        t.claimStatusWhenDone.isEmpty() ? QString() : QStringLiteral(" done ") + t.claimStatusWhenDone,
+                        t.lastPayment ? QStringLiteral(" last payment") : QString());
+    }
+    for (const Verdict &v : plan.verdicts)
+        out << QStringLiteral("row %1: %2 \"%3\" \"%4\" %5").arg(v.adjustmentIndex).arg(v.apply ? "apply" : "no")
+                   .arg(v.status, v.postingReason, v.amountToApply.format());
+    if (plan.allowedAmount)
+        out << QStringLiteral("allowed ") + plan.allowedAmount->format();
+    for (const QString &f : plan.failures)
+        out << QStringLiteral("failed: ") + f;
+    return out.join(QLatin1Char('\n'));
+}
+
+AdjustmentRow adjustment(const char *group, const char *reason, const char *amount, const char *rule, bool apply = true)
+{
+    AdjustmentRow a;
+    a.groupCode = QString::fromLatin1(group);
+    a.reasonCode = QString::fromLatin1(reason);
+    a.adjustmentAmount = a.amountToApply = m(amount);
+    a.ruleCode = QString::fromLatin1(rule);
+    a.apply = apply;
+    a.status = QStringLiteral("Can be posted");
+    return a;
+}
+
+struct Case {
+    const char *name;
+    std::function<void(Context &, ClaimRow &, LineRow &, Charge &)> setUp;
+    const char *expected;
+};
+
+}  // namespace
+
+// A table of remitted lines against one charge of 100.00 with nothing applied yet: each row changes what
+// it needs and gives the plan it must get.
+TEST(PostingPlanner, PlansEachKindOfLine)
+{
+    const Case cases[] = {
+        {"paid in full with a contractual write-off",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+             l.paymentAmount = l.amountToApply = m("80");
+             l.adjustments = {adjustment("CO", "45", "20", "WO")};
+         },
+         "payment INSPAY(I) \"Insurance Payment\" payer 1 amount -80.00 unapplied 0.00 applied -80.00 deposit -80.00 paid -80.00 set adj 0.00 done 6 last payment\n"
+         "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -20.00 unapplied 0.00 applied -20.00 deposit 0.00 paid 0.00 adj -20.00"},
+        {"partly paid: deductible and a coinsurance the rules do not apply",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+             l.paymentAmount = l.amountToApply = m("30");
+             l.adjustments = {adjustment("PR", "1", "50.5", "DED"), adjustment("PR", "2", "10", "", false)};
+         },
+         "payment INSPAY(I) \"Insurance Payment\" payer 1 amount -30.00 unapplied 0.00 applied -30.00 deposit -30.00 paid -30.00 set adj 0.00 done 6 last payment\n"
+         "deductible DED(P) \"Insurance Deductible 50.50\" payer 1 amount 0.00 unapplied 0.00 applied -50.50 deposit 0.00 paid 0.00 adj 0.00 done 6"},
+        {"deductible below one dollar has no leading zero",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+             l.apply = false;
+             l.adjustments = {adjustment("PR", "1", "0.5", "DED")};
+         },
+         "deductible DED(P) \"Insurance Deductible .50\" payer 1 amount 0.00 unapplied 0.00 applied -0.50 deposit 0.00 paid 0.00 adj 0.00 done 6"},
+        {"zero payment applied by a remark rule",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) { l.paymentAmount = l.amountToApply = Money(); },
+         "payment INSPAY(I) \"Insurance Payment\" payer 1 amount 0.00 unapplied 0.00 applied 0.00 deposit 0.00 paid 0.00 set adj 0.00 done 6 last payment"},
+        {"secondary payer, allowed amount carried",
+         [](Context &, ClaimRow &c, LineRow &l, Charge &) {
+             c.clmSeq = 2;
+             l.paymentAmount = l.amountToApply = m("15");
+             l.allowedAmount = m("72.25");
+         },
+         "payment INSPAY(I) \"Insurance Payment\" payer 2 amount -15.00 unapplied 0.00 applied -15.00 deposit -15.00 paid -15.00 set adj 0.00 done 6 last payment\n"
+         "allowed 72.25"},
+        {"similar payment exists: no payment, its adjustments still post",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+             l.status = QStringLiteral("Can not be posted");
+             l.postingReason = QStringLiteral("Similar payment exists");
+             l.adjustments = {adjustment("CO", "45", "20", "WO")};
+         },
+         "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -20.00 unapplied 0.00 applied -20.00 deposit 0.00 paid 0.00 adj -20.00"},
+        {"already posted rows are not posted again",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+             l.paymentEntry = 77;
+             l.adjustments = {adjustment("CO", "45", "20", "WO")};
+             l.adjustments[0].entryNumber = 78;
+         },
+         ""},
+        {"partially apply closes the open balance and no more",
+         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+             c.options.whenAdjustmentCausesCredit = QStringLiteral("Partially Apply");
+             l.apply = false;
+             ch.appliedNotDeductible = m("-75");
+             l.adjustments = {adjustment("CO", "45", "40", "WO")};
+         },
+         "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -40.00 unapplied -15.00 applied -25.00 deposit 0.00 paid 0.00 adj -25.00\n"
+         "row 0: apply \"Can be posted\" \"Credit balance created\" 25.00"},
+        {"partially apply on a charge already in credit applies nothing",
+         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+             c.options.whenAdjustmentCausesCredit = QStringLiteral("Partially Apply");
+             l.apply = false;
+             ch.appliedNotDeductible = m("-105");
+             l.adjustments = {adjustment("CO", "45", "40", "WO")};
+         },
+         "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -40.00 unapplied -40.00 applied 0.00 deposit 0.00 paid 0.00 adj 0.00\n"
+         "row 0: apply \"Can be posted\" \"Credit balance created\" 0.00"},
+        {"partially apply leaves a negative adjustment whole",
+         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+             c.options.whenAdjustmentCausesCredit = QStringLiteral("Partially Apply");
+             l.apply = false;
+             ch.appliedNotDeductible = m("-105");
+             l.adjustments = {adjustment("CO", "45", "-10", "WO")};
+         },
+         "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount 10.00 unapplied 0.00 applied 10.00 deposit 0.00 paid 0.00 adj 10.00"},
+        {"do not apply: a credit-making adjustment is refused",
+         [](Context &, ClaimRow &, LineRow &l, Charge &ch) {
+             l.apply = false;
+             ch.appliedNotDeductible = m("-75");
+             l.adjustments = {adjustment("CO", "45", "40", "WO")};
+         },
+         "row 0: no \"Can not be posted\" \"Adjustment causes credit\" 40.00"},
+        {"over apply applies the whole adjustment",
+         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+             c.options.whenAdjustmentCausesCredit = QStringLiteral("Over Apply");
+             l.apply = false;
+             ch.appliedNotDeductible = m("-75");
+             l.adjustments = {adjustment("CO", "45", "40", "WO")};
+         },
+         "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -40.00 unapplied 0.00 applied -40.00 deposit 0.00 paid 0.00 adj -40.00"},
+        {"the payment counts toward the balance its adjustments see",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+             l.paymentAmount = l.amountToApply = m("90");
+             l.adjustments = {adjustment("CO", "45", "20", "WO")};
+         },
+         "payment INSPAY(I) \"Insurance Payment\" payer 1 amount -90.00 unapplied 0.00 applied -90.00 deposit -90.00 paid -90.00 set adj 0.00 done 6 last payment\n"
+         "row 0: no \"Can not be posted\" \"Adjustment causes credit\" 20.00"},
+        {"takeback of a reversed claim with a takeback code",
+         [](Context &, ClaimRow &c, LineRow &l, Charge &) {
+             c.claimStatus = QStringLiteral("22");
+             l.paymentAmount = l.amountToApply = m("-50");
+             l.adjustments = {adjustment("CO", "45", "-20", "WO")};
+         },
+         "takeback payment TAKE(V) \"Insurance Takeback Payment\" payer 1 amount 50.00 unapplied 0.00 applied 50.00 deposit 50.00 paid 0.00 cleared adj 50.00 done 2\n"
+         "takeback adjustment WO(T) \"Insurance Takeback Adjustment\" payer 1 amount 20.00 unapplied 0.00 applied 20.00 deposit 0.00 paid 0.00 adj 0.00"},
+        {"takeback with a deductible code writes no amount",
+         [](Context &c, ClaimRow &cl, LineRow &l, Charge &) {
+             c.options.paymentTakebackCode = QStringLiteral("DED");
+             cl.claimStatus = QStringLiteral("22");
+             l.paymentAmount = l.amountToApply = m("-50");
+         },
+         "takeback payment DED(P) \"Insurance Takeback Payment\" payer 1 amount 0.00 unapplied 0.00 applied 50.00 deposit 0.00 paid 0.00 adj 0.00"},
+        {"takeback with a payment code changes no charge total",
+         [](Context &c, ClaimRow &cl, LineRow &l, Charge &) {
+             c.options.paymentTakebackCode = QStringLiteral("INSPAY");
+             cl.claimStatus = QStringLiteral("22");
+             l.paymentAmount = m("-50");
+             l.amountToApply = m("-30");
+         },
+         "takeback payment INSPAY(I) \"Insurance Takeback Payment\" payer 1 amount 50.00 unapplied 20.00 applied 50.00 deposit 50.00 paid 0.00 adj 0.00"},
+        {"one-cent charge written off with the carrier's write-off code",
+         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+             c.options.apply1CentCharges = true;
+             ch.amount = m("0.01");
+             l.apply = false;
+             l.adjustments = {adjustment("CO", "45", "0.01", "")};
+         },
+         "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -0.01 unapplied 0.00 applied -0.01 deposit 0.00 paid 0.00 adj -0.01"},
+        {"an adjustment whose rule has no code waits",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+             l.apply = false;
+             l.adjustments = {adjustment("OA", "23", "5", "")};
+         },
+         ""},
+        {"missing default payment code",
+         [](Context &c, ClaimRow &, LineRow &l, Charge &) {
+             c.carrier.paymentCode.clear();
+             l.adjustments = {adjustment("CO", "45", "20", "WO")};
+         },
+         "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -20.00 unapplied 0.00 applied -20.00 deposit 0.00 paid 0.00 adj -20.00\n"
+         "failed: the insurance has no Default Payment Code"},
+        {"a code that is no procedure code",
+         [](Context &, ClaimRow &, LineRow &l, Charge &) { l.adjustments = {adjustment("CO", "45", "20", "GONE")}; },
+         "payment INSPAY(I) \"Insurance Payment\" payer 1 amount -80.00 unapplied 0.00 applied -80.00 deposit -80.00 paid -80.00 set adj 0.00 done 6 last payment\n"
+         "failed: code GONE is not a procedure code"},
+        {"no payer sequence",
+         [](Context &, ClaimRow &c, LineRow &, Charge &) { c.clmSeq = 0; },
+         "failed: no payer sequence"},
+        {"charge not in the practice",
+         [](Context &, ClaimRow &, LineRow &, Charge &ch) { ch.exists = false; },
+         "failed: charge 501 not found"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Context context;
+        context.carrier = {true, "Acme", "INSPAY", "WO", "WH", "DED", "TB"};
+        context.options.paymentTakebackCode = QStringLiteral("TAKE");
+        context.codes = {{"INSPAY", {"I", "Insurance payment"}}, {"WO", {"T", "Write-off"}},
+                         {"DED", {"P", "Deductible"}}, {"TAKE", {"V", "Takeback"}}};
+        ClaimRow claim;
+        claim.status = QStringLiteral("Can be posted");
+        claim.claimStatus = QStringLiteral("1");
+        claim.clmSeq = 1;
+        LineRow line;
+        line.status = QStringLiteral("Can be posted");
+        line.apply = true;
+        line.paymentAmount = line.amountToApply = m("80");
+        line.chargeEntry = 501;
+        Charge charge;
+        charge.exists = true;
+        charge.entry = 501;
+        charge.amount = m("100");
+        c.setUp(context, claim, line, charge);
+        EXPECT_EQ(describe(PostingPlanner(context).planLine(claim, line, charge)).toStdString(), c.expected);
+    }
+}
+
+TEST(PostingPlanner, TakesUpPostableClaimsAndLines)
+{
+    ClaimRow claim;
+    claim.status = QStringLiteral("Can not be posted");
+    EXPECT_FALSE(PostingPlanner::postsClaim(claim));
+    claim.status = QStringLiteral("Can be posted");
+    EXPECT_TRUE(PostingPlanner::postsClaim(claim));
+    LineRow line;
+    line.status = QStringLiteral("Can not be posted");
+    line.postingReason = QStringLiteral("Date of Service mismatch");
+    EXPECT_FALSE(PostingPlanner::postsLine(line));
+    line.postingReason = QStringLiteral("Similar payment exists");
+    EXPECT_TRUE(PostingPlanner::postsLine(line));
+}
+
+// The denial note goes in front of the claim's comment once per check, and in front of each
+// transaction's documentation that does not carry the check yet.
+TEST(PostingPlanner, DeniedClaimNote)
+{
+    Context context;
+    context.updateClaimStatusDenied = true;
+    context.header.payerName = QStringLiteral("ACME HEALTH");
+    context.header.paymentDate = QDate(2026, 3, 4);
+    context.header.checkNumber = QStringLiteral("CHK991");
+    context.header.paymentAmount = m("1234.5");
+    PostingPlanner planner(context);
+    ClaimRow claim;
+    claim.claimStatus = QStringLiteral("4");
+    claim.clmSeq = 2;
+    EXPECT_TRUE(planner.wantsDeniedNote(claim));
+
+    const QString note = QStringLiteral("ACME HEALTH Denied this claim on 03-04-2026\r Check number CHK991\r Check Amount $1234.50\r");
+    DeniedNote fresh = planner.planDeniedNote(claim, QStringLiteral("old"), {{7, QStringLiteral("doc")}, {8, QStringLiteral("x CHK991")}});
+    EXPECT_EQ(fresh.note, note);
+    EXPECT_TRUE(fresh.setClaim);
+    EXPECT_EQ(fresh.comment, note + QStringLiteral("old"));
+    ASSERT_EQ(fresh.documentation.size(), 1u);
+    EXPECT_EQ(fresh.documentation[0].first, 7);
+
+    EXPECT_FALSE(planner.planDeniedNote(claim, QStringLiteral("... CHK991 ..."), {}).setClaim);
+    claim.clmSeq = 0;
+    EXPECT_FALSE(planner.planDeniedNote(claim, QString(), {}).setClaim);
+    context.header.checkNumber.clear();
+    claim.clmSeq = 1;
+    EXPECT_TRUE(PostingPlanner(context).planDeniedNote(claim, QStringLiteral("x"), {}).setClaim);
+    context.updateClaimStatusDenied = false;
+    EXPECT_FALSE(PostingPlanner(context).wantsDeniedNote(claim));
+}
