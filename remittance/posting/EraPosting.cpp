@@ -1,0 +1,265 @@
+#include "remittance/posting/EraPosting.h"
+
+#include "core/data/ProgressReporter.h"
+#include "platform/db/Query.h"
+#include "remittance/posting/PostingLedger.h"
+#include "remittance/posting/PostingPlanner.h"
+#include "remittance/posting/PostingPracticeStore.h"
+#include "remittance/posting/PostingReconciliation.h"
+#include "remittance/posting/PostingTexts.h"
+#include "remittance/posting/PostingWorkStore.h"
+
+#include <QSet>
+
+#include <functional>
+
+using platform::db::Error;
+
+namespace posting {
+
+QString PostingResult::summary() const
+{
+    if (!stopMessage.isEmpty())
+        return stopMessage;
+    if (linesFailed == 0)
+        return QStringLiteral("Posted %1 line(s).").arg(linesPosted);
+    return QStringLiteral("Posted %1 line(s); %2 line(s) were not posted. The remittance is not marked applied.")
+        .arg(linesPosted)
+        .arg(linesFailed);
+}
+
+namespace {
+
+// The practice has the unit but the working tables could not record it: the next open finishes it.
+class NotRecorded : public Error {
+public:
+    explicit NotRecorded(const QString &why)
+        : Error(QStringLiteral("written, but not recorded in the remittance (%1); it is completed when the remittance "
+                               "is opened again").arg(why))
+    {
+    }
+};
+
+class UnitApplier {
+public:
+    UnitApplier(platform::db::Connection &work, platform::db::Connection &practice) : work_(work), practice_(practice) {}
+
+    // Runs `write` in one practice transaction. When it changed anything, the unit is recorded "posting
+    // in progress" before the commit and "posted" (with `more`) after it. Returns false when nothing
+    // was written. Throws Error; NotRecorded when the practice committed and the record failed.
+    bool apply(LedgerUnit unit, const std::function<void(LedgerUnit &)> &write, const std::function<void()> &more = {})
+    {
+        PostingLedger ledger(work_);
+        {
+            platform::db::Transaction t(practice_);
+            write(unit);
+            if (unit.changes.empty())
+                return false;
+            unit.unitId = ledger.begin(unit);
+            try {
+                t.commit();
+            } catch (const Error &) {
+                forget(ledger, unit.unitId);
+                throw;
+            }
+        }
+        try {
+            recordPosted(work_, unit, more);
+        } catch (const Error &e) {
+            throw NotRecorded(e.message());
+        }
+        return true;
+    }
+
+private:
+    void forget(PostingLedger &ledger, int unitId)
+    {
+        try {
+            platform::db::Transaction t(work_);
+            ledger.remove(unitId);
+            t.commit();
+        } catch (const Error &) {
+            // Left "posting in progress": the next open finds nothing in the practice and forgets it.
+        }
+    }
+
+    platform::db::Connection &work_;
+    platform::db::Connection &practice_;
+};
+
+QString identityOf(const EobHeader &h, const LineRow &line, const ClaimRow &claim, const LinePlan &plan)
+{
+    QStringList amounts;
+    for (const Transaction &t : plan.transactions)
+        amounts << t.amount.format(2);
+    return QStringLiteral("deposit %1, charge %2, amounts %3, payer %4")
+        .arg(h.depositId)
+        .arg(line.chargeEntry)
+        .arg(amounts.join(QLatin1Char('/')))
+        .arg(claim.clmSeq);
+}
+
+}  // namespace
+
+PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter *progress)
+{
+    PostingResult result;
+    PostingLedger(work_).createMissing();
+    result.messages << reconcilePosting(work_, practice_);
+
+    PostingWorkStore work(work_);
+    PostingPracticeStore practice(practice_, clock_, settings.dataVersion);
+    Context context;
+    context.header = work.header();
+    context.options = settings.options;
+    context.postingDate = settings.postingDate;
+    context.updateClaimStatusDenied = settings.updateClaimStatusDenied;
+    if (context.header.insuranceCode.isEmpty()) {
+        result.stopMessage = QStringLiteral("Unable to post EOB, Insurance Company Unknown");
+        return result;
+    }
+    context.carrier = practice.carrier(context.header.insuranceCode);
+    context.codes = practice.codes();
+    if (!context.carrier.found) {
+        result.stopMessage = QStringLiteral("Could not find specified insurance code. ") + context.header.insuranceCode;
+        return result;
+    }
+
+    UnitApplier applier(work_, practice_);
+    auto finish = [&] {
+        LedgerUnit unit;
+        unit.kind = LedgerUnit::Kind::Finish;
+        unit.identity = QStringLiteral("deposit remainders");
+        try {
+            applier.apply(unit, [&](LedgerUnit &u) { practice.clearDepositRemainders(u.changes); });
+        } catch (const Error &e) {
+            result.messages << QStringLiteral("Deposit remainders were not cleared: ") + e.message();
+        }
+    };
+
+    if (context.header.depositId == 0) {
+        LedgerUnit unit;
+        unit.kind = LedgerUnit::Kind::Deposit;
+        try {
+            applier.apply(unit, [&](LedgerUnit &u) {
+                u.depositEntry = practice.insertDeposit(context.header, context.carrier, context.postingDate, u.changes);
+                u.identity = QStringLiteral("deposit %1, check %2, amount %3")
+                                 .arg(u.depositEntry).arg(context.header.checkNumber, context.header.paymentAmount.format(2));
+                context.header.depositId = u.depositEntry;
+            });
+        } catch (const Error &e) {
+            result.messages << e.message();
+            context.header.depositId = 0;
+        }
+    }
+    if (context.header.depositId == 0 || !practice.depositExists(context.header.depositId)) {
+        result.stopMessage = QStringLiteral("EOB was not posted. Unable to find Deposit.");
+        finish();
+        return result;
+    }
+
+    const PostingPlanner planner(context);
+    const std::vector<ClaimRow> claims = work.claims();
+    // Lines whose earlier posting could not be settled are left alone until someone looks at them.
+    QSet<QPair<int, int>> unsettled;
+    for (const LedgerUnit &u : PostingLedger(work_).units(LedgerUnit::InProgress))
+        unsettled.insert({u.id2100, u.id2110});
+    if (progress)
+        progress->beginJob(int(claims.size()));
+    bool toldMissingCode = false;
+    for (const ClaimRow &claim : claims) {
+        if (progress)
+            progress->nextItem(QStringLiteral("Posting 835 Content."));
+        if (planner.wantsDeniedNote(claim) && claim.claimNumber > 0) {
+            LedgerUnit unit;
+            unit.kind = LedgerUnit::Kind::Note;
+            unit.id2100 = claim.id2100;
+            unit.identity = QStringLiteral("claim %1, chart %2, check %3").arg(claim.claimNumber).arg(claim.chart, context.header.checkNumber);
+            try {
+                applier.apply(unit, [&](LedgerUnit &u) {
+                    const DeniedNote note = planner.planDeniedNote(claim, practice.claimComment(claim.claimNumber, claim.chart),
+                                                                   practice.claimDocumentation(claim.claimNumber, claim.chart));
+                    practice.writeDeniedNote(claim, note, u.changes);
+                });
+            } catch (const Error &e) {
+                result.messages << QStringLiteral("The denial note of %1 was not written: %2").arg(claim.patientControl, e.message());
+            }
+        }
+        if (!PostingPlanner::postsClaim(claim))
+            continue;
+        for (const LineRow &line : claim.lines) {
+            if (!PostingPlanner::postsLine(line))
+                continue;
+            QString failure;
+            if (unsettled.contains({line.id2100, line.id2110}))
+                failure = QStringLiteral("an earlier posting of this line is unfinished");
+            else try {
+                LinePlan plan;
+                LedgerUnit unit;
+                unit.kind = LedgerUnit::Kind::Line;
+                unit.id2100 = line.id2100;
+                unit.id2110 = line.id2110;
+                // Verdicts and the line's reason go with the entry numbers, in one work transaction.
+                auto marks = [&] {
+                    for (const Verdict &v : plan.verdicts)
+                        work.setVerdict(line.adjustments[std::size_t(v.adjustmentIndex)], v);
+                    if (line.postingReason.startsWith(QLatin1String(texts::PostingFailed)))
+                        work.setLineReason(line.id2100, line.id2110, QString());
+                };
+                const bool wrote = applier.apply(unit, [&](LedgerUnit &u) {
+                    const Charge charge = practice.charge(line.chargeEntry);
+                    plan = planner.planLine(claim, line, charge);
+                    if (!plan.failures.isEmpty())
+                        return;   // all or nothing: a line with a part that cannot post writes nothing
+                    u.identity = identityOf(context.header, line, claim, plan);
+                    for (const Transaction &t : plan.transactions) {
+                        const int entry = practice.post(t, charge, context.header, context.postingDate, u.changes);
+                        if (t.adjustmentIndex < 0)
+                            u.paymentEntry = entry;
+                        else
+                            u.adjustmentEntries.emplace_back(line.adjustments[std::size_t(t.adjustmentIndex)].rowId, entry);
+                    }
+                    if (plan.allowedAmount)
+                        practice.setAllowedAmount(charge, *plan.allowedAmount, u.changes);
+                }, marks);
+                if (plan.missingPaymentCode && !toldMissingCode) {
+                    toldMissingCode = true;
+                    result.messages << QStringLiteral("The insurance %1 has no Default Payment Code, so its payments cannot be "
+                                                      "posted. Choose one in the ERA Autopost Adjustment List and post again.")
+                                           .arg(context.header.insuranceCode);
+                }
+                if (!plan.failures.isEmpty()) {
+                    failure = plan.failures.join(QStringLiteral("; "));
+                } else if (!wrote) {
+                    platform::db::Transaction t(work_);
+                    marks();
+                    t.commit();
+                }
+            } catch (const Error &e) {
+                failure = e.message();
+            } catch (const platform::MoneyOverflow &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            if (failure.isEmpty()) {
+                ++result.linesPosted;
+                continue;
+            }
+            ++result.linesFailed;
+            result.messages << QStringLiteral("%1 line %2: Posting failed: %3").arg(claim.patientControl).arg(line.id2110).arg(failure);
+            // A line whose payment was found posted keeps that reason: it is what lets its adjustments post later.
+            if (line.postingReason == QLatin1String(texts::SimilarPayment))
+                continue;
+            try {
+                work.setLineReason(line.id2100, line.id2110, QString::fromLatin1(texts::PostingFailed) + failure);
+            } catch (const Error &) {
+                // The summary still names the line.
+            }
+        }
+    }
+    finish();
+    if (progress)
+        progress->endJob();
+    return result;
+}
+
+}  // namespace posting

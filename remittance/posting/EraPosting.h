@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "remittance/posting/PostingPlan.h"
+
+#include <QStringList>
+
+class ProgressReporter;
+
+namespace posting {
+
+// What a posting did.
+struct PostingResult {
+    // Set when the posting stopped before any line: the message says why.
+    QString stopMessage;
+    int linesPosted = 0;
+    int linesFailed = 0;
+    // The reasons lines were not posted and what the user should fix, one line each.
+    QStringList messages;
+
+    // The remittance counts as applied only when every line it took up was posted.
+    bool applied() const { return stopMessage.isEmpty() && linesFailed == 0; }
+    QString summary() const;
+};
+
+// What the posting is told besides the working tables.
+struct PostingSettings {
+    QDate postingDate;
+    bool updateClaimStatusDenied = false;   // "Change Claim Status for Denied Claims (Set it to Alert Status)"
+    int dataVersion = 0;                    // the practice database's data version
+    CarrierOptions options;                 // of the remittance's carrier
+};
+
+// Posts one reviewed remittance into the practice database: its deposit, then per claim the denial
+// note and each line the review marked postable, then the deposit remainders. Each line is planned
+// (PostingPlanner) against the practice as it stands and applied in one practice transaction, which
+// completes or leaves nothing; a line that fails is marked "Posting failed: <reason>" and the posting
+// goes on. Before a practice transaction commits, the line is recorded "posting in progress" with its
+// changes in the remittance's posting record (PostingLedger); the entry numbers are stored after the
+// commit; a posting left half-recorded by a crash is finished first (reconcilePosting). Nothing that
+// carries an entry number is posted again.
+class EraPosting {
+public:
+    EraPosting(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock)
+        : work_(work), practice_(practice), clock_(clock)
+    {
+    }
+
+    PostingResult post(const PostingSettings &settings, ProgressReporter *progress = nullptr);
+
+private:
+    platform::db::Connection &work_;
+    platform::db::Connection &practice_;
+    const platform::Clock &clock_;
+};
+
+}  // namespace posting

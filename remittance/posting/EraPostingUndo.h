@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QStringList>
+
+class ProgressReporter;
+
+namespace posting {
+
+struct UndoResult {
+    int unitsUndone = 0;
+    int unitsKept = 0;
+    QStringList messages;   // what was kept, and why
+};
+
+// Takes a posted remittance back out of the practice database: each unit of its posting record, the
+// last first, in one practice transaction: the rows it inserted are deleted, the amounts it added are
+// subtracted and the values it set are put back where they still hold what the posting set. Nothing is
+// decided again from the remittance. A unit whose rows were changed in the practice since (another
+// amount, removed, or in use by other entries) is kept, posted, and named in the messages. Before the
+// practice transaction commits, the unit is recorded "undo in progress", so a crash is finished by the
+// next open (reconcilePosting).
+class EraPostingUndo {
+public:
+    EraPostingUndo(platform::db::Connection &work, platform::db::Connection &practice) : work_(work), practice_(practice) {}
+
+    UndoResult undo(ProgressReporter *progress = nullptr);
+
+private:
+    platform::db::Connection &work_;
+    platform::db::Connection &practice_;
+};
+
+}  // namespace posting

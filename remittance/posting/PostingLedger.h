@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "remittance/posting/PracticeChange.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace posting {
+
+// One unit of the posting, applied in one practice transaction: the remittance's deposit, the note
+// of a denied claim, one remitted line, or the clearing of deposit remainders at the end.
+struct LedgerUnit {
+    enum class Kind { Deposit, Note, Line, Finish };
+    static constexpr const char *InProgress = "posting in progress";
+    static constexpr const char *Posted = "posted";
+    static constexpr const char *Undoing = "undo in progress";
+
+    int unitId = 0;
+    Kind kind = Kind::Line;
+    int id2100 = 0, id2110 = 0;
+    QString state;
+    // What identifies the unit's rows to a reader: deposit, charge, amount and payer position.
+    QString identity;
+    // Where the entry numbers go in the working tables.
+    int depositEntry = 0;
+    int paymentEntry = 0;
+    std::vector<std::pair<qint64, int>> adjustmentEntries;   // adjustment row, its transaction
+    PracticeChanges changes;
+};
+
+// The posting's record, in the remittance's work folder, of every unit it applied to the practice
+// database and of each change the unit made; the undo takes those changes back, and the reconciliation
+// finishes the units a crash left half-recorded. Its tables are "POSTUNITS" and "POSTCHANGES" (schema
+// "ERA posting ledger").
+class PostingLedger {
+public:
+    explicit PostingLedger(platform::db::Connection &work) : db_(work) {}
+
+    // Creates the tables when missing. Throws platform::db::Error.
+    void createMissing();
+
+    // Records a unit "posting in progress" with its changes, committed at once, before the practice
+    // transaction commits. Returns the unit's number.
+    int begin(LedgerUnit unit);
+    // The caller holds the work-folder transaction for these.
+    void setState(int unitId, const char *state);
+    void remove(int unitId);
+
+    // Every unit, in the order applied (with its changes); only those in `state` when given.
+    std::vector<LedgerUnit> units(const char *state = nullptr);
+    bool empty();
+
+private:
+    platform::db::Connection &db_;
+};
+
+}  // namespace posting

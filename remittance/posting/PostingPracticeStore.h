@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "remittance/posting/PostingPlan.h"
+#include "remittance/posting/RecordingWriter.h"
+
+#include <utility>
+#include <vector>
+
+namespace posting {
+
+// What the posting reads from and writes into the practice database: the carrier and its codes, the
+// charge a line names, the claim's comment and notes; the deposit, the transactions with their
+// applications, the amounts and flags they change, and the claim statuses. Every write is recorded
+// (RecordingWriter) so that the undo can take exactly it back. The caller holds the transaction.
+class PostingPracticeStore {
+public:
+    PostingPracticeStore(platform::db::Connection &practice, const platform::Clock &clock, int dataVersion);
+
+    Carrier carrier(const QString &insuranceCode);
+    Codes codes();
+    Charge charge(int entry);
+    bool depositExists(int entry);
+    QString claimComment(int claimNumber, const QString &chart);
+    std::vector<std::pair<int, QString>> claimDocumentation(int claimNumber, const QString &chart);
+
+    // The remittance's deposit; returns its entry number.
+    int insertDeposit(const EobHeader &header, const Carrier &carrier, QDate postingDate, PracticeChanges &out);
+    // One planned transaction of a line, with its application and everything it changes; returns
+    // the new transaction's entry number.
+    int post(const Transaction &t, const Charge &charge, const EobHeader &header, QDate postingDate, PracticeChanges &out);
+    void setAllowedAmount(const Charge &charge, platform::Money allowed, PracticeChanges &out);
+    void writeDeniedNote(const ClaimRow &claim, const DeniedNote &note, PracticeChanges &out);
+    // Every deposit whose unapplied amount is a remainder below one cent becomes 0.
+    void clearDepositRemainders(PracticeChanges &out);
+
+    RecordingWriter &writer() { return writer_; }
+
+private:
+    bool unpaidChargesLeft(int claimNumber, int payer);
+
+    platform::db::Connection &db_;
+    const platform::Clock &clock_;
+    int dataVersion_;
+    RecordingWriter writer_;
+};
+
+}  // namespace posting

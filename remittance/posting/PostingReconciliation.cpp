@@ -1,0 +1,100 @@
+#include "remittance/posting/PostingReconciliation.h"
+
+#include "platform/db/Query.h"
+#include "remittance/posting/PostingWorkStore.h"
+#include "remittance/posting/RecordingWriter.h"
+
+namespace posting {
+
+namespace {
+
+QString unitName(const LedgerUnit &u)
+{
+    switch (u.kind) {
+    case LedgerUnit::Kind::Deposit: return QStringLiteral("the deposit");
+    case LedgerUnit::Kind::Note: return QStringLiteral("the denial note of claim %1").arg(u.id2100);
+    case LedgerUnit::Kind::Line: return QStringLiteral("claim %1 line %2").arg(u.id2100).arg(u.id2110);
+    case LedgerUnit::Kind::Finish: return QStringLiteral("the deposit remainders");
+    }
+    return QString();
+}
+
+}  // namespace
+
+void recordPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more)
+{
+    PostingWorkStore store(work);
+    PostingLedger ledger(work);
+    platform::db::Transaction t(work);
+    if (unit.depositEntry > 0)
+        store.setDepositId(unit.depositEntry);
+    if (unit.paymentEntry > 0)
+        store.setPaymentEntry(unit.id2100, unit.id2110, unit.paymentEntry);
+    for (const auto &[row, entry] : unit.adjustmentEntries)
+        store.setAdjustmentEntry(row, entry);
+    if (more)
+        more();
+    ledger.setState(unit.unitId, LedgerUnit::Posted);
+    t.commit();
+}
+
+void recordUndone(platform::db::Connection &work, const LedgerUnit &unit)
+{
+    PostingWorkStore store(work);
+    PostingLedger ledger(work);
+    platform::db::Transaction t(work);
+    if (unit.depositEntry > 0)
+        store.clearDepositId(unit.depositEntry);
+    if (unit.paymentEntry > 0) {
+        LineRow line;
+        line.id2100 = unit.id2100;
+        line.id2110 = unit.id2110;
+        store.clearPayment(line);
+    }
+    for (const auto &[row, entry] : unit.adjustmentEntries)
+        store.clearAdjustment(row);
+    ledger.remove(unit.unitId);
+    t.commit();
+}
+
+QStringList reconcilePosting(platform::db::Connection &work, platform::db::Connection &practice)
+{
+    PostingLedger ledger(work);
+    ledger.createMissing();
+    RecordingWriter writer(practice);
+    QStringList out;
+    for (const LedgerUnit &u : ledger.units()) {
+        if (u.state == QLatin1String(LedgerUnit::Posted))
+            continue;
+        const RecordingWriter::Presence there = writer.presence(u.changes);
+        if (there == RecordingWriter::Presence::Mixed) {
+            out << QStringLiteral("The posting of %1 is only partly in the practice database; it was left as it is.").arg(unitName(u));
+            continue;
+        }
+        const bool inPractice = there == RecordingWriter::Presence::All && !u.changes.empty();
+        if (u.state == QLatin1String(LedgerUnit::InProgress)) {
+            if (inPractice) {
+                recordPosted(work, u);
+                out << QStringLiteral("The posting of %1 was completed.").arg(unitName(u));
+            } else {
+                platform::db::Transaction t(work);
+                ledger.remove(u.unitId);
+                t.commit();
+                out << QStringLiteral("The posting of %1 did not reach the practice database; it can be posted again.").arg(unitName(u));
+            }
+        } else if (u.state == QLatin1String(LedgerUnit::Undoing)) {
+            if (inPractice) {
+                platform::db::Transaction t(work);
+                ledger.setState(u.unitId, LedgerUnit::Posted);
+                t.commit();
+                out << QStringLiteral("The undo of %1 did not reach the practice database; it is still posted.").arg(unitName(u));
+            } else {
+                recordUndone(work, u);
+                out << QStringLiteral("The undo of %1 was completed.").arg(unitName(u));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace posting

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "remittance/posting/PostingLedger.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace posting {
+
+// Marks a unit posted in the working tables: its deposit and entry numbers go where they belong and
+// its record becomes "posted", all in one work-folder transaction, with `more` (the credit rule's
+// verdicts, the line's reason) in the same transaction when given.
+void recordPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more = {});
+// Marks a unit undone: its entry numbers are cleared and its record removed, in one transaction.
+void recordUndone(platform::db::Connection &work, const LedgerUnit &unit);
+
+// Finishes what a crash left between the practice database and the working tables, before anything
+// else runs on a remittance: a unit left "posting in progress" whose changes are in the practice is
+// recorded as posted (its entry numbers stored, nothing posted twice), one whose changes are not there
+// is forgotten (its line posts again); a unit left "undo in progress" is recorded as undone when its
+// rows are gone from the practice, else it stays posted. Returns what it did, one line per unit, and
+// units it cannot decide (some of their changes there, some not) are named and left as they are.
+QStringList reconcilePosting(platform::db::Connection &work, platform::db::Connection &practice);
+
+}  // namespace posting

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "remittance/posting/PostingPlan.h"
+
+#include <vector>
+
+namespace posting {
+
+// The posting's reads and writes in the remittance's working tables: the header, the reviewed claims
+// with their lines and adjustments (each with the adjustment code of its rule), and what the posting
+// leaves there: the deposit, the entry numbers of the transactions written, the credit rule's
+// verdicts and the reason a line could not be posted.
+//
+// The working tables have no key of their own for an adjustment row; it is found by the database's
+// row number (the work folder is always an SQLite file of its own).
+class PostingWorkStore {
+public:
+    explicit PostingWorkStore(platform::db::Connection &work) : db_(work) {}
+
+    EobHeader header();
+    // The claims in ID2100 order, their lines in ID2110 order, the adjustments as the file gave them.
+    std::vector<ClaimRow> claims();
+
+    void setDepositId(int depositId);
+    // Forgets the deposit when it is still the remittance's.
+    void clearDepositId(int depositId);
+    void setPaymentEntry(int id2100, int id2110, int entry);
+    void setAdjustmentEntry(qint64 rowId, int entry);
+    void setVerdict(const AdjustmentRow &row, const Verdict &verdict);
+    void setLineReason(int id2100, int id2110, const QString &reason);
+
+    // The undo's marks: the line and adjustment are no longer posted.
+    void clearPayment(const LineRow &line);
+    void clearAdjustment(qint64 rowId);
+
+private:
+    platform::db::Connection &db_;
+};
+
+}  // namespace posting

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "remittance/posting/PracticeChange.h"
+
+#include <QStringList>
+
+namespace posting {
+
+// Writes the posting's rows and amounts into the practice database and records each change it made,
+// and takes recorded changes back. Amounts are added in place ("col = col + amount"), never read and
+// written back. Table and column names come from the posting's own constants; every value is bound.
+// The caller holds the practice transaction.
+class RecordingWriter {
+public:
+    explicit RecordingWriter(platform::db::Connection &practice) : db_(practice) {}
+
+    // Inserts a row; `identity` names the columns that find it again, `numberColumn` (may be empty)
+    // the column the database numbers, whose new value is returned and becomes part of its identity.
+    int insert(const QString &table, const RowKey &values, const QStringList &identity, const QString &numberColumn,
+               PracticeChanges &out);
+    // Adds `amount` to the column of the row `key` (nothing for zero). Throws platform::db::Error when
+    // the row does not exist.
+    void add(const QString &table, const RowKey &key, const QString &column, platform::Money amount, PracticeChanges &out);
+    // Sets the column of the row `key` (nothing when it already holds the value). Throws when the row
+    // does not exist.
+    void set(const QString &table, const RowKey &key, const QString &column, const QVariant &value, PracticeChanges &out);
+
+    // Takes `changes` back, the last first: deletes the rows inserted, subtracts what was added (a
+    // column that was null and comes back to zero is null again), and puts back each value set where the
+    // column still holds what was set. Returns false, with the reason, when a row inserted is no longer
+    // as it was written (changed or removed since, or other rows now refer to it): the caller then rolls
+    // back and leaves the posting in place.
+    bool undo(const PracticeChanges &changes, QString *why);
+
+    // Whether the changes are in the database: decided by the rows inserted when there are any (a
+    // later posting may have set the same values again), else by the values set.
+    enum class Presence { All, None, Mixed };
+    Presence presence(const PracticeChanges &changes);
+
+private:
+    int count(const QString &table, const RowKey &key);
+    QVariant current(const QString &table, const RowKey &key, const QString &column, bool *found);
+
+    platform::db::Connection &db_;
+};
+
+}  // namespace posting

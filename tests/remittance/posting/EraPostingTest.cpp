@@ -1,0 +1,253 @@
+#include "PostingFixture.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/WriteHook.h"
+#include "remittance/posting/EraPostingUndo.h"
+#include "remittance/posting/PostingLedger.h"
+
+#include <gtest/gtest.h>
+
+using platform::Money;
+
+namespace {
+
+Money moneyOf(const QVariant &v) { return Money::fromVariant(v); }
+
+QString text(const QVariant &v) { return v.toString(); }
+
+int transactionCount(PostingFixture &f) { return f.practiceValue(QStringLiteral(R"(SELECT COUNT(*) FROM "MWTRN")")).toInt(); }
+
+}  // namespace
+
+TEST(EraPosting, PostsEveryKindAndMarksWhatItWrote)
+{
+    PostingFixture f;
+    const posting::PostingResult r = f.post();
+    EXPECT_TRUE(r.applied()) << r.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.linesPosted, 9);
+
+    // The deposit.
+    const int deposit = f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
+    ASSERT_GT(deposit, 1);
+    EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Description" FROM "MWDEP" WHERE "Entry Number" = 2)"))),
+              QStringLiteral("ERA AutoApply 04/30/2026"));
+    EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Payment Method" FROM "MWDEP" WHERE "Entry Number" = 2)"))),
+              QStringLiteral("Electronic"));
+    // 350 received; payments 80 + 30 + 15 - (-50 takeback) + 60 + 90 + 0 = 275 applied, the takeback gives 50 back.
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Unapplied Amount" FROM "MWDEP" WHERE "Entry Number" = 2)"))),
+              Money::fromCents(12500));
+    // The other deposit's remainder below a cent is cleared.
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Unapplied Amount" FROM "MWDEP" WHERE "Entry Number" = 1)"))), Money());
+
+    // Claim 10: both charges paid by insurance 1, so the claim is done.
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Insurance 1 Amount Paid" FROM "MWTRN" WHERE "Entry Number" = 101)"))),
+              Money::fromCents(-8000));
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Adjustment Amount" FROM "MWTRN" WHERE "Entry Number" = 101)"))),
+              Money::fromCents(-2000));
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Allowed Amount" FROM "MWTRN" WHERE "Entry Number" = 101)"))),
+              Money::fromCents(8000));
+    EXPECT_TRUE(f.practiceValue(QStringLiteral(R"(SELECT "Allowed Amount" FROM "MWTRN" WHERE "Entry Number" = 102)")).isNull());
+    EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Claim Status 1" FROM "MWCLA" WHERE "Claim Number" = 10)"))), "6");
+    // The deductible: no amount, an application of its amount, no change to the charge's adjustments.
+    EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Description" || '/' || "Amount" FROM "MWTRN" WHERE "Procedure Code" = 'DED')"))),
+              QStringLiteral("Insurance Deductible 50.00/0"));
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Adjustment Amount" FROM "MWTRN" WHERE "Entry Number" = 102)"))), Money());
+    // The denied claim: alert status and the note in front of the comment and of its charge's notes.
+    EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Claim Status 1" FROM "MWCLA" WHERE "Claim Number" = 11)"))), "5");
+    EXPECT_TRUE(text(f.practiceValue(QStringLiteral(R"(SELECT "Comment" FROM "MWCLA" WHERE "Claim Number" = 11)")))
+                    .startsWith(QStringLiteral("ACME HEALTH Denied this claim on 04-30-2026\r Check number EFT778\r")));
+    EXPECT_TRUE(text(f.practiceValue(QStringLiteral(R"(SELECT "Documentation" FROM "MWTRN" WHERE "Entry Number" = 111)")))
+                    .endsWith(QStringLiteral("first visit")));
+    // Secondary payment on insurance 2.
+    EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Claim Status 2" FROM "MWCLA" WHERE "Claim Number" = 12)"))), "6");
+    // Reversal then correction of charge 131: the takeback clears the paid flag, the correction sets it again.
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Insurance 1 Amount Paid" FROM "MWTRN" WHERE "Entry Number" = 131)"))),
+              Money::fromCents(-11000));
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Adjustment Amount" FROM "MWTRN" WHERE "Entry Number" = 131)"))),
+              Money::fromCents(5000));
+    EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT "Insurance 1 Paid" FROM "MWTRN" WHERE "Entry Number" = 131)")).toInt(), 1);
+    // Partially applied: 90 paid leaves 10 open, so only 10 of the 20 adjustment is applied.
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Adjustment Amount" FROM "MWTRN" WHERE "Entry Number" = 141)"))),
+              Money::fromCents(-1000));
+    EXPECT_EQ(text(f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "CAS2110" WHERE "ID2100" = 6)"))),
+              QStringLiteral("Credit balance created"));
+    // One cent written off with the carrier's write-off code.
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Adjustment Amount" FROM "MWTRN" WHERE "Entry Number" = 151)"))),
+              Money::fromCents(-1));
+    // Paid by hand: no second payment, the write-off still posted.
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 9)")).toInt(), 0);
+    EXPECT_GT(f.workValue(QStringLiteral(R"(SELECT "Adjustment_EntryNumber" FROM "CAS2110" WHERE "ID2100" = 9)")).toInt(), 0);
+    // The refused line and the coinsurance without a rule wrote nothing.
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 8 AND "ID2110" = 2)")).toInt(), 0);
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Adjustment_EntryNumber" FROM "CAS2110" WHERE "ReasonCode" = '2')")).toInt(), 0);
+    // The patient's last payment.
+    EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT "Date of Last Payment" FROM "MWPAT" WHERE "Chart Number" = 'CCC00001')")).toDate(),
+              QDate(2026, 5, 1));
+}
+
+TEST(EraPosting, SecondPostAddsNothing)
+{
+    PostingFixture f;
+    ASSERT_TRUE(f.post().applied());
+    const QByteArray once = f.dumpPractice();
+    const posting::PostingResult again = f.post();
+    EXPECT_TRUE(again.applied());
+    EXPECT_EQ(f.dumpPractice(), once);
+}
+
+TEST(EraPosting, UndoLeavesThePracticeAsBefore)
+{
+    PostingFixture f;
+    const QByteArray before = f.dumpPractice();
+    ASSERT_TRUE(f.post().applied());
+    ASSERT_NE(f.dumpPractice(), before);
+    const posting::UndoResult undo = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+    EXPECT_EQ(undo.unitsKept, 0) << undo.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f.dumpPractice(), before);
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "Payment_EntryNumber" <> 0)")).toInt(), 0);
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "CAS2110" WHERE "Adjustment_EntryNumber" <> 0)")).toInt(), 0);
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt(), 0);
+    EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
+    // Run twice: nothing left to take back.
+    EXPECT_EQ(posting::EraPostingUndo(f.workDb, f.practiceDb).undo().unitsUndone, 0);
+    EXPECT_EQ(f.dumpPractice(), before);
+}
+
+TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
+{
+    PostingFixture f;
+    ASSERT_TRUE(f.post().applied());
+    const int payment = f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 3)")).toInt();
+    platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWTRN" SET "Amount" = -16 WHERE "Entry Number" = :e)"))
+        .bind(QStringLiteral(":e"), payment).exec();
+    const posting::UndoResult undo = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+    // That line, and the deposit its payment still uses, stay posted.
+    EXPECT_EQ(undo.unitsKept, 2);
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 3)")).toInt(), payment);
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")).toInt(), 0);
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Insurance 2 Amount Paid" FROM "MWTRN" WHERE "Entry Number" = 121)"))),
+              Money::fromCents(-1500));
+}
+
+// A failure injected at each write of a posting, to the practice database or to the working tables: every
+// line is posted whole or not at all, the remittance is not reported applied, a later post (which first
+// finishes what the failure left) posts each line once, and the undo then gives back the practice as it was.
+// The writes are shared out among a few test cases that run side by side.
+class FailureAtEveryWrite : public testing::TestWithParam<int> {
+public:
+    static constexpr int Shards = 6;
+
+    struct Clean {
+        int writes = 0;
+        int transactions = 0;
+        QByteArray before;
+    };
+    static const Clean &clean()
+    {
+        static const Clean made = [] {
+            Clean c;
+            PostingFixture f;
+            c.before = f.dumpPractice();
+            platform::db::writehook::Scoped count([&](const QString &, const QString &) { ++c.writes; });
+            if (f.post().applied())
+                c.transactions = transactionCount(f);
+            return c;
+        }();
+        return made;
+    }
+};
+
+TEST_P(FailureAtEveryWrite, LeavesEachLineWholeOrAbsent)
+{
+    const Clean &c = clean();
+    ASSERT_GT(c.transactions, 0);
+    ASSERT_GT(c.writes, 20);
+    for (int failAt = GetParam(); failAt < c.writes; failAt += Shards) {
+        SCOPED_TRACE(failAt);
+        PostingFixture f;
+        {
+            int seen = 0;
+            platform::db::writehook::Scoped fail([&](const QString &, const QString &) {
+                if (seen++ == failAt)
+                    throw platform::db::Error(QStringLiteral("disk full"));
+            });
+            try {
+                const posting::PostingResult r = f.post();
+                EXPECT_TRUE(!r.applied() || !r.messages.isEmpty());
+            } catch (const platform::db::Error &) {
+                // Failed before any line (the posting record could not be opened).
+            }
+        }
+        const posting::PostingResult again = f.post();
+        EXPECT_TRUE(again.applied()) << again.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(transactionCount(f), c.transactions);
+        posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+        EXPECT_EQ(f.dumpPractice(), c.before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EraPosting, FailureAtEveryWrite, testing::Range(0, FailureAtEveryWrite::Shards));
+
+// The practice committed the line, then the working tables could not take its entry numbers: the next
+// open finds the line in the practice and records it, without posting it again.
+TEST(EraPosting, LineCommittedButNotRecordedIsReconciled)
+{
+    PostingFixture f;
+    int cleanTransactions = 0;
+    {
+        PostingFixture clean;
+        clean.post();
+        cleanTransactions = transactionCount(clean);
+    }
+    bool failed = false;
+    {
+        platform::db::writehook::Scoped fail([&](const QString &, const QString &sql) {
+            if (!failed && sql.contains(QLatin1String(R"("Payment_EntryNumber" = :e)"))) {
+                failed = true;
+                throw platform::db::Error(QStringLiteral("disk full"));
+            }
+        });
+        const posting::PostingResult r = f.post();
+        EXPECT_FALSE(r.applied());
+        EXPECT_EQ(r.linesFailed, 1);
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(posting::PostingLedger(f.workDb).units(posting::LedgerUnit::InProgress).size(), 1u);
+    const posting::PostingResult r = f.post();
+    EXPECT_TRUE(r.applied());
+    EXPECT_TRUE(r.messages.join(QLatin1Char('\n')).contains(QLatin1String("was completed")));
+    EXPECT_EQ(transactionCount(f), cleanTransactions);
+    EXPECT_GT(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")).toInt(), 0);
+}
+
+TEST(EraPosting, StopsWithoutInsuranceOrDeposit)
+{
+    PostingFixture f;
+    platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = '')")).exec();
+    const QByteArray before = f.dumpPractice();
+    EXPECT_EQ(f.post().stopMessage, QStringLiteral("Unable to post EOB, Insurance Company Unknown"));
+    EXPECT_EQ(f.dumpPractice(), before);
+
+    platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'ACME', "DepositID" = 99)")).exec();
+    const posting::PostingResult r = f.post();
+    EXPECT_EQ(r.stopMessage, QStringLiteral("EOB was not posted. Unable to find Deposit."));
+    EXPECT_FALSE(r.applied());
+    EXPECT_EQ(transactionCount(f), 12);
+}
+
+TEST(EraPosting, MissingDefaultPaymentCodeIsToldAndKeepsTheRemittanceUnapplied)
+{
+    PostingFixture f;
+    platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWINS" SET "Default Payment Code" = '')")).exec();
+    const posting::PostingResult r = f.post();
+    EXPECT_FALSE(r.applied());
+    EXPECT_TRUE(r.messages.join(QLatin1Char('\n')).contains(QLatin1String("has no Default Payment Code")));
+    EXPECT_TRUE(text(f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")))
+                    .startsWith(QStringLiteral("Posting failed: ")));
+    // The line posted nothing, its write-off included.
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Adjustment_EntryNumber" FROM "CAS2110" WHERE "ID2100" = 1)")).toInt(), 0);
+    // With the code set, the next post completes the remittance.
+    platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWINS" SET "Default Payment Code" = 'INSPAY')")).exec();
+    EXPECT_TRUE(f.post().applied());
+    EXPECT_TRUE(text(f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)"))).isEmpty());
+}
