@@ -1,0 +1,24 @@
+#pragma once
+
+#include "remittance/setup/EraAdjustmentList.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QTableWidget;
+
+// The cells of the option and rule grids: read-only texts, check boxes, and fixed or code lists.
+namespace gridcells {
+
+void text(QTableWidget *grid, int row, int column, const QString &value, bool editable = false);
+QString text(const QTableWidget *grid, int row, int column);
+void check(QTableWidget *grid, int row, int column, bool value);
+bool checked(const QTableWidget *grid, int row, int column);
+// A drop-down list of fixed items, or of codes ("code - description"; an empty choice first).
+void list(QTableWidget *grid, int row, int column, const QStringList &items, const QString &current);
+void codes(QTableWidget *grid, int row, int column, const std::vector<CodeChoice> &choices, const QString &current);
+QString chosen(const QTableWidget *grid, int row, int column);
+
+}  // namespace gridcells
