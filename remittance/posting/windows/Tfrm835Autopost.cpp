@@ -1,0 +1,264 @@
+#include "remittance/posting/windows/Tfrm835Autopost.h"
+
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "remittance/posting/EraPosting.h"
+#include "remittance/posting/EraPostingUndo.h"
+#include "remittance/posting/PostingGridRows.h"
+#include "remittance/posting/PostingReconciliation.h"
+#include "remittance/posting/PostingWorkStore.h"
+#include "remittance/setup/InsuranceOptionsTable.h"
+#include "remittance/setup/windows/Tfrm835Adjs.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTime>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *button(QToolBar *bar, const char *name, const QString &caption, const QString &hint)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    bar->addWidget(b);
+    return b;
+}
+
+QTreeWidgetItem *row(QTreeWidgetItem *parent, const QStringList &headers, const QStringList &values)
+{
+    auto *item = new QTreeWidgetItem(parent);
+    QStringList shown;
+    for (int i = 0; i < headers.size() && i < values.size(); ++i)
+        shown << headers.at(i) + QStringLiteral(": ") + values.at(i);
+    item->setText(0, values.value(0));
+    item->setText(1, shown.mid(1).join(QStringLiteral("  ")));
+    return item;
+}
+
+}  // namespace
+
+Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
+    : QDialog(parent), s_(std::move(services))
+{
+    setObjectName(QStringLiteral("frm835Autopost"));
+    setWindowTitle(QStringLiteral("frm835Autopost"));
+    auto *bar = new QToolBar(this);
+    tbPost = button(bar, "tbPost", QStringLiteral("Post"), QStringLiteral("Post Payments and Adjustments"));
+    ToolButton2 = button(bar, "ToolButton2", QStringLiteral("Review"), QStringLiteral("Review Adjustments"));
+    tbPrint = button(bar, "tbPrint", QStringLiteral("Print"), QStringLiteral("Print Posting Report"));
+    ToolButton4 = button(bar, "ToolButton4", QStringLiteral("Posted"), QStringLiteral("Print Posting Report with only posted items"));
+    ToolButton5 = button(bar, "ToolButton5", QStringLiteral("Not posted"), QStringLiteral("Print Posting Report with only non-posted items"));
+    ToolButton3 = button(bar, "ToolButton3", QStringLiteral("Remove"), QStringLiteral("Remove Posted Payments and Adjustments"));
+    ToolButton1 = button(bar, "ToolButton1", QStringLiteral("Exit"), QStringLiteral("Exit"));
+    tbPost->setEnabled(false);
+    // The posting reports come with the report of the remittance (not in this program yet).
+    for (QToolButton *b : {tbPrint, ToolButton4, ToolButton5})
+        b->setEnabled(false);
+
+    cxDateEdit1 = new QDateEdit(s_.clock.today());
+    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
+    cxDateEdit1->setCalendarPopup(true);
+    edtDepositID = new QLineEdit;
+    edtDepositID->setObjectName(QStringLiteral("edtDepositID"));
+    edtDepositID->setReadOnly(true);
+    edtDepositID->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DeleteDepositReference1 = new QAction(QStringLiteral("Delete Deposit Reference"), edtDepositID);
+    DeleteDepositReference1->setObjectName(QStringLiteral("DeleteDepositReference1"));
+    edtDepositID->addAction(DeleteDepositReference1);
+    auto *panel = new QHBoxLayout;
+    panel->addWidget(new QLabel(QStringLiteral("Payment Date")));
+    panel->addWidget(cxDateEdit1);
+    auto *depositLabel = new QLabel(QStringLiteral("Deposit ID"));
+    QFont bold = depositLabel->font();
+    bold.setBold(true);
+    depositLabel->setFont(bold);
+    panel->addWidget(depositLabel);
+    panel->addWidget(edtDepositID);
+    panel->addStretch();
+
+    cxGrid1 = new QTreeWidget;
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setColumnCount(2);
+    cxGrid1->setHeaderLabels({QStringLiteral("PatientControl"), QString()});
+    cxGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    CollapseAllLevels = new QAction(QStringLiteral("Collapse All Levels"), cxGrid1);
+    CollapseAllLevels->setObjectName(QStringLiteral("CollapseAllLevels"));
+    PrintEOBforthisClaim1 = new QAction(QStringLiteral("Print EOB for this Claim"), cxGrid1);
+    PrintEOBforthisClaim1->setObjectName(QStringLiteral("PrintEOBforthisClaim1"));
+    PrintEOBforthisClaim1->setEnabled(false);
+    cxGrid1->addAction(CollapseAllLevels);
+    cxGrid1->addAction(PrintEOBforthisClaim1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    layout->addLayout(panel);
+    layout->addWidget(cxGrid1);
+
+    connect(tbPost, &QToolButton::clicked, this, &Tfrm835Autopost::tbPostClick);
+    connect(ToolButton2, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton2Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton3Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton1Click);
+    connect(CollapseAllLevels, &QAction::triggered, this, &Tfrm835Autopost::CollapseAllLevelsClick);
+    connect(DeleteDepositReference1, &QAction::triggered, this, &Tfrm835Autopost::DeleteDepositReference1Click);
+
+    // What a crash left of an earlier posting or undo is finished before anything else.
+    try {
+        tell(posting::reconcilePosting(s_.work, s_.practice));
+        fill();
+    } catch (const platform::db::Error &e) {
+        s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
+    }
+}
+
+void Tfrm835Autopost::tell(const QStringList &messages)
+{
+    if (!messages.isEmpty())
+        s_.prompter.showMessage(messages.join(QLatin1Char('\n')));
+}
+
+void Tfrm835Autopost::fill()
+{
+    const posting::EobHeader header = posting::PostingWorkStore(s_.work).header();
+    edtDepositID->setText(QString::number(header.depositId));
+    cxGrid1->clear();
+    for (const PostingGridRows::Claim &claim : PostingGridRows::read(s_.work)) {
+        auto *c = new QTreeWidgetItem(cxGrid1);
+        QStringList shown;
+        for (int i = 1; i < claim.values.size(); ++i)
+            shown << PostingGridRows::claimColumns().at(i) + QStringLiteral(": ") + claim.values.at(i);
+        c->setText(0, claim.values.value(0));
+        c->setText(1, shown.join(QStringLiteral("  ")));
+        for (const PostingGridRows::Line &line : claim.lines) {
+            QTreeWidgetItem *l = row(c, PostingGridRows::lineColumns(), line.values);
+            if (!line.adjustments.empty()) {
+                auto *tab = new QTreeWidgetItem(l, {QStringLiteral("Adjustment Reasons")});
+                for (const QStringList &a : line.adjustments)
+                    row(tab, PostingGridRows::adjustmentColumns(), a);
+            }
+            if (!line.remarks.empty()) {
+                auto *tab = new QTreeWidgetItem(l, {QStringLiteral("Remark Codes")});
+                for (const QStringList &r : line.remarks)
+                    row(tab, PostingGridRows::remarkColumns(), r);
+            }
+        }
+    }
+    cxGrid1->collapseAll();
+}
+
+void Tfrm835Autopost::tbPostClick()
+{
+    cxGrid1->collapseAll();
+    QElapsedTimer timer;
+    timer.start();
+    posting::PostingResult result;
+    try {
+        const posting::EobHeader header = posting::PostingWorkStore(s_.work).header();
+        posting::PostingSettings settings;
+        settings.postingDate = cxDateEdit1->date();
+        settings.updateClaimStatusDenied = s_.setup.updateClaimStatusDenied;
+        settings.dataVersion = s_.dataVersion;
+        if (!header.insuranceCode.isEmpty()) {
+            InsuranceOptionsTable options(s_.own);
+            options.createMissing();
+            settings.options = options.ensure(header.insuranceCode).forPosting();
+        }
+        cxGrid1->setEnabled(false);
+        result = posting::EraPosting(s_.work, s_.practice, s_.clock).post(settings, s_.progress);
+    } catch (const platform::db::Error &e) {
+        cxGrid1->setEnabled(true);
+        s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
+        return;
+    }
+    cxGrid1->setEnabled(true);
+    if (result.stopMessage == QLatin1String("Unable to post EOB, Insurance Company Unknown")) {
+        s_.prompter.showMessage(result.stopMessage);
+        return;
+    }
+    setWindowTitle(QStringLiteral("835 Autopost... Completed in ")
+                   + QTime(0, 0).addMSecs(int(timer.elapsed())).toString(QStringLiteral("hh:mm:ss")));
+    fill();
+    if (!result.applied()) {
+        s_.prompter.showMessage(result.summary() + QLatin1Char('\n') + result.messages.join(QLatin1Char('\n')),
+                                platform::Prompter::Icon::Warning);
+        return;
+    }
+    tell(result.messages);
+    done(Applied);
+}
+
+void Tfrm835Autopost::ToolButton2Click()
+{
+    const QString insurance = posting::PostingWorkStore(s_.work).header().insuranceCode;
+    const int chosen = openEraAdjustmentList(this, {s_.work, s_.own, s_.practice}, insurance, s_.prompter);
+    if (chosen != Tfrm835Adjs::Review && chosen != Tfrm835Adjs::ReviewAndPost)
+        return;
+    try {
+        if (s_.review)
+            s_.review();
+        fill();
+    } catch (const platform::db::Error &e) {
+        s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
+        return;
+    }
+    tbPost->setEnabled(true);
+    if (chosen == Tfrm835Adjs::ReviewAndPost)
+        tbPostClick();
+}
+
+void Tfrm835Autopost::ToolButton3Click()
+{
+    if (!s_.prompter.askYesNo(QStringLiteral("Do you want to undo this 835?")))
+        return;
+    try {
+        const posting::UndoResult undo = posting::EraPostingUndo(s_.work, s_.practice).undo(s_.progress);
+        tell(undo.messages);
+    } catch (const platform::db::Error &e) {
+        s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
+        fill();
+        return;
+    }
+    reject();
+}
+
+void Tfrm835Autopost::ToolButton1Click()
+{
+    reject();
+}
+
+void Tfrm835Autopost::CollapseAllLevelsClick()
+{
+    cxGrid1->collapseAll();
+}
+
+void Tfrm835Autopost::DeleteDepositReference1Click()
+{
+    try {
+        posting::PostingWorkStore(s_.work).setDepositId(0);
+    } catch (const platform::db::Error &e) {
+        s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
+    }
+    edtDepositID->setText(QStringLiteral("0"));
+}
+
+int openEraPosting(QWidget *parent, Tfrm835Autopost::Services services, bool reviewed)
+{
+    Tfrm835Autopost window(services, parent);
+    if (services.setup.defaultDateIsPaymentDate) {
+        const QDate paid = posting::PostingWorkStore(services.work).header().paymentDate;
+        if (paid.isValid())
+            window.cxDateEdit1->setDate(paid);
+    }
+    window.tbPost->setEnabled(reviewed);
+    window.setWindowState(Qt::WindowMaximized);
+    return window.exec();
+}

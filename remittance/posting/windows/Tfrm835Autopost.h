@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "remittance/setup/EraSetupOptions.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class ProgressReporter;
+class QAction;
+class QDateEdit;
+class QLineEdit;
+class QToolButton;
+class QTreeWidget;
+
+namespace platform {
+class Clock;
+class Prompter;
+}
+
+// The ERA posting window (frm835Autopost): one reviewed remittance with its claims, lines, adjustments
+// and remarks, and the commands that post it into the practice database, take a posting back out,
+// review again and forget the deposit. Opening it first finishes what a crash left of an earlier
+// posting or undo. The window ends with Applied when the remittance was posted whole.
+class Tfrm835Autopost : public QDialog {
+    Q_OBJECT
+
+public:
+    enum Result { Closed = QDialog::Rejected, Applied = 20 };
+
+    struct Services {
+        platform::db::Connection &work;       // the remittance's working tables
+        platform::db::Connection &practice;   // the practice database
+        platform::db::Connection &own;        // InsuranceCodes, APADJS, APREMS
+        platform::Prompter &prompter;
+        const platform::Clock &clock;
+        ProgressReporter *progress = nullptr;
+        EraSetupOptions setup;                // the ERA 835 Setup's options
+        int dataVersion = 0;                  // the practice database's data version
+        std::function<void()> review;         // reviews the remittance's claims (after the adjustment list)
+    };
+
+    explicit Tfrm835Autopost(Services services, QWidget *parent = nullptr);
+
+    QToolButton *tbPost, *ToolButton2, *tbPrint, *ToolButton4, *ToolButton5, *ToolButton3, *ToolButton1;
+    QDateEdit *cxDateEdit1;
+    QLineEdit *edtDepositID;
+    QAction *DeleteDepositReference1;
+    QTreeWidget *cxGrid1;
+    QAction *CollapseAllLevels, *PrintEOBforthisClaim1;
+
+public slots:
+    void tbPostClick();
+    void ToolButton2Click();      // review again
+    void ToolButton3Click();      // undo
+    void ToolButton1Click();      // exit
+    void CollapseAllLevelsClick();
+    void DeleteDepositReference1Click();
+
+private:
+    void fill();
+    void tell(const QStringList &messages);
+
+    Services s_;
+};
+
+// Opens the posting window on a remittance: the posting date starts as the remittance's payment date
+// when the setup says so, else as today; "Post" is enabled when `reviewed` (the review has just run).
+// Returns Tfrm835Autopost::Applied when the remittance was posted whole.
+int openEraPosting(QWidget *parent, Tfrm835Autopost::Services services, bool reviewed);
