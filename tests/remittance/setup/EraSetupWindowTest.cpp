@@ -1,0 +1,105 @@
+#include "platform/IniFile.h"
+#include "platform/db/Query.h"
+#include "remittance/era/EraRuleTables.h"
+#include "remittance/era/EraWorkSchema.h"
+#include "remittance/setup/InsuranceOptionsTable.h"
+#include "remittance/setup/RuleRows.h"
+#include "remittance/setup/windows/Tfrm835Adjs.h"
+#include "remittance/setup/windows/Tfrm835Setup.h"
+#include "tests/support/PracticeFixture.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Folders {
+    Folders() : practice(dir.path())
+    {
+        practice.insert("MWINS", {{"Code", "ACME"}, {"Name", "Acme Health"}});
+        practice.insert("MWPRO", {{"Code 1", "WO"}, {"Type", "T"}, {"Description", "WRITE-OFF"}});
+        own.openFolder(dir.path() + QStringLiteral("own/"));
+        work.openFolder(dir.path() + QStringLiteral("835/1/"));
+        InsuranceOptionsTable(own).createMissing();
+        InsuranceOptionsTable(own).ensure(QStringLiteral("ACME"));
+        EraRuleTables(own).createMissing();
+        EraCodePlan plan;
+        plan.newAdjustmentRules.push_back({"ACME", "CO", "45", "WO", true, false, false});
+        EraRuleTables(own).add(plan);
+        eraworkschema::create(work);
+        run.dataFolder = practice.dataFolder;
+        run.ReceiverCode = QStringLiteral("RCV");
+    }
+    testsupport::TempDir dir;
+    testsupport::PracticeFixture practice;
+    platform::db::Connection own, work;
+    RunValues run;
+    testsupport::ScriptedPrompter prompter;
+};
+
+}  // namespace
+
+TEST(Tfrm835Setup, OptionsSaveToTheReceiverFileAndCancelReadsThemBack)
+{
+    Folders f;
+    Tfrm835Setup setup({f.run, f.own, f.practice.db, f.prompter});
+    EXPECT_TRUE(setup.cbShowAdjustments->isChecked());
+    EXPECT_FALSE(setup.cbUpdateClaimStatusDenied->isChecked());
+    EXPECT_FALSE(setup.edtPrefix->isEnabled());
+    for (QCheckBox *box : {setup.cbDefDate, setup.cbRecordAdj, setup.cbUsePrefix, setup.cbUpdateClaimStatusDenied})
+        box->setChecked(true);
+    setup.cbShowAdjustments->setChecked(false);
+    setup.edtPrefix->setText(QStringLiteral("AB"));
+    setup.btnSaveClick();
+
+    const EraSetupOptions stored = EraSetupOptions::load(f.run.receiverOptionsIni());
+    EXPECT_TRUE(stored.defaultDateIsPaymentDate && stored.recordAdjustments && stored.useChartPrefix && stored.updateClaimStatusDenied);
+    EXPECT_FALSE(stored.showAdjustments);
+    EXPECT_EQ(stored.chartPrefix, QStringLiteral("AB"));
+    EXPECT_FALSE(platform::IniFile(f.run.receiverOptionsIni()).hasSection(QStringLiteral("frm835")));
+
+    setup.cbDefDate->setChecked(false);
+    setup.btnCancelClick();
+    EXPECT_TRUE(setup.cbDefDate->isChecked());
+    EXPECT_TRUE(setup.options().updateClaimStatusDenied);
+}
+
+TEST(Tfrm835Setup, GridChangesAreStoredHoweverTheWindowCloses)
+{
+    Folders f;
+    Tfrm835Setup setup({f.run, f.own, f.practice.db, f.prompter});
+    setup.show();
+    ASSERT_EQ(setup.grdInsurance->rowCount(), 1);
+    ASSERT_EQ(setup.grdRules->rowCount(), 1);
+    setup.grdInsurance->item(0, 6)->setCheckState(Qt::Checked);    // ApplyReversals
+    setup.grdRules->item(0, 4)->setCheckState(Qt::Checked);        // ApplySecondary
+    setup.btnCancelClick();
+    EXPECT_TRUE(InsuranceOptionsTable(f.own).find(QStringLiteral("ACME"))->applyReversals);
+    EXPECT_TRUE(RuleRows(f.own, RuleRows::Place::Defaults).adjustment("ACME", "CO", "45")->applySecondary);
+}
+
+TEST(Tfrm835Adjs, CancelStoresNothingAndContinueStoresTheOptions)
+{
+    Folders f;
+    {
+        EraAdjustmentList list({f.work, f.own, f.practice.db}, QStringLiteral("ACME"));
+        Tfrm835Adjs window(list, f.prompter);
+        window.cbApplyReversals->setChecked(true);
+        window.reject();
+        EXPECT_EQ(window.result(), Tfrm835Adjs::Cancelled);
+    }
+    EXPECT_FALSE(InsuranceOptionsTable(f.own).find(QStringLiteral("ACME"))->applyReversals);
+    {
+        EraAdjustmentList list({f.work, f.own, f.practice.db}, QStringLiteral("ACME"));
+        Tfrm835Adjs window(list, f.prompter);
+        window.cbApplyReversals->setChecked(true);
+        window.btnReviewClick();
+        EXPECT_EQ(window.result(), Tfrm835Adjs::Review);
+    }
+    EXPECT_TRUE(InsuranceOptionsTable(f.own).find(QStringLiteral("ACME"))->applyReversals);
+}
