@@ -1,0 +1,203 @@
+// Times the posting of one reviewed remittance into a practice database, and, for the same rows, plain
+// inserts: the transactions and applications the posting wrote, inserted again into an untouched copy
+// of the practice in one transaction through prepared statements.
+//
+//   posting-speed <practice MWDDF.ADD> <work folder> [claims]
+//
+// The remittance is made from the practice itself: the first `claims` claims (10,000 unless given)
+// with charges insurance 1 has not paid, each charge paid 80 % with a contractual write-off of the
+// rest (CO-45), already reviewed ("Can be posted"), so only the posting is timed. The practice file is
+// copied twice into the work folder and never changed.
+#include "platform/Clock.h"
+#include "platform/Money.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "remittance/era/EraWorkSchema.h"
+#include "remittance/posting/EraPosting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlRecord>
+
+#include <cstdio>
+
+using platform::Money;
+using platform::db::Connection;
+using platform::db::Query;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    return 2;
+}
+
+struct Charge {
+    int entry, claim;
+    QString chart;
+    Money amount;
+};
+
+// The remittance's working tables, reviewed: every line and write-off postable.
+QString makeRemittance(Connection &practice, Connection &work, int claims)
+{
+    Query carrier(practice, QStringLiteral(R"(SELECT "Code", "Default Write Off Code" FROM "MWINS" ORDER BY "Code")"));
+    carrier.exec();
+    if (!carrier.next())
+        return QString();
+    const QString insurance = carrier.text(QStringLiteral("Code"));
+    const QString writeOff = carrier.text(QStringLiteral("Default Write Off Code"));
+
+    Query q(practice, QStringLiteral(R"(SELECT t."Entry Number", t."Claim Number", t."Chart Number", t."Amount" FROM "MWTRN" t )"
+                                     R"(WHERE t."Claim Number" IN (SELECT c."Claim Number" FROM "MWCLA" c WHERE EXISTS )"
+                                     R"((SELECT 1 FROM "MWTRN" u WHERE u."Claim Number" = c."Claim Number" AND u."Transaction Type" <= 'D' )"
+                                     R"(AND (u."Insurance 1 Paid" = :no OR u."Insurance 1 Paid" IS NULL)) ORDER BY c."Claim Number" LIMIT :n) )"
+                                     R"(AND t."Transaction Type" <= 'D' ORDER BY t."Claim Number", t."Entry Number")"));
+    q.bind(QStringLiteral(":no"), false).bind(QStringLiteral(":n"), claims).exec();
+    std::vector<Charge> charges;
+    while (q.next())
+        charges.push_back({q.integer(QStringLiteral("Entry Number")), q.integer(QStringLiteral("Claim Number")),
+                           q.text(QStringLiteral("Chart Number")), q.money(QStringLiteral("Amount"))});
+
+    platform::db::Transaction t(work);
+    eraworkschema::create(work);
+    Money total;
+    int claimId = 0, lineId = 0, lastClaim = -1;
+    Query claim(work, QStringLiteral(R"(INSERT INTO "ERA2100" ("ID2100", "PatientControl", "Status", "PostingReason", "ClaimStatus", )"
+                                     R"("ClmSeq", "Medisoft_ClaimNumber", "Medisoft_ChartNumber") VALUES (:id, :pc, 'Can be posted', '', '1', 1, :clm, :chart))"));
+    Query line(work, QStringLiteral(R"(INSERT INTO "ERA2110" ("ID2100", "ID2110", "Status", "PostingReason", "Apply", "PaymentAmount", )"
+                                    R"("AmountToApply", "Charge_EntryNumber", "Payment_EntryNumber") VALUES (:c, :l, 'Can be posted', '', :yes, :paid, :paid, :entry, 0))"));
+    Query cas(work, QStringLiteral(R"(INSERT INTO "CAS2110" ("ID2100", "ID2110", "InsuranceCode", "Status", "PostingReason", "GroupCode", )"
+                                   R"("ReasonCode", "AdjustmentAmount", "AmountToApply", "Apply", "Adjustment_EntryNumber") )"
+                                   R"(VALUES (:c, :l, :ins, 'Can be posted', '', 'CO', '45', :adj, :adj, :yes, 0))"));
+    for (const Charge &c : charges) {
+        if (c.claim != lastClaim) {
+            lastClaim = c.claim;
+            lineId = 0;
+            claim.bind(QStringLiteral(":id"), ++claimId).bind(QStringLiteral(":pc"), c.chart + QString::number(c.claim))
+                .bind(QStringLiteral(":clm"), c.claim).bind(QStringLiteral(":chart"), c.chart).exec();
+        }
+        const Money paid = Money::fromUnits(c.amount.units() / 10 * 8);
+        total += paid;
+        line.bind(QStringLiteral(":c"), claimId).bind(QStringLiteral(":l"), ++lineId).bind(QStringLiteral(":yes"), true)
+            .bind(QStringLiteral(":paid"), paid).bind(QStringLiteral(":entry"), c.entry).exec();
+        cas.bind(QStringLiteral(":c"), claimId).bind(QStringLiteral(":l"), lineId).bind(QStringLiteral(":ins"), insurance)
+            .bind(QStringLiteral(":adj"), c.amount - paid).bind(QStringLiteral(":yes"), true).exec();
+    }
+    Query(work, QStringLiteral(R"(INSERT INTO "ERA1000" ("PaymentDate", "PayerName", "PaymentAmount", "InsuranceCode", "PaymentMethod", )"
+                               R"("CheckEFTNumber", "DepositID") VALUES (:d, 'PAYER', :amt, :ins, 'ACH', 'BENCH1', 0))"))
+        .bind(QStringLiteral(":d"), QDate(2026, 4, 30)).bind(QStringLiteral(":amt"), total).bind(QStringLiteral(":ins"), insurance).exec();
+    Query(work, QStringLiteral(R"(INSERT INTO "ADJCODES" ("InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentCode", "Apply") )"
+                               R"(VALUES (:ins, 'CO', '45', :code, :yes))"))
+        .bind(QStringLiteral(":ins"), insurance).bind(QStringLiteral(":code"), writeOff).bind(QStringLiteral(":yes"), true).exec();
+    t.commit();
+    std::printf("remittance: %d claims, %zu lines, insurance %s\n", claimId, charges.size(), qPrintable(insurance));
+    return insurance;
+}
+
+// The rows of `table` the posting added (rowid above `after`), column by column.
+std::vector<std::vector<QVariant>> added(Connection &db, const QString &table, qint64 after, QStringList *columns)
+{
+    Query q(db, QStringLiteral("SELECT * FROM %1 WHERE rowid > :r ORDER BY rowid").arg(platform::db::quoteIdentifier(table)));
+    q.bind(QStringLiteral(":r"), after).exec();
+    std::vector<std::vector<QVariant>> rows;
+    while (q.next()) {
+        if (columns->isEmpty()) {
+            for (int i = 0; i < q.record().count(); ++i)
+                *columns << q.record().fieldName(i);
+        }
+        std::vector<QVariant> row;
+        for (int i = 0; i < columns->size(); ++i)
+            row.push_back(q.value(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+qint64 lastRow(Connection &db, const QString &table)
+{
+    Query q(db, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(platform::db::quoteIdentifier(table)));
+    q.exec();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return fail(QStringLiteral("usage: posting-speed <practice MWDDF.ADD> <work folder> [claims]"));
+    const int claims = args.size() > 3 ? args.at(3).toInt() : 10000;
+    const QString work = QDir(args.at(2)).absolutePath() + QLatin1Char('/');
+    QDir(work).removeRecursively();
+    QDir().mkpath(work + QStringLiteral("835/"));
+    const QString posted = work + QStringLiteral("posted.sqlite"), plain = work + QStringLiteral("plain.sqlite");
+    if (!QFile::copy(args.at(1), posted) || !QFile::copy(args.at(1), plain))
+        return fail(QStringLiteral("Cannot copy the practice database %1.").arg(args.at(1)));
+
+    try {
+        Connection practice, remittance;
+        practice.openFile(posted);
+        remittance.openFolder(work + QStringLiteral("835/"));
+        if (makeRemittance(practice, remittance, claims).isEmpty())
+            return fail(QStringLiteral("The practice has no insurance carrier."));
+        const qint64 transactionsBefore = lastRow(practice, QStringLiteral("MWTRN"));
+        const qint64 applicationsBefore = lastRow(practice, QStringLiteral("MWPAX"));
+
+        posting::PostingSettings settings;
+        settings.postingDate = QDate(2026, 5, 1);
+        settings.dataVersion = 26;
+        platform::SystemClock clock;
+        QElapsedTimer timer;
+        timer.start();
+        const posting::PostingResult result = posting::EraPosting(remittance, practice, clock).post(settings);
+        const double postSeconds = double(timer.nsecsElapsed()) / 1e9;
+        std::printf("posting: %d lines posted, %d not, in %.2f s (%s)\n", result.linesPosted, result.linesFailed, postSeconds,
+                    qPrintable(result.summary()));
+
+        QStringList trnColumns, paxColumns;
+        const auto transactions = added(practice, QStringLiteral("MWTRN"), transactionsBefore, &trnColumns);
+        const auto applications = added(practice, QStringLiteral("MWPAX"), applicationsBefore, &paxColumns);
+        Connection untouched;
+        untouched.openFile(plain);
+        auto statement = [](const QString &table, const QStringList &columns) {
+            QStringList quoted, marks;
+            for (const QString &c : columns) {
+                quoted << platform::db::quoteIdentifier(c);
+                marks << QStringLiteral("?");
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(platform::db::quoteIdentifier(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        };
+        timer.restart();
+        {
+            platform::db::Transaction t(untouched);
+            Query trn(untouched, statement(QStringLiteral("MWTRN"), trnColumns));
+            for (const auto &row : transactions) {
+                for (int i = 0; i < int(row.size()); ++i)
+                    trn.bindAt(i, row[std::size_t(i)]);
+                trn.exec();
+            }
+            Query pax(untouched, statement(QStringLiteral("MWPAX"), paxColumns));
+            for (const auto &row : applications) {
+                for (int i = 0; i < int(row.size()); ++i)
+                    pax.bindAt(i, row[std::size_t(i)]);
+                pax.exec();
+            }
+            t.commit();
+        }
+        const double plainSeconds = double(timer.nsecsElapsed()) / 1e9;
+        std::printf("plain inserts: %zu transactions and %zu applications in %.2f s\n", transactions.size(), applications.size(),
+                    plainSeconds);
+        if (plainSeconds > 0)
+            std::printf("ratio: the posting takes %.1f times the plain inserts (aim: 3 or less)\n", postSeconds / plainSeconds);
+    } catch (const platform::db::Error &e) {
+        return fail(e.message());
+    }
+    return 0;
+}
