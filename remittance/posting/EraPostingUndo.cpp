@@ -47,6 +47,7 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
             }
             QString why;
             bool undone = false;
+            bool failed = false;
             try {
                 platform::db::Transaction t(practice_);
                 undone = writer.undo(unit.changes, &why);
@@ -54,6 +55,7 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
                     t.commit();
             } catch (const Error &e) {
                 why = e.message();
+                failed = true;
             }
             if (!undone) {
                 platform::db::Transaction t(work_);
@@ -61,6 +63,10 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
                 t.commit();
                 ++result.unitsKept;
                 result.messages << QStringLiteral("%1 was not removed: %2.").arg(unitName(unit), why);
+                // The units are taken back the last first; after a failure the earlier ones wait for
+                // the next undo, so each finds its values as it left them.
+                if (failed)
+                    break;
                 continue;
             }
             recordUndone(work_, unit);
@@ -68,6 +74,7 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
         } catch (const Error &e) {
             ++result.unitsKept;
             result.messages << QStringLiteral("%1: %2 (finished when the remittance is opened again)").arg(unitName(unit), e.message());
+            break;
         }
     }
     if (progress)

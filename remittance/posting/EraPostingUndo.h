@@ -18,7 +18,8 @@ struct UndoResult {
 // last first, in one practice transaction: the rows it inserted are deleted, the amounts it added are
 // subtracted and the values it set are put back where they still hold what the posting set. Nothing is
 // decided again from the remittance. A unit whose rows were changed in the practice since (another
-// amount, removed, or in use by other entries) is kept, posted, and named in the messages. Before the
+// amount, removed, or in use by other entries) is kept, posted, and named in the messages; a database
+// error stops the undo there (the units before it stay posted until the next undo). Before the
 // practice transaction commits, the unit is recorded "undo in progress", so a crash is finished by the
 // next open (reconcilePosting).
 class EraPostingUndo {

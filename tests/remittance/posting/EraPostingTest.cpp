@@ -15,6 +15,18 @@ Money moneyOf(const QVariant &v) { return Money::fromVariant(v); }
 
 QString text(const QVariant &v) { return v.toString(); }
 
+// The first line where two dumps differ, both sides; empty when they are the same.
+std::string firstDifference(const QByteArray &now, const QByteArray &expected)
+{
+    const QList<QByteArray> a = now.split('\n'), b = expected.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray x = a.value(i), y = b.value(i);
+        if (x != y)
+            return ("now:      " + x + "\nexpected: " + y).toStdString();
+    }
+    return {};
+}
+
 int transactionCount(PostingFixture &f) { return f.practiceValue(QStringLiteral(R"(SELECT COUNT(*) FROM "MWTRN")")).toInt(); }
 
 }  // namespace
@@ -92,7 +104,7 @@ TEST(EraPosting, SecondPostAddsNothing)
     const QByteArray once = f.dumpPractice();
     const posting::PostingResult again = f.post();
     EXPECT_TRUE(again.applied());
-    EXPECT_EQ(f.dumpPractice(), once);
+    EXPECT_EQ(firstDifference(f.dumpPractice(), once), "");
 }
 
 TEST(EraPosting, UndoLeavesThePracticeAsBefore)
@@ -103,14 +115,14 @@ TEST(EraPosting, UndoLeavesThePracticeAsBefore)
     ASSERT_NE(f.dumpPractice(), before);
     const posting::UndoResult undo = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
     EXPECT_EQ(undo.unitsKept, 0) << undo.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(f.dumpPractice(), before);
+    EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "Payment_EntryNumber" <> 0)")).toInt(), 0);
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "CAS2110" WHERE "Adjustment_EntryNumber" <> 0)")).toInt(), 0);
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt(), 0);
     EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
     // Run twice: nothing left to take back.
     EXPECT_EQ(posting::EraPostingUndo(f.workDb, f.practiceDb).undo().unitsUndone, 0);
-    EXPECT_EQ(f.dumpPractice(), before);
+    EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
 }
 
 TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
@@ -182,11 +194,60 @@ TEST_P(FailureAtEveryWrite, LeavesEachLineWholeOrAbsent)
         EXPECT_TRUE(again.applied()) << again.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(transactionCount(f), c.transactions);
         posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
-        EXPECT_EQ(f.dumpPractice(), c.before);
+        EXPECT_EQ(firstDifference(f.dumpPractice(), c.before), "");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EraPosting, FailureAtEveryWrite, testing::Range(0, FailureAtEveryWrite::Shards));
+
+// A failure injected at each write of an undo: every unit stays posted or is taken back whole, and an
+// undo run afterwards (which first finishes what the failure left) gives back the practice as it was.
+class UndoFailureAtEveryWrite : public testing::TestWithParam<int> {
+public:
+    static constexpr int Shards = 4;
+
+    static int writes()
+    {
+        static const int counted = [] {
+            PostingFixture f;
+            f.post();
+            int n = 0;
+            platform::db::writehook::Scoped count([&](const QString &, const QString &) { ++n; });
+            posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+            return n;
+        }();
+        return counted;
+    }
+};
+
+TEST_P(UndoFailureAtEveryWrite, LeavesEachUnitPostedOrTakenBack)
+{
+    ASSERT_GT(writes(), 20);
+    for (int failAt = GetParam(); failAt < writes(); failAt += Shards) {
+        SCOPED_TRACE(failAt);
+        PostingFixture f;
+        const QByteArray before = f.dumpPractice();
+        ASSERT_TRUE(f.post().applied());
+        {
+            int seen = 0;
+            platform::db::writehook::Scoped fail([&](const QString &, const QString &) {
+                if (seen++ == failAt)
+                    throw platform::db::Error(QStringLiteral("disk full"));
+            });
+            try {
+                posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+            } catch (const platform::db::Error &) {
+                // Failed before any unit (the posting record could not be opened).
+            }
+        }
+        const posting::UndoResult again = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+        EXPECT_EQ(again.unitsKept, 0) << again.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
+        EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EraPosting, UndoFailureAtEveryWrite, testing::Range(0, UndoFailureAtEveryWrite::Shards));
 
 // The practice committed the line, then the working tables could not take its entry numbers: the next
 // open finds the line in the practice and records it, without posting it again.
@@ -226,7 +287,7 @@ TEST(EraPosting, StopsWithoutInsuranceOrDeposit)
     platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = '')")).exec();
     const QByteArray before = f.dumpPractice();
     EXPECT_EQ(f.post().stopMessage, QStringLiteral("Unable to post EOB, Insurance Company Unknown"));
-    EXPECT_EQ(f.dumpPractice(), before);
+    EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
 
     platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'ACME', "DepositID" = 99)")).exec();
     const posting::PostingResult r = f.post();
