@@ -9,6 +9,28 @@ using platform::db::Query;
 
 namespace posting {
 
+QString PostingWorkStore::insertionOrder(const platform::db::Connection &db)
+{
+    return db.engine() == platform::db::Connection::Engine::Postgres ? QStringLiteral("ctid") : QStringLiteral("rowid");
+}
+
+void PostingWorkStore::numberAdjustments()
+{
+    if (!db_.columnExists(QStringLiteral("CAS2110"), QStringLiteral("PostingRow")))
+        db_.execute(QStringLiteral(R"(ALTER TABLE "CAS2110" ADD COLUMN "PostingRow" INTEGER)"));
+    Query unnumbered(db_, QStringLiteral(R"(SELECT COUNT(*) AS "n" FROM "CAS2110" WHERE "PostingRow" IS NULL)"));
+    unnumbered.exec();
+    if (!unnumbered.next() || unnumbered.integer(QStringLiteral("n")) == 0)
+        return;
+    // Numbered after the highest number given, in the order the rows were written.
+    if (db_.engine() == platform::db::Connection::Engine::Postgres)
+        Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "PostingRow" = n."r" FROM (SELECT ctid AS "c", ROW_NUMBER() OVER (ORDER BY ctid) )"
+                                  R"(+ (SELECT COALESCE(MAX("PostingRow"), 0) FROM "CAS2110") AS "r" FROM "CAS2110" )"
+                                  R"(WHERE "PostingRow" IS NULL) n WHERE "CAS2110".ctid = n."c")")).exec();
+    else
+        Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "PostingRow" = rowid WHERE "PostingRow" IS NULL)")).exec();
+}
+
 EobHeader PostingWorkStore::header()
 {
     Query q(db_, QStringLiteral(R"(SELECT "PaymentDate", "PayerName", "PaymentAmount", "InsuranceCode", "PaymentMethod", )"
@@ -78,19 +100,20 @@ std::vector<ClaimRow> PostingWorkStore::claims()
         }
     }
     // Each adjustment with the code of its rule: the remittance's rule of the same carrier, group and reason.
-    Query q(db_, QStringLiteral(R"(SELECT c.rowid AS "RowNumber", c."ID2100", c."ID2110", c."GroupCode", c."ReasonCode", )"
+    numberAdjustments();
+    Query q(db_, QStringLiteral(R"(SELECT c."PostingRow", c."ID2100", c."ID2110", c."GroupCode", c."ReasonCode", )"
                                 R"(c."AdjustmentAmount", c."AmountToApply", c."Apply", c."Status", c."PostingReason", )"
                                 R"(c."Adjustment_EntryNumber", r."AdjustmentCode" FROM "CAS2110" c )"
                                 R"(LEFT JOIN "ADJCODES" r ON r."InsuranceCode" = c."InsuranceCode" )"
                                 R"(AND r."GroupCode" = c."GroupCode" AND r."ReasonCode" = c."ReasonCode" )"
-                                R"(ORDER BY c."ID2100", c."ID2110", c.rowid)"));
+                                R"(ORDER BY c."ID2100", c."ID2110", c."PostingRow")"));
     q.exec();
     while (q.next()) {
         LineRow *line = lineAt.value({q.integer(QStringLiteral("ID2100")), q.integer(QStringLiteral("ID2110"))});
         if (!line)
             continue;
         AdjustmentRow a;
-        a.rowId = q.value(QStringLiteral("RowNumber")).toLongLong();
+        a.rowId = q.value(QStringLiteral("PostingRow")).toLongLong();
         a.groupCode = q.text(QStringLiteral("GroupCode"));
         a.reasonCode = q.text(QStringLiteral("ReasonCode"));
         a.adjustmentAmount = q.money(QStringLiteral("AdjustmentAmount"));
@@ -123,14 +146,14 @@ void PostingWorkStore::setPaymentEntry(int id2100, int id2110, int entry)
 
 void PostingWorkStore::setAdjustmentEntry(qint64 rowId, int entry)
 {
-    Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = :e WHERE rowid = :r)"))
+    Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = :e WHERE "PostingRow" = :r)"))
         .bind(QStringLiteral(":e"), entry).bind(QStringLiteral(":r"), rowId).exec();
 }
 
 void PostingWorkStore::setVerdict(const AdjustmentRow &row, const Verdict &v)
 {
     Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Apply" = :apply, "Status" = :status, "PostingReason" = :reason, )"
-                              R"("AmountToApply" = :amount WHERE rowid = :r)"))
+                              R"("AmountToApply" = :amount WHERE "PostingRow" = :r)"))
         .bind(QStringLiteral(":apply"), v.apply)
         .bind(QStringLiteral(":status"), v.status)
         .bind(QStringLiteral(":reason"), v.postingReason)
@@ -159,7 +182,7 @@ void PostingWorkStore::clearPayment(const LineRow &line)
 void PostingWorkStore::clearAdjustment(qint64 rowId)
 {
     Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = 0, "Status" = :status, "PostingReason" = '', )"
-                              R"("Apply" = :no WHERE rowid = :r)"))
+                              R"("Apply" = :no WHERE "PostingRow" = :r)"))
         .bind(QStringLiteral(":status"), QString::fromLatin1(texts::CanNotBePosted))
         .bind(QStringLiteral(":no"), false)
         .bind(QStringLiteral(":r"), rowId)

@@ -12,11 +12,17 @@ namespace posting {
 // leaves there: the deposit, the entry numbers of the transactions written, the credit rule's
 // verdicts and the reason a line could not be posted.
 //
-// The working tables have no key of their own for an adjustment row; it is found by the database's
-// row number (the work folder is always an SQLite file of its own).
+// The working tables have no key of their own for an adjustment row: the posting numbers the rows of
+// CAS2110 once, in the order the reader wrote them, in a column of its own ("PostingRow").
 class PostingWorkStore {
 public:
     explicit PostingWorkStore(platform::db::Connection &work) : db_(work) {}
+
+    // The order rows were written in, for reading a table that has no key (the database's own row
+    // order: rowid, or ctid on a server).
+    static QString insertionOrder(const platform::db::Connection &db);
+    // Gives every adjustment row its number (adding the column when missing). Throws platform::db::Error.
+    void numberAdjustments();
 
     EobHeader header();
     // The claims in ID2100 order, their lines in ID2110 order, the adjustments as the file gave them.

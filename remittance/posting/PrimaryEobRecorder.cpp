@@ -69,7 +69,7 @@ public:
                 m.remarkCodes[std::size_t(i)] = moa.text(QStringLiteral("RemarkCode%1").arg(i + 1));
             c.record.moa = m;
         }
-        Query amt(db_, QStringLiteral(R"(SELECT "Qualifier", "IT" FROM "AMT" WHERE "ID2100" = :c ORDER BY rowid)"));
+        Query amt(db_, QStringLiteral(R"(SELECT "Qualifier", "IT" FROM "AMT" WHERE "ID2100" = :c ORDER BY %1)").arg(posting::PostingWorkStore::insertionOrder(db_)));
         amt.bind(QStringLiteral(":c"), c.id2100).exec();
         while (amt.next()) {
             const QString column = amountColumn(amt.text(QStringLiteral("Qualifier")));
@@ -77,7 +77,7 @@ public:
                 c.record.amounts[column] = amt.money(QStringLiteral("IT"));
         }
         Query cas(db_, QStringLiteral(R"(SELECT "GroupCode", "ReasonCode", "AdjustmentAmount", "Quantity" FROM "CAS2100" )"
-                                      R"(WHERE "ID2100" = :c ORDER BY rowid)"));
+                                      R"(WHERE "ID2100" = :c ORDER BY %1)").arg(posting::PostingWorkStore::insertionOrder(db_)));
         cas.bind(QStringLiteral(":c"), c.id2100).exec();
         std::vector<Adjustment> adjustments;
         while (cas.next())
@@ -88,6 +88,7 @@ public:
 
     std::vector<Line> lines(const Claim &c, bool recordReasons)
     {
+        posting::PostingWorkStore(db_).numberAdjustments();
         std::vector<Line> out;
         Query q(db_, QStringLiteral(R"(SELECT "ID2110", "Status", "AllowedAmount", "Charge_EntryNumber" FROM "ERA2110" )"
                                     R"(WHERE "ID2100" = :c ORDER BY "ID2110")"));
@@ -107,7 +108,7 @@ public:
             Query cas(db_, QStringLiteral(R"(SELECT a."GroupCode", a."ReasonCode", a."AdjustmentAmount", a."Quantity", r."StatementNote" )"
                                           R"(FROM "CAS2110" a LEFT JOIN "ADJCODES" r ON r."InsuranceCode" = a."InsuranceCode" )"
                                           R"(AND r."GroupCode" = a."GroupCode" AND r."ReasonCode" = a."ReasonCode" )"
-                                          R"(WHERE a."ID2100" = :c AND a."ID2110" = :l ORDER BY a.rowid)"));
+                                          R"(WHERE a."ID2100" = :c AND a."ID2110" = :l ORDER BY a."PostingRow")"));
             cas.bind(QStringLiteral(":c"), c.id2100).bind(QStringLiteral(":l"), l.id2110).exec();
             while (cas.next())
                 l.adjustments.push_back({cas.text(QStringLiteral("GroupCode")), cas.text(QStringLiteral("ReasonCode")),

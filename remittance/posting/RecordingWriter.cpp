@@ -87,8 +87,10 @@ int RecordingWriter::insert(const QString &table, const RowKey &values, const QS
         columns << quoteIdentifier(values[i].first);
         params << QStringLiteral(":v%1").arg(i);
     }
-    Query q(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    // The number the database gives the row comes back with the insert (SQLite and PostgreSQL alike).
+    const QString returning = numberColumn.isEmpty() ? QString() : QStringLiteral(" RETURNING ") + quoteIdentifier(numberColumn);
+    Query q(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                     .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")), returning));
     for (std::size_t i = 0; i < values.size(); ++i)
         q.bind(QStringLiteral(":v%1").arg(i), values[i].second);
     q.exec();
@@ -97,7 +99,9 @@ int RecordingWriter::insert(const QString &table, const RowKey &values, const QS
     change.table = table;
     int number = 0;
     if (!numberColumn.isEmpty()) {
-        number = q.lastInsertId().toInt();
+        if (!q.next())
+            throw Error(QStringLiteral("%1 gave the new row no number").arg(table));
+        number = q.value(0).toInt();
         change.key.emplace_back(numberColumn, number);
     }
     for (const QString &column : identity) {
