@@ -198,18 +198,23 @@ void Tfrm835Autopost::tbPostClick()
 
 void Tfrm835Autopost::ToolButton2Click()
 {
-    const QString insurance = posting::PostingWorkStore(s_.work).header().insuranceCode;
-    const int chosen = openEraAdjustmentList(this, {s_.work, s_.own, s_.practice}, insurance, s_.prompter);
-    if (chosen != Tfrm835Adjs::Review && chosen != Tfrm835Adjs::ReviewAndPost)
-        return;
+    int chosen = Tfrm835Adjs::Cancelled;
     try {
-        if (s_.review)
-            s_.review();
+        if (s_.showAdjustments) {
+            chosen = s_.showAdjustments();
+        } else {
+            const QString insurance = posting::PostingWorkStore(s_.work).header().insuranceCode;
+            chosen = openEraAdjustmentList(this, {s_.work, s_.own, s_.practice}, insurance, s_.prompter);
+            if ((chosen == Tfrm835Adjs::Review || chosen == Tfrm835Adjs::ReviewAndPost) && s_.review)
+                s_.review();
+        }
         fill();
     } catch (const platform::db::Error &e) {
         s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
         return;
     }
+    if (chosen != Tfrm835Adjs::Review && chosen != Tfrm835Adjs::ReviewAndPost)
+        return;
     tbPost->setEnabled(true);
     if (chosen == Tfrm835Adjs::ReviewAndPost)
         tbPostClick();

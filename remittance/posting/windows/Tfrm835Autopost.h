@@ -39,6 +39,10 @@ public:
         EraSetupOptions setup;                // the ERA 835 Setup's options
         int dataVersion = 0;                  // the practice database's data version
         std::function<void()> review;         // reviews the remittance's claims (after the adjustment list)
+        // "Review Adjustments" as the review runs it (rules brought up to date, the adjustment list, the
+        // review); returns Tfrm835Adjs::Review, ReviewAndPost or Cancelled. Without it the window shows
+        // the adjustment list itself and then runs `review`.
+        std::function<int()> showAdjustments;
     };
 
     explicit Tfrm835Autopost(Services services, QWidget *parent = nullptr);

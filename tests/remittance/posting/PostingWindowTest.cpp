@@ -28,7 +28,7 @@ struct Window {
         EraSetupOptions setup;
         setup.updateClaimStatusDenied = true;
         window = std::make_unique<Tfrm835Autopost>(
-            Tfrm835Autopost::Services{f.workDb, f.practiceDb, own, prompter, f.clock, nullptr, setup, 26, {}});
+            Tfrm835Autopost::Services{f.workDb, f.practiceDb, own, prompter, f.clock, nullptr, setup, 26, {}, {}});
         window->cxDateEdit1->setDate(QDate(2026, 5, 1));
     }
     platform::db::Connection own;
