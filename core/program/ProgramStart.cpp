@@ -15,6 +15,9 @@
 #include "core/windows/TfrmMain.h"
 #include "core/windows/TfrmOutput.h"
 #include "core/windows/TfrmProgress.h"
+#include "remittance/era/EraRuleTables.h"
+#include "remittance/setup/InsuranceOptionsTable.h"
+#include "remittance/setup/windows/Tfrm835Setup.h"
 #include "reports/maintenance/ReportsMaintenance.h"
 #include "reports/tracker/ClaimTracker.h"
 #include "reports/windows/TfrmPostTransmitDB.h"
@@ -227,6 +230,13 @@ void ProgramStart::connectCommands()
     if (activitiesUsable_) {
         targets.backupRestore = [this] { runBackupRestore(); };
         targets.fileMaintenance = [this] { RunFileMaintenance(values_.reportsFolder, frmProgress); };
+        targets.era835Setup = [this] {
+            // The carriers' options and rules live in the own table folder; made on first use.
+            InsuranceOptionsTable(dmQuery->connCorvessa).createMissing();
+            EraRuleTables(dmQuery->connCorvessa).createMissing();
+            Tfrm835Setup setup({values_, dmQuery->connCorvessa, dmQuery->connDatapath, prompter_}, frmMain);
+            setup.exec();
+        };
     }
     targets.convertEdiReceivers = [this](const QString &dictionaryPath) {
         std::array<unsigned char, platform::librarytext::ResultBufferSize> path{};

@@ -145,6 +145,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
         {"SendClaims1", {"Electronic Claims"}},
         {"ClaimTracking1", {"Claims Tracker"}},
         {"ViewClaimResponses1", {"Post Transmit"}},
+        {"ERA835Setup", {"835 Remittance Application Setup"}},
         {"OpenSavedReport1", {}},   // its notice comes through the prompter, then the report's preview
         {"ProgramSetup", {"Progam Setup"}},
         {"ClaimsSetup", {"Claim Options"}},
