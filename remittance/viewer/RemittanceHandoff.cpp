@@ -1,0 +1,27 @@
+#include "remittance/viewer/RemittanceHandoff.h"
+
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "remittance/viewer/RemittanceFiler.h"
+
+#include <QDir>
+
+std::function<bool(const ReportsIndexHandoffs::Remittance &, QString *)> remittanceHandoff(const platform::Clock &clock)
+{
+    return [&clock](const ReportsIndexHandoffs::Remittance &remittance, QString *error) {
+        try {
+            QDir().mkpath(remittance.remittanceFolder);
+            platform::db::Connection eobs;
+            eobs.openFolder(remittance.remittanceFolder);
+            const RemittanceFiler::Outcome out =
+                RemittanceFiler(eobs, remittance.remittanceFolder).AddFile(remittance.path, clock.today());
+            if (error)
+                *error = out.problems.join(QLatin1Char('\n'));
+            return out.ok();
+        } catch (const platform::db::Error &e) {
+            if (error)
+                *error = e.message();
+            return false;
+        }
+    };
+}
