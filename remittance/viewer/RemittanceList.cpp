@@ -60,6 +60,19 @@ bool RemittanceList::carrierExists(const QString &code)
     return q.next();
 }
 
+std::vector<RemittanceList::Carrier> RemittanceList::carriers()
+{
+    Query q(c_.practice, QStringLiteral(R"(SELECT "Code", "Name", "Street 1", "Street 2", "City", "State", "Zip Code" )"
+                                        R"(FROM "MWINS" ORDER BY "Code")"));
+    q.exec();
+    std::vector<Carrier> out;
+    while (q.next())
+        out.push_back({q.text(QStringLiteral("Code")), q.text(QStringLiteral("Name")), q.text(QStringLiteral("Street 1")),
+                       q.text(QStringLiteral("Street 2")), q.text(QStringLiteral("City")), q.text(QStringLiteral("State")),
+                       q.text(QStringLiteral("Zip Code"))});
+    return out;
+}
+
 void RemittanceList::saveInsuranceDef(const QString &code)
 {
     InsuranceCodesTable(c_.ownTables).addDefault(code);

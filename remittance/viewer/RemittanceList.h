@@ -50,6 +50,11 @@ public:
     void chooseInsurance(EobRow &eob, const QString &code);
     // Whether the practice has the carrier (MWINS).
     bool carrierExists(const QString &code);
+    // The practice's carriers by code, for the user's choice.
+    struct Carrier {
+        QString code, name, street1, street2, city, state, zip;
+    };
+    std::vector<Carrier> carriers();
     // Adds the carrier's default posting options when it has none (SaveInsuranceDef).
     void saveInsuranceDef(const QString &code);
 
