@@ -6,7 +6,7 @@
 #   bench/era835/run.sh [claims ...]        e.g. bench/era835/run.sh 1000 10000 50000
 #
 # Release build in build/release. The demo practice is made once per size in $BENCH_DATA (default
-# /tmp/era835-bench), with twice as many claims as the largest remittance (about half are billed).
+# /tmp/era835-bench), with three times as many claims as the largest remittance (over a third are billed).
 # With BEFORE set, the same files are also read by the code before the import streamed (main at
 # 05e0de9, built in $BEFORE from a copy with before/read-835-main.cpp).
 set -eu
@@ -19,10 +19,10 @@ cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/
 cmake --build "$here/build/release" --target read-835 make-demo-practice make-demo-remittance >/dev/null
 bin="$here/build/release/bin"
 
-practice="$data/practice-$((largest * 2))"
+practice="$data/practice-$((largest * 3))"
 if [ ! -f "$practice/MWDDF.ADD" ]; then
     mkdir -p "$data"
-    "$bin/make-demo-practice" --data "$practice" --claims $((largest * 2)) --seed 42 >/dev/null
+    "$bin/make-demo-practice" --data "$practice" --claims $((largest * 3)) --seed 42 >/dev/null
 fi
 
 before_bin=
