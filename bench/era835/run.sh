@@ -1,7 +1,8 @@
 #!/bin/sh
-# Times the 835 import on remittances that answer a demo practice's claims (make-demo-remittance, seed
-# 42): the read alone (read-835 --parse-only) and the read into the working tables (read-835), wall time
-# and peak memory of each whole run (/usr/bin/time). The default is one remittance of 10,000 claims.
+# Times the 835 import on remittances that answer a demo practice's claims, each one transaction set
+# (make-demo-remittance --one-set, seed 42): the read alone (read-835 --parse-only) and the read into
+# the working tables (read-835), wall time and peak memory of each whole run (/usr/bin/time). The
+# default is one remittance of 10,000 claims.
 #
 #   bench/era835/run.sh [claims ...]        e.g. bench/era835/run.sh 1000 10000 50000
 #
@@ -50,7 +51,7 @@ printf '%-7s %-9s | %-22s %-22s' claims "file" "read alone" "read + tables"
 [ -n "$before_bin" ] && printf ' | %-22s %-22s' "read before" "read + tables before"
 printf '\n'
 for n in $counts; do
-    "$bin/make-demo-remittance" --data "$practice" --claims "$n" --seed 42 --out "$work/$n.835" >/dev/null
+    "$bin/make-demo-remittance" --data "$practice" --claims "$n" --seed 42 --one-set --out "$work/$n.835" >/dev/null
     size=$(stat -c %s "$work/$n.835" | awk '{ printf "%.1f MiB", $1 / 1048576 }')
     printf '%-7s %-9s | %-22s %-22s' "$n" "$size" \
         "$(measure "$bin/read-835" "$work/$n.835" --parse-only)" "$(measure "$bin/read-835" "$work/$n.835")"

@@ -36,12 +36,13 @@ protected:
     }
     static QString dataFolder() { return folder->path() + QStringLiteral("DEMO/"); }
 
-    static demo::DemoRemittance make(std::uint64_t seed, int claims = -1)
+    static demo::DemoRemittance make(std::uint64_t seed, int claims = -1, bool oneSet = false)
     {
         demo::DemoRemittanceOptions options;
         options.dataFolder = dataFolder();
         options.seed = seed;
         options.claims = claims;
+        options.oneSet = oneSet;
         return demo::makeDemoRemittance(options);
     }
 
@@ -121,6 +122,10 @@ TEST_F(MakeDemoRemittanceTest, TheSameSeedGivesTheSameFileAndAnyCountCanBeAskedF
     EXPECT_NE(make(3).text, make(4).text);
     // More claims than were sent: paid claims are answered again; more than were billed is refused.
     EXPECT_EQ(make(3, 60).claims, 60 + 2);
+    const demo::DemoRemittance one = make(3, 60, true);
+    EXPECT_EQ(one.transactionSets, 1);
+    EXPECT_EQ(one.claims, 60 + 2);
+    EXPECT_GT(make(3).transactionSets, 1);
     EXPECT_THROW(make(3, 100000), demo::DemoRemittanceError);
 }
 

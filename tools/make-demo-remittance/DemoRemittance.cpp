@@ -373,14 +373,15 @@ DemoRemittance makeDemoRemittance(const DemoRemittanceOptions &options)
         Writer writer(options, info, carriers);
 
         QMap<QString, std::vector<ClaimAnswer>> byCarrier;
+        const QString onlyPayer = answered.empty() ? (reversed ? reversed->carrier : QString()) : answered.front().carrier;
         int position = 0;
         for (const PracticeClaim &claim : answered)
-            byCarrier[claim.carrier].push_back(writer.adjudicate(claim, position++));
+            byCarrier[options.oneSet ? onlyPayer : claim.carrier].push_back(writer.adjudicate(claim, position++));
         QString specialCarrier = byCarrier.isEmpty() ? QString() : byCarrier.firstKey();
         QString takebackIcn;
         if (reversed) {
             auto [reversal, correction] = writer.reverseAndCorrect(*reversed);
-            specialCarrier = reversed->carrier;
+            specialCarrier = options.oneSet ? onlyPayer : reversed->carrier;
             takebackIcn = reversal.icn;
             byCarrier[specialCarrier].push_back(std::move(reversal));
             byCarrier[specialCarrier].push_back(std::move(correction));

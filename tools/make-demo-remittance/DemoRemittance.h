@@ -25,6 +25,9 @@ struct DemoRemittanceOptions {
     // more are asked for, its paid ones answered again. Negative: every sent claim.
     int claims = -1;
     QDate paymentDate = QDate(2011, 10, 31);       // the demo practice's "today"
+    // Every claim in one transaction set, paid by the first claim's carrier: one large remittance,
+    // for benchmarks.
+    bool oneSet = false;
 };
 
 struct DemoRemittance {

@@ -70,9 +70,11 @@ int main(int argc, char **argv)
     const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("Payment date, yyyy-mm-dd (default 2011-10-31)."),
                                   QStringLiteral("date"), QStringLiteral("2011-10-31"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Write the 835 to this file."), QStringLiteral("file"));
+    const QCommandLineOption oneSet(QStringLiteral("one-set"),
+                                    QStringLiteral("Every claim in one transaction set, paid by one carrier (for benchmarks)."));
     const QCommandLineOption registerIt(QStringLiteral("register"),
                                         QStringLiteral("Put the 835 into the receiver's 835 list, as a downloaded remittance."));
-    parser.addOptions({data, receiver, claims, seed, date, out, registerIt});
+    parser.addOptions({data, receiver, claims, seed, date, out, oneSet, registerIt});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty())
@@ -94,6 +96,7 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("--claims needs a whole number from 1 to 1000000."));
         options.claims = int(number);
     }
+    options.oneSet = parser.isSet(oneSet);
     options.paymentDate = QDate::fromString(parser.value(date), Qt::ISODate);
     if (!options.paymentDate.isValid())
         return fail(QStringLiteral("--date needs a date as yyyy-mm-dd."));
