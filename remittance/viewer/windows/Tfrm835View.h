@@ -23,6 +23,10 @@ class Clock;
 class Prompter;
 }
 
+namespace report {
+struct Document;
+}
+
 // The remittance a command works on, handed to the windows of the review, recording, posting and
 // reports: its list row and its working tables, open on `work`.
 struct EobCommand {
@@ -58,6 +62,7 @@ public:
         // Review when the tables were just built (ShowAdjustments), then Record835.
         std::function<void(EobCommand &)> record;
         // The EOB report of the claims passing the filter, or the code legend: true when printed.
+        // Unset: the viewer's own EOB report in the report preview.
         std::function<bool(EobCommand &, RemittanceList::ClaimFilter)> print;
         std::function<bool(EobCommand &)> printLegend;
         std::function<void()> setup;                // ERA 835 Setup, shown modally
@@ -121,6 +126,8 @@ private:
     void withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command);
     bool edit(const EobRow &row, int column, const QVariant &value);
     void notAvailable(const QString &what);
+    // Shows a report in the preview; true when it went to a printer.
+    bool preview(const report::Document &document);
     void showError(const QString &message);
 
     Services s_;
