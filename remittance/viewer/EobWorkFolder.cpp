@@ -4,6 +4,9 @@
 #include "platform/db/SchemaSteps.h"
 #include "remittance/era/Era835.h"
 #include "remittance/era/Era835Import.h"
+#include "remittance/era/EraCodeLookups.h"
+#include "remittance/era/EraCodeRules.h"
+#include "remittance/era/EraRuleTables.h"
 #include "remittance/era/EraWorkFolder.h"
 #include "remittance/era/EraWorkSchema.h"
 
@@ -124,7 +127,7 @@ bool EobWorkFolder::prepare(Connection &work, const Sources &sources, ProgressRe
     work.openFolder(path_);
     checkHolder(work);
     if (eraworkschema::exist(work)) {
-        restampCarrier(work, eob_.medisoftInsuranceCode);
+        restampCarrier(work, sources, eob_.medisoftInsuranceCode);
         return false;
     }
     // The holder goes in first: should the read fail, the folder still says whose it is and the next
@@ -136,19 +139,78 @@ bool EobWorkFolder::prepare(Connection &work, const Sources &sources, ProgressRe
     return true;
 }
 
-bool EobWorkFolder::restampCarrier(Connection &work, const QString &code)
+namespace {
+
+bool carriesOtherCarrier(Connection &work, const QString &code)
 {
-    int changed = 0;
-    platform::db::Transaction unit(work);
     for (const char *table : CarrierTables) {
-        Query q(work, QStringLiteral(R"(UPDATE "%1" SET "InsuranceCode" = :ins WHERE "InsuranceCode" <> :ins )"
-                                     R"(OR "InsuranceCode" IS NULL)")
+        Query q(work, QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE "InsuranceCode" <> :ins OR "InsuranceCode" IS NULL)")
                           .arg(QLatin1String(table)));
         q.bind(QStringLiteral(":ins"), code).exec();
-        changed += q.rowsAffected();
+        if (q.next() && q.value(0).toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+// The remittance's adjustment and remark pairs learnt again under `code`: the carrier's rules, and
+// defaults for the pairs it has none for (added to the own tables here).
+EraCodePlan relearn(Connection &work, const EobWorkFolder::Sources &sources, const QString &code)
+{
+    Era835Remittance pairs;
+    Query adjustments(work, QStringLiteral(R"(SELECT "GroupCode", "ReasonCode" FROM "ADJCODES")"));
+    adjustments.exec();
+    while (adjustments.next()) {
+        Era835Adjustment a;
+        a.groupCode = adjustments.text(QStringLiteral("GroupCode"));
+        a.reasonCode = adjustments.text(QStringLiteral("ReasonCode"));
+        pairs.lineAdjustments.push_back(a);
+    }
+    Query remarks(work, QStringLiteral(R"(SELECT "Qualifier", "RemarkCode" FROM "REMCODES")"));
+    remarks.exec();
+    while (remarks.next()) {
+        EraRemarkRow r;
+        r.qualifier = remarks.text(QStringLiteral("Qualifier"));
+        r.remarkCode = remarks.text(QStringLiteral("RemarkCode"));
+        pairs.remarks.push_back(r);
+    }
+    EraRuleTables rules(sources.ownTables);
+    rules.createMissing();
+    EraCodeLookups lookups(sources.productFolder, sources.practice, rules);
+    const EraCodePlan plan = EraCodeRules(lookups, code).learn(pairs);
+    platform::db::Transaction own(sources.ownTables);
+    rules.add(plan);
+    own.commit();
+    return plan;
+}
+
+}  // namespace
+
+bool EobWorkFolder::restampCarrier(Connection &work, const Sources &sources, const QString &code)
+{
+    if (!carriesOtherCarrier(work, code))
+        return false;
+    const EraCodePlan plan = relearn(work, sources, code);
+    platform::db::Transaction unit(work);
+    for (const char *table : CarrierTables) {
+        Query(work, QStringLiteral(R"(UPDATE "%1" SET "InsuranceCode" = :ins WHERE "InsuranceCode" <> :ins )"
+                                   R"(OR "InsuranceCode" IS NULL)")
+                        .arg(QLatin1String(table)))
+            .bind(QStringLiteral(":ins"), code)
+            .exec();
+    }
+    for (const EraAdjustmentCode &rule : plan.adjustmentCodes) {
+        Query(work, QStringLiteral(R"(UPDATE "ADJCODES" SET "Apply" = :apply, "ApplyZeroPayment" = :zero, )"
+                                   R"("ApplyReversal" = :rev WHERE "GroupCode" = :grp AND "ReasonCode" = :rsn)"))
+            .bind(QStringLiteral(":apply"), rule.apply)
+            .bind(QStringLiteral(":zero"), rule.applyZeroPayment)
+            .bind(QStringLiteral(":rev"), rule.applyReversal)
+            .bind(QStringLiteral(":grp"), rule.groupCode)
+            .bind(QStringLiteral(":rsn"), rule.reasonCode)
+            .exec();
     }
     unit.commit();
-    return changed > 0;
+    return true;
 }
 
 EobWorkFolder::Deletion EobWorkFolder::deleteTables()

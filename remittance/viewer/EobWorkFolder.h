@@ -35,9 +35,10 @@ public:
     bool prepare(platform::db::Connection &work, const Sources &sources, ProgressReporter *progress = nullptr);
 
     // Gives every working row that carries the insurance carrier (header, claim and line
-    // adjustments, remarks, the remittance's adjustment and remark rules) the carrier `code`, in one
-    // transaction. Returns whether any row changed.
-    static bool restampCarrier(platform::db::Connection &work, const QString &code);
+    // adjustments, remarks, the remittance's adjustment and remark rules) the carrier `code`, and the
+    // remittance's adjustment rules the flags of that carrier's rules (its defaults are added where it
+    // has none yet, as a first read under that carrier would). Returns whether any row changed.
+    static bool restampCarrier(platform::db::Connection &work, const Sources &sources, const QString &code);
 
     enum class Deletion { NoTables, Deleted, FolderKept };
     // Deletes the working tables and then the folder (only this remittance's own folder, right under
