@@ -194,3 +194,22 @@ void EobsStore::remove(int id)
 {
     Query(db_, QStringLiteral(R"(DELETE FROM "EOBS" WHERE "ID" = :id)")).bind(QStringLiteral(":id"), id).exec();
 }
+
+int EobsStore::updateConverted(const QString &interchangeControl, const QString &transactionSetControl,
+                               platform::Money paymentAmount, const QDate &paymentDate, const Flags &flags)
+{
+    Query q(db_, QStringLiteral(
+                     R"(UPDATE "EOBS" SET "Printed" = :prt, "Applied" = :app, "Recorded" = :rec, "Archived" = :arc )"
+                     R"(WHERE "InterchangeControl" = :isa AND "TransactionSetControl" = :st AND "PaymentAmount" = :amt )"
+                     R"(AND "PaymentDate" = :dat)"));
+    q.bind(QStringLiteral(":prt"), flags.printed)
+        .bind(QStringLiteral(":app"), flags.applied)
+        .bind(QStringLiteral(":rec"), flags.recorded)
+        .bind(QStringLiteral(":arc"), flags.archived)
+        .bind(QStringLiteral(":isa"), interchangeControl)
+        .bind(QStringLiteral(":st"), transactionSetControl)
+        .bind(QStringLiteral(":amt"), paymentAmount)
+        .bind(QStringLiteral(":dat"), paymentDate)
+        .exec();
+    return q.rowsAffected();
+}

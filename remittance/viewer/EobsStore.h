@@ -57,6 +57,15 @@ public:
     // Deletes the row; its file and work folder stay.
     void remove(int id);
 
+    // The flags an earlier version kept for a remittance, set on the rows of the same interchange and
+    // transaction set control numbers, payment amount and date (updtConv, the legacy conversion).
+    // Returns how many rows changed.
+    struct Flags {
+        bool printed = false, applied = false, recorded = false, archived = false;
+    };
+    int updateConverted(const QString &interchangeControl, const QString &transactionSetControl,
+                        platform::Money paymentAmount, const QDate &paymentDate, const Flags &flags);
+
 private:
     platform::db::Connection &db_;
 };

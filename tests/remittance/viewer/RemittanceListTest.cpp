@@ -172,6 +172,21 @@ TEST_F(RemittanceListTest, DeletingWorkingTablesRemovesOnlyTheRemittancesOwnFold
     EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("keep.txt")));
 }
 
+TEST_F(RemittanceListTest, FlagsKeptByAnEarlierVersionFindTheirRows)
+{
+    EobsStore::Flags flags;
+    flags.printed = flags.applied = true;
+    EXPECT_EQ(list.store().updateConverted(first.interchangeControl, first.transactionSetControl, first.paymentAmount,
+                                           first.paymentDate, flags),
+              1);
+    EXPECT_EQ(list.store().updateConverted(first.interchangeControl, first.transactionSetControl,
+                                           first.paymentAmount + platform::Money::fromCents(1), first.paymentDate, flags),
+              0);
+    const EobRow changed = *list.row(first.id);
+    EXPECT_TRUE(changed.printed && changed.applied);
+    EXPECT_FALSE(changed.recorded || changed.archived || list.row(second.id)->printed);
+}
+
 TEST_F(RemittanceListTest, ExportAndCopyNeverReplaceAFile)
 {
     const QString target = f.dir.path() + QStringLiteral("export/");
