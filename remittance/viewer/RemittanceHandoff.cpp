@@ -25,3 +25,9 @@ std::function<bool(const ReportsIndexHandoffs::Remittance &, QString *)> remitta
         }
     };
 }
+
+std::function<bool(const ReportsIndexHandoffs::Remittance &, QString *)> remittanceHandoff()
+{
+    static const platform::SystemClock clock;
+    return remittanceHandoff(clock);
+}
