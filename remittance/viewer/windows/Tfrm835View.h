@@ -31,6 +31,7 @@ struct Document;
 // reports: its list row and its working tables, open on `work`.
 struct EobCommand {
     EobRow eob;
+    QString folder;           // the EOB work folder (ends with "/"), for the other windows' connections
     platform::db::Connection &work;
     QDate postingDate;        // the payment date or today, as the ERA setup says
     bool tablesBuiltNow;      // the command read the file into the tables

@@ -86,6 +86,7 @@ TEST_F(Tfrm835ViewTest, TheCommandsHandTheirWorkingTablesToTheOtherWindowsAndSet
         EXPECT_TRUE(startWithRules);
         EXPECT_EQ(RemittanceList::claimCount(c.work, RemittanceList::ClaimFilter::All), 1);
         EXPECT_EQ(c.postingDate, clock.today());
+        EXPECT_EQ(c.folder, f.remittanceFolder() + QString::number(c.eob.id) + QLatin1Char('/'));
         return true;
     };
     hooks.print = [&](EobCommand &c, RemittanceList::ClaimFilter filter) {
