@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "remittance/viewer/EobsStore.h"
 #include "remittance/viewer/RemittanceFiler.h"
 
 #include <QDir>
@@ -30,4 +31,25 @@ std::function<bool(const ReportsIndexHandoffs::Remittance &, QString *)> remitta
 {
     static const platform::SystemClock clock;
     return remittanceHandoff(clock);
+}
+
+RemittanceListHooks remittanceListHooks(const QString &remittanceFolder, const platform::Clock &clock)
+{
+    RemittanceListHooks hooks;
+    hooks.addRemittance = remittanceHandoff(clock);
+    hooks.updateStatus = [remittanceFolder](const RemittanceListHooks::LegacyStatus &status) {
+        QDir().mkpath(remittanceFolder);
+        platform::db::Connection eobs;
+        eobs.openFolder(remittanceFolder);
+        EobsStore store(eobs);
+        store.createMissing();
+        EobsStore::Flags flags;
+        flags.printed = status.printed;
+        flags.applied = status.applied;
+        flags.recorded = status.recorded;
+        flags.archived = status.archived;
+        return store.updateConverted(status.interchangeControl, status.transactionSetControl, status.paymentAmount,
+                                     status.paymentDate, flags);
+    };
+    return hooks;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/index/ReportsIndexHandoffs.h"
+#include "reports/maintenance/RemittanceListHooks.h"
 
 namespace platform {
 class Clock;
@@ -12,3 +13,7 @@ class Clock;
 std::function<bool(const ReportsIndexHandoffs::Remittance &, QString *)> remittanceHandoff(const platform::Clock &clock);
 // The same on the system clock.
 std::function<bool(const ReportsIndexHandoffs::Remittance &, QString *)> remittanceHandoff();
+
+// What the legacy conversion of the reports maintenance needs of the 835 list in `remittanceFolder`:
+// the hand-off above, and the flags an earlier version kept set on the matching rows (updtConv).
+RemittanceListHooks remittanceListHooks(const QString &remittanceFolder, const platform::Clock &clock);

@@ -7,7 +7,9 @@
 #include "platform/db/Query.h"
 #include "remittance/era/Era835.h"
 #include "remittance/viewer/InsuranceCodesTable.h"
+#include "platform/Clock.h"
 #include "remittance/viewer/RemittanceFiler.h"
+#include "remittance/viewer/RemittanceHandoff.h"
 #include "remittance/viewer/RemittanceList.h"
 
 #include <QDir>
@@ -174,14 +176,17 @@ TEST_F(RemittanceListTest, DeletingWorkingTablesRemovesOnlyTheRemittancesOwnFold
 
 TEST_F(RemittanceListTest, FlagsKeptByAnEarlierVersionFindTheirRows)
 {
-    EobsStore::Flags flags;
-    flags.printed = flags.applied = true;
-    EXPECT_EQ(list.store().updateConverted(first.interchangeControl, first.transactionSetControl, first.paymentAmount,
-                                           first.paymentDate, flags),
-              1);
-    EXPECT_EQ(list.store().updateConverted(first.interchangeControl, first.transactionSetControl,
-                                           first.paymentAmount + platform::Money::fromCents(1), first.paymentDate, flags),
-              0);
+    const platform::FixedClock clock(QDateTime(QDate(2024, 3, 21), QTime(9, 0)));
+    const RemittanceListHooks hooks = remittanceListHooks(f.remittanceFolder(), clock);
+    RemittanceListHooks::LegacyStatus status;
+    status.printed = status.applied = true;
+    status.interchangeControl = first.interchangeControl;
+    status.transactionSetControl = first.transactionSetControl;
+    status.paymentAmount = first.paymentAmount;
+    status.paymentDate = first.paymentDate;
+    EXPECT_EQ(hooks.updateStatus(status), 1);
+    status.paymentAmount += platform::Money::fromCents(1);
+    EXPECT_EQ(hooks.updateStatus(status), 0);
     const EobRow changed = *list.row(first.id);
     EXPECT_TRUE(changed.printed && changed.applied);
     EXPECT_FALSE(changed.recorded || changed.archived || list.row(second.id)->printed);
