@@ -15,13 +15,16 @@ using platform::db::Query;
 RemittanceList::RemittanceList(Connections connections, QString reportsFolder)
     : c_(connections),
       reportsFolder_(platform::paths::withTrailingSlash(reportsFolder)),
-      folder835_(reportsFolder_ + QStringLiteral("835/")),
+      folder835_(reportsFolder_.isEmpty() ? QString() : reportsFolder_ + QStringLiteral("835/")),
       eobs_(connections.eobs)
 {
 }
 
 void RemittanceList::open()
 {
+    // Never a folder relative to wherever the program was started.
+    if (folder835_.isEmpty() || QDir::isRelativePath(folder835_))
+        throw platform::db::Error(QStringLiteral("The reports folder of this submitter is not known, so the 835 list cannot be opened."));
     if (!QDir().mkpath(folder835_))
         throw platform::db::Error(QStringLiteral("Unable to create the folder %1.").arg(folder835_));
     if (!c_.eobs.isOpen())

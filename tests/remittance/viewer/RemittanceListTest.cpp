@@ -192,6 +192,15 @@ TEST_F(RemittanceListTest, FlagsKeptByAnEarlierVersionFindTheirRows)
     EXPECT_FALSE(changed.recorded || changed.archived || list.row(second.id)->printed);
 }
 
+TEST_F(RemittanceListTest, WithoutAReportsFolderTheListDoesNotOpen)
+{
+    for (const QString &folder : {QString(), QStringLiteral("relative/")}) {
+        RemittanceList nowhere({f.eobs, f.own, f.product, f.practice}, folder);
+        EXPECT_THROW(nowhere.open(), platform::db::Error) << folder.toStdString();
+    }
+    EXPECT_FALSE(QDir(QStringLiteral("835")).exists());
+}
+
 TEST_F(RemittanceListTest, ExportAndCopyNeverReplaceAFile)
 {
     const QString target = f.dir.path() + QStringLiteral("export/");
