@@ -211,12 +211,17 @@ void Tfrm835View::selectId(int id)
     grdEOBS->scrollTo(index);
 }
 
-std::optional<EobRow> Tfrm835View::current() const
+std::optional<EobRow> Tfrm835View::current()
 {
     const QModelIndex index = grdEOBS->currentIndex();
     if (!index.isValid())
         return std::nullopt;
-    return list_->row(model_->row(proxy_->mapToSource(index).row()).id);
+    try {
+        return list_->row(model_->row(proxy_->mapToSource(index).row()).id);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
 }
 
 RemittanceList::Options Tfrm835View::options() const

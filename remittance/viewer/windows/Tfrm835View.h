@@ -119,7 +119,8 @@ public slots:
 
 private:
     void buildControls();
-    std::optional<EobRow> current() const;
+    // The list row the grid's current row shows, read afresh; none after a message.
+    std::optional<EobRow> current();
     RemittanceList::Options options() const;
     // The carrier of the current EOB, found through the payer mapping; empty after the message.
     std::optional<EobRow> withInsurance();
