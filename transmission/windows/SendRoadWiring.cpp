@@ -1,6 +1,7 @@
 #include "transmission/windows/SendRoadWiring.h"
 
 #include "platform/Prompter.h"
+#include "remittance/viewer/RemittanceHandoff.h"
 #include "reports/tracker/ClaimTracker.h"
 #include "transmission/road/ReportFiling.h"
 #include "transmission/windows/TfrmFTPSetup.h"
@@ -26,6 +27,7 @@ SendRoadWiring::SendRoadWiring(const RunValues &run, platform::Prompter &prompte
     // The tracker records what it follows on the index's own connection, before the index moves the file.
     handoffs.trackFile = tracker::trackFileHandoff(reports_, run.ClearinghouseCode,
                                                    [&prompter](const QString &message) { prompter.showMessage(message); });
+    handoffs.addRemittance = remittanceHandoff();   // downloaded 835s join the 835 list
     handoffs.decryptFiles = decryptHandoff();
     try {
         reports_.openFolder(run.reportsFolder);

@@ -1,0 +1,240 @@
+#include "remittance/viewer/EobWorkFolder.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/SchemaSteps.h"
+#include "remittance/era/Era835.h"
+#include "remittance/era/Era835Import.h"
+#include "remittance/era/EraCodeLookups.h"
+#include "remittance/era/EraCodeRules.h"
+#include "remittance/era/EraRuleTables.h"
+#include "remittance/era/EraWorkFolder.h"
+#include "remittance/era/EraWorkSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using platform::db::Connection;
+using platform::db::Query;
+
+namespace {
+
+const QString HolderTable = QStringLiteral("EOBHOLDER");
+
+// The remittance a work folder holds, recorded before its tables are built.
+const platform::db::TableSchema &holderSchema()
+{
+    static const platform::db::TableSchema table{
+        QStringLiteral("EOBHOLDER"),
+        {
+            [](Connection &db) {
+                db.execute(QStringLiteral(
+                    R"(CREATE TABLE "EOBHOLDER" ("FileName" VARCHAR(200), "InterchangeControl" VARCHAR(9), )"
+                    R"("TransactionSetControl" VARCHAR(9), "EOBID" INTEGER))"));
+            },
+        },
+    };
+    return table;
+}
+
+// The working tables that carry the remittance's insurance carrier.
+constexpr const char *CarrierTables[] = {"ERA1000", "CAS2100", "CAS2110", "LQ", "ADJCODES", "REMCODES"};
+
+bool lettersAndDigits(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!(c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            return false;
+    }
+    return true;
+}
+
+QString chartPrefixChecked(const QString &prefix)
+{
+    if (!lettersAndDigits(prefix))
+        throw Era835Error(QStringLiteral("The chart prefix \"%1\" may hold letters and digits only.").arg(prefix));
+    return prefix;
+}
+
+}  // namespace
+
+EobWorkFolder::EobWorkFolder(QString remittanceFolder, EobRow eob, const QString &chartPrefix)
+    : folder835_(std::move(remittanceFolder)),
+      eob_(std::move(eob)),
+      path_(EraWorkFolder(folder835_, eob_.id, chartPrefixChecked(chartPrefix)))
+{
+}
+
+// The folder without its trailing "/", so that a link is seen as a link.
+QString EobWorkFolder::bare() const
+{
+    return path_.endsWith(QLatin1Char('/')) ? path_.chopped(1) : path_;
+}
+
+bool EobWorkFolder::exists() const
+{
+    return QFileInfo(bare()).isDir();
+}
+
+void EobWorkFolder::checkHolder(Connection &work)
+{
+    if (!work.tableExists(HolderTable)) {
+        if (eraworkschema::exist(work))
+            throw Era835Error(QStringLiteral("The folder %1 holds working tables that name no remittance. "
+                                             "Delete the working tables of this EOB to read it again.").arg(path_));
+        return;
+    }
+    Query q(work, QStringLiteral(
+                      R"(SELECT "FileName", "InterchangeControl", "TransactionSetControl", "EOBID" FROM "EOBHOLDER")"));
+    q.exec();
+    if (!q.next())
+        return;
+    const bool same = q.text(QStringLiteral("FileName")) == eob_.fileName
+                   && q.text(QStringLiteral("InterchangeControl")) == eob_.interchangeControl
+                   && q.text(QStringLiteral("TransactionSetControl")) == eob_.transactionSetControl
+                   && q.integer(QStringLiteral("EOBID")) == eob_.id;
+    if (!same)
+        throw Era835Error(QStringLiteral("The folder %1 holds the working tables of another remittance (%2, transaction "
+                                         "set %3); it is not used for this EOB.")
+                              .arg(path_, q.text(QStringLiteral("FileName")),
+                                   q.text(QStringLiteral("TransactionSetControl"))));
+}
+
+void EobWorkFolder::recordHolder(Connection &work)
+{
+    platform::db::upgrade(work, holderSchema());
+    platform::db::Transaction unit(work);
+    Query check(work, QStringLiteral(R"(SELECT "EOBID" FROM "EOBHOLDER")"));
+    check.exec();
+    if (!check.next()) {
+        Query(work, QStringLiteral(
+                        R"(INSERT INTO "EOBHOLDER" ("FileName", "InterchangeControl", "TransactionSetControl", "EOBID") )"
+                        R"(VALUES (:fil, :isa, :st, :id))"))
+            .bind(QStringLiteral(":fil"), eob_.fileName)
+            .bind(QStringLiteral(":isa"), eob_.interchangeControl)
+            .bind(QStringLiteral(":st"), eob_.transactionSetControl)
+            .bind(QStringLiteral(":id"), eob_.id)
+            .exec();
+    }
+    unit.commit();
+}
+
+bool EobWorkFolder::prepare(Connection &work, const Sources &sources, ProgressReporter *progress)
+{
+    if (QFileInfo(bare()).isSymLink() || !QDir().mkpath(path_))
+        throw Era835Error(QStringLiteral("Unable to create the folder %1.").arg(path_));
+    work.close();
+    work.openFolder(path_);
+    checkHolder(work);
+    if (eraworkschema::exist(work)) {
+        restampCarrier(work, sources, eob_.medisoftInsuranceCode);
+        return false;
+    }
+    // The holder goes in first: should the read fail, the folder still says whose it is and the next
+    // command reads the file again.
+    recordHolder(work);
+    Era835Import import({work, sources.ownTables, sources.productFolder, sources.practice});
+    import.run(folder835_ + eob_.fileName, {eob_.transactionSetControl, eob_.interchangeControl},
+               eob_.medisoftInsuranceCode, progress);
+    return true;
+}
+
+namespace {
+
+bool carriesOtherCarrier(Connection &work, const QString &code)
+{
+    for (const char *table : CarrierTables) {
+        Query q(work, QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE "InsuranceCode" <> :ins OR "InsuranceCode" IS NULL)")
+                          .arg(QLatin1String(table)));
+        q.bind(QStringLiteral(":ins"), code).exec();
+        if (q.next() && q.value(0).toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+// The remittance's adjustment and remark pairs learnt again under `code`: the carrier's rules, and
+// defaults for the pairs it has none for (added to the own tables here).
+EraCodePlan relearn(Connection &work, const EobWorkFolder::Sources &sources, const QString &code)
+{
+    Era835Remittance pairs;
+    Query adjustments(work, QStringLiteral(R"(SELECT "GroupCode", "ReasonCode" FROM "ADJCODES")"));
+    adjustments.exec();
+    while (adjustments.next()) {
+        Era835Adjustment a;
+        a.groupCode = adjustments.text(QStringLiteral("GroupCode"));
+        a.reasonCode = adjustments.text(QStringLiteral("ReasonCode"));
+        pairs.lineAdjustments.push_back(a);
+    }
+    Query remarks(work, QStringLiteral(R"(SELECT "Qualifier", "RemarkCode" FROM "REMCODES")"));
+    remarks.exec();
+    while (remarks.next()) {
+        EraRemarkRow r;
+        r.qualifier = remarks.text(QStringLiteral("Qualifier"));
+        r.remarkCode = remarks.text(QStringLiteral("RemarkCode"));
+        pairs.remarks.push_back(r);
+    }
+    EraRuleTables rules(sources.ownTables);
+    rules.createMissing();
+    EraCodeLookups lookups(sources.productFolder, sources.practice, rules);
+    const EraCodePlan plan = EraCodeRules(lookups, code).learn(pairs);
+    platform::db::Transaction own(sources.ownTables);
+    rules.add(plan);
+    own.commit();
+    return plan;
+}
+
+}  // namespace
+
+bool EobWorkFolder::restampCarrier(Connection &work, const Sources &sources, const QString &code)
+{
+    if (!carriesOtherCarrier(work, code))
+        return false;
+    const EraCodePlan plan = relearn(work, sources, code);
+    platform::db::Transaction unit(work);
+    for (const char *table : CarrierTables) {
+        Query(work, QStringLiteral(R"(UPDATE "%1" SET "InsuranceCode" = :ins WHERE "InsuranceCode" <> :ins )"
+                                   R"(OR "InsuranceCode" IS NULL)")
+                        .arg(QLatin1String(table)))
+            .bind(QStringLiteral(":ins"), code)
+            .exec();
+    }
+    for (const EraAdjustmentCode &rule : plan.adjustmentCodes) {
+        Query(work, QStringLiteral(R"(UPDATE "ADJCODES" SET "Apply" = :apply, "ApplyZeroPayment" = :zero, )"
+                                   R"("ApplyReversal" = :rev WHERE "GroupCode" = :grp AND "ReasonCode" = :rsn)"))
+            .bind(QStringLiteral(":apply"), rule.apply)
+            .bind(QStringLiteral(":zero"), rule.applyZeroPayment)
+            .bind(QStringLiteral(":rev"), rule.applyReversal)
+            .bind(QStringLiteral(":grp"), rule.groupCode)
+            .bind(QStringLiteral(":rsn"), rule.reasonCode)
+            .exec();
+    }
+    unit.commit();
+    return true;
+}
+
+EobWorkFolder::Deletion EobWorkFolder::deleteTables()
+{
+    const QFileInfo folder(bare());
+    if (!folder.exists() && !folder.isSymLink())
+        return Deletion::NoTables;
+    // Only the remittance's own folder, right under the 835 folder, and never through a link.
+    const QString parent = QFileInfo(folder835_).canonicalFilePath();  // without a trailing "/"
+    if (folder.isSymLink() || !folder.isDir() || parent.isEmpty()
+        || QFileInfo(folder.canonicalFilePath()).absolutePath() != parent)
+        throw Era835Error(QStringLiteral("%1 is not the work folder of this EOB; nothing was deleted.").arg(path_));
+
+    {
+        Connection work;
+        work.openFolder(path_);
+        checkHolder(work);
+        eraworkschema::drop(work);
+        platform::db::dropTables(work, holderSchema(), {HolderTable});
+        QStringList left = work.handle().tables();
+        left.removeAll(QStringLiteral("SchemaVersions"));
+        work.close();
+        if (left.isEmpty())
+            QFile::remove(path_ + QString::fromLatin1(Connection::FolderDatabaseName));
+    }
+    return QDir().rmdir(path_) ? Deletion::Deleted : Deletion::FolderKept;
+}

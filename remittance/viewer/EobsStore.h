@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Money.h"
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One received remittance: one 835 transaction set, one check or EFT of one payer (a row of EOBS).
+// Its identity is (fileName, interchangeControl, transactionSetControl); `id` names its work folder.
+struct EobRow {
+    int id = 0;
+    bool applied = false, printed = false, recorded = false, archived = false;
+    QDate paymentDate;
+    platform::Money paymentAmount;
+    QString medisoftInsuranceCode;
+    QString payerName, payeeName;
+    QString checkEftNumber;
+    QString payerId, payerSecondId, payeeId, payeeSecondId;
+    QString paymentMethod, creditDebit;
+    QString interchangeControl, transactionSetControl;
+    QString fileName;   // without folder, in the 835 folder
+    int depositId = 0;
+    QString bpr10, bpr11, trn03, trn04;
+};
+
+// The list of received remittances (EOBS) in the 835 folder. IDs are never given twice, also after a
+// row was deleted, since a work folder may outlive its row.
+class EobsStore {
+public:
+    // The flags the user and the commands set on a row.
+    enum class Flag { Applied, Printed, Recorded, Archived };
+
+    explicit EobsStore(platform::db::Connection &folder) : db_(folder) {}
+
+    // Creates EOBS when missing, or brings an older layout up to this one (Archived, false where
+    // unset). Throws platform::db::Error.
+    void createMissing();
+
+    // Adds the row under a new ID and returns it. A second row of the same identity is refused
+    // (platform::db::Error, isUniqueViolation()). The caller may hold a transaction.
+    int insert(const EobRow &row);
+
+    // Every row in the list's order: payment date, then payer name, then ID.
+    std::vector<EobRow> all();
+    std::optional<EobRow> find(int id);
+
+    void setInsuranceCode(int id, const QString &code);
+    void setFlag(int id, Flag flag, bool value);
+    // Printed on every row not printed yet; returns how many changed.
+    int markAllPrinted();
+    // Archived false where it was never set.
+    void fixArchivedStatus();
+    // Deletes the row; its file and work folder stay.
+    void remove(int id);
+
+    // The flags an earlier version kept for a remittance, set on the rows of the same interchange and
+    // transaction set control numbers, payment amount and date (updtConv, the legacy conversion).
+    // Returns how many rows changed.
+    struct Flags {
+        bool printed = false, applied = false, recorded = false, archived = false;
+    };
+    int updateConverted(const QString &interchangeControl, const QString &transactionSetControl,
+                        platform::Money paymentAmount, const QDate &paymentDate, const Flags &flags);
+
+private:
+    platform::db::Connection &db_;
+};

@@ -1,0 +1,96 @@
+#include "remittance/viewer/RemittanceFiler.h"
+
+#include "platform/Paths.h"
+#include "platform/db/Query.h"
+#include "remittance/viewer/EobsStore.h"
+#include "remittance/viewer/RemittanceHeaders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray readAll(const QString &path, bool *ok)
+{
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    return *ok ? file.readAll() : QByteArray();
+}
+
+// The name the file is kept under in `folder`: its own, unless a file of other content has it; then
+// "<stem>_2.<ext>", "<stem>_3.<ext>" ... up to the first that is free or holds the same bytes.
+QString storageName(const QString &folder, const QString &name, const QByteArray &content)
+{
+    const QFileInfo info(name);
+    const QString stem = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? name : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(suffix);
+        const QString path = folder + candidate;
+        if (!QFileInfo::exists(path))
+            return candidate;
+        bool ok = false;
+        if (readAll(path, &ok) == content && ok)
+            return candidate;
+    }
+}
+
+}  // namespace
+
+RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDate &today)
+{
+    Outcome out;
+    const QString name = QFileInfo(path).fileName();
+    if (!platform::paths::isSafeComponent(name)) {
+        out.problems << QStringLiteral("The 835 file name \"%1\" cannot be used.").arg(name);
+        return out;
+    }
+    bool readable = false;
+    const QByteArray content = readAll(path, &readable);
+    if (!readable) {
+        out.problems << QStringLiteral("Unable to read the 835 file %1.").arg(path);
+        return out;
+    }
+
+    // The file is stored first, so every row names a file that is there.
+    QString error;
+    if (!QDir().mkpath(folder_)) {
+        out.problems << QStringLiteral("Unable to create the folder %1.").arg(folder_);
+        return out;
+    }
+    const QString storedName = storageName(folder_, name, content);
+    const QString target = folder_ + storedName;
+    const bool sameFile = QFileInfo(path).absoluteFilePath() == QFileInfo(target).absoluteFilePath();
+    if (!sameFile && !QFileInfo::exists(target) && !platform::paths::writeFileAtomically(target, content, &error)) {
+        out.problems << QStringLiteral("Unable to store the 835 file %1: %2").arg(name, error);
+        return out;
+    }
+    out.storedPath = target;
+    if (!sameFile)
+        QFile::remove(path);
+    if (storedName != name)
+        out.note = QStringLiteral("The 835 folder already holds another file named %1; this one is stored as %2.")
+                            .arg(name, storedName);
+
+    const RemittanceHeaders headers = RemittanceHeaders::read(content, today);
+    out.problems << headers.problems;
+    EobsStore eobs(db_);
+    eobs.createMissing();
+    for (EobRow row : headers.sets) {
+        row.fileName = storedName;
+        try {
+            platform::db::Transaction unit(db_);
+            out.ids.push_back(eobs.insert(row));
+            unit.commit();
+        } catch (const platform::db::Error &e) {
+            if (e.isUniqueViolation())
+                out.problems << QStringLiteral("The transaction set %1 of interchange %2 in %3 is already in the 835 list.")
+                                    .arg(row.transactionSetControl, row.interchangeControl, storedName);
+            else
+                out.problems << QStringLiteral("The transaction set %1 of %2 was not added: %3")
+                                    .arg(row.transactionSetControl, storedName, e.message());
+        }
+    }
+    return out;
+}

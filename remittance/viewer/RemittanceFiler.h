@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Registers an arriving 835 file (AddFile): each of its 835 transaction sets becomes a row of the
+// remittance list (EOBS) and the file moves into the 835 folder. The file keeps its name there unless
+// a different file already has it; then it is stored under the first free name "<name>_<n>.<ext>",
+// never over the old one. Each set is added on its own, so one that cannot be added (already listed,
+// damaged) does not keep the others out. The file is moved also when no set could be added, so that
+// nothing received is lost or read twice.
+class RemittanceFiler {
+public:
+    struct Outcome {
+        QString storedPath;     // where the file is now; empty when it could not be stored
+        std::vector<int> ids;   // the rows added, in file order
+        QStringList problems;   // for the user; empty when every set was added
+        QString note;           // the file was stored under another name, and which
+        bool ok() const { return !storedPath.isEmpty() && problems.isEmpty(); }
+    };
+
+    // `eobs` is the connection on the 835 folder `remittanceFolder` (ends with "/").
+    RemittanceFiler(platform::db::Connection &eobs, QString remittanceFolder)
+        : db_(eobs), folder_(std::move(remittanceFolder))
+    {
+    }
+
+    // `path`: the file as it arrived (outside the 835 folder). Throws platform::db::Error only when
+    // the list itself cannot be opened; every other failure is in the outcome.
+    Outcome AddFile(const QString &path, const QDate &today);
+
+private:
+    platform::db::Connection &db_;
+    QString folder_;
+};

@@ -1,0 +1,147 @@
+#include "remittance/viewer/RemittanceList.h"
+
+#include "platform/Paths.h"
+#include "platform/db/Query.h"
+#include "remittance/era/EraRuleTables.h"
+#include "remittance/setup/InsuranceOptionsTable.h"
+#include "remittance/viewer/PayerIdsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using platform::db::Query;
+
+RemittanceList::RemittanceList(Connections connections, QString reportsFolder)
+    : c_(connections),
+      reportsFolder_(platform::paths::withTrailingSlash(reportsFolder)),
+      folder835_(reportsFolder_.isEmpty() ? QString() : reportsFolder_ + QStringLiteral("835/")),
+      eobs_(connections.eobs)
+{
+}
+
+void RemittanceList::open()
+{
+    // Never a folder relative to wherever the program was started.
+    if (folder835_.isEmpty() || QDir::isRelativePath(folder835_))
+        throw platform::db::Error(QStringLiteral("The reports folder of this submitter is not known, so the 835 list cannot be opened."));
+    if (!QDir().mkpath(folder835_))
+        throw platform::db::Error(QStringLiteral("Unable to create the folder %1.").arg(folder835_));
+    if (!c_.eobs.isOpen())
+        c_.eobs.openFolder(folder835_);
+    eobs_.createMissing();
+    PayerIdsStore(c_.ownTables).createMissing();
+    InsuranceOptionsTable(c_.ownTables).createMissing();
+    EraRuleTables(c_.ownTables).createMissing();
+}
+
+QString RemittanceList::findInsurance(EobRow &eob)
+{
+    if (!eob.medisoftInsuranceCode.isEmpty())
+        return eob.medisoftInsuranceCode;
+    if (const auto code = PayerIdsStore(c_.ownTables).carrierFor(eob); code && !code->isEmpty()) {
+        eobs_.setInsuranceCode(eob.id, *code);
+        eob.medisoftInsuranceCode = *code;
+    }
+    return eob.medisoftInsuranceCode;
+}
+
+void RemittanceList::chooseInsurance(EobRow &eob, const QString &code)
+{
+    eobs_.setInsuranceCode(eob.id, code);
+    eob.medisoftInsuranceCode = code;
+    if (code.isEmpty())
+        return;
+    PayerIdsStore(c_.ownTables).remember(eob, code);
+    saveInsuranceDef(code);
+}
+
+bool RemittanceList::carrierExists(const QString &code)
+{
+    Query q(c_.practice, QStringLiteral(R"(SELECT "Code" FROM "MWINS" WHERE "Code" = :code)"));
+    q.bind(QStringLiteral(":code"), code).exec();
+    return q.next();
+}
+
+std::vector<RemittanceList::Carrier> RemittanceList::carriers()
+{
+    Query q(c_.practice, QStringLiteral(R"(SELECT "Code", "Name", "Street 1", "Street 2", "City", "State", "Zip Code" )"
+                                        R"(FROM "MWINS" ORDER BY "Code")"));
+    q.exec();
+    std::vector<Carrier> out;
+    while (q.next())
+        out.push_back({q.text(QStringLiteral("Code")), q.text(QStringLiteral("Name")), q.text(QStringLiteral("Street 1")),
+                       q.text(QStringLiteral("Street 2")), q.text(QStringLiteral("City")), q.text(QStringLiteral("State")),
+                       q.text(QStringLiteral("Zip Code"))});
+    return out;
+}
+
+void RemittanceList::saveInsuranceDef(const QString &code)
+{
+    InsuranceOptionsTable(c_.ownTables).ensure(code);
+}
+
+EobWorkFolder RemittanceList::workFolder(const EobRow &eob, const Options &options) const
+{
+    return EobWorkFolder(folder835_, eob, options.useChartPrefix ? options.chartPrefix : QString());
+}
+
+bool RemittanceList::prepareWork(const EobRow &eob, const Options &options, platform::db::Connection &work,
+                                 ProgressReporter *progress)
+{
+    EobWorkFolder folder = workFolder(eob, options);
+    return folder.prepare(work, {c_.ownTables, c_.productFolder, c_.practice}, progress);
+}
+
+QDate RemittanceList::postingDate(const EobRow &eob, const Options &options, const QDate &today)
+{
+    return options.adjudicationDateAsDefault && eob.paymentDate.isValid() ? eob.paymentDate : today;
+}
+
+int RemittanceList::claimCount(platform::db::Connection &work, ClaimFilter filter)
+{
+    QString sql = QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2100")");
+    if (filter != ClaimFilter::All)
+        sql += QStringLiteral(R"( WHERE "ClaimStatus" = :status)");
+    Query q(work, sql);
+    if (filter != ClaimFilter::All)
+        q.bind(QStringLiteral(":status"), filter == ClaimFilter::Denied ? QStringLiteral("4") : QStringLiteral("22"));
+    q.exec();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void RemittanceList::setArchived(const std::vector<int> &ids, bool archived)
+{
+    platform::db::Transaction unit(c_.eobs);
+    for (int id : ids)
+        eobs_.setFlag(id, EobsStore::Flag::Archived, archived);
+    unit.commit();
+}
+
+bool RemittanceList::copyFile(const EobRow &eob, const QString &target, QString *error) const
+{
+    const QString source = folder835_ + eob.fileName;
+    if (QFileInfo::exists(target)) {
+        *error = QStringLiteral("%1 already exists.").arg(target);
+        return false;
+    }
+    QFile file(source);
+    if (!file.copy(target)) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString RemittanceList::exportFile(const EobRow &eob, const QString &exportFolder) const
+{
+    const QString folder = platform::paths::withTrailingSlash(exportFolder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QStringLiteral("Directory does not exists, ") + exportFolder;
+    const QString source = folder835_ + eob.fileName;
+    if (!QFileInfo::exists(source))
+        return QStringLiteral("Could not find ") + source;
+    QString error;
+    copyFile(eob, folder + eob.fileName, &error);   // an existing file is kept, without a word
+    return QString();
+}

@@ -1,0 +1,541 @@
+#include "remittance/viewer/windows/Tfrm835View.h"
+
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/db/Connection.h"
+#include "platform/report/widgets/ReportPreview.h"
+#include "remittance/era/Era835.h"
+#include "remittance/viewer/EobReport.h"
+#include "remittance/viewer/windows/EobsModel.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SelectInsurance = QStringLiteral("Select a Medisoft Insurance Code before proceeding.");
+
+// The insurance column: a drop-down of the practice's carriers that shows the name and stores the code.
+class InsuranceDelegate : public QStyledItemDelegate {
+public:
+    InsuranceDelegate(std::vector<RemittanceList::Carrier> carriers, QObject *parent)
+        : QStyledItemDelegate(parent), carriers_(std::move(carriers))
+    {
+    }
+    void setCarriers(std::vector<RemittanceList::Carrier> carriers) { carriers_ = std::move(carriers); }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->addItem(QString(), QString());
+        for (const RemittanceList::Carrier &c : carriers_) {
+            const QStringList place = QStringList{c.street1, c.street2, c.city, c.state, c.zip};
+            box->addItem(QStringLiteral("%1  %2  %3").arg(c.code, c.name, place.join(QLatin1Char(' ')).simplified()), c.code);
+        }
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(std::max(0, box->findData(index.data(Qt::EditRole))));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentData(), Qt::EditRole);
+    }
+
+private:
+    std::vector<RemittanceList::Carrier> carriers_;
+};
+
+}  // namespace
+
+Tfrm835View::Tfrm835View(Services services, Hooks hooks, QWidget *parent)
+    : QDialog(parent), s_(std::move(services)), hooks_(std::move(hooks))
+{
+    setObjectName(QStringLiteral("frm835View"));
+    setWindowTitle(QStringLiteral("835 Viewer"));
+    list_ = std::make_unique<RemittanceList>(s_.connections, s_.reportsFolder);
+    buildControls();
+}
+
+Tfrm835View::~Tfrm835View() = default;
+
+void Tfrm835View::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *menus = new QMenuBar(this);
+    layout->setMenuBar(menus);
+
+    const auto action = [this](const QString &name, const QString &text, auto slot) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    btnApply = action(QStringLiteral("btnApply"), QStringLiteral("Apply"), &Tfrm835View::Apply);
+    btnRecord = action(QStringLiteral("btnRecord"), QStringLiteral("Record"), &Tfrm835View::Record);
+    btnPrint = action(QStringLiteral("btnPrint"), QStringLiteral("Print"), [this] {
+        btnPrint->setEnabled(false);
+        showNormal();
+        Print835(RemittanceList::ClaimFilter::All);
+        btnPrint->setEnabled(true);
+        showMaximized();
+    });
+    btnDelete = action(QStringLiteral("btnDelete"), QStringLiteral("Delete"), &Tfrm835View::DeleteReport);
+    btnSetup = action(QStringLiteral("btnSetup"), QStringLiteral("Setup"), &Tfrm835View::Setup);
+    btnLog = action(QStringLiteral("btnLog"), QStringLiteral("Log"), &Tfrm835View::ViewLog);
+    btnClose = action(QStringLiteral("btnClose"), QStringLiteral("Close"), &QDialog::close);
+    const std::pair<QAction *, const char *> hints[] = {
+        {btnApply, "Apply 835/EOB"}, {btnRecord, "Record 835/EOB"}, {btnPrint, "Print 835/EOB"},
+        {btnDelete, "Delete Report"}, {btnSetup, "Setup 835/EOB options"}};
+    for (const auto &[a, hint] : hints)
+        a->setToolTip(QString::fromLatin1(hint));
+    ToolBar1->addActions({btnApply, btnRecord, btnPrint, btnDelete, btnSetup, btnLog, btnClose});
+    layout->addWidget(ToolBar1);
+
+    QMenu *view = menus->addMenu(QStringLiteral("&View"));
+    Refresh1 = view->addAction(QStringLiteral("Refresh"), this, &Tfrm835View::Refresh);
+    QMenu *log = view->addMenu(QStringLiteral("Autopost Log"));
+    ViewLog1 = log->addAction(QStringLiteral("View"), this, &Tfrm835View::ViewLog);
+    ClearLog1 = log->addAction(QStringLiteral("Clear Log"), this, &Tfrm835View::ClearLog);
+    QMenu *tools = menus->addMenu(QStringLiteral("&Tools"));
+    QMenu *mark = tools->addMenu(QStringLiteral("Mark"));
+    MarkAllPrinted1 = mark->addAction(QStringLiteral("Mark All Printed"), this, &Tfrm835View::MarkAllPrinted);
+    FixArchivedStatus1 = mark->addAction(QStringLiteral("Fix Archived Status"), this, &Tfrm835View::FixArchivedStatus);
+    NormalizeANSIFile1 = tools->addAction(QStringLiteral("Normalize ANSI File"));
+    NormalizeANSIFile1->setEnabled(false);   // nothing enables it
+    UpdateERASupportData1 = tools->addAction(QStringLiteral("Update ERA Support Data"), this, &Tfrm835View::UpdateERASupport);
+    DeleteWorkingTables1 = tools->addAction(QStringLiteral("Delete Working Tables"), this, &Tfrm835View::DeleteWorkingTables);
+    QMenu *print = menus->addMenu(QStringLiteral("&Print"));
+    PrintEOBLegend1 = print->addAction(QStringLiteral("Print EOB Legend"), this, &Tfrm835View::PrintEOBLegend);
+    PrintDeniedClaims1 = print->addAction(QStringLiteral("Print Denied Claims"), this,
+                                          [this] { Print835(RemittanceList::ClaimFilter::Denied); });
+    PrintClaimReversals1 = print->addAction(QStringLiteral("Print Claim Reversals"), this,
+                                            [this] { Print835(RemittanceList::ClaimFilter::Reversals); });
+
+    edtFilter = new QLineEdit(this);
+    edtFilter->setObjectName(QStringLiteral("edtFilter"));
+    edtFilter->setPlaceholderText(QStringLiteral("Filter"));
+    layout->addWidget(edtFilter);
+
+    model_ = new EobsModel(this);
+    model_->setEdit([this](const EobRow &row, EobsModel::Column column, const QVariant &value) {
+        return edit(row, column, value);
+    });
+    proxy_ = new QSortFilterProxyModel(this);
+    proxy_->setSourceModel(model_);
+    proxy_->setFilterKeyColumn(-1);
+    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    connect(edtFilter, &QLineEdit::textChanged, proxy_, &QSortFilterProxyModel::setFilterFixedString);
+    grdEOBS = new QTableView(this);
+    grdEOBS->setObjectName(QStringLiteral("grdEOBS"));
+    grdEOBS->setModel(proxy_);
+    grdEOBS->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdEOBS->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdEOBS->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    grdEOBS->setItemDelegateForColumn(EobsModel::MedisoftInsuranceCode, new InsuranceDelegate({}, grdEOBS));
+    grdEOBS->setContextMenuPolicy(Qt::ActionsContextMenu);
+    layout->addWidget(grdEOBS, 1);
+
+    CopyFileTo1 = action(QStringLiteral("CopyFileTo1"), QStringLiteral("Copy File to..."), &Tfrm835View::CopyFileTo);
+    Open835File1 = action(QStringLiteral("Open835File1"), QStringLiteral("Open 835 File"), &Tfrm835View::Open835File);
+    Export835File1 = action(QStringLiteral("Export835File1"), QStringLiteral("Export 835 file"), &Tfrm835View::Export835File);
+    DeleteReport1 = action(QStringLiteral("DeleteReport1"), QStringLiteral("Delete Report"), &Tfrm835View::DeleteReport);
+    MarkArchived1 = action(QStringLiteral("MarkArchived1"), QStringLiteral("Mark all items in list as Archived"),
+                           [this] { MarkArchived(true); });
+    MarkNotArchived1 = action(QStringLiteral("MarkNotArchived1"), QStringLiteral("Mark all items in list as not Archived"),
+                              [this] { MarkArchived(false); });
+    grdEOBS->addActions({CopyFileTo1, Open835File1, Export835File1, DeleteReport1, MarkArchived1, MarkNotArchived1});
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->showMessage(QStringLiteral("Now Viewing"));
+    layout->addWidget(StatusBar1);
+}
+
+void Tfrm835View::ViewReports()
+{
+    if (s_.submitterId.isEmpty()) {
+        s_.prompter.showMessage(QStringLiteral("Submitter ID was not properly identified."));
+        return;
+    }
+    if (!openList())
+        return;
+    if (model_->rowCount() > 0)
+        selectId(model_->row(model_->rowCount() - 1).id);
+    showMaximized();
+    exec();
+    work_.close();
+}
+
+bool Tfrm835View::openList()
+{
+    try {
+        list_->open();
+        std::vector<RemittanceList::Carrier> carriers = list_->carriers();
+        QHash<QString, QString> names;
+        for (const RemittanceList::Carrier &c : carriers)
+            names.insert(c.code, c.name);
+        model_->setCarrierNames(names);
+        static_cast<InsuranceDelegate *>(grdEOBS->itemDelegateForColumn(EobsModel::MedisoftInsuranceCode))
+            ->setCarriers(std::move(carriers));
+        model_->setRows(list_->rows());
+        return true;
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void Tfrm835View::selectId(int id)
+{
+    const int row = model_->rowOfId(id);
+    if (row < 0)
+        return;
+    const QModelIndex index = proxy_->mapFromSource(model_->index(row, EobsModel::PaymentDate));
+    grdEOBS->setCurrentIndex(index);
+    grdEOBS->scrollTo(index);
+}
+
+std::optional<EobRow> Tfrm835View::current()
+{
+    const QModelIndex index = grdEOBS->currentIndex();
+    if (!index.isValid())
+        return std::nullopt;
+    try {
+        return list_->row(model_->row(proxy_->mapToSource(index).row()).id);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+RemittanceList::Options Tfrm835View::options() const
+{
+    return hooks_.eraOptions ? hooks_.eraOptions() : RemittanceList::Options{};
+}
+
+void Tfrm835View::showError(const QString &message)
+{
+    s_.prompter.showMessage(message, platform::Prompter::Icon::Error);
+}
+
+void Tfrm835View::notAvailable(const QString &what)
+{
+    s_.prompter.showMessage(what + QStringLiteral(" is not available yet."));
+}
+
+bool Tfrm835View::edit(const EobRow &row, int column, const QVariant &value)
+{
+    try {
+        if (column == EobsModel::Printed)
+            list_->store().setFlag(row.id, EobsStore::Flag::Printed, value.toBool());
+        else if (column == EobsModel::Archived)
+            list_->store().setFlag(row.id, EobsStore::Flag::Archived, value.toBool());
+        else {
+            EobRow eob = row;
+            list_->chooseInsurance(eob, value.toString());
+        }
+        return true;
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+std::optional<EobRow> Tfrm835View::withInsurance()
+{
+    std::optional<EobRow> eob = current();
+    if (!eob)
+        return std::nullopt;
+    try {
+        const bool had = !eob->medisoftInsuranceCode.isEmpty();
+        if (!list_->findInsurance(*eob).isEmpty() && !had)
+            Refresh();   // the list shows the carrier found for the payer
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+    return eob;
+}
+
+void Tfrm835View::withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command)
+{
+    try {
+        const RemittanceList::Options o = options();
+        const bool built = list_->prepareWork(eob, o, work_, s_.progress);
+        EobCommand c{eob, list_->workFolder(eob, o).path(), work_, RemittanceList::postingDate(eob, o, s_.clock.today()), built};
+        command(c);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    work_.close();
+    Refresh();
+}
+
+void Tfrm835View::Apply()
+{
+    btnApply->setEnabled(false);
+    if (std::optional<EobRow> eob = withInsurance()) {
+        if (!list_->carrierExists(eob->medisoftInsuranceCode))
+            s_.prompter.showMessage(QStringLiteral("Please choose a different Medisoft Insurance Code."));
+        else if (eob->medisoftInsuranceCode.isEmpty())
+            s_.prompter.showMessage(SelectInsurance);
+        else if (!hooks_.apply)
+            notAvailable(QStringLiteral("Posting of remittances"));
+        else {
+            list_->saveInsuranceDef(eob->medisoftInsuranceCode);
+            const bool usePrefix = options().useChartPrefix;
+            withWorkTables(*eob, [&](EobCommand &c) {
+                showNormal();
+                const bool posted = hooks_.apply(c, !c.eob.applied);
+                showMaximized();
+                // With a chart prefix only some claims are posted, so the EOB is never marked applied.
+                if (posted && !usePrefix)
+                    list_->store().setFlag(c.eob.id, EobsStore::Flag::Applied, true);
+            });
+        }
+    }
+    btnApply->setEnabled(true);
+}
+
+void Tfrm835View::Record()
+{
+    btnRecord->setEnabled(false);
+    if (std::optional<EobRow> eob = withInsurance()) {
+        if (eob->medisoftInsuranceCode.isEmpty())
+            s_.prompter.showMessage(SelectInsurance);
+        else if (!hooks_.record)
+            notAvailable(QStringLiteral("Recording of primary EOBs"));
+        else {
+            list_->saveInsuranceDef(eob->medisoftInsuranceCode);
+            withWorkTables(*eob, [&](EobCommand &c) {
+                hooks_.record(c);
+                list_->store().setFlag(c.eob.id, EobsStore::Flag::Recorded, true);
+            });
+        }
+    }
+    btnRecord->setEnabled(true);
+}
+
+void Tfrm835View::Print835(RemittanceList::ClaimFilter filter)
+{
+    std::optional<EobRow> eob = withInsurance();
+    if (!eob)
+        return;
+    if (eob->medisoftInsuranceCode.isEmpty()) {
+        s_.prompter.showMessage(SelectInsurance);
+        return;
+    }
+    withWorkTables(*eob, [&](EobCommand &c) {
+        if (filter != RemittanceList::ClaimFilter::All && RemittanceList::claimCount(c.work, filter) == 0) {
+            s_.prompter.showMessage(QStringLiteral("There are no claims of this type to be printed."));
+            return;
+        }
+        if (hooks_.print ? hooks_.print(c, filter) : preview(eobreport::layoutEob(EobReportRows::read(c.work, filter), s_.clock.now())))
+            list_->store().setFlag(c.eob.id, EobsStore::Flag::Printed, true);
+    });
+}
+
+void Tfrm835View::PrintEOBLegend()
+{
+    std::optional<EobRow> eob = withInsurance();
+    if (!eob)
+        return;
+    if (eob->medisoftInsuranceCode.isEmpty()) {
+        s_.prompter.showMessage(SelectInsurance);
+        return;
+    }
+    withWorkTables(*eob, [&](EobCommand &c) {
+        if (hooks_.printLegend ? hooks_.printLegend(c)
+                               : preview(eobreport::layoutLegend(EobReportRows::read(c.work, RemittanceList::ClaimFilter::All),
+                                                                 s_.clock.now())))
+            list_->store().setFlag(c.eob.id, EobsStore::Flag::Printed, true);
+    });
+}
+
+bool Tfrm835View::preview(const report::Document &document)
+{
+    showNormal();
+    report::ReportPreview preview(s_.prompter, this);
+    const bool printed = preview.exec(document);
+    showMaximized();
+    return printed;
+}
+
+void Tfrm835View::DeleteReport()
+{
+    const std::optional<EobRow> eob = current();
+    if (!eob || !s_.prompter.askYesNo(QStringLiteral("Do you want to delete this check?")))
+        return;
+    try {
+        list_->store().remove(eob->id);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    Refresh();
+}
+
+void Tfrm835View::Setup()
+{
+    if (!hooks_.setup) {
+        notAvailable(QStringLiteral("The ERA 835 Setup"));
+        return;
+    }
+    hooks_.setup();
+    openList();   // the carriers may have changed
+}
+
+void Tfrm835View::Refresh()
+{
+    const std::optional<EobRow> eob = current();
+    try {
+        model_->setRows(list_->rows());
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    if (eob)
+        selectId(eob->id);
+}
+
+void Tfrm835View::ViewLog()
+{
+    QFile log(list_->autopostLog());
+    if (!hooks_.showInformation)
+        return notAvailable(QStringLiteral("The Information window"));
+    hooks_.showInformation(log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString());
+}
+
+void Tfrm835View::ClearLog()
+{
+    if (s_.prompter.askYesNo(QStringLiteral("Are you sure you want to erase the Autopost log file?")))
+        QFile::remove(list_->autopostLog());
+}
+
+void Tfrm835View::MarkAllPrinted()
+{
+    if (!s_.prompter.askYesNo(QStringLiteral("Do you want to mark all EOBs printed?")))
+        return;
+    try {
+        list_->store().markAllPrinted();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    Refresh();
+}
+
+void Tfrm835View::FixArchivedStatus()
+{
+    try {
+        list_->store().fixArchivedStatus();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    Refresh();
+}
+
+void Tfrm835View::UpdateERASupport()
+{
+    if (!hooks_.updateSupport)
+        return notAvailable(QStringLiteral("Update ERA Support Data"));
+    hooks_.updateSupport();
+}
+
+void Tfrm835View::DeleteWorkingTables()
+{
+    const std::optional<EobRow> eob = current();
+    if (!eob)
+        return;
+    try {
+        work_.close();
+        EobWorkFolder folder = list_->workFolder(*eob, options());
+        if (!folder.exists()) {
+            s_.prompter.showMessage(QStringLiteral("Working tables for this EOB do not exists."));
+            return;
+        }
+        if (!s_.prompter.askYesNo(QStringLiteral("Do you want to delete the working tables. All progress for the EOB will be lost.")))
+            return;
+        s_.prompter.showMessage(folder.deleteTables() == EobWorkFolder::Deletion::Deleted
+                                    ? QStringLiteral("Directory sucessfully deleted")
+                                    : QStringLiteral("Unable to delete directory"));
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void Tfrm835View::CopyFileTo()
+{
+    const std::optional<EobRow> eob = current();
+    if (!eob)
+        return;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString target = s_.prompter.chooseSaveFile(QStringLiteral("Copy File to..."), documents + QLatin1Char('/') + eob->fileName,
+                                                      QStringLiteral("835 files (*)"));
+    if (target.isEmpty() || QFileInfo::exists(target))
+        return;   // an existing file is never replaced
+    QString error;
+    if (!list_->copyFile(*eob, target, &error))
+        s_.prompter.showMessage(QStringLiteral("An Error occured while copying the file."));
+}
+
+void Tfrm835View::Open835File()
+{
+    const std::optional<EobRow> eob = current();
+    if (!eob)
+        return;
+    if (!hooks_.showInformation)
+        return notAvailable(QStringLiteral("The Information window"));
+    QFile file(list_->remittanceFolder() + eob->fileName);
+    hooks_.showInformation(file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString());
+}
+
+void Tfrm835View::Export835File()
+{
+    const std::optional<EobRow> eob = current();
+    if (!eob)
+        return;
+    const QString message = list_->exportFile(*eob, hooks_.eraExportFolder ? hooks_.eraExportFolder() : QString());
+    if (!message.isEmpty())
+        s_.prompter.showMessage(message);
+}
+
+void Tfrm835View::MarkArchived(bool archived)
+{
+    std::vector<int> ids;
+    for (int r = 0; r < proxy_->rowCount(); ++r)
+        ids.push_back(model_->row(proxy_->mapToSource(proxy_->index(r, 0)).row()).id);
+    try {
+        list_->setArchived(ids, archived);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    Refresh();
+}
+
+void Tfrm835View::DisableButts(bool enabled)
+{
+    const QList<QAction *> actions = findChildren<QAction *>();
+    for (QAction *a : actions)
+        if (a != NormalizeANSIFile1)
+            a->setEnabled(enabled);
+}
+
+void open835Viewer(QWidget *parent, Tfrm835View::Services services, Tfrm835View::Hooks hooks)
+{
+    Tfrm835View frm835View(std::move(services), std::move(hooks), parent);
+    frm835View.ViewReports();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "remittance/viewer/RemittanceList.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class EobsModel;
+class ProgressReporter;
+class QAction;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QStatusBar;
+class QTableView;
+class QToolBar;
+
+namespace platform {
+class Clock;
+class Prompter;
+}
+
+namespace report {
+struct Document;
+}
+
+// The remittance a command works on, handed to the windows of the review, recording, posting and
+// reports: its list row and its working tables, open on `work`.
+struct EobCommand {
+    EobRow eob;
+    QString folder;           // the EOB work folder (ends with "/"), for the other windows' connections
+    platform::db::Connection &work;
+    QDate postingDate;        // the payment date or today, as the ERA setup says
+    bool tablesBuiltNow;      // the command read the file into the tables
+};
+
+// "835 Viewer" (single instance frm835View): the list of received remittances, one row per 835
+// transaction set, from which the user maps the payer to a carrier, prints, reviews and posts
+// (Apply), records the primary EOB (Record) and deletes, copies or exports the remittance. The
+// review, recording, posting, reports, setup and support-table windows are given as hooks; while a
+// hook is missing its command says that it is not available yet.
+class Tfrm835View : public QDialog {
+    Q_OBJECT
+
+public:
+    struct Services {
+        RemittanceList::Connections connections;   // 835 folder, own tables, product folder, practice
+        QString reportsFolder;
+        QString submitterId;
+        platform::Prompter &prompter;
+        const platform::Clock &clock;
+        ProgressReporter *progress = nullptr;
+    };
+    // The windows of other parts, wired by the program.
+    struct Hooks {
+        std::function<RemittanceList::Options()> eraOptions;           // the ERA 835 Setup's options
+        std::function<QString()> eraExportFolder;                      // Program Setup's ERA export folder
+        // Review and posting (ShowDetails with `startWithRules`): true when the EOB was posted.
+        std::function<bool(EobCommand &, bool startWithRules)> apply;
+        // Review when the tables were just built (ShowAdjustments), then Record835.
+        std::function<void(EobCommand &)> record;
+        // The EOB report of the claims passing the filter, or the code legend: true when printed.
+        // Unset: the viewer's own EOB report in the report preview.
+        std::function<bool(EobCommand &, RemittanceList::ClaimFilter)> print;
+        std::function<bool(EobCommand &)> printLegend;
+        std::function<void()> setup;                // ERA 835 Setup, shown modally
+        std::function<void()> updateSupport;        // Update ERA Support Data
+        std::function<void(const QString &text)> showInformation;   // the Information window
+    };
+
+    Tfrm835View(Services services, Hooks hooks, QWidget *parent = nullptr);
+    ~Tfrm835View() override;
+
+    // ViewReports: opens the list and shows the window modally. Without a submitter ID:
+    // "Submitter ID was not properly identified." and the window is not shown.
+    void ViewReports();
+    // Opens the list (creating its tables when missing) and fills the grid; false after a message.
+    bool openList();
+
+    // Enables or disables the menus and the tool-bar buttons.
+    void DisableButts(bool enabled);
+
+    QToolBar *ToolBar1;
+    QAction *btnApply, *btnRecord, *btnPrint, *btnDelete, *btnSetup, *btnLog, *btnClose;
+    QAction *Refresh1, *ViewLog1, *ClearLog1, *MarkAllPrinted1, *FixArchivedStatus1, *NormalizeANSIFile1,
+        *UpdateERASupportData1, *DeleteWorkingTables1, *PrintEOBLegend1, *PrintDeniedClaims1, *PrintClaimReversals1;
+    QAction *CopyFileTo1, *Open835File1, *Export835File1, *DeleteReport1, *MarkArchived1, *MarkNotArchived1;
+    QLineEdit *edtFilter;
+    QTableView *grdEOBS;
+    QStatusBar *StatusBar1;
+
+    EobsModel &model() { return *model_; }
+    QSortFilterProxyModel &view() { return *proxy_; }
+    RemittanceList &list() { return *list_; }
+    // Selects the row of the remittance with that ID.
+    void selectId(int id);
+
+public slots:
+    void Apply();
+    void Record();
+    void Print835(RemittanceList::ClaimFilter filter);
+    void PrintEOBLegend();
+    void DeleteReport();
+    void Setup();
+    void Refresh();
+    void ViewLog();
+    void ClearLog();
+    void MarkAllPrinted();
+    void FixArchivedStatus();
+    void UpdateERASupport();
+    void DeleteWorkingTables();
+    void CopyFileTo();
+    void Open835File();
+    void Export835File();
+    void MarkArchived(bool archived);
+
+private:
+    void buildControls();
+    // The list row the grid's current row shows, read afresh; none after a message.
+    std::optional<EobRow> current();
+    RemittanceList::Options options() const;
+    // The carrier of the current EOB, found through the payer mapping; empty after the message.
+    std::optional<EobRow> withInsurance();
+    // Runs a command that needs the EOB's working tables; errors end it with their message.
+    void withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command);
+    bool edit(const EobRow &row, int column, const QVariant &value);
+    void notAvailable(const QString &what);
+    // Shows a report in the preview; true when it went to a printer.
+    bool preview(const report::Document &document);
+    void showError(const QString &message);
+
+    Services s_;
+    Hooks hooks_;
+    platform::db::Connection work_;
+    std::unique_ptr<RemittanceList> list_;
+    EobsModel *model_;
+    QSortFilterProxyModel *proxy_;
+};
+
+// Opens the 835 viewer on the reports folder of the run (the main window's "View ERA 835").
+void open835Viewer(QWidget *parent, Tfrm835View::Services services, Tfrm835View::Hooks hooks);

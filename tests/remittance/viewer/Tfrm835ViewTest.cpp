@@ -1,0 +1,150 @@
+// The 835 Viewer's commands through the window, with the scripted prompter: the carrier chosen in the
+// list, the messages of commands that cannot go on, the hooks of the other windows and the flags they
+// set, and Delete Working Tables.
+
+#include "RemittanceFixture.h"
+
+#include "platform/Clock.h"
+#include "remittance/viewer/RemittanceFiler.h"
+#include "remittance/viewer/windows/EobsModel.h"
+#include "remittance/viewer/windows/Tfrm835View.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+
+#include <gtest/gtest.h>
+
+using fixture835::Set;
+
+namespace {
+
+class Tfrm835ViewTest : public ::testing::Test {
+protected:
+    Tfrm835ViewTest()
+    {
+        Set two{QStringLiteral("0002"), QStringLiteral("PAYER2"), QStringLiteral("CHK2")};
+        const auto out = RemittanceFiler(f.eobs, f.remittanceFolder())
+                             .AddFile(f.arrive(QStringLiteral("ERA.835"),
+                                               fixture835::interchange(QStringLiteral("1"), {Set{QStringLiteral("0001")}, two})),
+                                      QDate(2024, 3, 20));
+        EXPECT_TRUE(out.ok());
+        ids = out.ids;
+    }
+
+    std::unique_ptr<Tfrm835View> window(Tfrm835View::Hooks hooks = {}, const QString &submitter = QStringLiteral("SUB1"))
+    {
+        auto w = std::make_unique<Tfrm835View>(
+            Tfrm835View::Services{{f.eobs, f.own, f.product, f.practice}, f.reportsFolder(), submitter, prompter, clock},
+            std::move(hooks));
+        EXPECT_TRUE(w->openList());
+        w->selectId(ids.at(0));
+        return w;
+    }
+    void chooseCarrier(Tfrm835View &w, int id, const QString &code)
+    {
+        ASSERT_TRUE(w.model().setData(w.model().index(w.model().rowOfId(id), EobsModel::MedisoftInsuranceCode), code, Qt::EditRole));
+    }
+    EobRow row(Tfrm835View &w, int id) { return *w.list().row(id); }
+
+    RemittanceFolders f;
+    std::vector<int> ids;
+    testsupport::ScriptedPrompter prompter;
+    platform::FixedClock clock{QDateTime(QDate(2024, 3, 21), QTime(9, 0))};
+};
+
+TEST_F(Tfrm835ViewTest, CommandsStopWithTheirMessagesUntilACarrierIsChosen)
+{
+    auto w = window();
+    ASSERT_EQ(w->model().rowCount(), 2);
+    w->Apply();
+    w->Record();
+    w->Print835(RemittanceList::ClaimFilter::All);
+    w->PrintEOBLegend();
+    w->DeleteWorkingTables();
+    EXPECT_EQ(prompter.shown, (QStringList{QStringLiteral("Please choose a different Medisoft Insurance Code."),
+                                           QStringLiteral("Select a Medisoft Insurance Code before proceeding."),
+                                           QStringLiteral("Select a Medisoft Insurance Code before proceeding."),
+                                           QStringLiteral("Select a Medisoft Insurance Code before proceeding."),
+                                           QStringLiteral("Working tables for this EOB do not exists.")}));
+
+    // Without a submitter ID the window does not open.
+    prompter.shown.clear();
+    auto lost = window({}, QString());
+    lost->ViewReports();
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("Submitter ID was not properly identified.")});
+}
+
+TEST_F(Tfrm835ViewTest, TheCommandsHandTheirWorkingTablesToTheOtherWindowsAndSetTheFlags)
+{
+    int reviews = 0;
+    RemittanceList::ClaimFilter printed = RemittanceList::ClaimFilter::Denied;
+    bool built = false;
+    Tfrm835View::Hooks hooks;
+    hooks.apply = [&](EobCommand &c, bool startWithRules) {
+        ++reviews;
+        EXPECT_TRUE(startWithRules);
+        EXPECT_EQ(RemittanceList::claimCount(c.work, RemittanceList::ClaimFilter::All), 1);
+        EXPECT_EQ(c.postingDate, clock.today());
+        EXPECT_EQ(c.folder, f.remittanceFolder() + QString::number(c.eob.id) + QLatin1Char('/'));
+        return true;
+    };
+    hooks.print = [&](EobCommand &c, RemittanceList::ClaimFilter filter) {
+        printed = filter;
+        built = c.tablesBuiltNow;
+        return true;
+    };
+    auto w = window(hooks);
+    chooseCarrier(*w, ids[0], QStringLiteral("ACME"));
+
+    w->Print835(RemittanceList::ClaimFilter::Denied);
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("There are no claims of this type to be printed.")});
+    EXPECT_FALSE(row(*w, ids[0]).printed);
+    w->Print835(RemittanceList::ClaimFilter::All);
+    EXPECT_EQ(printed, RemittanceList::ClaimFilter::All);
+    EXPECT_FALSE(built) << "the denied-claims print built the tables already";
+    EXPECT_TRUE(row(*w, ids[0]).printed);
+
+    w->Apply();
+    EXPECT_EQ(reviews, 1);
+    EXPECT_TRUE(row(*w, ids[0]).applied);
+    w->Record();
+    EXPECT_EQ(prompter.shown.last(), QStringLiteral("Recording of primary EOBs is not available yet."));
+
+    // The other EOB is another payer's: it gets no carrier by itself.
+    w->selectId(ids[1]);
+    w->Apply();
+    EXPECT_EQ(prompter.shown.last(), QStringLiteral("Please choose a different Medisoft Insurance Code."));
+
+    // Delete Working Tables asks first; the next command reads the file again.
+    w->selectId(ids[0]);
+    prompter.queue(false);
+    w->DeleteWorkingTables();
+    EXPECT_TRUE(w->list().workFolder(row(*w, ids[0]), {}).exists());
+    prompter.queue(true);
+    w->DeleteWorkingTables();
+    EXPECT_EQ(prompter.shown.last(), QStringLiteral("Directory sucessfully deleted"));
+    w->Print835(RemittanceList::ClaimFilter::All);
+    EXPECT_TRUE(built);
+}
+
+TEST_F(Tfrm835ViewTest, MarkingArchivedTakesTheRowsTheFilterShows)
+{
+    auto w = window();
+    w->edtFilter->setText(QStringLiteral("CHK2"));
+    ASSERT_EQ(w->view().rowCount(), 1);
+    w->MarkArchived(true);
+    EXPECT_TRUE(row(*w, ids[1]).archived);
+    EXPECT_FALSE(row(*w, ids[0]).archived);
+    w->edtFilter->clear();
+    w->MarkArchived(false);
+    EXPECT_FALSE(row(*w, ids[1]).archived);
+
+    prompter.queue(true);
+    w->selectId(ids[1]);
+    w->DeleteReport();
+    EXPECT_EQ(w->model().rowCount(), 1);
+    EXPECT_TRUE(QFile::exists(f.remittanceFolder() + QStringLiteral("ERA.835")));
+}
+
+}  // namespace

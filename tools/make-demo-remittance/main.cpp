@@ -1,0 +1,137 @@
+// make-demo-remittance: writes an 835 remittance that answers claims the demo practice has sent, to a
+// file or straight into the 835 list of a receiver's reports folder, as if it had been downloaded.
+
+#include "core/data/StartArguments.h"
+#include "core/data/TdmQuery.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/db/Connection.h"
+#include "remittance/viewer/RemittanceFiler.h"
+#include "tools/make-demo-remittance/DemoRemittance.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "make-demo-remittance: %s\n", qPrintable(message));
+    return 1;
+}
+
+bool readNumber(const QString &text, long long low, long long high, long long &out)
+{
+    bool ok = false;
+    out = text.toLongLong(&ok);
+    return ok && out >= low && out <= high;
+}
+
+// The receiver's reports folder, as the program finds it at start (data folder, registry).
+QString reportsFolderOf(const QString &receiver, const QString &dataFolder, QString *error)
+{
+    RunValues values;
+    StartArguments::resolve({receiver, dataFolder}, StartArguments::MedisoftRegistry::current(), values);
+    const platform::SystemClock clock;
+    TdmQuery dm(clock);
+    TdmQuery::Environment environment = TdmQuery::Environment::current();
+    environment.chooseClearinghouse = [] { return QString(); };
+    const TdmQuery::CreateResult created = dm.DataModuleCreate(values, environment);
+    if (!created.usable || values.reportsFolder.isEmpty()) {
+        *error = created.messages.isEmpty() ? QStringLiteral("the receiver %1 has no reports folder.").arg(receiver)
+                                            : created.messages.join(QLatin1Char(' '));
+        return QString();
+    }
+    return values.reportsFolder;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("make-demo-remittance"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes an 835 remittance answering claims the demo practice has sent."));
+    parser.addHelpOption();
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The practice's data folder (required)."), QStringLiteral("folder"));
+    const QCommandLineOption receiver(QStringLiteral("receiver"), QStringLiteral("Whose claims are answered (default DEMO01)."),
+                                      QStringLiteral("code"), QStringLiteral("DEMO01"));
+    const QCommandLineOption claims(QStringLiteral("claims"), QStringLiteral("Claims answered (default: every claim sent)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the payer's answers (default 1)."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("Payment date, yyyy-mm-dd (default 2011-10-31)."),
+                                  QStringLiteral("date"), QStringLiteral("2011-10-31"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Write the 835 to this file."), QStringLiteral("file"));
+    const QCommandLineOption oneSet(QStringLiteral("one-set"),
+                                    QStringLiteral("Every claim in one transaction set, paid by one carrier (for benchmarks)."));
+    const QCommandLineOption registerIt(QStringLiteral("register"),
+                                        QStringLiteral("Put the 835 into the receiver's 835 list, as a downloaded remittance."));
+    parser.addOptions({data, receiver, claims, seed, date, out, oneSet, registerIt});
+    parser.process(app);
+
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument %1.").arg(parser.positionalArguments().first()));
+    if (!parser.isSet(data) || parser.value(data).isEmpty())
+        return fail(QStringLiteral("--data <folder> is required."));
+    if (parser.isSet(out) == parser.isSet(registerIt))
+        return fail(QStringLiteral("give either --out <file> or --register."));
+
+    demo::DemoRemittanceOptions options;
+    options.dataFolder = parser.value(data);
+    options.receiver = parser.value(receiver);
+    long long number = 0;
+    if (!readNumber(parser.value(seed), 0, LLONG_MAX, number))
+        return fail(QStringLiteral("--seed needs a whole number of 0 or more."));
+    options.seed = std::uint64_t(number);
+    if (parser.isSet(claims)) {
+        if (!readNumber(parser.value(claims), 1, 1000000, number))
+            return fail(QStringLiteral("--claims needs a whole number from 1 to 1000000."));
+        options.claims = int(number);
+    }
+    options.oneSet = parser.isSet(oneSet);
+    options.paymentDate = QDate::fromString(parser.value(date), Qt::ISODate);
+    if (!options.paymentDate.isValid())
+        return fail(QStringLiteral("--date needs a date as yyyy-mm-dd."));
+
+    try {
+        const demo::DemoRemittance made = demo::makeDemoRemittance(options);
+        const QString summary = QStringLiteral("%1 claims in %2 transaction sets, payments %3")
+                                    .arg(made.claims).arg(made.transactionSets).arg(made.payments.format(2));
+        QString error;
+        if (parser.isSet(out)) {
+            if (!platform::paths::writeFileAtomically(parser.value(out), made.text, &error))
+                return fail(error);
+            std::printf("Wrote %s: %s.\n", qPrintable(parser.value(out)), qPrintable(summary));
+            return 0;
+        }
+        const QString reports = reportsFolderOf(options.receiver, options.dataFolder, &error);
+        if (reports.isEmpty())
+            return fail(error);
+        // Arrives like a download: from a folder of its own into the 835 list.
+        QTemporaryDir arrival;
+        const QString name = QStringLiteral("DEMO%1-%2.835").arg(options.paymentDate.toString(QStringLiteral("yyyyMMdd"))).arg(options.seed);
+        if (!platform::paths::writeFileAtomically(arrival.filePath(name), made.text, &error))
+            return fail(error);
+        const QString folder835 = reports + QStringLiteral("835/");
+        QDir().mkpath(folder835);
+        platform::db::Connection eobs;
+        eobs.openFolder(folder835);
+        const RemittanceFiler::Outcome filed = RemittanceFiler(eobs, folder835).AddFile(arrival.filePath(name), QDate::currentDate());
+        for (const QString &problem : filed.problems)
+            std::fprintf(stderr, "make-demo-remittance: %s\n", qPrintable(problem));
+        if (filed.storedPath.isEmpty())
+            return 1;
+        std::printf("Added %s to the 835 list: %s.\n", qPrintable(filed.storedPath), qPrintable(summary));
+        return filed.ok() ? 0 : 1;
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
