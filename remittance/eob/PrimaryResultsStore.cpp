@@ -280,10 +280,10 @@ void PrimaryResultsStore::deleteLines(int entry, const QString &chart)
         .exec();
 }
 
-bool PrimaryResultsStore::setAllowedAmount(int entry, Money allowed)
+bool PrimaryResultsStore::setAllowedAmount(int entry, const std::optional<Money> &allowed)
 {
     Query q(db_, QStringLiteral(R"(UPDATE "MWTRN" SET "Allowed Amount" = :allowed WHERE "Entry Number" = :entry)"));
-    q.bind(QStringLiteral(":allowed"), allowed).bind(QStringLiteral(":entry"), entry).exec();
+    q.bind(QStringLiteral(":allowed"), value(allowed)).bind(QStringLiteral(":entry"), entry).exec();
     return q.rowsAffected() > 0;
 }
 

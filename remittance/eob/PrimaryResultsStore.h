@@ -42,8 +42,8 @@ public:
     void deleteLine(int uniqueId);
     void deleteLines(int entry, const QString &chart);
 
-    // Sets the charge's "Allowed Amount"; false when there is no such charge.
-    bool setAllowedAmount(int entry, platform::Money allowed);
+    // Sets the charge's "Allowed Amount" (null when none); false when there is no such charge.
+    bool setAllowedAmount(int entry, const std::optional<platform::Money> &allowed);
     // Appends each note as a line (after a line feed when the text is not empty) to the charge's
     // "Documentation" and sets its "Documentation Type" to "S".
     void appendDocumentation(int entry, const QStringList &notes);

@@ -153,6 +153,15 @@ TransactionPaymentEntry::Saved TransactionPaymentEntry::SaveCAS(const EobCharge 
 
 void TransactionPaymentEntry::deleteGroup(int uniqueId) { PrimaryResultsStore(db_).deleteLine(uniqueId); }
 
+QStringList TransactionPaymentEntry::setAllowedAmount(int entry, const QString &text)
+{
+    const entryamounts::Checked allowed = entryamounts::check(text, QStringLiteral("Allowed Amount"), false);
+    if (!allowed.error.isEmpty())
+        return {allowed.error};
+    PrimaryResultsStore(db_).setAllowedAmount(entry, allowed.value);
+    return {};
+}
+
 QStringList TransactionPaymentEntry::bestGuess(int claim)
 {
     QStringList errors;

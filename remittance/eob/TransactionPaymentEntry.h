@@ -62,6 +62,9 @@ public:
     // Writes the dialog's group for the charge: over the row `uniqueId`, or as a new row when 0.
     Saved SaveCAS(const EobCharge &charge, int uniqueId, GroupForm form);
     void deleteGroup(int uniqueId);
+    // The allowed amount typed into the charges grid: empty for none, else a positive amount of dollars
+    // and cents; a refused text writes nothing and comes back as the message.
+    QStringList setAllowedAmount(int entry, const QString &text);
 
     // Best Guess Adjustments over every charge of the claim: a charge paid by the primary payer and
     // without groups gets, silently, the allowed-amount adjustment (when its allowed amount is above
