@@ -93,7 +93,7 @@ TfrmRemitTRN::TfrmRemitTRN(EobWindowServices services, QWidget *parent)
     lblBalance->setObjectName(QStringLiteral("lblBalance"));
     lblBalance->setToolTip(QStringLiteral("Double Click to recalculate balance."));
     lblBalance->installEventFilter(this);
-    lblID = new QLabel(kNewRow);
+    lblID = new QLabel(kNewRow, this);
     lblID->setObjectName(QStringLiteral("lblID"));
     lblID->hide();
 
