@@ -1,6 +1,7 @@
 #include "remittance/eob/SecondaryClaimsStore.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Values.h"
 
 using platform::db::Query;
 
@@ -30,7 +31,12 @@ std::vector<SecondaryClaimsStore::Claim> SecondaryClaimsStore::claims(Order orde
         c.chart = q.text(QStringLiteral("Chart Number"));
         for (const QString &column : columns()) {
             const QVariant v = q.value(column);
-            c.cells << (v.isNull() ? QString() : q.text(column));
+            if (v.isNull())
+                c.cells << QString();
+            else if (column.contains(QLatin1String("Date")))
+                c.cells << platform::db::values::date(v).toString(QStringLiteral("M/d/yyyy"));
+            else
+                c.cells << q.text(column);
         }
         rows.push_back(std::move(c));
     }

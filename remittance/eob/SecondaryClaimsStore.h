@@ -19,7 +19,7 @@ public:
     struct Claim {
         int claim = 0;
         QString chart;
-        QStringList cells;   // the columns() as text, empty for null
+        QStringList cells;   // the columns() as text (dates as M/d/yyyy), empty for null
     };
 
     explicit SecondaryClaimsStore(platform::db::Connection &practice) : db_(practice) {}

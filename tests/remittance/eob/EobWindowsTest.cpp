@@ -54,7 +54,7 @@ void addWaitingClaim(EobFixture &f, int claim, const QString &chart)
 {
     f.practiceRow(QStringLiteral("MWCLA"), {{"Claim Number", claim}, {"Chart Number", chart}, {"Claim Status 1", "6"},
                                             {"Claim Status 2", "1"}, {"Secondary Billing Method", "E"}, {"EMC Receiver 2", "R1"},
-                                            {"Insurance Carrier 2", "INS2"}});
+                                            {"Insurance Carrier 2", "INS2"}, {"Date Created", QDate(2024, 1, 31)}});
 }
 
 }  // namespace
@@ -79,6 +79,10 @@ TEST(TfrmRemitInfo, ListsWaitingClaimsWithTheMinimumAndChangesTheirStatus)
     QTreeWidgetItem *first = window.lvClaims->topLevelItem(0);
     EXPECT_EQ(first->text(0), QStringLiteral("7"));
     EXPECT_EQ(first->checkState(0), Qt::Checked);
+    EXPECT_EQ(first->text(1), kChart);
+    EXPECT_EQ(first->text(2), QStringLiteral("INS2"));
+    EXPECT_EQ(first->text(7), QStringLiteral("1/31/2024"));
+    EXPECT_EQ(first->text(4), QString());   // null "Secondary Billing Date"
     EXPECT_EQ(window.lvClaims->topLevelItem(1)->checkState(0), Qt::Unchecked);   // date without payer amount
     EXPECT_EQ(window.lblEditing->text(), QStringLiteral("Now editing claim 7"));
 
