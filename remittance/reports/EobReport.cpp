@@ -57,7 +57,7 @@ report::Report RemittanceReports::claimsPart()
 
     r.columnHeader = Band(QStringLiteral("columnHeader"), 16);
     const std::pair<const char *, qreal> captions[] = {
-        {"Service Dates", 0}, {"MODS", 160}, {"BILLED", 240}, {"ALLOWED", 300}, {"PAYMENT", 485}};
+        {"Service Dates", 0}, {"MODS", 147}, {"BILLED", 230}, {"ALLOWED", 272}, {"PAYMENT", 497}};
     for (const auto &[caption, x] : captions)
         r.columnHeader.label(QLatin1String(caption), QRectF(x, 2, 60, Line)).bold();
 
@@ -81,14 +81,15 @@ report::Report RemittanceReports::claimsPart()
     report::Level &lines = claims.child(QStringLiteral("line"), report::linkedRows(data_.lines, claims.name,
                                                                                    {{QStringLiteral("ID2100"), QStringLiteral("ID2100")}}));
     Band &line = lines.detail = Band(QStringLiteral("serviceLine"), 34);
-    line.field(QStringLiteral("DateFrom"), QRectF(0, 2, 34, Line), QStringLiteral("mm/dd"));
-    line.field(QStringLiteral("DateTo"), QRectF(36, 2, 60, Line), QStringLiteral("mm/dd/yyyy"));
-    line.field(QStringLiteral("ProcedureCode"), QRectF(100, 2, 58, Line));
+    line.field(QStringLiteral("DateFrom"), QRectF(0, 2, 32, Line), QStringLiteral("mm/dd"));
+    line.field(QStringLiteral("DateTo"), QRectF(34, 2, 58, Line), QStringLiteral("mm/dd/yyyy"));
+    line.field(QStringLiteral("ProcedureCode"), QRectF(95, 2, 50, Line));
     for (int m = 1; m <= 4; ++m)
-        line.field(QStringLiteral("Mod%1").arg(m), QRectF(160 + (m - 1) * 19, 2, 18, Line));
-    line.field(QStringLiteral("ChargeAmount"), QRectF(238, 2, 55, Line), Money2).align(Right);
-    line.field(QStringLiteral("AllowedAmount"), QRectF(298, 2, 55, Line), Money2).align(Right);
-    line.label({}, QRectF(360, 2, 120, Line)).named(QStringLiteral("adjustments"));
+        line.field(QStringLiteral("Mod%1").arg(m), QRectF(147 + (m - 1) * 17, 2, 16, Line));
+    line.field(QStringLiteral("ChargeAmount"), QRectF(215, 2, 50, Line), Money2).align(Right);
+    line.field(QStringLiteral("AllowedAmount"), QRectF(268, 2, 50, Line), Money2).align(Right);
+    // A line may carry several adjustments: their text is smaller to fit between the amounts.
+    line.label({}, QRectF(325, 3, 155, Line)).named(QStringLiteral("adjustments")).size(7);
     line.field(QStringLiteral("PaymentAmount"), QRectF(485, 2, 55, Line), Money2).align(Right);
     line.label(QStringLiteral("Remarks"), QRectF(100, 4 + Line, 55, Line)).named(QStringLiteral("remarksCaption"));
     line.label({}, QRectF(160, 4 + Line, 380, Line)).named(QStringLiteral("remarks"));
@@ -113,9 +114,9 @@ report::Report RemittanceReports::claimsPart()
 
     Band &foot = claims.footer = Band(QStringLiteral("claimFooter"), 2 * Line + 6, pointSize(10, true));
     foot.label(QStringLiteral("Totals"), QRectF(0, 2, 50, Line + 1));
-    foot.field(QStringLiteral("PatientResponsibility"), QRectF(55, 2, 150, Line + 1), Money2).caption = QStringLiteral("PT RESP ");
-    foot.field(QStringLiteral("TotalChargeAmount"), QRectF(218, 2, 75, Line + 1), Money2).align(Right);
-    foot.label({}, QRectF(298, 2, 55, Line + 1)).named(QStringLiteral("allowedTotal")).align(Right);
+    foot.field(QStringLiteral("PatientResponsibility"), QRectF(50, 2, 135, Line + 1), Money2).caption = QStringLiteral("PT RESP ");
+    foot.field(QStringLiteral("TotalChargeAmount"), QRectF(190, 2, 75, Line + 1), Money2).align(Right);
+    foot.label({}, QRectF(268, 2, 50, Line + 1)).named(QStringLiteral("allowedTotal")).align(Right);
     foot.field(QStringLiteral("TotalPaymentAmount"), QRectF(465, 2, 75, Line + 1), Money2).align(Right);
     foot.field(QStringLiteral("CrossOverCarrierName"), QRectF(0, 4 + Line, 400, Line + 1)).named(QStringLiteral("forwarded")).caption =
         QStringLiteral("Forwarded to ");
