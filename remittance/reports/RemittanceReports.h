@@ -5,6 +5,7 @@
 #include "platform/report/ReportDocument.h"
 #include "remittance/reports/EraClaimFilter.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
