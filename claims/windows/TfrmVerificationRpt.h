@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
+class RemittanceReports;
+struct EraClaimFilter;
 class TdmQuery;
 struct VerificationSettings;
 
@@ -16,13 +19,18 @@ class Clock;
 class Prompter;
 }
 
+namespace platform::db {
+class Connection;
+}
+
 namespace report {
 struct Document;
 }
 
-// The report window of the claim reports (single instance frmVerificationRpt): previews the detailed
-// verification report (Show837) or the summary (Show837Summary) of the last claim build, from which
-// the user prints, saves the report as a PDF file or opens a saved one.
+// The report window of the claim and remittance reports (single instance frmVerificationRpt): previews
+// the detailed verification report (Show837) or the summary (Show837Summary) of the last claim build,
+// and the EOB (Show835), code legend (Show835Legend) and automatic-posting report (ShowPostingReport)
+// of one remittance, from which the user prints, saves the report as a PDF file or opens a saved one.
 //
 // The callers set the header captions, the report title, whose charges are listed and where the
 // facility comes from before they call; these stay until a caller sets them again, so a later
@@ -39,6 +47,7 @@ public:
     };
 
     TfrmVerificationRpt(Services services, QWidget *parentWindow);
+    ~TfrmVerificationRpt() override;
 
     // Detailed report: claim type, sequence, NPI-only captions.
     QString QRLabel42, QRLabel48, QRLabel57;
@@ -54,7 +63,19 @@ public:
     void Show837();
     void Show837Summary();
 
-    // True after a report went to a printer from its last preview.
+    // The remittance reports over the working tables open on `work` (the remittance's work folder):
+    // the EOB of the claims passing the filter (the provider-level adjustments alone when none
+    // passes), the adjustment and remark code descriptions, and the posting report of the claims
+    // passing the filter. Database errors propagate (platform::db::Error).
+    void Show835(platform::db::Connection &work, const EraClaimFilter &filter);
+    void Show835Legend(platform::db::Connection &work);
+    void ShowPostingReport(platform::db::Connection &work, const EraClaimFilter &filter);
+    // The running values of the last remittance report (null before the first).
+    const RemittanceReports *remittanceReports() const { return remittance_.get(); }
+
+    // True after a report went to a printer from its last preview; for the remittance reports, after
+    // the EOB's claims went to a printer (never after the legend, the posting report or an EOB of the
+    // provider-level adjustments alone).
     bool printed() const { return printed_; }
 
     // Shows a laid-out report until the user closes it; true when it was printed. The preview window
@@ -64,8 +85,10 @@ public:
 private:
     VerificationSettings settings(const QString &claimType, const QString &sequence, const QString &npiOnly) const;
     void show(const report::Document &document);
+    void showRemittance(platform::db::Connection &work, const std::function<report::Document(RemittanceReports &)> &layout);
 
     Services s_;
     QWidget *parentWindow_;
     bool printed_ = false;
+    std::unique_ptr<RemittanceReports> remittance_;
 };

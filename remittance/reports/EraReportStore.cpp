@@ -1,0 +1,80 @@
+#include "remittance/reports/EraReportStore.h"
+
+#include "platform/db/Query.h"
+
+using platform::db::Query;
+using report::Row;
+
+namespace {
+
+const QString CanBePosted = QStringLiteral("Can be posted");
+
+}  // namespace
+
+QList<Row> EraReportStore::all(const QString &sql)
+{
+    Query q(work_, sql);
+    q.exec();
+    return Row::readAll(q);
+}
+
+Row EraReportStore::header()
+{
+    const QList<Row> rows = all(QStringLiteral(R"(SELECT * FROM "ERA1000")"));
+    return rows.isEmpty() ? Row() : rows.front();
+}
+
+QList<Row> EraReportStore::claims(const EraClaimFilter &filter)
+{
+    QStringList conditions;
+    if (filter.claimStatus)
+        conditions << QStringLiteral(R"("ClaimStatus" = :status)");
+    if (filter.patientControl)
+        conditions << QStringLiteral(R"("PatientControl" = :account)");
+    if (filter.canBePosted)
+        conditions << (*filter.canBePosted ? QStringLiteral(R"("Status" = :posted)")
+                                           : QStringLiteral(R"(("Status" IS NULL OR "Status" <> :posted))"));
+    QString sql = QStringLiteral(R"(SELECT * FROM "ERA2100")");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(R"( ORDER BY "ID2100")");
+    Query q(work_, sql);
+    if (filter.claimStatus)
+        q.bind(QStringLiteral(":status"), *filter.claimStatus);
+    if (filter.patientControl)
+        q.bind(QStringLiteral(":account"), *filter.patientControl);
+    if (filter.canBePosted)
+        q.bind(QStringLiteral(":posted"), CanBePosted);
+    q.exec();
+    return Row::readAll(q);
+}
+
+QList<Row> EraReportStore::lines()
+{
+    return all(QStringLiteral(R"(SELECT * FROM "ERA2110" ORDER BY "ID2100", "ID2110")"));
+}
+
+QList<Row> EraReportStore::lineAdjustments()
+{
+    return all(QStringLiteral(R"(SELECT * FROM "CAS2110" ORDER BY "ID2100", "ID2110")"));
+}
+
+QList<Row> EraReportStore::lineRemarks()
+{
+    return all(QStringLiteral(R"(SELECT * FROM "LQ" ORDER BY "ID2100", "ID2110")"));
+}
+
+QList<Row> EraReportStore::providerAdjustments()
+{
+    return all(QStringLiteral(R"(SELECT * FROM "PLB")"));
+}
+
+QList<Row> EraReportStore::adjustmentCodes()
+{
+    return all(QStringLiteral(R"(SELECT * FROM "ADJCODES" ORDER BY "InsuranceCode", "GroupCode", "ReasonCode")"));
+}
+
+QList<Row> EraReportStore::remarkCodes()
+{
+    return all(QStringLiteral(R"(SELECT * FROM "REMCODES" ORDER BY "InsuranceCode", "Qualifier", "RemarkCode")"));
+}

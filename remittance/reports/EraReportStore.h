@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/report/Row.h"
+#include "remittance/reports/EraClaimFilter.h"
+
+#include <QList>
+
+// The remittance reports' reads of one remittance's working tables (its work folder), each table in
+// the order the reports print it. Reads only. Throws platform::db::Error.
+class EraReportStore {
+public:
+    explicit EraReportStore(platform::db::Connection &work) : work_(work) {}
+
+    // The payment header (ERA1000); an empty row when the remittance has none.
+    report::Row header();
+    // The claims (ERA2100) that pass the filter, by ID2100.
+    QList<report::Row> claims(const EraClaimFilter &filter);
+    // Service lines (ERA2110), line adjustments (CAS2110) and line remarks (LQ), by ID2100 and ID2110.
+    QList<report::Row> lines();
+    QList<report::Row> lineAdjustments();
+    QList<report::Row> lineRemarks();
+    // Provider-level adjustments (PLB), as read from the file.
+    QList<report::Row> providerAdjustments();
+    // The adjustment rules (ADJCODES) by InsuranceCode, GroupCode, ReasonCode and the remark rules
+    // (REMCODES) by InsuranceCode, Qualifier, RemarkCode.
+    QList<report::Row> adjustmentCodes();
+    QList<report::Row> remarkCodes();
+
+private:
+    QList<report::Row> all(const QString &sql);
+
+    platform::db::Connection &work_;
+};
