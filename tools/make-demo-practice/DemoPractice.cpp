@@ -87,11 +87,12 @@ DemoPracticeSummary makeDemoPractice(const DemoPracticeOptions &options)
         throw DemoPracticeError("No data folder was given.");
     if (options.claims < 0 || options.claims > MaximumClaims)
         throw DemoPracticeError(QStringLiteral("The number of claims must be from 0 to %1.").arg(MaximumClaims).toStdString());
-    if (options.server.isSet())
-        return makeOnServer(options);
+    // The data folder is made on a server too: the program keeps the practice's files there.
     const QString folder = platform::paths::withTrailingSlash(QDir(options.dataFolder).absolutePath());
     if (!QDir().mkpath(folder))
         throw DemoPracticeError(QStringLiteral("Unable to create the folder %1.").arg(folder).toStdString());
+    if (options.server.isSet())
+        return makeOnServer(options);
     const QString target = folder + DictionaryName;
     if (QFileInfo::exists(target) && !options.replace)
         throw DemoPracticeError(QStringLiteral("The practice database %1 already exists; use --replace to make it anew.")
