@@ -219,6 +219,14 @@ private:
 
 }  // namespace
 
+void useFreshServerDatabase()
+{
+    if (!platform::db::Connection::server().isSet())
+        return;
+    LocalPostgres *server = LocalPostgres::instance();
+    platform::db::Connection::useServer(server->address(server->newDatabase()), server->password());
+}
+
 bool useEngineOfEnvironment()
 {
     const QByteArray engine = qgetenv("QUILLON_DATABASE");

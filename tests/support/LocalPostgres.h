@@ -62,4 +62,8 @@ private:
 // false, having said why on standard error, when PostgreSQL is asked for and cannot start.
 bool useEngineOfEnvironment();
 
+// When the process uses the program's server: moves it to a new empty database there, for a test
+// that needs several practices. Does nothing on SQLite.
+void useFreshServerDatabase();
+
 }  // namespace testsupport
