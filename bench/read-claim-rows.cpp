@@ -5,6 +5,8 @@
 //
 //   read-claim-rows <data folder> <receiver>...
 
+#include "platform/PracticeLogin.h"
+#include "platform/Registry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -25,7 +27,9 @@ int main(int argc, char **argv)
     }
     try {
         platform::db::Connection db;
-        db.openFile(arguments.at(0) + QStringLiteral("/MWDDF.ADD"));
+        // The practice where the program finds it: on the server the registry names, or in the file.
+        platform::db::Connection::useRegisteredServer(platform::Registry(), platform::practicelogin::passwordSetting());
+        db.openPractice(arguments.at(0) + QStringLiteral("/MWDDF.ADD"));
         QStringList receivers;
         for (int i = 1; i < arguments.size(); ++i)
             receivers << QStringLiteral(":r%1").arg(i);

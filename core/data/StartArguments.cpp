@@ -2,6 +2,7 @@
 
 #include "core/routines/Corvessa.h"
 #include "platform/Paths.h"
+#include "platform/db/Connection.h"
 #include "x12/TextFilters.h"
 
 #include <QFileInfo>
@@ -31,8 +32,9 @@ void StartArguments::resolve(const QStringList &arguments, const MedisoftRegistr
         const QString namedPath = values.dataFolder + QString::fromLatin1(DictionaryFileName);
         values.dictionaryPath = dictionaryPathIn(values.dataFolder);
         // The registry names a practice's receiver by its database path; without the database
-        // file, by the "Current Practice" text exactly as stored. Its case is kept.
-        const bool databaseExists = QFileInfo(values.dictionaryPath).isFile();
+        // file (or, for a practice on a server, its data folder), by the "Current Practice" text
+        // exactly as stored. Its case is kept.
+        const bool databaseExists = platform::db::Connection::practiceExists(values.dictionaryPath);
         values.ReceiverCode = registry.emcReceiver
             ? registry.emcReceiver(databaseExists ? namedPath : registry.currentPractice)
             : QString();

@@ -4,6 +4,7 @@
 #include "core/data/RunFolders.h"
 #include "core/routines/Corvessa.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "platform/ShellFolders.h"
 
 #include <QFileInfo>
@@ -42,15 +43,18 @@ TdmQuery::CreateResult TdmQuery::DataModuleCreate(RunValues &values, const Envir
 {
     CreateResult result;
 
-    if (QFileInfo(values.dictionaryPath).isFile()) {
+    // A practice on a database server (named in the registry) logs in with the practice password.
+    const QString password = practicecredentials::passwordFor(values.dataFolder, environment.passwordSetting);
+    platform::db::Connection::useRegisteredServer(platform::Registry(), password);
+    if (platform::db::Connection::practiceExists(values.dictionaryPath)) {
         values.practiceUser = QString::fromLatin1(practicecredentials::UserName);
-        values.practicePassword = practicecredentials::passwordFor(values.dataFolder, environment.passwordSetting);
+        values.practicePassword = password;
     }
 
     // The practice database first: without it there is nothing to work for, and no folder is made
     // beside a data folder that holds no practice.
     try {
-        connDatapath.openFile(values.dictionaryPath);
+        connDatapath.openPractice(values.dictionaryPath);
         readReceiverRow(values, ClearinghouseCodeRule(environment.identifiers));
     } catch (const platform::db::Error &error) {
         connDatapath.close();

@@ -4,11 +4,13 @@
 
 namespace verificationtables {
 
+// The receiver, insurance and provider codes are as long as the practice's own code columns: a
+// database server refuses a longer value where SQLite would have kept it.
 void mkCVVERIFYREC(platform::db::Connection &own)
 {
     own.execute(QStringLiteral(
         R"(CREATE TABLE "CVVerifyRec" ()"
-        R"("RECEIVER" VARCHAR(5), "RECNAME" VARCHAR(30), "FILECONTROL" VARCHAR(30), "TESTPROD" VARCHAR(11)))"));
+        R"("RECEIVER" VARCHAR(255), "RECNAME" VARCHAR(30), "FILECONTROL" VARCHAR(30), "TESTPROD" VARCHAR(11)))"));
     own.execute(QStringLiteral(R"(CREATE INDEX "RECEIVER" ON "CVVerifyRec" ("RECEIVER"))"));
 }
 
@@ -16,7 +18,7 @@ void mkCVVERIFYBAT(platform::db::Connection &own)
 {
     own.execute(QStringLiteral(
         R"(CREATE TABLE "CVVerifyBat" ()"
-        R"("RECEIVER" VARCHAR(5), "INSURANCE" VARCHAR(5), "PROVIDER" VARCHAR(5), "BATCHID" VARCHAR(30), )"
+        R"("RECEIVER" VARCHAR(255), "INSURANCE" VARCHAR(255), "PROVIDER" VARCHAR(255), "BATCHID" VARCHAR(30), )"
         R"("FILEID" VARCHAR(20), "INSNAME" VARCHAR(45), "PAYOR" VARCHAR(15), "TYPE" VARCHAR(17), )"
         R"("PROVNAME" VARCHAR(37), "PROVID" VARCHAR(25), "PROVGRP" VARCHAR(25), "PROVNPI" VARCHAR(10), )"
         R"("GRPNPI" VARCHAR(10), "PROVSOF" VARCHAR(3), "MISSINGTAX" BOOLEAN))"));
@@ -28,7 +30,7 @@ void mkCVVERIFY(platform::db::Connection &own)
 {
     own.execute(QStringLiteral(
         R"(CREATE TABLE "CVVerify" ()"
-        R"("RECEIVER" VARCHAR(5), "INSURANCE" VARCHAR(5), "PROVIDER" VARCHAR(5), "BATCHID" VARCHAR(30), )"
+        R"("RECEIVER" VARCHAR(255), "INSURANCE" VARCHAR(255), "PROVIDER" VARCHAR(255), "BATCHID" VARCHAR(30), )"
         R"("CLAIM" INTEGER, "MEDIGAP" BOOLEAN, "POS" VARCHAR(3), "PATAB" VARCHAR(3), "PATREL" VARCHAR(3), )"
         R"("CHART" VARCHAR(10), "PATNAME" VARCHAR(37), "PATID" VARCHAR(20), "PATGRP" VARCHAR(20), )"
         R"("PROVAA" VARCHAR(3), "REFNPI" VARCHAR(20), "FACNPI" VARCHAR(20)))"));

@@ -94,7 +94,8 @@ TfrmSrchBase::~TfrmSrchBase() = default;
 void TfrmSrchBase::openQuery(const QString &dictionaryPath, const QString &filter)
 {
     AdsConnection1.close();
-    AdsConnection1.openFile(dictionaryPath);
+    platform::db::Connection::useRegisteredServer(platform::Registry(), platform::practicelogin::passwordSetting());
+    AdsConnection1.openPractice(dictionaryPath);
     AdsQuery1->setRows(lookup::LookupStore(AdsConnection1).load(definition_, filter));
     fitColumns();
 }

@@ -61,6 +61,22 @@ ServerAddress Connection::server()
     return s.address;
 }
 
+bool Connection::useRegisteredServer(const Registry &registry, const QString &password)
+{
+    const ServerAddress address = ServerAddress::fromRegistry(registry);
+    if (!address.isSet())
+        return false;
+    useServer(address, password);
+    return true;
+}
+
+bool Connection::practiceExists(const QString &dictionaryPath, const Registry &registry)
+{
+    if (server().isSet() || ServerAddress::fromRegistry(registry).isSet())
+        return QFileInfo(QFileInfo(dictionaryPath).absolutePath()).isDir();
+    return QFileInfo(dictionaryPath).isFile();
+}
+
 // Connection names are process-wide in Qt. Each program and library file that links this layer has a
 // counter of its own, so the counter's address keeps the names of one module apart from another's.
 Connection::Connection()
@@ -112,6 +128,11 @@ void Connection::openPractice(const QString &dictionaryPath)
         openFile(dictionaryPath);
         return;
     }
+    // The practice's rows are on the server, its files in the data folder: without the folder there
+    // is no practice here.
+    const QString folder = QFileInfo(dictionaryPath).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("The practice folder %1 does not exist.").arg(folder));
     openServer(address);
     path_ = dictionaryPath;
 }
@@ -125,11 +146,13 @@ void Connection::openServer(const ServerAddress &address, const QString &schema)
     db_.setHostName(address.host);
     db_.setPort(address.port);
     db_.setDatabaseName(address.database);
-    db_.setUserName(userName_.isEmpty() ? address.user : userName_);
+    // The server's own user and the password the process was given for it come first: the login
+    // set for the practice file is the file's, not the server's.
+    db_.setUserName(address.user.isEmpty() ? userName_ : address.user);
     {
         ProcessServer &s = processServer();
         const std::lock_guard<std::mutex> guard(s.lock);
-        db_.setPassword(password_.isEmpty() ? s.password : password_);
+        db_.setPassword(s.password.isEmpty() ? password_ : s.password);
     }
     // Money columns are NUMERIC: read them as text, never through a double.
     db_.setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -55,17 +55,27 @@ public:
     static void useServer(const ServerAddress &address, const QString &password);
     static void useFiles();
     static ServerAddress server();
+    // The server the registry names (ServerAddress::fromRegistry) becomes the process's, logging in
+    // with `password`; without one the process stays as it is. The program and each of its
+    // libraries call this before opening the practice. Returns whether the registry names a server.
+    static bool useRegisteredServer(const Registry &registry, const QString &password);
+    // Whether a data folder holds a practice. On SQLite the dictionary file must be there; when the
+    // process uses a server (or the registry names one) the practice's rows live on the server and
+    // the data folder, which still holds the practice's files, must exist.
+    static bool practiceExists(const QString &dictionaryPath, const Registry &registry = Registry());
 
     // Opens the SQLite database file; creates it only when `create` is set. Throws Error.
     void openFile(const QString &path, bool create = false);
-    // The practice database: the server's database when the process uses a server, otherwise the
-    // dictionary file at `dictionaryPath`. Throws Error.
+    // The practice database: the server's database when the process uses a server (the data
+    // folder of `dictionaryPath` must exist), otherwise the dictionary file at `dictionaryPath`.
+    // Throws Error.
     void openPractice(const QString &dictionaryPath);
     // Opens the tables of a folder (creating the folder's database file, or its schema on the
     // server, when missing). Throws Error.
     void openFolder(const QString &folder);
     // Opens a database on a PostgreSQL server, in `schema` (created when missing) or the database's
-    // default schema. The login is the one given by setLogin, or the process's server password.
+    // default schema. The user is the address's (setLogin's when the address names none); the
+    // password the process's server password, or setLogin's when the process has none.
     void openServer(const ServerAddress &address, const QString &schema = {});
     // The schema that holds a folder's tables on a server.
     static QString folderSchema(const QString &folder);

@@ -270,4 +270,15 @@ void Transaction::commit()
     done_ = true;
 }
 
+void Transaction::lockTable(const QString &table)
+{
+    // SQLite has one writer per database: a write statement (here one that changes no row) takes
+    // the database's write lock for the rest of the transaction. PostgreSQL locks the table in a
+    // mode that conflicts with itself and with writers but not with readers.
+    if (connection_.engine() == Connection::Engine::Postgres)
+        connection_.execute(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quoteIdentifier(table)));
+    else
+        connection_.execute(QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(quoteIdentifier(table)));
+}
+
 }  // namespace platform::db

@@ -108,6 +108,10 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
+    // Takes `table`'s write lock until the transaction ends, before a counter is read from it (the
+    // largest batch number, say): another writer taking the same lock waits, and so never reads the
+    // same counter. Readers are not held up. `table` is a program constant.
+    void lockTable(const QString &table);
 
 private:
     Connection &connection_;

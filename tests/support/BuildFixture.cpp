@@ -71,7 +71,7 @@ BuildFixture::BuildFixture()
     practice.insert("MWPHY", {{"Code", "PRV2"}, {"Last Name", "JONES"}, {"National Provider Identifier", "1987654325"}});
     addReceiver(QStringLiteral("EDI01"), {{"Submitter ID 1", "SUB1"}, {"Extra 1", "RCV01"}, {"Contact", "Pat Lee"}});
 
-    dm.connDatapath.openFile(practice.dictionaryPath);
+    dm.connDatapath.openPractice(practice.dictionaryPath);
     dm.connCorvessa.openFolder(run.ownTableFolder);
     verificationtables::recreate(dm.connCorvessa);
 }

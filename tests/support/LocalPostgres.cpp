@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +194,57 @@ QString PostgresPractice::password() const
 PostgresPractice::~PostgresPractice()
 {
     platform::db::Connection::useFiles();
+}
+
+namespace {
+
+class FreshDatabasePerTest : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshDatabasePerTest(LocalPostgres &server) : server_(server) {}
+
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        try {
+            platform::db::Connection::useServer(server_.address(server_.newDatabase()), server_.password());
+        } catch (const platform::db::Error &e) {
+            ADD_FAILURE() << "No database for the test on the PostgreSQL server: " << e.message().toStdString();
+        }
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override { platform::db::Connection::useFiles(); }
+
+private:
+    LocalPostgres &server_;
+};
+
+}  // namespace
+
+void useFreshServerDatabase()
+{
+    if (!platform::db::Connection::server().isSet())
+        return;
+    LocalPostgres *server = LocalPostgres::instance();
+    platform::db::Connection::useServer(server->address(server->newDatabase()), server->password());
+}
+
+bool useEngineOfEnvironment()
+{
+    const QByteArray engine = qgetenv("QUILLON_DATABASE");
+    if (engine.isEmpty() || engine == "sqlite")
+        return true;
+    if (engine != "postgres") {
+        std::fprintf(stderr, "QUILLON_DATABASE must be \"sqlite\" or \"postgres\", not \"%s\".\n", engine.constData());
+        return false;
+    }
+    QString whyNot;
+    LocalPostgres *server = LocalPostgres::instance(&whyNot);
+    if (!server) {
+        std::fprintf(stderr, "\n*** PostgreSQL could not start, so these tests did not run on it: %s\n\n",
+                     whyNot.toLocal8Bit().constData());
+        return false;
+    }
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDatabasePerTest(*server));
+    return true;
 }
 
 }  // namespace testsupport

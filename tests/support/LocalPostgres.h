@@ -56,4 +56,14 @@ private:
     platform::db::ServerAddress address_;
 };
 
+// The engine the test program runs its database tests on, from the environment: with
+// QUILLON_DATABASE=postgres the program's server is started and every test gets a fresh database of
+// it (Connection::useServer for the test's life); otherwise the tests use SQLite files. Returns
+// false, having said why on standard error, when PostgreSQL is asked for and cannot start.
+bool useEngineOfEnvironment();
+
+// When the process uses the program's server: moves it to a new empty database there, for a test
+// that needs several practices. Does nothing on SQLite.
+void useFreshServerDatabase();
+
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #include "tests/support/MwecrFixture.h"
 
 #include "platform/db/Query.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -27,7 +28,7 @@ QString mwecrStatement()
 
 MwecrFixture::MwecrFixture(const QString &path)
 {
-    db.openFile(path, true);
+    openNewPractice(db, path);
     db.execute(mwecrStatement());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
+#include "tools/make-demo-practice/SqlScript.h"
 
 #include <QDir>
 
@@ -14,18 +15,16 @@ PracticeFixture::PracticeFixture(const QString &folder)
 {
     QDir().mkpath(dataFolder);
     QDir().mkpath(rootDataPath);
-    db.openFile(dictionaryPath, true);
-    const QString schema = QString::fromUtf8(testsupport::readFile(testsupport::sourceDir() + "/tools/schema/practice.sql"));
-    QString statement;
-    for (const QString &line : schema.split(QLatin1Char('\n'))) {
-        if (line.trimmed().startsWith(QLatin1String("--")))
-            continue;
-        statement += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            db.execute(statement);
-            statement.clear();
-        }
-    }
+    openNewPractice(db, dictionaryPath);
+    demo::createPracticeSchema(db);
+}
+
+void openNewPractice(platform::db::Connection &db, const QString &dictionaryPath)
+{
+    if (platform::db::Connection::server().isSet())
+        db.openPractice(dictionaryPath);
+    else
+        db.openFile(dictionaryPath, true);
 }
 
 void PracticeFixture::insert(const QString &table, const QVariantMap &values)
@@ -41,6 +40,10 @@ void PracticeFixture::insert(const QString &table, const QVariantMap &values)
     for (int i = 0; i < values.size(); ++i)
         q.bind(QStringLiteral(":p%1").arg(i), values.values().at(i));
     q.exec();
+    // A row written with its own entry number leaves a server's counter behind it.
+    if (db.engine() == platform::db::Connection::Engine::Postgres
+        && (values.contains(QStringLiteral("Entry Number")) || values.contains(QStringLiteral("Unique ID"))))
+        demo::continueNumbering(db);
 }
 
 void PracticeFixture::addReceiver(const QString &code, const QString &extra1, const QString &submitterId)

@@ -8,7 +8,7 @@
 namespace testsupport {
 
 // A practice: a data folder holding the practice database "MWDDF.ADD" made from the practice
-// schema, with rows added by the test, and the practice software's registry values pointing at it.
+// schema (on a server: the test's database, with the folder beside it), with rows added by the test, and the practice software's registry values pointing at it.
 class PracticeFixture {
 public:
     // `folder` ends with "/"; the data folder is folder + "DATA/", the root data path folder + "ROOT/".
@@ -28,5 +28,9 @@ public:
     // into the current user's registry (an IsolatedUser's during tests).
     void registerWith(const QString &receiverCode) const;
 };
+
+// Opens a new, empty practice database: the dictionary file at `dictionaryPath`, or, when the
+// process uses a server, the test's own fresh database there.
+void openNewPractice(platform::db::Connection &db, const QString &dictionaryPath);
 
 }  // namespace testsupport

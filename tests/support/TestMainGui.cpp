@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "tests/support/LocalPostgres.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -8,5 +10,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    if (!testsupport::useEngineOfEnvironment())
+        return 1;
     return RUN_ALL_TESTS();
 }

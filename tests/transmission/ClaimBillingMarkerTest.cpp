@@ -38,7 +38,7 @@ protected:
         practice.db.execute(QStringLiteral(R"(UPDATE "MWOPT" SET "Create Billing Notes" = TRUE, "Billing Note Code" = 'BILL')"));
         practice.insert("MWPRO", {{"Code 1", "BILL"}, {"Type", "H"}, {"Description", "BILLING NOTE"}});
         practice.addReceiver(QStringLiteral("EDI01"), QStringLiteral("GATEWAYEDI"));
-        dm.connDatapath.openFile(practice.dictionaryPath);
+        dm.connDatapath.openPractice(practice.dictionaryPath);
         const QString own = practice.dataFolder + QStringLiteral("Tessaline/");
         QDir().mkpath(own);
         dm.connCorvessa.openFolder(own);
@@ -286,10 +286,13 @@ TEST_F(BillingFixture, FailureHalfWayLeavesThePracticeAsItWas)
     addClaim(1, "PATIENT1", {}, true);
     const int charge = addCharge(1, "PATIENT1");
     addClaim(2, "PATIENT2");
-    // A locked row stands for any database error on the second claim.
-    practice.db.execute(QStringLiteral(
-        R"(CREATE TRIGGER "locked" BEFORE UPDATE OF "Claim Status 1" ON "MWCLA" WHEN NEW."Claim Number" = 2 )"
-        R"(BEGIN SELECT RAISE(ABORT, 'record locked'); END)"));
+    // A locked row stands for any database error on the second claim: a trigger in SQLite, a
+    // check on the server.
+    const bool server = practice.db.engine() == platform::db::Connection::Engine::Postgres;
+    practice.db.execute(server ? QStringLiteral(R"(ALTER TABLE "MWCLA" ADD CONSTRAINT "locked" )"
+                                                R"(CHECK ("Claim Number" <> 2 OR "Claim Status 1" = '1'))")
+                               : QStringLiteral(R"(CREATE TRIGGER "locked" BEFORE UPDATE OF "Claim Status 1" ON "MWCLA" )"
+                                                R"(WHEN NEW."Claim Number" = 2 BEGIN SELECT RAISE(ABORT, 'record locked'); END)"));
 
     EXPECT_THROW(marker().SetBillStatus1(QStringLiteral("EDI01"), false), platform::db::Error);
 
@@ -302,7 +305,8 @@ TEST_F(BillingFixture, FailureHalfWayLeavesThePracticeAsItWas)
     EXPECT_TRUE(notes().isEmpty());
 
     // Once the lock is gone the same run goes through.
-    practice.db.execute(QStringLiteral(R"(DROP TRIGGER "locked")"));
+    practice.db.execute(server ? QStringLiteral(R"(ALTER TABLE "MWCLA" DROP CONSTRAINT "locked")")
+                               : QStringLiteral(R"(DROP TRIGGER "locked")"));
     EXPECT_EQ(marker().SetBillStatus1(QStringLiteral("EDI01"), false).claimsMarked, 2);
 }
 

@@ -21,8 +21,9 @@ protected:
     DemoPracticeBilling()
     {
         const QString data = dir.path() + QStringLiteral("DEMO/");
-        demo::makeDemoPractice({.dataFolder = data, .claims = 0});
-        dm.connDatapath.openFile(data + QStringLiteral("MWDDF.ADD"));
+        // On the PostgreSQL run the demo practice is made in the test's database.
+        demo::makeDemoPractice({.dataFolder = data, .claims = 0, .server = platform::db::Connection::server()});
+        dm.connDatapath.openPractice(data + QStringLiteral("MWDDF.ADD"));
         QDir().mkpath(data + QStringLiteral("Tessaline/"));
         dm.connCorvessa.openFolder(data + QStringLiteral("Tessaline/"));
         verificationtables::recreate(dm.connCorvessa);

@@ -6,6 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Values.h"
+#include "tests/support/LocalPostgres.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/SqlScript.h"
 
@@ -34,7 +36,8 @@ protected:
     // A fresh practice of the fixture's rows.
     void openPractice(platform::db::Connection &db)
     {
-        db.openFile(dir.file(QStringLiteral("MWDDF%1.ADD").arg(++practices)), true);
+        testsupport::useFreshServerDatabase();
+        testsupport::openNewPractice(db, dir.file(QStringLiteral("MWDDF%1.ADD").arg(++practices)));
         demo::createPracticeSchema(db);
         for (const char *sql : Rows)
             db.execute(QString::fromUtf8(sql));
@@ -115,9 +118,17 @@ TEST_F(ReceiverConversionTest, AConversionThatFailsPartWayChangesNothing)
     platform::db::Connection db;
     openPractice(db);
     // The practice refuses the last statement of each conversion.
-    db.execute(QStringLiteral("CREATE TRIGGER \"refuse providers\" BEFORE UPDATE ON \"MWPHY\" BEGIN SELECT RAISE(ABORT, 'providers are locked'); END"));
-    db.execute(QStringLiteral("CREATE TRIGGER \"refuse claims\" BEFORE UPDATE OF \"EMC Receiver 3\" ON \"MWCLA\" "
-                              "BEGIN SELECT RAISE(ABORT, 'claims are locked'); END"));
+    if (db.engine() == platform::db::Connection::Engine::Postgres) {
+        db.execute(QStringLiteral("CREATE FUNCTION \"refuse\"() RETURNS trigger LANGUAGE plpgsql AS "
+                                  "'BEGIN RAISE EXCEPTION ''locked''; END'"));
+        db.execute(QStringLiteral("CREATE TRIGGER \"refuse providers\" BEFORE UPDATE ON \"MWPHY\" FOR EACH ROW EXECUTE FUNCTION \"refuse\"()"));
+        db.execute(QStringLiteral("CREATE TRIGGER \"refuse claims\" BEFORE UPDATE OF \"EMC Receiver 3\" ON \"MWCLA\" "
+                                  "FOR EACH ROW EXECUTE FUNCTION \"refuse\"()"));
+    } else {
+        db.execute(QStringLiteral("CREATE TRIGGER \"refuse providers\" BEFORE UPDATE ON \"MWPHY\" BEGIN SELECT RAISE(ABORT, 'providers are locked'); END"));
+        db.execute(QStringLiteral("CREATE TRIGGER \"refuse claims\" BEFORE UPDATE OF \"EMC Receiver 3\" ON \"MWCLA\" "
+                                  "BEGIN SELECT RAISE(ABORT, 'claims are locked'); END"));
+    }
     const QSet<QString> before = assignments(db);
     ReceiverConversion conversion(db);
     EXPECT_THROW(conversion.receiverToReceiver("A", "B"), platform::db::Error);

@@ -90,11 +90,12 @@ DemoPracticeSummary makeDemoPractice(const DemoPracticeOptions &options)
         throw DemoPracticeError(QStringLiteral("The number of claims must be from 0 to %1.").arg(MaximumClaims).toStdString());
     if (options.institutionalPercent < 0 || options.institutionalPercent > 100)
         throw DemoPracticeError("The share of institutional claims must be a percent from 0 to 100.");
-    if (options.server.isSet())
-        return makeOnServer(options);
+    // The data folder is made on a server too: the program keeps the practice's files there.
     const QString folder = platform::paths::withTrailingSlash(QDir(options.dataFolder).absolutePath());
     if (!QDir().mkpath(folder))
         throw DemoPracticeError(QStringLiteral("Unable to create the folder %1.").arg(folder).toStdString());
+    if (options.server.isSet())
+        return makeOnServer(options);
     const QString target = folder + DictionaryName;
     if (QFileInfo::exists(target) && !options.replace)
         throw DemoPracticeError(QStringLiteral("The practice database %1 already exists; use --replace to make it anew.")

@@ -49,7 +49,8 @@ int main(int argc, char **argv)
     const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("The root data path (default: the data folder's parent)."),
                                   QStringLiteral("folder"));
     const QCommandLineOption registerIt(QStringLiteral("register"),
-                                        QStringLiteral("Point the registry values of the practice software at the new practice."));
+                                        QStringLiteral("Point the registry values of the practice software (and the practice "
+                                                       "database's server address) at the new practice."));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Replace an existing practice database."));
     const QCommandLineOption postgres(QStringLiteral("postgres"),
                                       QStringLiteral("Make the practice in a PostgreSQL database instead: \"host=… port=… dbname=… user=…\"; "
@@ -96,6 +97,8 @@ int main(int argc, char **argv)
         if (parser.isSet(registerIt)) {
             platform::Registry registry;
             demo::registerDemoPractice(registry, options.dataFolder, rootFolder, demo::DemoReceiverCode);
+            // The program opens the practice where it was made: the server, or (address cleared) the file.
+            options.server.writeTo(registry);
             std::printf("Registered it in %s with receiver %s.\n", qPrintable(registry.path()), qPrintable(demo::DemoReceiverCode));
         }
     } catch (const std::exception &e) {

@@ -39,6 +39,16 @@ QString ClaimBillingMarker::documentNumber(int claim, const QDate &today)
     return last.isEmpty() ? BillingPlan::dayDocumentNumber(today) : last;
 }
 
+void ClaimBillingMarker::takeBatchNumbers(BillingPlan &plan)
+{
+    if (plan.carrier == Carrier::Primary) {
+        Query last1 = dm_.billing.qryLastBatch1();
+        plan.batch1 = (last1.next() ? last1.integer(QStringLiteral("Batch1")) : 0) + 1;
+    }
+    Query last2 = dm_.billing.qryLastBatch2();
+    plan.batch2 = (last2.next() ? last2.integer(QStringLiteral("Batch2")) : 0) + 1;
+}
+
 BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCode, bool assumeProduction)
 {
     BillingPlan plan;
@@ -49,12 +59,7 @@ BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCod
         return plan;
 
     const QDateTime now = clock_.now();
-    if (carrier == Carrier::Primary) {
-        Query last1 = dm_.billing.qryLastBatch1();
-        plan.batch1 = (last1.next() ? last1.integer(QStringLiteral("Batch1")) : 0) + 1;
-    }
-    Query last2 = dm_.billing.qryLastBatch2();
-    plan.batch2 = (last2.next() ? last2.integer(QStringLiteral("Batch2")) : 0) + 1;
+    takeBatchNumbers(plan);
     const std::optional<NoteCode> notes = noteCode();
 
     Query verified = dm_.verify.qryCVVerifyStatus();
@@ -91,13 +96,19 @@ BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCod
     return plan;
 }
 
-ClaimBillingMarker::Result ClaimBillingMarker::apply(const BillingPlan &plan, ProgressReporter *progress)
+ClaimBillingMarker::Result ClaimBillingMarker::apply(const BillingPlan &planned, ProgressReporter *progress)
 {
     BillingStatements &billing = dm_.billing;
     const QString sent = QString::fromLatin1(BillingPlan::SentStatus);
     Result result;
 
     platform::db::Transaction transaction(dm_.connDatapath);
+    // Several workstations may mark claims billed at once: the batch numbers are taken again under
+    // the claim table's write lock, held to the commit, so no two runs get the same number.
+    transaction.lockTable(QStringLiteral("MWCLA"));
+    BillingPlan plan = planned;
+    if (plan.production)
+        takeBatchNumbers(plan);
     billing.updtClmNull(plan.carrier);
     if (plan.production) {
         if (progress)

@@ -28,7 +28,8 @@ public:
         int notesWritten = 0;
         bool operator==(const Result &) const = default;
     };
-    // Writes the plan; `progress` (may be null) hears of each claim. Throws platform::db::Error.
+    // Writes the plan; `progress` (may be null) hears of each claim. The batch numbers are taken
+    // afresh inside the write, so the plan's are a preview. Throws platform::db::Error.
     Result apply(const BillingPlan &plan, ProgressReporter *progress = nullptr);
 
     // plan() then apply(): what the Electronic Claims window runs after a primary file
@@ -44,6 +45,8 @@ private:
     bool receiverInProduction(const QString &receiverCode);
     std::optional<NoteCode> noteCode();
     QString documentNumber(int claim, const QDate &today);
+    // The batch numbers of a run: one above the largest in the practice, per carrier billed.
+    void takeBatchNumbers(BillingPlan &plan);
 
     TdmQuery &dm_;
     const platform::Clock &clock_;

@@ -119,7 +119,8 @@ int TfrmECRConv::ConvertECR(const QString &dictionaryPath)
 {
     datapath.close();
     try {
-        datapath.openFile(dictionaryPath);
+        platform::db::Connection::useRegisteredServer(platform::Registry(), platform::practicelogin::passwordSetting());
+        datapath.openPractice(dictionaryPath);
         loadLists();
     } catch (const platform::db::Error &e) {
         prompter_.showMessage(e.message(), platform::Prompter::Icon::Error);

@@ -13,7 +13,7 @@ VerificationFixture::VerificationFixture(bool build)
     run.ownTableFolder = practice.dataFolder + QStringLiteral("Tessaline/");
     QDir().mkpath(run.ownTableFolder);
     practice.insert("MWPRA", {{"Practice Name", "Sunny Clinic"}});
-    dm.connDatapath.openFile(practice.dictionaryPath);
+    dm.connDatapath.openPractice(practice.dictionaryPath);
     dm.connCorvessa.openFolder(run.ownTableFolder);
     verificationtables::recreate(dm.connCorvessa);
     if (build)

@@ -3,6 +3,7 @@
 #include "core/data/BillingStatements.h"
 #include "core/data/ClaimLookups.h"
 #include "core/data/ReceiverQueries.h"
+#include "core/data/VerificationTables.h"
 #include "core/data/VerifyTables.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
@@ -263,23 +264,11 @@ TEST_F(SharedStatements, MarkingClaimsBilled)
     EXPECT_EQ(written.text("Price Indicator"), QStringLiteral("A"));
 }
 
-// The verification tables as the claim builder creates them.
-void createVerificationTables(platform::db::Connection &own)
-{
-    own.execute(R"(CREATE TABLE "CVVerifyRec" ("RECEIVER" VARCHAR(5), "RECNAME" VARCHAR(30), "FILECONTROL" VARCHAR(30), "TESTPROD" VARCHAR(11)))");
-    own.execute(R"(CREATE TABLE "CVVerifyBat" ("RECEIVER" VARCHAR(5), "INSURANCE" VARCHAR(5), "PROVIDER" VARCHAR(5), "BATCHID" VARCHAR(30),
-        "FILEID" VARCHAR(20), "INSNAME" VARCHAR(45), "PAYOR" VARCHAR(15), "TYPE" VARCHAR(17), "PROVNAME" VARCHAR(37), "PROVID" VARCHAR(25),
-        "PROVGRP" VARCHAR(25), "PROVNPI" VARCHAR(10), "GRPNPI" VARCHAR(10), "PROVSOF" VARCHAR(3), "MISSINGTAX" BOOLEAN))");
-    own.execute(R"(CREATE TABLE "CVVerify" ("RECEIVER" VARCHAR(5), "INSURANCE" VARCHAR(5), "PROVIDER" VARCHAR(5), "BATCHID" VARCHAR(30),
-        "Claim" INTEGER, "MEDIGAP" BOOLEAN, "POS" VARCHAR(3), "PATAB" VARCHAR(3), "PATREL" VARCHAR(3), "CHART" VARCHAR(10),
-        "PATNAME" VARCHAR(37), "PATID" VARCHAR(20), "PATGRP" VARCHAR(20), "PROVAA" VARCHAR(3), "REFNPI" VARCHAR(20), "FACNPI" VARCHAR(20)))");
-}
-
 TEST_F(SharedStatements, VerificationTablesAndReportRows)
 {
     platform::db::Connection own;
     own.openFolder(dir.path() + "own/");
-    createVerificationTables(own);
+    verificationtables::recreate(own);
     VerifyTables verify(own, practice.db);
 
     verify.AddCVVerifyRec({"R1", "Receiver", "Production", "000000001"});

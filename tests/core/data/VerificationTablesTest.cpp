@@ -85,6 +85,8 @@ protected:
 
 TEST_F(VerificationTablesTest, CarryTheirIndexes)
 {
+    if (own.engine() != platform::db::Connection::Engine::Sqlite)
+        GTEST_SKIP() << "reads SQLite's catalogue";
     Query q(own, QStringLiteral("SELECT \"name\" FROM \"sqlite_master\" WHERE \"type\" = 'index' "
                                 "AND \"tbl_name\" LIKE 'CVVerify%' ORDER BY \"name\""));
     q.exec();
