@@ -67,7 +67,7 @@ void EraRecordingStore::load(EraClaimIn &claim)
 {
     const QString id = QStringLiteral(":id");
     {
-        Query q(db_, QStringLiteral(R"(SELECT * FROM "MOA" WHERE "ID2100" = :id)"));
+        Query q(db_, QStringLiteral(R"(SELECT * FROM "MOA" WHERE "ID2100" = :id ORDER BY "RowNumber")"));
         q.bind(id, claim.id2100).exec();
         if (q.next()) {
             EraMoaIn moa;
@@ -80,14 +80,14 @@ void EraRecordingStore::load(EraClaimIn &claim)
         }
     }
     {
-        Query q(db_, QStringLiteral(R"(SELECT "Qualifier", "IT" FROM "AMT" WHERE "ID2100" = :id ORDER BY "ID2110")"));
+        Query q(db_, QStringLiteral(R"(SELECT "Qualifier", "IT" FROM "AMT" WHERE "ID2100" = :id ORDER BY "ID2110", "RowNumber")"));
         q.bind(id, claim.id2100).exec();
         while (q.next())
             claim.amounts.push_back({q.text(QStringLiteral("Qualifier")), q.money(QStringLiteral("IT"))});
     }
     {
         Query q(db_, QStringLiteral(R"(SELECT "GroupCode", "ReasonCode", "AdjustmentAmount", "Quantity", '' AS "StatementNote" )"
-                                    R"(FROM "CAS2100" WHERE "ID2100" = :id)"));
+                                    R"(FROM "CAS2100" WHERE "ID2100" = :id ORDER BY "RowNumber")"));
         q.bind(id, claim.id2100).exec();
         while (q.next())
             claim.adjustments.push_back(adjustment(q));
@@ -111,7 +111,7 @@ void EraRecordingStore::load(EraClaimIn &claim)
     Query q(db_, QStringLiteral(R"(SELECT c."ID2110", c."GroupCode", c."ReasonCode", c."AdjustmentAmount", c."Quantity", )"
                                 R"((SELECT MIN(a."StatementNote") FROM "ADJCODES" a WHERE a."InsuranceCode" = c."InsuranceCode" )"
                                 R"(AND a."GroupCode" = c."GroupCode" AND a."ReasonCode" = c."ReasonCode") AS "StatementNote" )"
-                                R"(FROM "CAS2110" c WHERE c."ID2100" = :id ORDER BY c."ID2110")"));
+                                R"(FROM "CAS2110" c WHERE c."ID2100" = :id ORDER BY c."ID2110", c."RowNumber")"));
     q.bind(id, claim.id2100).exec();
     while (q.next()) {
         const auto at = lineAt.find(q.integer(QStringLiteral("ID2110")));

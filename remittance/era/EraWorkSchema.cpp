@@ -17,6 +17,9 @@ Column real(const char *name) { return {name, T::Double}; }
 Column integer(const char *name) { return {name, T::Integer}; }
 Column date(const char *name) { return {name, T::Date}; }
 Column logical(const char *name) { return {name, T::Logical}; }
+// Tables whose rows have no key of their own (several adjustments of one line, say) number them in the
+// order the reader wrote them, since a database server keeps no order of its own.
+Column rowNumber() { return integer(RowNumber); }
 
 std::vector<Table> define()
 {
@@ -28,7 +31,7 @@ std::vector<Table> define()
           text("PayerState", 2), text("PayerZip", 15), text("PayeeName", 60), text("PayeeID", 80),
           text("PayeeIDQual", 2), text("PayeeAddress1", 55), text("PayeeAddress2", 55), text("PayeeCity", 30),
           text("PayeeState", 2), text("PayeeZip", 15), text("PayerSecondID", 80), integer("DepositID"),
-          text("BPR10", 10), text("BPR11", 9), text("TRN03", 10), text("TRN04", 30)},
+          text("BPR10", 10), text("BPR11", 9), text("TRN03", 10), text("TRN04", 30), rowNumber()},
          {}},
         {"ERA2100",
          {integer("ID2100"), text("PatientControl", 38), text("Status", 30), text("PostingReason", 30),
@@ -47,7 +50,7 @@ std::vector<Table> define()
          {"ID2100"}},
         {"CAS2100",
          {integer("ID2100"), text("GroupCode", 2), text("InsuranceCode", 10), text("ReasonCode", 5),
-          money("AdjustmentAmount"), real("Quantity"), text("AdjustmentType", 1)},
+          money("AdjustmentAmount"), real("Quantity"), text("AdjustmentType", 1), rowNumber()},
          {"ID2100"}},
         {"ERA2110",
          {integer("ID2100"), integer("ID2110"), text("Status", 30), text("PostingReason", 30), date("DateFrom"),
@@ -62,7 +65,7 @@ std::vector<Table> define()
          {integer("ID2100"), integer("ID2110"), text("InsuranceCode", 10), text("Status", 30),
           text("PostingReason", 30), text("GroupCode", 2), text("ReasonCode", 5), money("AdjustmentAmount"),
           logical("Apply"), logical("ApplySecondary"), logical("ApplyTertiary"), money("AmountToApply"),
-          memo("Description"), real("Quantity"), integer("Adjustment_EntryNumber")},
+          memo("Description"), real("Quantity"), integer("Adjustment_EntryNumber"), rowNumber()},
          {"ID2100", "ID2110"}},
         {"ADJCODES",
          {text("InsuranceCode", 10), text("GroupCode", 2), text("ReasonCode", 30), logical("Apply"),
@@ -73,11 +76,11 @@ std::vector<Table> define()
          {text("InsuranceCode", 10), text("Qualifier", 2), text("RemarkCode", 30), memo("Description"),
           logical("ApplyZeroPayment"), text("StatementNote", 128)},
          {"InsuranceCode", "Qualifier", "RemarkCode"}},
-        {"AMT", {integer("ID2100"), integer("ID2110"), text("Qualifier", 3), money("IT")}, {"ID2100", "ID2110"}},
-        {"DTM", {integer("ID2100"), integer("ID2110"), text("Qualifier", 3), date("IT")}, {"ID2100", "ID2110"}},
+        {"AMT", {integer("ID2100"), integer("ID2110"), text("Qualifier", 3), money("IT"), rowNumber()}, {"ID2100", "ID2110"}},
+        {"DTM", {integer("ID2100"), integer("ID2110"), text("Qualifier", 3), date("IT"), rowNumber()}, {"ID2100", "ID2110"}},
         {"LQ",
          {text("InsuranceCode", 10), integer("ID2100"), integer("ID2110"), text("Qualifier", 3),
-          text("RemarkCode", 30), memo("Description")},
+          text("RemarkCode", 30), memo("Description"), rowNumber()},
          {"ID2100", "ID2110"}},
         {"MIA",
          {integer("ID2100"), real("CoveredDaysVisitCount"), money("PPSOperatingOutlier"),
@@ -87,25 +90,25 @@ std::vector<Table> define()
           money("PPSOperatingHospitalSpecificDRG"), real("CostReportDay"), money("PPSOperatingFederalSpecificDRG"),
           money("PPSCapitalOutlier"), money("IndirectTeachingAmount"), money("NonPayableProfessionalComponent"),
           text("RemarkCode2", 30), text("RemarkCode3", 30), text("RemarkCode4", 30), text("RemarkCode5", 30),
-          money("PPSCapitalException")},
+          money("PPSCapitalException"), rowNumber()},
          {"ID2100"}},
         {"MOA",
          {integer("ID2100"), real("ReimbursementRate"), money("HCPCSPayableAmount"), text("RemarkCode1", 30),
           text("RemarkCode2", 30), text("RemarkCode3", 30), text("RemarkCode4", 30), text("RemarkCode5", 30),
-          money("ESRDPaymentAmount"), money("NonpayableProfessionalComponent")},
+          money("ESRDPaymentAmount"), money("NonpayableProfessionalComponent"), rowNumber()},
          {"ID2100"}},
         {"PER",
          {text("Loop", 10), integer("ID2100"), text("FunctionCode", 2), text("Name", 60), text("Qualifier1", 2),
           text("Number1", 80), text("Qualifier2", 2), text("Number2", 80), text("Qualifier3", 2),
-          text("Number3", 80)},
+          text("Number3", 80), rowNumber()},
          {"ID2100", "Loop"}},
         {"PLB",
          {text("ReferenceID", 30), date("FiscalPeriod"), text("AdjustmentReasonCode", 2),
-          text("ProviderAdjustmentID", 30), money("AdjustmentAmount")},
+          text("ProviderAdjustmentID", 30), money("AdjustmentAmount"), rowNumber()},
          {}},
-        {"QTY", {integer("ID2100"), integer("ID2110"), text("Qualifier", 3), real("IT")}, {"ID2100", "ID2110"}},
+        {"QTY", {integer("ID2100"), integer("ID2110"), text("Qualifier", 3), real("IT"), rowNumber()}, {"ID2100", "ID2110"}},
         {"REF",
-         {text("Loop", 10), integer("ID2100"), integer("ID2110"), text("Qualifier", 3), text("IT", 80)},
+         {text("Loop", 10), integer("ID2100"), integer("ID2110"), text("Qualifier", 3), text("IT", 80), rowNumber()},
          {"ID2100", "ID2110", "Loop", "Qualifier"}},
     };
 }
@@ -132,6 +135,15 @@ const std::vector<Table> &tables()
 {
     static const std::vector<Table> all = define();
     return all;
+}
+
+bool hasRowNumber(const Table &table)
+{
+    for (const Column &c : table.columns) {
+        if (qstrcmp(c.name, RowNumber) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool exist(platform::db::Connection &folder)
@@ -163,10 +175,24 @@ void createTables(platform::db::Connection &folder)
     }
 }
 
+// Tables read before rows were numbered get their number column; their rows, all in SQLite files then,
+// are numbered in the order SQLite kept them.
+void numberRows(platform::db::Connection &folder)
+{
+    for (const Table &t : tables()) {
+        if (!hasRowNumber(t) || !folder.tableExists(QString::fromLatin1(t.name))
+            || folder.columnExists(QString::fromLatin1(t.name), QString::fromLatin1(RowNumber)))
+            continue;
+        folder.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(quoted(t.name), quoted(RowNumber)));
+        if (folder.engine() == platform::db::Connection::Engine::Sqlite)
+            folder.execute(QStringLiteral("UPDATE %1 SET %2 = rowid").arg(quoted(t.name), quoted(RowNumber)));
+    }
+}
+
 // Step n brings the working tables from version n to n + 1.
 const platform::db::TableSchema &schema()
 {
-    static const platform::db::TableSchema all{QStringLiteral("ERA working tables"), {createTables}};
+    static const platform::db::TableSchema all{QStringLiteral("ERA working tables"), {createTables, numberRows}};
     return all;
 }
 
@@ -183,6 +209,11 @@ QStringList tableNames()
 void create(platform::db::Connection &folder)
 {
     platform::db::upgradeInCallersTransaction(folder, schema());
+}
+
+void upgrade(platform::db::Connection &folder)
+{
+    platform::db::upgrade(folder, schema());
 }
 
 void drop(platform::db::Connection &folder)

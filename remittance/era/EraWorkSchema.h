@@ -27,14 +27,22 @@ struct Table {
     std::vector<const char *> index;   // the columns of the table's index "<name>:PRIMARY"; none when empty
 };
 
+// The column that numbers the rows of a table without a key of its own, from 1 in the order the reader
+// wrote them: readers order such rows by their key columns, then by this number.
+inline constexpr const char *RowNumber = "RowNumber";
+
 // Every working table, in the order they are created.
 const std::vector<Table> &tables();
+bool hasRowNumber(const Table &table);
 
 // Whether every working table exists in the folder's database.
 bool exist(platform::db::Connection &folder);
 // Creates every working table, empty, with its index, inside the caller's transaction (the tables come
 // with their first rows or not at all); versioned with platform::db's steps. Throws platform::db::Error.
 void create(platform::db::Connection &folder);
+// Brings working tables an earlier version of the program made up to date, each step in its own
+// transaction. Throws platform::db::Error.
+void upgrade(platform::db::Connection &folder);
 // Drops every working table that exists and forgets their version (the remittance is read again from
 // its file next time).
 void drop(platform::db::Connection &folder);

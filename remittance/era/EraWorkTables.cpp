@@ -15,7 +15,8 @@ const QString NotPosted = QStringLiteral("Can not be posted");
 const QString Empty = QStringLiteral("");
 
 // The rows of one table, inserted through one prepared statement. Table and column names are the
-// program's own; every value is a bound parameter.
+// program's own; every value is a bound parameter. A table without a key of its own has the row's
+// number as its first column, given by next().
 class RowInserter : public platform::db::BulkInsert {
 public:
     RowInserter(platform::db::Connection &folder, const char *table, std::initializer_list<const char *> columns)
@@ -23,7 +24,11 @@ public:
     {
     }
 
+    int next() { return ++rows_; }
+
 private:
+    int rows_ = 0;
+
     static QStringList names(std::initializer_list<const char *> columns)
     {
         QStringList out;
@@ -44,7 +49,7 @@ QVariant date(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMet
 struct EraWorkTables::Inserters {
     explicit Inserters(platform::db::Connection &c)
         : headers(c, "ERA1000",
-                  {"PaymentDate", "PayerName", "PaymentAmount", "InsuranceCode", "PayerID", "CreditDebit",
+                  {"RowNumber", "PaymentDate", "PayerName", "PaymentAmount", "InsuranceCode", "PayerID", "CreditDebit",
                    "PaymentMethod", "CheckEFTNumber", "ProductionDate", "PayerAddress1", "PayerAddress2", "PayerCity",
                    "PayerState", "PayerZip", "PayeeName", "PayeeID", "PayeeIDQual", "PayeeAddress1", "PayeeAddress2",
                    "PayeeCity", "PayeeState", "PayeeZip", "PayerSecondID", "BPR10", "BPR11", "TRN03", "TRN04"}),
@@ -63,24 +68,24 @@ struct EraWorkTables::Inserters {
                  "Description", "ProcedureQual", "Quantity", "ProcedureCode1", "ProcedureQual1", "RevenueCode",
                  "Mod11", "Mod21", "Mod31", "Mod41", "Description1", "Quantity1", "Charge_EntryNumber"}),
           claimAdjustments(c, "CAS2100",
-                           {"ID2100", "GroupCode", "InsuranceCode", "ReasonCode", "AdjustmentAmount", "Quantity"}),
+                           {"RowNumber", "ID2100", "GroupCode", "InsuranceCode", "ReasonCode", "AdjustmentAmount", "Quantity"}),
           lineAdjustments(c, "CAS2110",
-                          {"ID2100", "ID2110", "InsuranceCode", "Status", "GroupCode", "ReasonCode", "AdjustmentAmount",
+                          {"RowNumber", "ID2100", "ID2110", "InsuranceCode", "Status", "GroupCode", "ReasonCode", "AdjustmentAmount",
                            "Apply", "AmountToApply", "Description", "Quantity"}),
-          remarks(c, "LQ", {"InsuranceCode", "ID2100", "ID2110", "Qualifier", "RemarkCode", "Description"}),
-          amounts(c, "AMT", {"ID2100", "ID2110", "Qualifier", "IT"}),
-          dates(c, "DTM", {"ID2100", "ID2110", "Qualifier", "IT"}),
+          remarks(c, "LQ", {"RowNumber", "InsuranceCode", "ID2100", "ID2110", "Qualifier", "RemarkCode", "Description"}),
+          amounts(c, "AMT", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
+          dates(c, "DTM", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
           outpatient(c, "MOA",
-                     {"ID2100", "ReimbursementRate", "HCPCSPayableAmount", "RemarkCode1", "RemarkCode2", "RemarkCode3",
+                     {"RowNumber", "ID2100", "ReimbursementRate", "HCPCSPayableAmount", "RemarkCode1", "RemarkCode2", "RemarkCode3",
                       "RemarkCode4", "RemarkCode5", "ESRDPaymentAmount", "NonpayableProfessionalComponent"}),
           contacts(c, "PER",
-                   {"Loop", "ID2100", "FunctionCode", "Name", "Qualifier1", "Number1", "Qualifier2", "Number2",
+                   {"RowNumber", "Loop", "ID2100", "FunctionCode", "Name", "Qualifier1", "Number1", "Qualifier2", "Number2",
                     "Qualifier3", "Number3"}),
           providerAdjustments(c, "PLB",
-                              {"ReferenceID", "FiscalPeriod", "AdjustmentReasonCode", "ProviderAdjustmentID",
+                              {"RowNumber", "ReferenceID", "FiscalPeriod", "AdjustmentReasonCode", "ProviderAdjustmentID",
                                "AdjustmentAmount"}),
-          quantities(c, "QTY", {"ID2100", "ID2110", "Qualifier", "IT"}),
-          references(c, "REF", {"Loop", "ID2100", "ID2110", "Qualifier", "IT"})
+          quantities(c, "QTY", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
+          references(c, "REF", {"RowNumber", "Loop", "ID2100", "ID2110", "Qualifier", "IT"})
     {
     }
 
@@ -110,7 +115,7 @@ void EraWorkTables::add(const Era835Remittance &r)
     const QVariant insurance = text(insurance_);
 
     for (const Era1000Row &h : r.headers) {
-        ins.headers.insert({date(h.paymentDate), text(h.payerName), money(h.paymentAmount), insurance, text(h.payerId),
+        ins.headers.insert({ins.headers.next(), date(h.paymentDate), text(h.payerName), money(h.paymentAmount), insurance, text(h.payerId),
                             text(h.creditDebit), text(h.paymentMethod), text(h.checkEftNumber), date(h.productionDate),
                             text(h.payerAddress1), text(h.payerAddress2), text(h.payerCity), text(h.payerState),
                             text(h.payerZip), text(h.payeeName), text(h.payeeId), text(h.payeeIdQual),
@@ -142,38 +147,37 @@ void EraWorkTables::add(const Era835Remittance &r)
                           l.chargeEntryNumber});
     }
     for (const Era835Adjustment &a : r.claimAdjustments) {
-        ins.claimAdjustments.insert(
-            {a.id2100, text(a.groupCode), insurance, text(a.reasonCode), money(a.amount), a.quantity});
+        ins.claimAdjustments.insert({ins.claimAdjustments.next(), a.id2100, text(a.groupCode), insurance, text(a.reasonCode), money(a.amount), a.quantity});
     }
     for (const Era835Adjustment &a : r.lineAdjustments) {
-        ins.lineAdjustments.insert({a.id2100, a.id2110, insurance, NotPosted, text(a.groupCode), text(a.reasonCode),
+        ins.lineAdjustments.insert({ins.lineAdjustments.next(), a.id2100, a.id2110, insurance, NotPosted, text(a.groupCode), text(a.reasonCode),
                                     money(a.amount), false, money(a.amount), text(a.description), a.quantity});
     }
     for (const EraRemarkRow &k : r.remarks)
-        ins.remarks.insert({insurance, k.id2100, k.id2110, text(k.qualifier), text(k.remarkCode), text(k.description)});
+        ins.remarks.insert({ins.remarks.next(), insurance, k.id2100, k.id2110, text(k.qualifier), text(k.remarkCode), text(k.description)});
     for (const EraAmountRow &a : r.amounts)
-        ins.amounts.insert({a.id2100, a.id2110, text(a.qualifier), money(a.amount)});
+        ins.amounts.insert({ins.amounts.next(), a.id2100, a.id2110, text(a.qualifier), money(a.amount)});
     for (const EraDateRow &d : r.dates)
-        ins.dates.insert({d.id2100, d.id2110, text(d.qualifier), date(d.date)});
+        ins.dates.insert({ins.dates.next(), d.id2100, d.id2110, text(d.qualifier), date(d.date)});
     for (const EraOutpatientRow &m : r.outpatient) {
-        ins.outpatient.insert({m.id2100, m.reimbursementRate, money(m.hcpcsPayableAmount), text(m.remarkCodes[0]),
+        ins.outpatient.insert({ins.outpatient.next(), m.id2100, m.reimbursementRate, money(m.hcpcsPayableAmount), text(m.remarkCodes[0]),
                                text(m.remarkCodes[1]), text(m.remarkCodes[2]), text(m.remarkCodes[3]),
                                text(m.remarkCodes[4]), money(m.esrdPaymentAmount),
                                money(m.nonpayableProfessionalComponent)});
     }
     for (const EraContactRow &p : r.contacts) {
-        ins.contacts.insert({text(p.loop), p.id2100, text(p.functionCode), text(p.name), text(p.qualifier1),
+        ins.contacts.insert({ins.contacts.next(), text(p.loop), p.id2100, text(p.functionCode), text(p.name), text(p.qualifier1),
                              text(p.number1), text(p.qualifier2), text(p.number2), text(p.qualifier3),
                              text(p.number3)});
     }
     for (const EraProviderAdjustmentRow &p : r.providerAdjustments) {
-        ins.providerAdjustments.insert({text(p.referenceId), date(p.fiscalPeriod), text(p.reasonCode),
+        ins.providerAdjustments.insert({ins.providerAdjustments.next(), text(p.referenceId), date(p.fiscalPeriod), text(p.reasonCode),
                                         text(p.providerAdjustmentId), money(p.amount)});
     }
     for (const EraQuantityRow &q : r.quantities)
-        ins.quantities.insert({q.id2100, q.id2110, text(q.qualifier), q.quantity});
+        ins.quantities.insert({ins.quantities.next(), q.id2100, q.id2110, text(q.qualifier), q.quantity});
     for (const EraReferenceRow &f : r.references)
-        ins.references.insert({text(f.loop), f.id2100, f.id2110, text(f.qualifier), text(f.value)});
+        ins.references.insert({ins.references.next(), text(f.loop), f.id2100, f.id2110, text(f.qualifier), text(f.value)});
 }
 
 void EraWorkTables::finish(const EraCodePlan &codes)

@@ -24,7 +24,7 @@ void PostingWorkStore::numberAdjustments()
         return;
     // Numbered after the highest number given, in the order the rows were written.
     if (db_.engine() == platform::db::Connection::Engine::Postgres)
-        Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "PostingRow" = n."r" FROM (SELECT ctid AS "c", ROW_NUMBER() OVER (ORDER BY ctid) )"
+        Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "PostingRow" = n."r" FROM (SELECT ctid AS "c", ROW_NUMBER() OVER (ORDER BY "RowNumber", ctid) )"
                                   R"(+ (SELECT COALESCE(MAX("PostingRow"), 0) FROM "CAS2110") AS "r" FROM "CAS2110" )"
                                   R"(WHERE "PostingRow" IS NULL) n WHERE "CAS2110".ctid = n."c")")).exec();
     else
@@ -164,8 +164,10 @@ void PostingWorkStore::setVerdict(const AdjustmentRow &row, const Verdict &v)
 
 void PostingWorkStore::setLineReason(int id2100, int id2110, const QString &reason)
 {
+    // The column holds 30 characters (a database server refuses more); the posting's messages keep the whole text.
+    constexpr int ReasonWidth = 30;
     Query(db_, QStringLiteral(R"(UPDATE "ERA2110" SET "PostingReason" = :reason WHERE "ID2100" = :c AND "ID2110" = :l)"))
-        .bind(QStringLiteral(":reason"), reason).bind(QStringLiteral(":c"), id2100).bind(QStringLiteral(":l"), id2110).exec();
+        .bind(QStringLiteral(":reason"), reason.left(ReasonWidth)).bind(QStringLiteral(":c"), id2100).bind(QStringLiteral(":l"), id2110).exec();
 }
 
 void PostingWorkStore::clearPayment(const LineRow &line)

@@ -20,7 +20,7 @@ QList<Row> EraReportStore::all(const QString &sql)
 
 Row EraReportStore::header()
 {
-    const QList<Row> rows = all(QStringLiteral(R"(SELECT * FROM "ERA1000")"));
+    const QList<Row> rows = all(QStringLiteral(R"(SELECT * FROM "ERA1000" ORDER BY "RowNumber")"));
     return rows.isEmpty() ? Row() : rows.front();
 }
 
@@ -56,17 +56,17 @@ QList<Row> EraReportStore::lines()
 
 QList<Row> EraReportStore::lineAdjustments()
 {
-    return all(QStringLiteral(R"(SELECT * FROM "CAS2110" ORDER BY "ID2100", "ID2110")"));
+    return all(QStringLiteral(R"(SELECT * FROM "CAS2110" ORDER BY "ID2100", "ID2110", "RowNumber")"));
 }
 
 QList<Row> EraReportStore::lineRemarks()
 {
-    return all(QStringLiteral(R"(SELECT * FROM "LQ" ORDER BY "ID2100", "ID2110")"));
+    return all(QStringLiteral(R"(SELECT * FROM "LQ" ORDER BY "ID2100", "ID2110", "RowNumber")"));
 }
 
 QList<Row> EraReportStore::providerAdjustments()
 {
-    return all(QStringLiteral(R"(SELECT * FROM "PLB")"));
+    return all(QStringLiteral(R"(SELECT * FROM "PLB" ORDER BY "RowNumber")"));
 }
 
 QList<Row> EraReportStore::adjustmentCodes()

@@ -53,6 +53,10 @@ std::vector<std::pair<QString, QStringList>> rowsOf(platform::db::Connection &wo
     QStringList order;
     for (const QString &k : keys)
         order << platform::db::quoteIdentifier(k);
+    for (const eraworkschema::Table &t : eraworkschema::tables()) {
+        if (qstrcmp(t.name, table) == 0 && eraworkschema::hasRowNumber(t))
+            order << platform::db::quoteIdentifier(QString::fromLatin1(eraworkschema::RowNumber));
+    }
     Query q(work, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                       .arg(quoted.join(QStringLiteral(", ")), platform::db::quoteIdentifier(QString::fromLatin1(table)),
                            order.join(QStringLiteral(", "))));

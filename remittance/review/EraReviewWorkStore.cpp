@@ -127,7 +127,7 @@ std::vector<EraReviewClaim> EraReviewWorkStore::load()
     QHash<QString, bool> lineRemark;   // by ID2100 and ID2110
     {
         Query q(work_, QStringLiteral(R"(SELECT "InsuranceCode", "ID2100", "ID2110", "Qualifier", "RemarkCode" FROM "LQ" )"
-                                      R"(WHERE "ID2110" > 0)"));
+                                      R"(WHERE "ID2110" > 0 ORDER BY "ID2100", "ID2110", "RowNumber")"));
         q.exec();
         while (q.next()) {
             const QString line = key(q.text(QStringLiteral("ID2100")), q.text(QStringLiteral("ID2110")), QString());
@@ -192,7 +192,7 @@ std::vector<EraReviewClaim> EraReviewWorkStore::load()
     {
         Query q(work_, QStringLiteral(R"(SELECT "ID2100", "ID2110", "InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentAmount", )"
                                       R"("Adjustment_EntryNumber", "Status", "PostingReason", "Apply" FROM "CAS2110" )"
-                                      R"(ORDER BY "ID2100", "ID2110")"));
+                                      R"(ORDER BY "ID2100", "ID2110", "RowNumber")"));
         q.exec();
         while (q.next()) {
             EraReviewLine *line = lineAt.value(key(q.text(QStringLiteral("ID2100")), q.text(QStringLiteral("ID2110")), QString()));

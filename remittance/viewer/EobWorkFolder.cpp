@@ -127,6 +127,7 @@ bool EobWorkFolder::prepare(Connection &work, const Sources &sources, ProgressRe
     work.openFolder(path_);
     checkHolder(work);
     if (eraworkschema::exist(work)) {
+        eraworkschema::upgrade(work);
         restampCarrier(work, sources, eob_.medisoftInsuranceCode);
         return false;
     }

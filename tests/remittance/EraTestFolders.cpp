@@ -5,6 +5,7 @@
 #include "platform/db/Values.h"
 #include "remittance/era/Era835Import.h"
 #include "remittance/era/EraWorkSchema.h"
+#include "tests/support/PracticeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ EraTestFolders::EraTestFolders()
     work.openFolder(dir.path() + QStringLiteral("835/7/"));
     own.openFolder(dir.path() + QStringLiteral("own/"));
     product.openFolder(dir.path() + QStringLiteral("product/"));
-    practice.openFile(dir.path() + QStringLiteral("MWDDF.ADD"), true);
+    testsupport::openNewPractice(practice, dir.path() + QStringLiteral("MWDDF.ADD"));
 
     product.execute(QStringLiteral(R"(CREATE TABLE "ERAadjReasons" ("Code" VARCHAR(5), "DESCRIPTION" TEXT))"));
     product.execute(QStringLiteral(R"(CREATE TABLE "ERAMOAREMARKS" ("Code" VARCHAR(5), "DESCRIPTION" TEXT))"));
@@ -73,13 +74,27 @@ QString show(const Column &c, const QVariant &v)
 
 void dumpTable(QByteArray &out, platform::db::Connection &connection, const Table &table)
 {
-    Query q(connection, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(platform::db::quoteIdentifier(QString::fromLatin1(table.name))));
+    // In the order of the table's key, then of the row numbers; a table with neither in the order of its columns.
+    QStringList order;
+    for (const char *k : table.index)
+        order << platform::db::quoteIdentifier(QString::fromLatin1(k));
+    if (hasRowNumber(table))
+        order << platform::db::quoteIdentifier(QString::fromLatin1(RowNumber));
+    if (order.isEmpty()) {
+        for (const Column &c : table.columns)
+            order << platform::db::quoteIdentifier(QString::fromLatin1(c.name));
+    }
+    Query q(connection, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                            .arg(platform::db::quoteIdentifier(QString::fromLatin1(table.name)), order.join(QStringLiteral(", "))));
     q.exec();
     int row = 0;
     while (q.next()) {
         out += QStringLiteral("[%1] row %2\n").arg(QString::fromLatin1(table.name)).arg(++row).toUtf8();
-        for (const Column &c : table.columns)
+        for (const Column &c : table.columns) {
+            if (qstrcmp(c.name, RowNumber) == 0)
+                continue;
             out += QStringLiteral("%1: %2\n").arg(QString::fromLatin1(c.name), show(c, q.value(QString::fromLatin1(c.name)))).toUtf8();
+        }
     }
     if (row == 0)
         out += QStringLiteral("[%1] no rows\n").arg(QString::fromLatin1(table.name)).toUtf8();

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "platform/db/Query.h"
+#include "tests/support/LocalPostgres.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/SqlScript.h"
 
@@ -21,9 +22,15 @@ PracticeFixture::PracticeFixture(const QString &folder)
 
 void openNewPractice(platform::db::Connection &db, const QString &dictionaryPath)
 {
-    if (platform::db::Connection::server().isSet())
+    if (platform::db::Connection::server().isSet()) {
         db.openPractice(dictionaryPath);
-    else
+        // A test that makes a second practice gets a database of its own for it.
+        if (db.tableExists(QStringLiteral("MWINS"))) {
+            db.close();
+            useFreshServerDatabase();
+            db.openPractice(dictionaryPath);
+        }
+    } else
         db.openFile(dictionaryPath, true);
 }
 

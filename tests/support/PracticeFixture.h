@@ -30,7 +30,7 @@ public:
 };
 
 // Opens a new, empty practice database: the dictionary file at `dictionaryPath`, or, when the
-// process uses a server, the test's own fresh database there.
+// process uses a server, the test's own database there (a fresh one when that already holds a practice).
 void openNewPractice(platform::db::Connection &db, const QString &dictionaryPath);
 
 }  // namespace testsupport

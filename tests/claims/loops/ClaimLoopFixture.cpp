@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 
 #include "tests/support/PracticeFixture.h"
+#include "tools/make-demo-practice/SqlScript.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,8 +32,13 @@ const QString &emptyPractice()
 
 ClaimLoopFixture::ClaimLoopFixture(int version) : dictionaryPath(dir.file(QStringLiteral("MWDDF.ADD"))), dataVersion(version)
 {
-    QFile::copy(emptyPractice(), dictionaryPath);
-    db.openFile(dictionaryPath);
+    if (platform::db::Connection::server().isSet()) {
+        testsupport::openNewPractice(db, dictionaryPath);
+        demo::createPracticeSchema(db);
+    } else {
+        QFile::copy(emptyPractice(), dictionaryPath);
+        db.openFile(dictionaryPath);
+    }
     insert("MWOPT", {{"Data Version Number", version}});
     insert("MWECR", {{"Code", "EDI01"}, {"Name", "Receiver EDI01"}, {"Extra 1", "RCV01"}, {"Submitter ID 1", "SUB1"},
                      {"Program File", "QUILLON.EXE"}, {"Transmission Mode", "Production"}});
@@ -161,7 +167,7 @@ QString ClaimLoopFixture::Output::first(const QString &prefix) const
 ClaimLoopFixture::Output ClaimLoopFixture::write(bool secondary, int claimNumber)
 {
     if (!dm.connDatapath.isOpen())
-        dm.connDatapath.openFile(dictionaryPath);
+        dm.connDatapath.openPractice(dictionaryPath);
     if (!dm.connCorvessa.isOpen()) {
         QDir().mkpath(dir.path() + QStringLiteral("own/"));
         dm.connCorvessa.openFolder(dir.path() + QStringLiteral("own/"));

@@ -218,7 +218,7 @@ protected:
     {
         practice.addReceiver("EDI01", "ENS");
         practice.insert("MWECR", {{"Code", "OTHER"}, {"Program File", "OTHERCLM.EXE"}});
-        dm.connDatapath.openFile(practice.dictionaryPath);
+        dm.connDatapath.openPractice(practice.dictionaryPath);
     }
 
     // A claim billed electronically on `billed` to `receiver`, status `status`, with one charge.

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "remittance/era/EraWorkSchema.h"
+#include "tests/remittance/WorkRowNumber.h"
 
 #include <QDir>
 
@@ -15,8 +16,9 @@ EobFixture::EobFixture()
     t.commit();
 }
 
-void EobFixture::work(const QString &table, const QVariantMap &values)
+void EobFixture::work(const QString &table, QVariantMap values)
 {
+    numberWorkRow(workDb, table, values);
     QStringList columns, params;
     for (int i = 0; i < values.size(); ++i) {
         columns << platform::db::quoteIdentifier(values.keys().at(i));

@@ -12,7 +12,7 @@ class EobFixture {
 public:
     EobFixture();
 
-    void work(const QString &table, const QVariantMap &values);
+    void work(const QString &table, QVariantMap values);
     void practiceRow(const QString &table, const QVariantMap &values) { practice.insert(table, values); }
     // A charge of the claim with its amount (and allowed amount when not null).
     void charge(int entry, const QString &chart, int claim, const char *amount, const QVariant &allowed = {},

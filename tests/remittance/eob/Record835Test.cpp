@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "remittance/eob/PrimaryResultsStore.h"
 #include "remittance/eob/Record835.h"
+#include "tests/support/RefusingTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,7 @@ TEST(Record835, AFailedClaimIsRolledBackWhole)
     eraLine(f, 1, 1, 101);
     cas(f, "CAS2110", 1, 1, "CO", "45", "20");
     // The charge row's insert fails after the claim row and the old charge rows are gone.
-    f.practice.db.execute(QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "MWERT" BEGIN SELECT RAISE(ABORT, 'refused'); END)"));
+    testsupport::addRefusingTrigger(f.practice.db, QStringLiteral("refuse"), QStringLiteral("INSERT"), QStringLiteral("MWERT"));
 
     const Record835::Result result = record(f);
     EXPECT_FALSE(result.ok());

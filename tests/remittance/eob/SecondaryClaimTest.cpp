@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "remittance/era/EraWorkSchema.h"
 #include "remittance/eob/Record835.h"
+#include "tests/remittance/WorkRowNumber.h"
 
 #include <QDir>
 
@@ -10,8 +11,9 @@
 
 namespace {
 
-void insert(platform::db::Connection &db, const QString &table, const QVariantMap &values)
+void insert(platform::db::Connection &db, const QString &table, QVariantMap values)
 {
+    numberWorkRow(db, table, values);
     QStringList columns, params;
     for (int i = 0; i < values.size(); ++i) {
         columns << platform::db::quoteIdentifier(values.keys().at(i));

@@ -61,8 +61,9 @@ TEST(EraPosting, PostsEveryKindAndMarksWhatItWrote)
     EXPECT_TRUE(f.practiceValue(QStringLiteral(R"(SELECT "Allowed Amount" FROM "MWTRN" WHERE "Entry Number" = 102)")).isNull());
     EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Claim Status 1" FROM "MWCLA" WHERE "Claim Number" = 10)"))), "6");
     // The deductible: no amount, an application of its amount, no change to the charge's adjustments.
-    EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Description" || '/' || "Amount" FROM "MWTRN" WHERE "Procedure Code" = 'DED')"))),
-              QStringLiteral("Insurance Deductible 50.00/0"));
+    EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Description" FROM "MWTRN" WHERE "Procedure Code" = 'DED')"))),
+              QStringLiteral("Insurance Deductible 50.00"));
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Amount" FROM "MWTRN" WHERE "Procedure Code" = 'DED')"))), Money());
     EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Adjustment Amount" FROM "MWTRN" WHERE "Entry Number" = 102)"))), Money());
     // The denied claim: alert status and the note in front of the comment and of its charge's notes.
     EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Claim Status 1" FROM "MWCLA" WHERE "Claim Number" = 11)"))), "5");
@@ -304,7 +305,8 @@ TEST(EraPosting, MissingDefaultPaymentCodeIsToldAndKeepsTheRemittanceUnapplied)
     EXPECT_FALSE(r.applied());
     EXPECT_TRUE(r.messages.join(QLatin1Char('\n')).contains(QLatin1String("has no Default Payment Code")));
     EXPECT_TRUE(text(f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")))
-                    .startsWith(QStringLiteral("Posting failed: ")));
+                    .startsWith(QStringLiteral("Posting failed: ")))
+        << text(f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)"))).toStdString();
     // The line posted nothing, its write-off included.
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Adjustment_EntryNumber" FROM "CAS2110" WHERE "ID2100" = 1)")).toInt(), 0);
     // With the code set, the next post completes the remittance.

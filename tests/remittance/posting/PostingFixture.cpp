@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraWorkSchema.h"
+#include "tests/remittance/WorkRowNumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,9 @@ QVariant money(const char *text) { return Money::parse(QString::fromLatin1(text)
 
 }  // namespace
 
-void PostingFixture::work(const QString &table, const QVariantMap &row)
+void PostingFixture::work(const QString &table, QVariantMap row)
 {
+    numberWorkRow(workDb, table, row);
     QStringList columns, params;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         columns << platform::db::quoteIdentifier(it.key());
@@ -37,6 +39,12 @@ void PostingFixture::work(const QString &table, const QVariantMap &row)
 
 PostingFixture::PostingFixture()
 {
+    // On a database server each fixture is made in a database of its own.
+    if (platform::db::Connection::server().isSet()) {
+        build();
+        open();
+        return;
+    }
     static PostingFixture *made = nullptr;
     if (!made) {
         static PostingFixture first(0);
@@ -56,11 +64,13 @@ PostingFixture::PostingFixture(int)
 
 void PostingFixture::open()
 {
-    practiceDb.openFile(dir.path() + QStringLiteral("DATA/MWDDF.ADD"));
+    practiceDb.openPractice(dir.path() + QStringLiteral("DATA/MWDDF.ADD"));
     workDb.openFolder(dir.path() + QStringLiteral("835/1/"));
     // A test's files need not survive a power cut: no waiting for the disk.
-    practiceDb.execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    workDb.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    if (practiceDb.engine() == platform::db::Connection::Engine::Sqlite) {
+        practiceDb.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        workDb.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    }
     settings.postingDate = QDate(2026, 5, 1);
     settings.updateClaimStatusDenied = true;
     settings.dataVersion = 26;
@@ -73,7 +83,9 @@ void PostingFixture::open()
 void PostingFixture::build()
 {
     testsupport::PracticeFixture p(dir.path());
-    p.db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    const bool sqlite = p.db.engine() == platform::db::Connection::Engine::Sqlite;
+    if (sqlite)
+        p.db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     platform::db::Transaction practiceRows(p.db);
     p.setDataVersion(26);
     p.insert("MWINS", {{"Code", "ACME"}, {"Name", "Acme Health"}, {"Default Payment Code", "INSPAY"},
@@ -128,7 +140,8 @@ void PostingFixture::build()
     practiceRows.commit();
 
     workDb.openFolder(dir.path() + QStringLiteral("835/1/"));
-    workDb.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    if (sqlite)
+        workDb.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     platform::db::Transaction workRows(workDb);
     eraworkschema::create(workDb);
     work("ERA1000", {{"PaymentDate", QDate(2026, 4, 30)}, {"PayerName", "ACME HEALTH"}, {"PaymentAmount", money("350")},
@@ -212,14 +225,20 @@ QByteArray PostingFixture::dumpPractice()
     QByteArray out;
     QStringList tables;
     {
-        Query q(practiceDb, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        Query q(practiceDb, practiceDb.engine() == platform::db::Connection::Engine::Postgres
+                                ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                 "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")
+                                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         q.exec();
         while (q.next())
             tables << q.value(0).toString();
+        tables.sort();
     }
+    // Rows in the order of their texts: a database server keeps no order of its own.
     for (const QString &table : tables) {
-        Query q(practiceDb, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(platform::db::quoteIdentifier(table)));
+        Query q(practiceDb, QStringLiteral("SELECT * FROM %1").arg(platform::db::quoteIdentifier(table)));
         q.exec();
+        QStringList lines;
         while (q.next()) {
             const QSqlRecord r = q.record();
             QStringList values;
@@ -234,8 +253,11 @@ QByteArray PostingFixture::dumpPractice()
                     text = v.toString();
                 values << r.fieldName(i) + QLatin1Char('=') + text;
             }
-            out += (table + QStringLiteral(": ") + values.join(QLatin1Char('|')) + QLatin1Char('\n')).toUtf8();
+            lines << table + QStringLiteral(": ") + values.join(QLatin1Char('|'));
         }
+        lines.sort();
+        for (const QString &line : lines)
+            out += (line + QLatin1Char('\n')).toUtf8();
     }
     return out;
 }

@@ -27,7 +27,7 @@ public:
     QByteArray dumpPractice();
     QVariant practiceValue(const QString &sql);
     QVariant workValue(const QString &sql);
-    void work(const QString &table, const QVariantMap &row);
+    void work(const QString &table, QVariantMap row);
 
     posting::PostingResult post();
     posting::PostingSettings settings;

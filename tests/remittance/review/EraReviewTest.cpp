@@ -53,8 +53,8 @@ TEST_P(EraReviewCases, GivesTheVerdictsAndReasons)
     for (const DefaultRule &r : c.rules) {
         Query(f.own, QStringLiteral(R"(INSERT INTO "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentCode", )"
                                     R"("Apply", "ApplySecondary", "ApplyTertiary", "ApplyZeroPayment", "ApplyReversal") )"
-                                    R"(VALUES (:ins, :grp, :rsn, :code, :apply, 0, 0, :zero, 0))"))
-            .bind(":ins", r.carrier).bind(":grp", r.group).bind(":rsn", r.reason).bind(":code", r.code)
+                                    R"(VALUES (:ins, :grp, :rsn, :code, :apply, :no, :no, :zero, :no))"))
+            .bind(":no", false).bind(":ins", r.carrier).bind(":grp", r.group).bind(":rsn", r.reason).bind(":code", r.code)
             .bind(":apply", r.apply).bind(":zero", r.zeroPayment).exec();
     }
     for (const RemarkDefault &r : c.remarks) {
@@ -75,9 +75,9 @@ TEST_P(EraReviewCases, GivesTheVerdictsAndReasons)
         listShown = true;
         // What the user ticks in the adjustment list.
         for (const OwnRuleFlag &flag : c.flags) {
-            Query(f.work, QStringLiteral(R"(UPDATE "ADJCODES" SET %1 = 1 WHERE "GroupCode" = :grp AND "ReasonCode" = :rsn)")
+            Query(f.work, QStringLiteral(R"(UPDATE "ADJCODES" SET %1 = :yes WHERE "GroupCode" = :grp AND "ReasonCode" = :rsn)")
                               .arg(platform::db::quoteIdentifier(QString::fromLatin1(flag.column))))
-                .bind(":grp", flag.group).bind(":rsn", flag.reason).exec();
+                .bind(":yes", true).bind(":grp", flag.group).bind(":rsn", flag.reason).exec();
         }
         return EraReview::Choice::Review;
     });
@@ -283,7 +283,7 @@ TEST(EraReviewCrossover, FollowsTheStatusOfPrimaryClaims)
     for (const Step &s : steps) {
         ReviewFixture f;
         f.practice.db.execute(QStringLiteral(R"(UPDATE "MWCAS" SET "Policy #2 Crossover Claim" = %1 WHERE "Chart Number" = 'SMITH000')")
-                                  .arg(s.crossoverBefore ? 1 : 0));
+                                  .arg(s.crossoverBefore ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
         f.writeRemittance(remittanceOf({{s.patientControl, s.status, {{s.date, s.procedure, "10", s.entry}}}}), "ACME");
         const EraReview::Summary summary = reviewOf(f, {.modifyCrossOverStatus = true}).review();
         EXPECT_EQ(crossover(f, "SMITH000"), s.crossoverAfter) << s.patientControl << " status " << s.status;
@@ -385,7 +385,7 @@ TEST(EraReviewStart, AnotherCarrierBringsItsOwnRules)
                       "ACME");
     Query(f.own, QStringLiteral(R"(INSERT INTO "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentCode", "Apply", )"
                                 R"("ApplySecondary", "ApplyTertiary", "ApplyZeroPayment", "ApplyReversal") )"
-                                R"(VALUES ('ACME', 'PR', '2', 'COINS', 1, 0, 0, 0, 0))")).exec();
+                                R"(VALUES ('ACME', 'PR', '2', 'COINS', TRUE, FALSE, FALSE, FALSE, FALSE))")).exec();
     EraReview review = reviewOf(f);
     review.showAdjustments(true, {});
     EXPECT_EQ(adjustmentCode(f, "CO", "45"), QStringLiteral("ACME WO"));

@@ -51,7 +51,8 @@ ReviewFixture::ReviewFixture() : practice(dir.path())
     charge(1006, "JONES000", 201, QDate(2026, 3, 2), "99213", "100");
     charge(1007, "SMITH000", 101, QDate(2026, 3, 5), "J3420", "0.01");
     charge(1008, "SMITH000", 101, QDate(2026, 3, 2), "99212", "50", "Z");
-    p.db.execute(QStringLiteral(R"(UPDATE "MWTRN" SET "Insurance 1 Paid" = 1 WHERE "Entry Number" = 1002)"));
+    Query(p.db, QStringLiteral(R"(UPDATE "MWTRN" SET "Insurance 1 Paid" = :yes WHERE "Entry Number" = 1002)"))
+        .bind(QStringLiteral(":yes"), true).exec();
     // Applied earlier: an adjustment of 20.00 to 1001 and a payment of 24.00 to 1002, both by payer 1.
     p.insert("MWTRN", {{"Entry Number", 2001}, {"Chart Number", "SMITH000"}, {"Transaction Type", "T"}, {"Who Paid", "1"},
                        {"Amount", money("-20").toVariant()}});
@@ -68,9 +69,11 @@ ReviewFixture::ReviewFixture() : practice(dir.path())
     for (const auto &[carrier, code] : {std::pair{"ACME", "WO"}, std::pair{"OTHER", "WO2"}}) {
         Query(own, QStringLiteral(R"(INSERT INTO "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentCode", "Apply", )"
                                   R"("ApplySecondary", "ApplyTertiary", "ApplyZeroPayment", "ApplyReversal", "StatementNote") )"
-                                  R"(VALUES (:ins, 'CO', '45', :code, 1, 0, 0, 0, 0, ''))"))
+                                  R"(VALUES (:ins, 'CO', '45', :code, :yes, :no, :no, :no, :no, ''))"))
             .bind(QStringLiteral(":ins"), QString::fromLatin1(carrier))
             .bind(QStringLiteral(":code"), QString::fromLatin1(code))
+            .bind(QStringLiteral(":yes"), true)
+            .bind(QStringLiteral(":no"), false)
             .exec();
     }
 }
@@ -118,7 +121,7 @@ QString ReviewFixture::verdicts()
                             lines.flag(QStringLiteral("Apply")) ? QStringLiteral("apply") : QStringLiteral("-"),
                             text(lines, "Charge_EntryNumber"));
             Query rows(work, QStringLiteral(R"(SELECT "GroupCode", "ReasonCode", "Status", "PostingReason", "Apply" FROM "CAS2110" )"
-                                            R"(WHERE "ID2100" = :id AND "ID2110" = :line ORDER BY rowid)"));
+                                            R"(WHERE "ID2100" = :id AND "ID2110" = :line ORDER BY "RowNumber")"));
             rows.bind(QStringLiteral(":id"), id).bind(QStringLiteral(":line"), line).exec();
             while (rows.next()) {
                 out += QStringLiteral("  %1-%2: %3 | %4 | %5\n")

@@ -19,7 +19,6 @@ namespace {
 struct SetupFolders {
     SetupFolders() : practice(dir.path())
     {
-        practice.db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
         practice.insert("MWINS", {{"Code", "ACME"}, {"Name", "Acme Health"}, {"Default Payment Code", "INSPAY"}});
         const char *codes[][4] = {{"INSPAY", "I", "PAYMENT", "0"}, {"WO", "T", "WRITE-OFF", "0"}, {"OLDWO", "T", "OLD", "1"},
                                   {"DED", "P", "DEDUCTIBLE", "0"}, {"TB", "V", "TAKEBACK", "0"}, {"99213", "A", "VISIT", "0"}};
@@ -34,12 +33,12 @@ struct SetupFolders {
         EraRuleTables(own).add(plan);
         eraworkschema::create(work);
         work.execute(QStringLiteral(R"(INSERT INTO "ADJCODES" ("InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentCode", "Apply", "Description") )"
-                                    R"(VALUES ('ACME', 'CO', '45', 'WO', 1, 'Fee schedule'))"));
+                                    R"(VALUES ('ACME', 'CO', '45', 'WO', TRUE, 'Fee schedule'))"));
         work.execute(QStringLiteral(R"(INSERT INTO "REMCODES" ("InsuranceCode", "Qualifier", "RemarkCode", "ApplyZeroPayment") )"
-                                    R"(VALUES ('ACME', 'HE', 'N130', 0))"));
+                                    R"(VALUES ('ACME', 'HE', 'N130', FALSE))"));
         work.execute(QStringLiteral(R"(INSERT INTO "ERA2110" ("ID2100", "ID2110", "PaymentAmount", "Apply", "PostingReason") )"
-                                    R"(VALUES (1, 1, 0, 1, 'x'), (1, 2, 10, 1, 'Charge ID found by query'))"));
-        work.execute(QStringLiteral(R"(INSERT INTO "CAS2110" ("ID2100", "ID2110", "Apply", "PostingReason") VALUES (1, 2, 1, 'Similar adjustment exists'))"));
+                                    R"(VALUES (1, 1, 0, TRUE, 'x'), (1, 2, 10, TRUE, 'Charge ID found by query'))"));
+        work.execute(QStringLiteral(R"(INSERT INTO "CAS2110" ("ID2100", "ID2110", "Apply", "PostingReason") VALUES (1, 2, TRUE, 'Similar adjustment exists'))"));
     }
 
     EraAdjustmentList list() { return EraAdjustmentList({work, own, practice.db}, QStringLiteral("ACME")); }

@@ -1,6 +1,7 @@
 #include "RemittanceFixture.h"
 
 #include "platform/db/Query.h"
+#include "tests/support/PracticeFixture.h"
 
 #include <QDir>
 
@@ -53,16 +54,19 @@ RemittanceFolders::RemittanceFolders()
     eobs.openFolder(remittanceFolder());
     own.openFolder(dir.path() + QStringLiteral("own/"));
     product.openFolder(dir.path() + QStringLiteral("product/"));
-    practice.openFile(dir.path() + QStringLiteral("MWDDF.ADD"), true);
+    testsupport::openNewPractice(practice, dir.path() + QStringLiteral("MWDDF.ADD"));
 
     product.execute(QStringLiteral(R"(CREATE TABLE "ERAadjReasons" ("Code" VARCHAR(5), "DESCRIPTION" TEXT))"));
     product.execute(QStringLiteral(R"(CREATE TABLE "ERAMOAREMARKS" ("Code" VARCHAR(5), "DESCRIPTION" TEXT))"));
     product.execute(QStringLiteral(R"(INSERT INTO "ERAadjReasons" VALUES ('45', 'Charge exceeds the fee schedule.'))"));
     practice.execute(QStringLiteral(
         R"(CREATE TABLE "MWINS" ("Code" VARCHAR(255), "Name" VARCHAR(255), "Default Write Off Code" VARCHAR(255), )"
-        R"("Default Deductible Code" VARCHAR(255)))"));
-    practice.execute(QStringLiteral(R"(INSERT INTO "MWINS" VALUES ('ACME', 'Acme Health', 'WO', 'DED'))"));
-    practice.execute(QStringLiteral(R"(INSERT INTO "MWINS" VALUES ('BARE', 'Bare Plan', '', NULL))"));
+        R"("Default Deductible Code" VARCHAR(255), "Street 1" VARCHAR(255), "Street 2" VARCHAR(255), "City" VARCHAR(255), )"
+        R"("State" VARCHAR(255), "Zip Code" VARCHAR(255)))"));
+    practice.execute(QStringLiteral(R"(INSERT INTO "MWINS" ("Code", "Name", "Default Write Off Code", "Default Deductible Code") )"
+                                    R"(VALUES ('ACME', 'Acme Health', 'WO', 'DED'))"));
+    practice.execute(QStringLiteral(R"(INSERT INTO "MWINS" ("Code", "Name", "Default Write Off Code", "Default Deductible Code") )"
+                                    R"(VALUES ('BARE', 'Bare Plan', '', NULL))"));
 }
 
 QString RemittanceFolders::arrive(const QString &name, const QByteArray &content)

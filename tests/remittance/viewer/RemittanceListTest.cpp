@@ -125,7 +125,8 @@ TEST_F(RemittanceListTest, ChangingTheCarrierAfterReadingRestampsEveryRowThatCar
     list.chooseInsurance(second, QStringLiteral("ACME"));
     ASSERT_TRUE(list.prepareWork(second, options, work));
     work.execute(QStringLiteral(R"(UPDATE "ADJCODES" SET "InsuranceCode" = 'ACME')"));
-    EXPECT_EQ(column(work, QStringLiteral(R"(SELECT "Apply" FROM "ADJCODES" WHERE "ReasonCode" = '45')")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(work, QStringLiteral(R"(SELECT "ReasonCode" FROM "ADJCODES" WHERE "ReasonCode" = '45' AND "Apply" = TRUE)")),
+              QStringList{QStringLiteral("45")});
     // The new carrier does not write off CO-45: its rule, not the old carrier's, goes into the remittance.
     f.own.execute(QStringLiteral(R"(INSERT INTO "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode", "AdjustmentCode", "Apply", )"
                                  R"("ApplySecondary", "ApplyTertiary", "ApplyZeroPayment", "ApplyReversal") )"
@@ -137,7 +138,8 @@ TEST_F(RemittanceListTest, ChangingTheCarrierAfterReadingRestampsEveryRowThatCar
                   QStringList{QStringLiteral("BARE")})
             << table;
     }
-    EXPECT_EQ(column(work, QStringLiteral(R"(SELECT "Apply" FROM "ADJCODES" WHERE "ReasonCode" = '45')")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(column(work, QStringLiteral(R"(SELECT "ReasonCode" FROM "ADJCODES" WHERE "ReasonCode" = '45' AND "Apply" = FALSE)")),
+              QStringList{QStringLiteral("45")});
     // Pairs the new carrier had no rule for get its defaults, as a first read would give them.
     EXPECT_EQ(column(f.own, QStringLiteral(R"(SELECT "ReasonCode" FROM "APADJS" WHERE "InsuranceCode" = 'BARE' ORDER BY "ReasonCode")")),
               (QStringList{QStringLiteral("45"), QStringLiteral("50")}));

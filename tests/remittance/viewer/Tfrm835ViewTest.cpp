@@ -37,7 +37,7 @@ protected:
         auto w = std::make_unique<Tfrm835View>(
             Tfrm835View::Services{{f.eobs, f.own, f.product, f.practice}, f.reportsFolder(), submitter, prompter, clock},
             std::move(hooks));
-        EXPECT_TRUE(w->openList());
+        EXPECT_TRUE(w->openList()) << prompter.shown.join(QLatin1Char(10)).toStdString();
         w->selectId(ids.at(0));
         return w;
     }
