@@ -248,9 +248,17 @@ bool Query::flag(const QString &column) const
     return values::flag(value(column));
 }
 
-Transaction::Transaction(Connection &connection)
+Transaction::Transaction(Connection &connection, Start start)
     : connection_(connection)
 {
+    if (start == Start::Writing && connection_.engine() == Connection::Engine::Sqlite) {
+        // Qt's SQLite driver ends the transaction with COMMIT or ROLLBACK as it ends its own.
+        QSqlQuery begin(connection_.handle());
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw Error(QStringLiteral("Unable to start a transaction: ") + begin.lastError().text(),
+                        begin.lastError().nativeErrorCode());
+        return;
+    }
     if (!connection_.handle().transaction())
         throw Error(QStringLiteral("Unable to start a transaction: ") + connection_.handle().lastError().text(),
                     connection_.handle().lastError().nativeErrorCode());

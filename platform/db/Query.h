@@ -103,7 +103,13 @@ private:
 // scope, so work that fails half-way leaves nothing behind.
 class Transaction {
 public:
-    explicit Transaction(Connection &connection);
+    // A transaction that reads what it then writes starts Writing: on SQLite it takes the database's
+    // write lock at its start (waiting while another connection writes), where a deferred one would
+    // fail at its first write when another connection wrote meanwhile. PostgreSQL locks rows as they
+    // are written, so both start alike there.
+    enum class Start { Deferred, Writing };
+
+    explicit Transaction(Connection &connection, Start start = Start::Deferred);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -51,7 +51,7 @@ public:
     {
         PostingLedger ledger(work_);
         {
-            platform::db::Transaction t(practice_);
+            platform::db::Transaction t(practice_, platform::db::Transaction::Start::Writing);
             write(unit);
             if (unit.changes.empty())
                 return false;

@@ -49,7 +49,7 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
             bool undone = false;
             bool failed = false;
             try {
-                platform::db::Transaction t(practice_);
+                platform::db::Transaction t(practice_, platform::db::Transaction::Start::Writing);
                 undone = writer.undo(unit.changes, &why);
                 if (undone)
                     t.commit();

@@ -1,0 +1,47 @@
+// One workstation posting one reviewed remittance, for the test of several workstations at once:
+//   post_remittance_worker <data folder> <work folder> [<server>]
+// Posts the remittance whose working tables are in <work folder> into the practice of <data folder>.
+// With <server> ("host=… port=… dbname=… user=…") the practice and the folder are on that PostgreSQL
+// server and the password is read from the first line of standard input. Exit 0 when every line posted.
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ServerAddress.h"
+#include "remittance/posting/EraPosting.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return 2;
+    if (args.size() > 2) {
+        const std::optional<platform::db::ServerAddress> server = platform::db::ServerAddress::parse(args.at(2));
+        if (!server)
+            return 2;
+        QTextStream in(stdin);
+        platform::db::Connection::useServer(*server, in.readLine());
+    }
+    platform::SystemClock clock;
+    try {
+        platform::db::Connection practice, work;
+        practice.openPractice(args.at(0) + QStringLiteral("MWDDF.ADD"));
+        work.openFolder(args.at(1));
+        posting::PostingSettings settings;
+        settings.postingDate = QDate(2026, 5, 1);
+        settings.dataVersion = 26;
+        const posting::PostingResult result = posting::EraPosting(work, practice, clock).post(settings);
+        if (!result.applied()) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(result.stopMessage), qPrintable(result.messages.join(QLatin1Char('\n'))));
+            return 1;
+        }
+    } catch (const platform::db::Error &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
