@@ -164,13 +164,14 @@ platform::db::ServerAddress LocalPostgres::address(const QString &database) cons
     return {socketFolder_, 5432, database, QStringLiteral("tessaline")};
 }
 
-QString LocalPostgres::newDatabase()
+QString LocalPostgres::newDatabase(const QString &copyOf)
 {
     const QString name = QStringLiteral("test_%1_%2").arg(::getpid()).arg(++databases_);
     platform::db::Connection admin;
     admin.setLogin(QStringLiteral("tessaline"), password_);
     admin.openServer(address(QStringLiteral("postgres")));
-    admin.execute(QStringLiteral("CREATE DATABASE ") + platform::db::quoteIdentifier(name));
+    admin.execute(QStringLiteral("CREATE DATABASE ") + platform::db::quoteIdentifier(name)
+                  + (copyOf.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + platform::db::quoteIdentifier(copyOf)));
     return name;
 }
 
@@ -219,12 +220,12 @@ private:
 
 }  // namespace
 
-void useFreshServerDatabase()
+void useFreshServerDatabase(const QString &copyOf)
 {
     if (!platform::db::Connection::server().isSet())
         return;
     LocalPostgres *server = LocalPostgres::instance();
-    platform::db::Connection::useServer(server->address(server->newDatabase()), server->password());
+    platform::db::Connection::useServer(server->address(server->newDatabase(copyOf)), server->password());
 }
 
 bool useEngineOfEnvironment()

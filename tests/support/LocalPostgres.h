@@ -25,8 +25,9 @@ public:
 
     platform::db::ServerAddress address(const QString &database) const;
     QString password() const { return password_; }
-    // Creates a new empty database and returns its name.
-    QString newDatabase();
+    // Creates a new database, empty or a copy of `copyOf` (which no connection may use meanwhile),
+    // and returns its name.
+    QString newDatabase(const QString &copyOf = {});
 
 private:
     LocalPostgres() = default;
@@ -62,8 +63,8 @@ private:
 // false, having said why on standard error, when PostgreSQL is asked for and cannot start.
 bool useEngineOfEnvironment();
 
-// When the process uses the program's server: moves it to a new empty database there, for a test
-// that needs several practices. Does nothing on SQLite.
-void useFreshServerDatabase();
+// When the process uses the program's server: moves it to a new database there, empty or a copy of
+// `copyOf`, for a test that needs several practices. Does nothing on SQLite.
+void useFreshServerDatabase(const QString &copyOf = {});
 
 }  // namespace testsupport

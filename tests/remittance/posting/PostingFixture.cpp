@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraWorkSchema.h"
+#include "tests/support/LocalPostgres.h"
 #include "tests/remittance/WorkRowNumber.h"
 
 #include <QDir>
@@ -39,22 +40,27 @@ void PostingFixture::work(const QString &table, QVariantMap row)
 
 PostingFixture::PostingFixture()
 {
-    // On a database server each fixture is made in a database of its own.
-    if (platform::db::Connection::server().isSet()) {
-        build();
-        open();
-        return;
-    }
+    const bool server = platform::db::Connection::server().isSet();
     static PostingFixture *made = nullptr;
+    static QString madeDatabase;
     if (!made) {
+        testsupport::useFreshServerDatabase();
         static PostingFixture first(0);
         made = &first;
+        madeDatabase = platform::db::Connection::server().database;
+    }
+    if (server) {
+        // A copy of the database made first, where the practice and the working tables sit at the
+        // first fixture's folders.
+        testsupport::useFreshServerDatabase(madeDatabase);
+        open(made->dir.path());
+        return;
     }
     for (const QString &file : {QStringLiteral("DATA/MWDDF.ADD"), QStringLiteral("835/1/tables.sqlite")}) {
         QDir().mkpath(QFileInfo(dir.path() + file).path());
         QFile::copy(made->dir.path() + file, dir.path() + file);
     }
-    open();
+    open(dir.path());
 }
 
 PostingFixture::PostingFixture(int)
@@ -62,10 +68,10 @@ PostingFixture::PostingFixture(int)
     build();
 }
 
-void PostingFixture::open()
+void PostingFixture::open(const QString &folder)
 {
-    practiceDb.openPractice(dir.path() + QStringLiteral("DATA/MWDDF.ADD"));
-    workDb.openFolder(dir.path() + QStringLiteral("835/1/"));
+    practiceDb.openPractice(folder + QStringLiteral("DATA/MWDDF.ADD"));
+    workDb.openFolder(folder + QStringLiteral("835/1/"));
     // A test's files need not survive a power cut: no waiting for the disk.
     if (practiceDb.engine() == platform::db::Connection::Engine::Sqlite) {
         practiceDb.execute(QStringLiteral("PRAGMA synchronous = OFF"));

@@ -19,7 +19,8 @@
 // deposit of the practice carries an unapplied remainder below one cent.
 class PostingFixture {
 public:
-    // The practice and the remittance are made once per test program and copied for each fixture.
+    // The practice and the remittance are made once per test program and copied for each fixture (the
+    // files, or on a database server the database).
     PostingFixture();
 
     // Every table of the practice database, every row and column ("table: col=value|…", numbers to
@@ -39,5 +40,5 @@ public:
 private:
     explicit PostingFixture(int);
     void build();
-    void open();
+    void open(const QString &folder);
 };
