@@ -4,13 +4,13 @@
 
 namespace verificationtables {
 
-// The receiver, insurance and provider codes are as long as the practice's own code columns: a
-// database server refuses a longer value where SQLite would have kept it.
+// The receiver, insurance and provider codes and the receiver's name are as long as the practice's
+// own columns: a database server refuses a longer value where SQLite would have kept it.
 void mkCVVERIFYREC(platform::db::Connection &own)
 {
     own.execute(QStringLiteral(
         R"(CREATE TABLE "CVVerifyRec" ()"
-        R"("RECEIVER" VARCHAR(255), "RECNAME" VARCHAR(30), "FILECONTROL" VARCHAR(30), "TESTPROD" VARCHAR(11)))"));
+        R"("RECEIVER" VARCHAR(255), "RECNAME" VARCHAR(255), "FILECONTROL" VARCHAR(30), "TESTPROD" VARCHAR(11)))"));
     own.execute(QStringLiteral(R"(CREATE INDEX "RECEIVER" ON "CVVerifyRec" ("RECEIVER"))"));
 }
 

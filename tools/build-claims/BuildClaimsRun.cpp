@@ -14,7 +14,6 @@
 #include "platform/db/Query.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -94,7 +93,8 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
     RunValues values;
     StartArguments::resolve({request.receiverCode, request.dataFolder}, StartArguments::MedisoftRegistry::current(),
                             values);
-    if (!QFileInfo(values.dictionaryPath).isFile())
+    // A practice on the server the registry names keeps only its files in the data folder.
+    if (!platform::db::Connection::practiceExists(values.dictionaryPath))
         return refuse(err, QStringLiteral("%1 holds no practice database (MWDDF.ADD).").arg(values.dataFolder));
 
     const platform::SystemClock clock;

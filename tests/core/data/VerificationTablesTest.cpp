@@ -41,7 +41,8 @@ protected:
     TEST_F(VerificationTablesTest, HoldWhatTheDataModuleWritesAndStartEmptyAfterRecreation)
     {
         VerifyTables verify(own, practice);
-        verify.AddCVVerifyRec({"R1", "Receiver One", "Production", "401234567"});
+        // A receiver's name as long as the practice's column may be (the demo's second office has 38 characters).
+        verify.AddCVVerifyRec({"R1", QString(60, QLatin1Char('N')), "Production", "401234567"});
         verify.AddCVverifyBat({"R1", "0001", "75012345678", "INS01", "Acme Health", "12345", "Medicare", "PRV1",
                                "JOHN SMITH", "", "", "Y", "1234567893", "", true});
         addClaim(verify, 17);
