@@ -23,7 +23,7 @@ namespace {
 
 constexpr int Workers = 2;
 constexpr int Patients = 3;
-constexpr int LinesPerRemittance = 30;
+constexpr int LinesPerRemittance = 60;
 
 QVariant money(qint64 cents) { return Money::fromCents(cents).toVariant(); }
 
@@ -70,6 +70,7 @@ TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryN
 {
     testsupport::TempDir dir;
     testsupport::PracticeFixture practice(dir.path());
+    platform::db::Transaction practiceRows(practice.db);
     practice.setDataVersion(26);
     practice.insert("MWINS", {{"Code", "ACME"}, {"Name", "Acme Health"}, {"Default Payment Code", "INSPAY"},
                               {"Default Write Off Code", "WO"}, {"Default Deductible Code", "DED"}});
@@ -90,6 +91,7 @@ TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryN
                                       {"Insurance 1 Amount Paid", money(0)}, {"Adjustment Amount", money(0)}});
         }
     }
+    practiceRows.commit();
     QStringList folders;
     for (int r = 0; r < Workers; ++r) {
         const QString folder = dir.path() + QStringLiteral("835/%1/").arg(r + 1);
@@ -140,8 +142,17 @@ TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryN
             // The password goes through a pipe, never on the command line.
             p->write(testsupport::LocalPostgres::instance()->password().toUtf8() + '\n');
         }
-        p->closeWriteChannel();
         workers.push_back(std::move(p));
+    }
+    // Both connected: they start posting together.
+    for (auto &p : workers) {
+        while (!p->canReadLine())
+            ASSERT_TRUE(p->waitForReadyRead(60000));
+        ASSERT_EQ(p->readLine().trimmed(), "ready");
+    }
+    for (auto &p : workers) {
+        p->write("go\n");
+        p->closeWriteChannel();
     }
     for (auto &p : workers) {
         ASSERT_TRUE(p->waitForFinished(240000));

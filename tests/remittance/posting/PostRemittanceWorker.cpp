@@ -2,7 +2,8 @@
 //   post_remittance_worker <data folder> <work folder> [<server>]
 // Posts the remittance whose working tables are in <work folder> into the practice of <data folder>.
 // With <server> ("host=… port=… dbname=… user=…") the practice and the folder are on that PostgreSQL
-// server and the password is read from the first line of standard input. Exit 0 when every line posted.
+// server and the password is read from the first line of standard input. Once connected it writes
+// "ready" and waits for a line on standard input before it posts. Exit 0 when every line posted.
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ServerAddress.h"
@@ -23,14 +24,17 @@ int main(int argc, char **argv)
         const std::optional<platform::db::ServerAddress> server = platform::db::ServerAddress::parse(args.at(2));
         if (!server)
             return 2;
-        QTextStream in(stdin);
-        platform::db::Connection::useServer(*server, in.readLine());
+        platform::db::Connection::useServer(*server, QTextStream(stdin).readLine());
     }
     platform::SystemClock clock;
+    QTextStream in(stdin);
     try {
         platform::db::Connection practice, work;
         practice.openPractice(args.at(0) + QStringLiteral("MWDDF.ADD"));
         work.openFolder(args.at(1));
+        std::printf("ready\n");
+        std::fflush(stdout);
+        in.readLine();
         posting::PostingSettings settings;
         settings.postingDate = QDate(2026, 5, 1);
         settings.dataVersion = 26;
