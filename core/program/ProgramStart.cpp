@@ -5,6 +5,7 @@
 #include "claims/windows/TfrmVerificationRpt.h"
 #include "core/data/TdmQuery.h"
 #include "core/data/TdmWebServices.h"
+#include "core/program/RemittanceWiring.h"
 #include "core/routines/Corvessa.h"
 #include "core/settings/RemoteSupport.h"
 #include "core/settings/UpdateOptions.h"
@@ -18,6 +19,7 @@
 #include "remittance/era/EraRuleTables.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "remittance/setup/windows/Tfrm835Setup.h"
+#include "remittance/viewer/RemittanceHandoff.h"
 #include "reports/maintenance/ReportsMaintenance.h"
 #include "reports/tracker/ClaimTracker.h"
 #include "reports/windows/TfrmPostTransmitDB.h"
@@ -51,6 +53,7 @@ ProgramStart::ProgramStart(RunValues &values, platform::Prompter &prompter, cons
 
 ProgramStart::~ProgramStart()
 {
+    remittance_.reset();
     while (!created_.empty())
         created_.pop_back();
     sendRoad_.reset();
@@ -68,6 +71,9 @@ void ProgramStart::createSendRoad()
                                          [this](const QString &message) { prompter_.showMessage(message); });
     };
     reports.clock = &clock_;
+    // 835s arriving in the reports index, and those of "Convert Legacy 835s", join the 835 list.
+    reports.handoffs.addRemittance = remittanceHandoff(clock_);
+    reports.remittanceList = remittanceListHooks(values_.remittanceFolder(), clock_);
     frmPostTransmitDB = keep(new TfrmPostTransmitDB(std::move(reports), frmMain));
     frm837Claims = keep(new Tfrm837Claims(
         Tfrm837Claims::Services{values_, prompter_, clock_, *dmQuery, *frm837, *frmFTPSetup, *frmFtp, frmOutput,
@@ -76,8 +82,32 @@ void ProgramStart::createSendRoad()
                                 [this](const QString &folder, const QString &eraExport) {
                                     frmPostTransmitDB->ViewReports(folder, eraExport);
                                 },
-                                sendRoad_->eraExportSetter(), {}},
+                                sendRoad_->eraExportSetter(),
+                                [this] {
+                                    if (remittance_)
+                                        remittance_->primaryEobs();
+                                }},
         frmMain));
+}
+
+void ProgramStart::createRemittanceWiring()
+{
+    remittance_ = std::make_unique<RemittanceWiring>(RemittanceWiring::Parts{
+        values_, prompter_, clock_, *dmQuery, frmProgress, frmOutput, frmVerificationRpt, frm837, frmMain,
+        [this] { showEra835Setup(); }});
+    // A new installation gets the ERA support tables shipped beside the program.
+    const QString problem = remittance_->copyShippedSupportTables(corvessa::GetAppPath());
+    if (!problem.isEmpty())
+        prompter_.showMessage(problem);
+}
+
+void ProgramStart::showEra835Setup()
+{
+    // The carriers' options and rules live in the own table folder; made on first use.
+    InsuranceOptionsTable(dmQuery->connCorvessa).createMissing();
+    EraRuleTables(dmQuery->connCorvessa).createMissing();
+    Tfrm835Setup setup({values_, dmQuery->connCorvessa, dmQuery->connDatapath, prompter_}, frmMain);
+    setup.exec();
 }
 
 // The verification report of a file just built, with the captions the send road chose for it.
@@ -135,6 +165,8 @@ void ProgramStart::createAll()
     frmSplash = keep(new TfrmSplash(frmMain));
     frmHTTP = keep(new TfrmHTTP(frmMain));
     createSendRoad();
+    if (activitiesUsable_)
+        createRemittanceWiring();
 
     connectCommands();
     frmMain->setStartupComplete(activitiesUsable_);
@@ -230,13 +262,11 @@ void ProgramStart::connectCommands()
     if (activitiesUsable_) {
         targets.backupRestore = [this] { runBackupRestore(); };
         targets.fileMaintenance = [this] { RunFileMaintenance(values_.reportsFolder, frmProgress); };
-        targets.era835Setup = [this] {
-            // The carriers' options and rules live in the own table folder; made on first use.
-            InsuranceOptionsTable(dmQuery->connCorvessa).createMissing();
-            EraRuleTables(dmQuery->connCorvessa).createMissing();
-            Tfrm835Setup setup({values_, dmQuery->connCorvessa, dmQuery->connDatapath, prompter_}, frmMain);
-            setup.exec();
+        targets.era835Setup = [this] { showEra835Setup(); };
+        targets.viewEra835 = [this](const QString &remittanceFolder, const QString &eraExportFolder) {
+            remittance_->viewEra835(remittanceFolder, eraExportFolder);
         };
+        targets.primaryEOBs = [this] { remittance_->primaryEobs(); };
     }
     targets.convertEdiReceivers = [this](const QString &dictionaryPath) {
         std::array<unsigned char, platform::librarytext::ResultBufferSize> path{};

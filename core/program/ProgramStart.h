@@ -27,6 +27,7 @@ class TfrmFtp;
 class Tfrm837Claims;
 class TfrmPostTransmitDB;
 class SendRoadWiring;
+class RemittanceWiring;
 
 namespace platform {
 class Clock;
@@ -82,6 +83,9 @@ private:
     void runBackupRestore();
     void createSendRoad();
     void showVerificationReport(const VerificationReportSetup &setup);
+    // "ERA 835 Setup" (the main window's and the 835 Viewer's command).
+    void showEra835Setup();
+    void createRemittanceWiring();
 
     RunValues &values_;
     platform::Prompter &prompter_;
@@ -91,4 +95,6 @@ private:
     std::vector<std::unique_ptr<QObject>> created_;
     // The reports index, settings and library services the send road uses.
     std::unique_ptr<SendRoadWiring> sendRoad_;
+    // The 835 Viewer and the EOB entry windows with what they use of the other windows.
+    std::unique_ptr<RemittanceWiring> remittance_;
 };

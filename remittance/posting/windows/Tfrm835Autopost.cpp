@@ -255,7 +255,7 @@ void Tfrm835Autopost::DeleteDepositReference1Click()
     edtDepositID->setText(QStringLiteral("0"));
 }
 
-int openEraPosting(QWidget *parent, Tfrm835Autopost::Services services, bool reviewed)
+int openEraPosting(QWidget *parent, Tfrm835Autopost::Services services, bool reviewed, bool postAtOnce)
 {
     Tfrm835Autopost window(services, parent);
     if (services.setup.defaultDateIsPaymentDate) {
@@ -264,6 +264,10 @@ int openEraPosting(QWidget *parent, Tfrm835Autopost::Services services, bool rev
             window.cxDateEdit1->setDate(paid);
     }
     window.tbPost->setEnabled(reviewed);
+    if (postAtOnce) {
+        window.tbPostClick();
+        return window.result();
+    }
     window.setWindowState(Qt::WindowMaximized);
     return window.exec();
 }

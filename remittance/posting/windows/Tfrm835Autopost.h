@@ -71,5 +71,6 @@ private:
 
 // Opens the posting window on a remittance: the posting date starts as the remittance's payment date
 // when the setup says so, else as today; "Post" is enabled when `reviewed` (the review has just run).
-// Returns Tfrm835Autopost::Applied when the remittance was posted whole.
-int openEraPosting(QWidget *parent, Tfrm835Autopost::Services services, bool reviewed);
+// With `postAtOnce` (the adjustment list's "Continue and Post") the remittance is posted without the
+// window being shown. Returns Tfrm835Autopost::Applied when the remittance was posted whole.
+int openEraPosting(QWidget *parent, Tfrm835Autopost::Services services, bool reviewed, bool postAtOnce = false);

@@ -177,7 +177,8 @@ void Tfrm835View::ViewReports()
         return;
     if (model_->rowCount() > 0)
         selectId(model_->row(model_->rowCount() - 1).id);
-    showMaximized();
+    // Maximised as it is shown: a dialog already visible when exec() starts would not be modal.
+    setWindowState(windowState() | Qt::WindowMaximized);
     exec();
     work_.close();
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -45,6 +46,7 @@ public:
     {
         captions_.clear();
         name_ = name;
+        clock_.start();
         timer_.start();
         command();
         timer_.stop();
@@ -73,8 +75,18 @@ private:
     void closeModal()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible()) {
+            // A command still waiting when no modal window is up waits on a window shown without
+            // modality (or on nothing): the walk fails and closes every dialog, so it never hangs.
+            if (clock_.elapsed() > StuckAfterMs) {
+                ADD_FAILURE() << name_.toStdString() << " waits without a modal window";
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+                        dialog->reject();
+                clock_.start();
+            }
             return;
+        }
         captions_ << modal->windowTitle();
         fixedSize_[modal->windowTitle()] = !(modal->windowFlags() & Qt::WindowMaximizeButtonHint)
                                            && modal->minimumSize() == modal->maximumSize();
@@ -91,8 +103,10 @@ public:
     std::map<QString, bool> fixedSize_;
 
 private:
+    static constexpr qint64 StuckAfterMs = 30000;
     QString pictures_;
     QTimer timer_;
+    QElapsedTimer clock_;
     QString name_;
     QStringList captions_;
 };
@@ -146,6 +160,8 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
         {"ClaimTracking1", {"Claims Tracker"}},
         {"ViewClaimResponses1", {"Post Transmit"}},
         {"ERA835Setup", {"835 Remittance Application Setup"}},
+        {"ViewERA8351", {"835 Viewer"}},
+        {"PrimaryEOBs1", {"Secondary EDI Claims List"}},
         {"OpenSavedReport1", {}},   // its notice comes through the prompter, then the report's preview
         {"ProgramSetup", {"Progam Setup"}},
         {"ClaimsSetup", {"Claim Options"}},

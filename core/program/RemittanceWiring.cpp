@@ -1,0 +1,187 @@
+#include "core/program/RemittanceWiring.h"
+
+#include "claims/windows/Tfrm837.h"
+#include "claims/windows/TfrmVerificationRpt.h"
+#include "core/data/TdmQuery.h"
+#include "core/windows/TfrmOutput.h"
+#include "core/windows/TfrmProgress.h"
+#include "platform/Prompter.h"
+#include "remittance/eob/Record835.h"
+#include "remittance/eob/windows/TfrmRemitInfo.h"
+#include "remittance/era/EraCodeLookups.h"
+#include "remittance/posting/windows/Tfrm835Autopost.h"
+#include "remittance/reports/EraClaimFilter.h"
+#include "remittance/review/EraReview.h"
+#include "remittance/setup/windows/Tfrm835Adjs.h"
+#include "remittance/support/EraSupportTables.h"
+#include "remittance/viewer/windows/Tfrm835View.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include <stdexcept>
+
+namespace {
+
+EraClaimFilter claimFilter(RemittanceList::ClaimFilter filter)
+{
+    switch (filter) {
+    case RemittanceList::ClaimFilter::Denied:
+        return EraClaimFilter::denied();
+    case RemittanceList::ClaimFilter::Reversals:
+        return EraClaimFilter::reversals();
+    case RemittanceList::ClaimFilter::All:
+        break;
+    }
+    return EraClaimFilter::all();
+}
+
+EraReview::Choice choiceOf(int adjustmentListResult)
+{
+    if (adjustmentListResult == Tfrm835Adjs::Review)
+        return EraReview::Choice::Review;
+    if (adjustmentListResult == Tfrm835Adjs::ReviewAndPost)
+        return EraReview::Choice::ReviewAndPost;
+    return EraReview::Choice::Cancel;
+}
+
+}  // namespace
+
+RemittanceWiring::RemittanceWiring(Parts parts) : p_(std::move(parts)) {}
+
+QString RemittanceWiring::copyShippedSupportTables(const QString &programFolder)
+{
+    try {
+        if (!connProduct_.isOpen())
+            connProduct_.openFolder(p_.values.productFolder);
+        erasupport::copyShipped(programFolder, connProduct_, true);
+    } catch (const platform::db::Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+EraSetupOptions RemittanceWiring::setupOptions() const
+{
+    return EraSetupOptions::load(p_.values.receiverOptionsIni());
+}
+
+void RemittanceWiring::viewEra835(const QString &remittanceFolder, const QString &eraExportFolder)
+{
+    Q_UNUSED(remittanceFolder);   // the list's folder is the reports folder's "835/"
+    if (!connProduct_.isOpen())
+        connProduct_.openFolder(p_.values.productFolder);
+    Tfrm835View::Services services{{conn835_, p_.dmQuery.connCorvessa, connProduct_, p_.dmQuery.connDatapath},
+                                   p_.values.reportsFolder,
+                                   p_.values.submitterId,
+                                   p_.prompter,
+                                   p_.clock,
+                                   p_.frmProgress};
+    Tfrm835View::Hooks hooks;
+    hooks.eraOptions = [this] {
+        const EraSetupOptions o = setupOptions();
+        return RemittanceList::Options{o.useChartPrefix, o.chartPrefix, o.defaultDateIsPaymentDate};
+    };
+    hooks.eraExportFolder = [eraExportFolder] { return eraExportFolder; };
+    hooks.apply = [this](EobCommand &c, bool startWithRules) { return apply(c, startWithRules); };
+    hooks.record = [this](EobCommand &c) { record(c); };
+    hooks.print = [this](EobCommand &c, RemittanceList::ClaimFilter filter) {
+        p_.frmVerificationRpt->Show835(c.work, claimFilter(filter));
+        return p_.frmVerificationRpt->printed();
+    };
+    hooks.printLegend = [this](EobCommand &c) {
+        p_.frmVerificationRpt->Show835Legend(c.work);
+        return p_.frmVerificationRpt->printed();
+    };
+    hooks.setup = p_.era835Setup;
+    hooks.updateSupport = [this] { p_.prompter.showMessage(erasupport::UpdateERASupport(p_.values, p_.frmProgress)); };
+    hooks.showInformation = [this](const QString &text) {
+        p_.frmOutput->mmoOutput->setPlainText(text);
+        p_.frmOutput->showText();
+        p_.frmOutput->exec();
+    };
+    open835Viewer(p_.parent, std::move(services), std::move(hooks));
+    conn835_.close();
+}
+
+bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
+{
+    platform::db::Connection &own = p_.dmQuery.connCorvessa;
+    platform::db::Connection &practice = p_.dmQuery.connDatapath;
+    const EraSetupOptions setup = setupOptions();
+    const QString carrier = c.eob.medisoftInsuranceCode;
+    EraReview review({c.work, own, practice},
+                     EraReviewOptions{setup.useChartPrefix, setup.chartPrefix, p_.values.medisoftDataVersion});
+    const QString refused = review.useCarrier(carrier);
+    if (!refused.isEmpty()) {
+        p_.prompter.showMessage(refused);
+        return false;
+    }
+    const auto adjustmentList = [this, &c, &own, &practice, carrier] {
+        return choiceOf(openEraAdjustmentList(p_.parent, {c.work, own, practice}, carrier, p_.prompter));
+    };
+    // The review as the adjustment list (or its absence) leads it; Cancel when nothing was reviewed.
+    const auto runReview = [this, &review, adjustmentList](bool skipDialog) {
+        const EraReview::Outcome outcome = review.showAdjustments(skipDialog, adjustmentList, p_.frmProgress);
+        if (!outcome.message.isEmpty())
+            p_.prompter.showMessage(outcome.message);
+        return outcome.reviewed ? outcome.choice : EraReview::Choice::Cancel;
+    };
+
+    EraReview::Choice choice = EraReview::Choice::Cancel;
+    if (startWithRules)
+        choice = runReview(!setup.showAdjustments);
+
+    Tfrm835Autopost::Services services{c.work, practice, own, p_.prompter, p_.clock, p_.frmProgress,
+                                       setup, p_.values.medisoftDataVersion, {}, {}};
+    // "Review Adjustments" of the posting window: always through the adjustment list.
+    services.showAdjustments = [runReview] {
+        switch (runReview(false)) {
+        case EraReview::Choice::Review:
+            return int(Tfrm835Adjs::Review);
+        case EraReview::Choice::ReviewAndPost:
+            return int(Tfrm835Adjs::ReviewAndPost);
+        case EraReview::Choice::Cancel:
+            break;
+        }
+        return int(Tfrm835Adjs::Cancelled);
+    };
+    const bool postAtOnce = choice == EraReview::Choice::ReviewAndPost;
+    return openEraPosting(p_.parent, std::move(services), choice != EraReview::Choice::Cancel, postAtOnce)
+           == Tfrm835Autopost::Applied;
+}
+
+void RemittanceWiring::record(EobCommand &c)
+{
+    platform::db::Connection &practice = p_.dmQuery.connDatapath;
+    const EraSetupOptions setup = setupOptions();
+    if (c.tablesBuiltNow) {
+        // Tables read just now carry no verdicts yet: the review runs first, without the list.
+        EraReview review({c.work, p_.dmQuery.connCorvessa, practice},
+                         EraReviewOptions{setup.useChartPrefix, setup.chartPrefix, p_.values.medisoftDataVersion});
+        const EraReview::Outcome outcome = review.showAdjustments(true, {}, p_.frmProgress);
+        if (!outcome.message.isEmpty())
+            throw std::runtime_error(outcome.message.toStdString());
+    }
+    const Record835::Result result =
+        Record835(c.work, practice, {setup.useChartPrefix, setup.chartPrefix, setup.recordAdjustments}, p_.frmProgress).run();
+    if (!result.ok())
+        throw std::runtime_error(result.message.toStdString());
+}
+
+void RemittanceWiring::primaryEobs()
+{
+    EobWindowServices services{p_.dmQuery.connDatapath, p_.prompter,
+                               [this] { return p_.frm837->edtOveragePayerIds->text(); }, {}};
+    if (!connProduct_.isOpen())
+        connProduct_.openFolder(p_.values.productFolder);
+    services.remarkDescription = [this](const QString &code) {
+        try {
+            EraRuleTables rules(p_.dmQuery.connCorvessa);
+            return EraCodeLookups(connProduct_, p_.dmQuery.connDatapath, rules).remarkDescription(code);
+        } catch (const platform::db::Error &) {
+            return QString();   // no support tables yet: the description stays empty
+        }
+    };
+    openSecondaryEdiClaimsList(p_.parent, std::move(services));
+}
