@@ -12,13 +12,21 @@
 #include "platform/Registry.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
+#include "remittance/posting/windows/Tfrm835Autopost.h"
+#include "remittance/setup/windows/Tfrm835Adjs.h"
+#include "remittance/viewer/RemittanceFiler.h"
+#include "remittance/viewer/windows/EobsModel.h"
+#include "remittance/viewer/windows/Tfrm835View.h"
 #include "tools/make-demo-practice/DemoPractice.h"
+#include "tools/make-demo-remittance/DemoRemittance.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -27,6 +35,7 @@
 #include <QToolButton>
 
 #include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -111,29 +120,40 @@ private:
     QStringList captions_;
 };
 
-TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
-{
+// The whole program started in-process on a fresh demo practice, its start timer run.
+struct DemoProgram {
+    DemoProgram()
+    {
+        demo::makeDemoPractice({.dataFolder = data, .claims = 5});
+        platform::Registry registry;
+        demo::registerDemoPractice(registry, data, dir.path(), "DEMO01");
+        // The update server is a closed local port: the update checks fail at once.
+        registry.writeString("Software\\Tessaline\\Updates", "UpdateHost", "127.0.0.1");
+        registry.writeString("Software\\Tessaline\\Updates", "UpdatePort", "9");
+        registry.writeString("Software\\Tessaline\\Updates", "UpdateScheme", "http");
+        StartArguments::resolve({}, StartArguments::MedisoftRegistry::current(), values);
+        start = std::make_unique<ProgramStart>(values, prompter, clock);
+        start->createAll();
+        start->frmMain->Timer1Timer();
+    }
+
     testsupport::IsolatedUser user;
     testsupport::TempDir dir;
     const QString data = dir.file("DEMO/");
-    demo::makeDemoPractice({.dataFolder = data, .claims = 5});
-    platform::Registry registry;
-    demo::registerDemoPractice(registry, data, dir.path(), "DEMO01");
-    // The update server is a closed local port: the update checks fail at once.
-    registry.writeString("Software\\Tessaline\\Updates", "UpdateHost", "127.0.0.1");
-    registry.writeString("Software\\Tessaline\\Updates", "UpdatePort", "9");
-    registry.writeString("Software\\Tessaline\\Updates", "UpdateScheme", "http");
-
     RunValues values;
-    StartArguments::resolve({}, StartArguments::MedisoftRegistry::current(), values);
     testsupport::ScriptedPrompter prompter;
     platform::SystemClock clock;
-    ProgramStart start(values, prompter, clock);
-    start.createAll();
+    std::unique_ptr<ProgramStart> start;
+};
+
+TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
+{
+    DemoProgram program;
+    ProgramStart &start = *program.start;
+    testsupport::ScriptedPrompter &prompter = program.prompter;
     TfrmMain &main = *start.frmMain;
     QList<QUrl> opened;
     main.openUrl = [&opened](const QUrl &url) { opened << url; };
-    main.Timer1Timer();
     ASSERT_TRUE(main.isReady());
     EXPECT_EQ(main.windowTitle(), "Tessaline");
 
@@ -262,6 +282,94 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     main.show();
     main.Exit1->trigger();
     EXPECT_FALSE(main.isVisible());
+}
+
+
+// "View ERA 835" on the demo practice with a remittance that answers its sent claims: the viewer lists
+// it, and Apply with the payer's carrier chosen reviews it through the adjustment list and reaches the
+// posting window with "Post" enabled.
+TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow)
+{
+    DemoProgram program;
+    TfrmMain &main = *program.start->frmMain;
+    ASSERT_TRUE(main.ViewERA8351->isEnabled()) << main.ViewERA8351->statusTip().toStdString();
+    {
+        const demo::DemoRemittance made = demo::makeDemoRemittance({.dataFolder = program.data});
+        const QString arrival = program.dir.file("DEMO.835");
+        QFile file(arrival);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(made.text);
+        file.close();
+        platform::db::Connection eobs;
+        eobs.openFolder(program.values.remittanceFolder());
+        ASSERT_TRUE(RemittanceFiler(eobs, program.values.remittanceFolder()).AddFile(arrival, QDate(2011, 10, 31)).ok());
+    }
+
+    // Each window as it comes up: the viewer chooses the carrier and applies, the adjustment list
+    // continues to the review, the posting window is looked at and closed, then the viewer is closed.
+    QStringList seen;
+    bool applied = false, postingSeen = false, postEnabled = false;
+    int rows = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (clock.elapsed() > 60000) {
+            ADD_FAILURE() << "stuck after " << seen.join('|').toStdString();
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible() && window != &main)
+                    dialog->reject();
+            return;
+        }
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto *viewer = qobject_cast<Tfrm835View *>(modal)) {
+            // Between the windows Apply opens, the viewer is the modal window again: left alone.
+            if (applied) {
+                if (postingSeen) {
+                    seen << modal->windowTitle();
+                    viewer->reject();
+                }
+                return;
+            }
+            seen << modal->windowTitle();
+            applied = true;
+            rows = viewer->model().rowCount();
+            const EobRow eob = viewer->model().row(0);
+            QString carrier;
+            for (const RemittanceList::Carrier &c : viewer->list().carriers())
+                if (c.name.compare(eob.payerName, Qt::CaseInsensitive) == 0)
+                    carrier = c.code;
+            EXPECT_FALSE(carrier.isEmpty()) << eob.payerName.toStdString();
+            viewer->model().setData(viewer->model().index(0, EobsModel::MedisoftInsuranceCode), carrier, Qt::EditRole);
+            viewer->selectId(eob.id);
+            // Run from the viewer's own loop, so this driver is free for the windows Apply opens.
+            QTimer::singleShot(0, viewer, [viewer] { viewer->Apply(); });
+            return;
+        }
+        seen << modal->windowTitle();
+        if (auto *list = qobject_cast<Tfrm835Adjs *>(modal)) {
+            list->btnReview->click();
+        } else if (auto *posting = qobject_cast<Tfrm835Autopost *>(modal)) {
+            postingSeen = true;
+            postEnabled = posting->tbPost->isEnabled();
+            posting->reject();
+        } else {
+            modal->reject();
+        }
+    });
+    driver.start();
+    main.ViewERA8351->trigger();
+    driver.stop();
+
+    EXPECT_GE(rows, 1);
+    EXPECT_EQ(seen, (QStringList{"835 Viewer", "ERA Autopost Adjustment List", "frm835Autopost", "835 Viewer"}))
+        << program.prompter.shown.join('|').toStdString();
+    EXPECT_TRUE(postEnabled);
+    // Read with the support tables the program took in at start: nothing to complain about.
+    EXPECT_EQ(program.prompter.shown, QStringList{}) << program.prompter.shown.join('|').toStdString();
 }
 
 }  // namespace
