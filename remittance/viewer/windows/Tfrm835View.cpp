@@ -3,9 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/db/Connection.h"
-#include "platform/report/widgets/ReportPreview.h"
 #include "remittance/era/Era835.h"
-#include "remittance/viewer/EobReport.h"
 #include "remittance/viewer/windows/EobsModel.h"
 
 #include <QComboBox>
@@ -342,12 +340,14 @@ void Tfrm835View::Print835(RemittanceList::ClaimFilter filter)
         s_.prompter.showMessage(SelectInsurance);
         return;
     }
+    if (!hooks_.print)
+        return notAvailable(QStringLiteral("Printing of remittances"));
     withWorkTables(*eob, [&](EobCommand &c) {
         if (filter != RemittanceList::ClaimFilter::All && RemittanceList::claimCount(c.work, filter) == 0) {
             s_.prompter.showMessage(QStringLiteral("There are no claims of this type to be printed."));
             return;
         }
-        if (hooks_.print ? hooks_.print(c, filter) : preview(eobreport::layoutEob(EobReportRows::read(c.work, filter), s_.clock.now())))
+        if (hooks_.print(c, filter))
             list_->store().setFlag(c.eob.id, EobsStore::Flag::Printed, true);
     });
 }
@@ -361,21 +361,12 @@ void Tfrm835View::PrintEOBLegend()
         s_.prompter.showMessage(SelectInsurance);
         return;
     }
+    if (!hooks_.printLegend)
+        return notAvailable(QStringLiteral("Printing of the EOB legend"));
     withWorkTables(*eob, [&](EobCommand &c) {
-        if (hooks_.printLegend ? hooks_.printLegend(c)
-                               : preview(eobreport::layoutLegend(EobReportRows::read(c.work, RemittanceList::ClaimFilter::All),
-                                                                 s_.clock.now())))
+        if (hooks_.printLegend(c))
             list_->store().setFlag(c.eob.id, EobsStore::Flag::Printed, true);
     });
-}
-
-bool Tfrm835View::preview(const report::Document &document)
-{
-    showNormal();
-    report::ReportPreview preview(s_.prompter, this);
-    const bool printed = preview.exec(document);
-    showMaximized();
-    return printed;
 }
 
 void Tfrm835View::DeleteReport()

@@ -23,10 +23,6 @@ class Clock;
 class Prompter;
 }
 
-namespace report {
-struct Document;
-}
-
 // The remittance a command works on, handed to the windows of the review, recording, posting and
 // reports: its list row and its working tables, open on `work`.
 struct EobCommand {
@@ -63,7 +59,6 @@ public:
         // Review when the tables were just built (ShowAdjustments), then Record835.
         std::function<void(EobCommand &)> record;
         // The EOB report of the claims passing the filter, or the code legend: true when printed.
-        // Unset: the viewer's own EOB report in the report preview.
         std::function<bool(EobCommand &, RemittanceList::ClaimFilter)> print;
         std::function<bool(EobCommand &)> printLegend;
         std::function<void()> setup;                // ERA 835 Setup, shown modally
@@ -128,8 +123,6 @@ private:
     void withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command);
     bool edit(const EobRow &row, int column, const QVariant &value);
     void notAvailable(const QString &what);
-    // Shows a report in the preview; true when it went to a printer.
-    bool preview(const report::Document &document);
     void showError(const QString &message);
 
     Services s_;

@@ -133,6 +133,23 @@ TEST(Record835, RecordsTheClaimRowTheChargeRowsAllowedAmountsAndNotes)
     EXPECT_EQ(f.practiceValue(notes, {{":e", 102}}).toString(), QStringLiteral("S|seen\n7.00 PR-2"));
 }
 
+// Without "Record Adjustment Reasons for Charges." a charge gets only the statement notes of its rules.
+TEST(Record835, WithoutReasonsOnlyStatementNotesReachTheCharge)
+{
+    EobFixture f;
+    f.charge(101, QStringLiteral("DOEJA000"), 7, "100");
+    header(f);
+    eraClaim(f, 1, QStringLiteral("DOEJA000"), 7);
+    eraLine(f, 1, 1, 101);
+    cas(f, "CAS2110", 1, 1, "CO", "45", "20");
+    cas(f, "CAS2110", 1, 1, "PR", "1", "12.5");
+    f.work(QStringLiteral("ADJCODES"), {{"InsuranceCode", "ACME"}, {"GroupCode", "PR"}, {"ReasonCode", "1"},
+                                        {"StatementNote", "Deductible"}});
+    ASSERT_TRUE(record(f).ok());
+    const QString notes = QStringLiteral(R"(SELECT "Documentation Type" || '|' || "Documentation" FROM "MWTRN" WHERE "Entry Number" = 101)");
+    EXPECT_EQ(f.practiceValue(notes).toString(), QStringLiteral("S|Deductible"));
+}
+
 // Which claims are recorded: by prefix, claim status, payer sequence and the review's verdict.
 TEST(Record835, RecordsOnlyPrimaryClaimsThatThePrefixAndTheReviewLetThrough)
 {
