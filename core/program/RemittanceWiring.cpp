@@ -146,6 +146,10 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
         }
         return int(Tfrm835Adjs::Cancelled);
     };
+    services.printPostingReport = [this, &c](const EraClaimFilter &filter) {
+        p_.frmVerificationRpt->ShowPostingReport(c.work, filter);
+    };
+    services.printEob = [this, &c](const EraClaimFilter &filter) { p_.frmVerificationRpt->Show835(c.work, filter); };
     const bool postAtOnce = choice == EraReview::Choice::ReviewAndPost;
     return openEraPosting(p_.parent, std::move(services), choice != EraReview::Choice::Cancel, postAtOnce)
            == Tfrm835Autopost::Applied;

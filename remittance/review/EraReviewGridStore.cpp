@@ -32,7 +32,7 @@ QString shown(const Query &q, const QString &column, eraworkschema::ColumnType t
         return QString();
     switch (type) {
     case T::Money: return q.money(column).format(2);
-    case T::Date: return q.date(column).toString(Qt::ISODate);
+    case T::Date: return q.date(column).toString(QStringLiteral("MM/dd/yyyy"));
     case T::Logical: return q.flag(column) ? QStringLiteral("True") : QStringLiteral("False");
     case T::Integer: return QString::number(q.value(column).toLongLong());
     case T::Double: return QString::number(q.value(column).toDouble());

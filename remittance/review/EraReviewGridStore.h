@@ -6,9 +6,10 @@
 
 #include <vector>
 
-// The reviewed remittance as the posting window's grid shows it: claims, the lines of each claim, and
-// under each line its adjustment reasons and remark codes, each with the columns the grid lists, as
-// display text (amounts with two decimals, dates as yyyy-MM-dd, flags "True"/"False").
+// The reviewed remittance as the review and posting windows show it: claims, the lines of each claim,
+// and under each line its adjustment reasons and remark codes, each with the columns the grid lists,
+// as display text (amounts with two decimals, dates as MM/dd/yyyy like the rest of the program's
+// lists and reports, flags "True"/"False").
 struct EraReviewGrid {
     struct Line {
         QStringList values;

@@ -4,9 +4,9 @@
 #include "platform/Prompter.h"
 #include "remittance/posting/EraPosting.h"
 #include "remittance/posting/EraPostingUndo.h"
-#include "remittance/posting/PostingGridRows.h"
 #include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/PostingWorkStore.h"
+#include "remittance/review/EraReviewGridStore.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "remittance/setup/windows/Tfrm835Adjs.h"
 
@@ -61,9 +61,8 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
     ToolButton3 = button(bar, "ToolButton3", QStringLiteral("Remove"), QStringLiteral("Remove Posted Payments and Adjustments"));
     ToolButton1 = button(bar, "ToolButton1", QStringLiteral("Exit"), QStringLiteral("Exit"));
     tbPost->setEnabled(false);
-    // The posting reports come with the report of the remittance (not in this program yet).
     for (QToolButton *b : {tbPrint, ToolButton4, ToolButton5})
-        b->setEnabled(false);
+        b->setEnabled(bool(s_.printPostingReport));
 
     cxDateEdit1 = new QDateEdit(s_.clock.today());
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
@@ -95,7 +94,7 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
     CollapseAllLevels->setObjectName(QStringLiteral("CollapseAllLevels"));
     PrintEOBforthisClaim1 = new QAction(QStringLiteral("Print EOB for this Claim"), cxGrid1);
     PrintEOBforthisClaim1->setObjectName(QStringLiteral("PrintEOBforthisClaim1"));
-    PrintEOBforthisClaim1->setEnabled(false);
+    PrintEOBforthisClaim1->setEnabled(bool(s_.printEob));
     cxGrid1->addAction(CollapseAllLevels);
     cxGrid1->addAction(PrintEOBforthisClaim1);
 
@@ -107,6 +106,10 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
     connect(tbPost, &QToolButton::clicked, this, &Tfrm835Autopost::tbPostClick);
     connect(ToolButton2, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton3Click);
+    connect(tbPrint, &QToolButton::clicked, this, &Tfrm835Autopost::tbPrintClick);
+    connect(ToolButton4, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton4Click);
+    connect(ToolButton5, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton5Click);
+    connect(PrintEOBforthisClaim1, &QAction::triggered, this, &Tfrm835Autopost::PrintEOBforthisClaim1Click);
     connect(ToolButton1, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton1Click);
     connect(CollapseAllLevels, &QAction::triggered, this, &Tfrm835Autopost::CollapseAllLevelsClick);
     connect(DeleteDepositReference1, &QAction::triggered, this, &Tfrm835Autopost::DeleteDepositReference1Click);
@@ -131,24 +134,24 @@ void Tfrm835Autopost::fill()
     const posting::EobHeader header = posting::PostingWorkStore(s_.work).header();
     edtDepositID->setText(QString::number(header.depositId));
     cxGrid1->clear();
-    for (const PostingGridRows::Claim &claim : PostingGridRows::read(s_.work)) {
+    for (const EraReviewGrid::Claim &claim : EraReviewGridStore(s_.work).read().claims) {
         auto *c = new QTreeWidgetItem(cxGrid1);
         QStringList shown;
         for (int i = 1; i < claim.values.size(); ++i)
-            shown << PostingGridRows::claimColumns().at(i) + QStringLiteral(": ") + claim.values.at(i);
+            shown << EraReviewGrid::claimColumns().at(i) + QStringLiteral(": ") + claim.values.at(i);
         c->setText(0, claim.values.value(0));
         c->setText(1, shown.join(QStringLiteral("  ")));
-        for (const PostingGridRows::Line &line : claim.lines) {
-            QTreeWidgetItem *l = row(c, PostingGridRows::lineColumns(), line.values);
+        for (const EraReviewGrid::Line &line : claim.lines) {
+            QTreeWidgetItem *l = row(c, EraReviewGrid::lineColumns(), line.values);
             if (!line.adjustments.empty()) {
                 auto *tab = new QTreeWidgetItem(l, {QStringLiteral("Adjustment Reasons")});
                 for (const QStringList &a : line.adjustments)
-                    row(tab, PostingGridRows::adjustmentColumns(), a);
+                    row(tab, EraReviewGrid::adjustmentColumns(), a);
             }
             if (!line.remarks.empty()) {
                 auto *tab = new QTreeWidgetItem(l, {QStringLiteral("Remark Codes")});
                 for (const QStringList &r : line.remarks)
-                    row(tab, PostingGridRows::remarkColumns(), r);
+                    row(tab, EraReviewGrid::remarkColumns(), r);
             }
         }
     }
@@ -193,7 +196,34 @@ void Tfrm835Autopost::tbPostClick()
         return;
     }
     tell(result.messages);
+    if (s_.printPostingReport)
+        s_.printPostingReport(EraClaimFilter::all());
     done(Applied);
+}
+
+void Tfrm835Autopost::tbPrintClick()
+{
+    s_.printPostingReport(EraClaimFilter::all());
+}
+
+void Tfrm835Autopost::ToolButton4Click()
+{
+    s_.printPostingReport(EraClaimFilter::postable());
+}
+
+void Tfrm835Autopost::ToolButton5Click()
+{
+    s_.printPostingReport(EraClaimFilter::notPostable());
+}
+
+void Tfrm835Autopost::PrintEOBforthisClaim1Click()
+{
+    QTreeWidgetItem *item = cxGrid1->currentItem();
+    while (item && item->parent())
+        item = item->parent();
+    cxGrid1->collapseAll();
+    if (item)
+        s_.printEob(EraClaimFilter::account(item->text(0)));
 }
 
 void Tfrm835Autopost::ToolButton2Click()

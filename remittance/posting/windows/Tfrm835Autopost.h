@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "remittance/reports/EraClaimFilter.h"
 #include "remittance/setup/EraSetupOptions.h"
 
 #include <QDialog>
@@ -43,6 +44,10 @@ public:
         // review); returns Tfrm835Adjs::Review, ReviewAndPost or Cancelled. Without it the window shows
         // the adjustment list itself and then runs `review`.
         std::function<int()> showAdjustments;
+        // The report window's posting report, and its EOB, of the claims passing the filter. Unset: the
+        // print commands are disabled and a posting ends without its report.
+        std::function<void(const EraClaimFilter &filter)> printPostingReport = {};
+        std::function<void(const EraClaimFilter &filter)> printEob = {};
     };
 
     explicit Tfrm835Autopost(Services services, QWidget *parent = nullptr);
@@ -59,6 +64,10 @@ public slots:
     void ToolButton2Click();      // review again
     void ToolButton3Click();      // undo
     void ToolButton1Click();      // exit
+    void tbPrintClick();          // posting report, every claim
+    void ToolButton4Click();      // posting report, claims that can be posted
+    void ToolButton5Click();      // posting report, the other claims
+    void PrintEOBforthisClaim1Click();
     void CollapseAllLevelsClick();
     void DeleteDepositReference1Click();
 

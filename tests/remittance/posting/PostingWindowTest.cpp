@@ -9,13 +9,14 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct Window {
-    explicit Window(PostingFixture &f)
+    explicit Window(PostingFixture &f, const std::function<void(Tfrm835Autopost::Services &)> &adjust = {})
     {
         own.openFolder(f.dir.path() + QStringLiteral("own/"));
         InsuranceOptionsTable table(own);
@@ -27,8 +28,10 @@ struct Window {
         table.save(o);
         EraSetupOptions setup;
         setup.updateClaimStatusDenied = true;
-        window = std::make_unique<Tfrm835Autopost>(
-            Tfrm835Autopost::Services{f.workDb, f.practiceDb, own, prompter, f.clock, nullptr, setup, 26, {}, {}});
+        Tfrm835Autopost::Services services{f.workDb, f.practiceDb, own, prompter, f.clock, nullptr, setup, 26, {}, {}};
+        if (adjust)
+            adjust(services);
+        window = std::make_unique<Tfrm835Autopost>(std::move(services));
         window->cxDateEdit1->setDate(QDate(2026, 5, 1));
     }
     platform::db::Connection own;
@@ -77,4 +80,38 @@ TEST(PostingWindow, DeleteDepositReferenceMakesTheNextPostCreateADeposit)
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt(), 0);
     ASSERT_TRUE(f.post().applied());
     EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT COUNT(*) FROM "MWDEP")")).toInt(), 3);
+}
+
+// The print commands hand the report window the claims they print; a posting ends with the report of
+// every claim. Without the report window they are disabled.
+TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
+{
+    PostingFixture f;
+    {
+        Window plain(f);
+        EXPECT_FALSE(plain.window->tbPrint->isEnabled());
+        EXPECT_FALSE(plain.window->PrintEOBforthisClaim1->isEnabled());
+    }
+    QStringList printed;
+    const auto describe = [](const char *report, const EraClaimFilter &filter) {
+        return QString::fromLatin1(report) + QLatin1Char(' ')
+               + (filter.canBePosted ? (*filter.canBePosted ? QStringLiteral("postable") : QStringLiteral("not postable"))
+                                     : filter.patientControl.value_or(QStringLiteral("all")));
+    };
+    Window w(f, [&](Tfrm835Autopost::Services &s) {
+        s.printPostingReport = [&](const EraClaimFilter &filter) { printed << describe("posting", filter); };
+        s.printEob = [&](const EraClaimFilter &filter) { printed << describe("eob", filter); };
+    });
+    w.window->tbPrint->click();
+    w.window->ToolButton4->click();
+    w.window->ToolButton5->click();
+    QTreeWidgetItem *claim = w.window->cxGrid1->topLevelItem(0);
+    ASSERT_TRUE(claim && claim->childCount() > 0);
+    const QString account = claim->text(0);
+    w.window->cxGrid1->setCurrentItem(claim->child(0));   // a line: its claim prints
+    w.window->PrintEOBforthisClaim1->trigger();
+    w.window->tbPostClick();
+    EXPECT_EQ(printed, (QStringList{"posting all", "posting postable", "posting not postable", "eob " + account,
+                                    "posting all"}));
+    EXPECT_EQ(w.window->result(), Tfrm835Autopost::Applied);
 }
