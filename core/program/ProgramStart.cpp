@@ -214,8 +214,8 @@ void ProgramStart::runUpdateCheck(bool silent, bool force)
 
 void ProgramStart::runBackupRestore()
 {
-    // The utilities library takes its texts length-prefixed; the reports and 835 windows, whose
-    // connections would be closed first, do not exist yet.
+    // The utilities library takes its texts length-prefixed. The reports window and the 835 Viewer hold
+    // their connections only while they are open, so there is nothing to close first.
     using Text = std::array<unsigned char, platform::librarytext::ResultBufferSize>;
     const auto text = [](const QString &value) {
         Text t{};

@@ -52,9 +52,9 @@ RemittanceWiring::RemittanceWiring(Parts parts) : p_(std::move(parts)) {}
 QString RemittanceWiring::copyShippedSupportTables(const QString &programFolder)
 {
     try {
-        if (!connProduct_.isOpen())
-            connProduct_.openFolder(p_.values.productFolder);
-        erasupport::copyShipped(programFolder, connProduct_, true);
+        platform::db::Connection product;
+        product.openFolder(p_.values.productFolder);
+        erasupport::copyShipped(programFolder, product, true);
     } catch (const platform::db::Error &e) {
         return e.message();
     }
@@ -69,8 +69,7 @@ EraSetupOptions RemittanceWiring::setupOptions() const
 void RemittanceWiring::viewEra835(const QString &remittanceFolder, const QString &eraExportFolder)
 {
     Q_UNUSED(remittanceFolder);   // the list's folder is the reports folder's "835/"
-    if (!connProduct_.isOpen())
-        connProduct_.openFolder(p_.values.productFolder);
+    connProduct_.openFolder(p_.values.productFolder);
     Tfrm835View::Services services{{conn835_, p_.dmQuery.connCorvessa, connProduct_, p_.dmQuery.connDatapath},
                                    p_.values.reportsFolder,
                                    p_.values.submitterId,
@@ -101,7 +100,9 @@ void RemittanceWiring::viewEra835(const QString &remittanceFolder, const QString
         p_.frmOutput->exec();
     };
     open835Viewer(p_.parent, std::move(services), std::move(hooks));
+    // Nothing stays open between commands (the backup and restore replace these folders' files).
     conn835_.close();
+    connProduct_.close();
 }
 
 bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
@@ -177,8 +178,7 @@ void RemittanceWiring::primaryEobs()
 {
     EobWindowServices services{p_.dmQuery.connDatapath, p_.prompter,
                                [this] { return p_.frm837->edtOveragePayerIds->text(); }, {}};
-    if (!connProduct_.isOpen())
-        connProduct_.openFolder(p_.values.productFolder);
+    connProduct_.openFolder(p_.values.productFolder);
     services.remarkDescription = [this](const QString &code) {
         try {
             EraRuleTables rules(p_.dmQuery.connCorvessa);
@@ -188,4 +188,5 @@ void RemittanceWiring::primaryEobs()
         }
     };
     openSecondaryEdiClaimsList(p_.parent, std::move(services));
+    connProduct_.close();
 }
