@@ -286,8 +286,8 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
 
 
 // "View ERA 835" on the demo practice with a remittance that answers its sent claims: the viewer lists
-// it, and Apply with the payer's carrier chosen reviews it through the adjustment list and reaches the
-// posting window with "Post" enabled.
+// it; Apply with the payer's carrier chosen reviews it through the adjustment list and reaches the
+// posting window with "Post" enabled; Record marks it recorded and Print previews its EOB.
 TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow)
 {
     DemoProgram program;
@@ -305,10 +305,12 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
         ASSERT_TRUE(RemittanceFiler(eobs, program.values.remittanceFolder()).AddFile(arrival, QDate(2011, 10, 31)).ok());
     }
 
-    // Each window as it comes up: the viewer chooses the carrier and applies, the adjustment list
-    // continues to the review, the posting window is looked at and closed, then the viewer is closed.
+    // Each window as it comes up. The viewer: first the carrier is chosen and Apply run; once the
+    // posting window has been closed, Record and Print; once the EOB's preview has been closed, the
+    // viewer is closed. The adjustment list continues to the review; every other window is closed.
     QStringList seen;
-    bool applied = false, postingSeen = false, postEnabled = false;
+    enum { ChooseAndApply, RecordAndPrint, Close, Done } step = ChooseAndApply;
+    bool postEnabled = false, previewSeen = false, recorded = false;
     int rows = 0;
     QTimer driver;
     driver.setInterval(20);
@@ -326,37 +328,45 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
         if (!modal || !modal->isVisible())
             return;
         if (auto *viewer = qobject_cast<Tfrm835View *>(modal)) {
-            // Between the windows Apply opens, the viewer is the modal window again: left alone.
-            if (applied) {
-                if (postingSeen) {
-                    seen << modal->windowTitle();
-                    viewer->reject();
-                }
+            // Between the windows a command opens, the viewer is the modal window again: left alone.
+            if (step == ChooseAndApply) {
+                seen << modal->windowTitle();
+                rows = viewer->model().rowCount();
+                const EobRow eob = viewer->model().row(0);
+                QString carrier;
+                for (const RemittanceList::Carrier &c : viewer->list().carriers())
+                    if (c.name.compare(eob.payerName, Qt::CaseInsensitive) == 0)
+                        carrier = c.code;
+                EXPECT_FALSE(carrier.isEmpty()) << eob.payerName.toStdString();
+                viewer->model().setData(viewer->model().index(0, EobsModel::MedisoftInsuranceCode), carrier, Qt::EditRole);
+                viewer->selectId(eob.id);
+                // Run from the viewer's own loop, so this driver is free for the windows Apply opens.
+                QTimer::singleShot(0, viewer, [viewer] { viewer->Apply(); });
+                step = RecordAndPrint;
+            } else if (step == RecordAndPrint && !seen.contains("frm835Autopost")) {
                 return;
+            } else if (step == RecordAndPrint) {
+                QTimer::singleShot(0, viewer, [viewer, &recorded, id = viewer->model().row(0).id] {
+                    viewer->Record();
+                    recorded = viewer->list().row(id)->recorded;
+                    viewer->Print835(RemittanceList::ClaimFilter::All);
+                });
+                step = Close;
+            } else if (step == Close && previewSeen) {
+                seen << modal->windowTitle();
+                viewer->reject();
+                step = Done;
             }
-            seen << modal->windowTitle();
-            applied = true;
-            rows = viewer->model().rowCount();
-            const EobRow eob = viewer->model().row(0);
-            QString carrier;
-            for (const RemittanceList::Carrier &c : viewer->list().carriers())
-                if (c.name.compare(eob.payerName, Qt::CaseInsensitive) == 0)
-                    carrier = c.code;
-            EXPECT_FALSE(carrier.isEmpty()) << eob.payerName.toStdString();
-            viewer->model().setData(viewer->model().index(0, EobsModel::MedisoftInsuranceCode), carrier, Qt::EditRole);
-            viewer->selectId(eob.id);
-            // Run from the viewer's own loop, so this driver is free for the windows Apply opens.
-            QTimer::singleShot(0, viewer, [viewer] { viewer->Apply(); });
             return;
         }
         seen << modal->windowTitle();
         if (auto *list = qobject_cast<Tfrm835Adjs *>(modal)) {
             list->btnReview->click();
         } else if (auto *posting = qobject_cast<Tfrm835Autopost *>(modal)) {
-            postingSeen = true;
             postEnabled = posting->tbPost->isEnabled();
             posting->reject();
         } else {
+            previewSeen = step == Close;
             modal->reject();
         }
     });
@@ -365,9 +375,11 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
     driver.stop();
 
     EXPECT_GE(rows, 1);
-    EXPECT_EQ(seen, (QStringList{"835 Viewer", "ERA Autopost Adjustment List", "frm835Autopost", "835 Viewer"}))
+    EXPECT_EQ(seen, (QStringList{"835 Viewer", "ERA Autopost Adjustment List", "frm835Autopost", "Tessaline EOB",
+                                 "835 Viewer"}))
         << program.prompter.shown.join('|').toStdString();
     EXPECT_TRUE(postEnabled);
+    EXPECT_TRUE(recorded);
     // Read with the support tables the program took in at start: nothing to complain about.
     EXPECT_EQ(program.prompter.shown, QStringList{}) << program.prompter.shown.join('|').toStdString();
 }
