@@ -16,6 +16,7 @@
 #include "remittance/support/EraSupportTables.h"
 #include "remittance/viewer/windows/Tfrm835View.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -43,6 +44,14 @@ EraReview::Choice choiceOf(int adjustmentListResult)
     if (adjustmentListResult == Tfrm835Adjs::ReviewAndPost)
         return EraReview::Choice::ReviewAndPost;
     return EraReview::Choice::Cancel;
+}
+
+// The window a command's windows belong to: the modal window it runs from (the 835 Viewer, the
+// posting window), so they come up in front of it.
+QWidget *ownerOr(QWidget *parent)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : parent;
 }
 
 }  // namespace
@@ -119,7 +128,7 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
         return false;
     }
     const auto adjustmentList = [this, &c, &own, &practice, carrier] {
-        return choiceOf(openEraAdjustmentList(p_.parent, {c.work, own, practice}, carrier, p_.prompter));
+        return choiceOf(openEraAdjustmentList(ownerOr(p_.parent), {c.work, own, practice}, carrier, p_.prompter));
     };
     // The review as the adjustment list (or its absence) leads it; Cancel when nothing was reviewed.
     const auto runReview = [this, &review, adjustmentList](bool skipDialog) {
@@ -152,7 +161,7 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
     };
     services.printEob = [this, &c](const EraClaimFilter &filter) { p_.frmVerificationRpt->Show835(c.work, filter); };
     const bool postAtOnce = choice == EraReview::Choice::ReviewAndPost;
-    return openEraPosting(p_.parent, std::move(services), choice != EraReview::Choice::Cancel, postAtOnce)
+    return openEraPosting(ownerOr(p_.parent), std::move(services), choice != EraReview::Choice::Cancel, postAtOnce)
            == Tfrm835Autopost::Applied;
 }
 
