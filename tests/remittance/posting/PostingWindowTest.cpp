@@ -6,10 +6,15 @@
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -114,4 +119,32 @@ TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
     EXPECT_EQ(printed, (QStringList{"posting all", "posting postable", "posting not postable", "eob " + account,
                                     "posting all"}));
     EXPECT_EQ(w.window->result(), Tfrm835Autopost::Applied);
+}
+
+// "Continue and Post" in the adjustment list: the remittance is posted, with its report, and the
+// window is never shown.
+TEST(PostingWindow, PostingAtOnceShowsNoWindow)
+{
+    PostingFixture f;
+    std::optional<Tfrm835Autopost::Services> services;
+    int reports = 0;
+    Window w(f, [&](Tfrm835Autopost::Services &s) {
+        s.printPostingReport = [&](const EraClaimFilter &) { ++reports; };
+        services.emplace(s);
+    });
+    // A window shown by mistake is closed at once and noted.
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool shown = false;
+    QObject::connect(&guard, &QTimer::timeout, [&shown] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    guard.start(0);
+    EXPECT_EQ(openEraPosting(nullptr, *services, true, true), Tfrm835Autopost::Applied);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(posting::PostingLedger(f.workDb).empty());
 }
