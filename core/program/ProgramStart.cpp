@@ -37,6 +37,7 @@
 #include "transmission/windows/TfrmFtp.h"
 #include "utilities/Quillonut.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -106,7 +107,9 @@ void ProgramStart::showEra835Setup()
     // The carriers' options and rules live in the own table folder; made on first use.
     InsuranceOptionsTable(dmQuery->connCorvessa).createMissing();
     EraRuleTables(dmQuery->connCorvessa).createMissing();
-    Tfrm835Setup setup({values_, dmQuery->connCorvessa, dmQuery->connDatapath, prompter_}, frmMain);
+    // In front of the 835 Viewer when it is opened from there.
+    QWidget *owner = QApplication::activeModalWidget();
+    Tfrm835Setup setup({values_, dmQuery->connCorvessa, dmQuery->connDatapath, prompter_}, owner ? owner : frmMain);
     setup.exec();
 }
 
