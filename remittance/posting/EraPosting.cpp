@@ -2,6 +2,7 @@
 
 #include "core/data/ProgressReporter.h"
 #include "platform/db/Query.h"
+#include "remittance/posting/DuplicateRemittanceGuard.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingPlanner.h"
 #include "remittance/posting/PostingPracticeStore.h"
@@ -102,6 +103,29 @@ QString identityOf(const EobHeader &h, const LineRow &line, const ClaimRow &clai
 }  // namespace
 
 PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter *progress)
+{
+    DuplicateRemittanceGuard guard(work_, clock_);
+    const DuplicateRemittanceGuard::Check check = guard.beginPosting(settings.duplicateConfirmed);
+    if (check.verdict != DuplicateRemittanceGuard::Verdict::Post) {
+        PostingResult stopped;
+        stopped.stopMessage = check.message;
+        stopped.duplicate = true;
+        stopped.needsConfirmation = check.verdict == DuplicateRemittanceGuard::Verdict::Ask;
+        return stopped;
+    }
+    PostingResult result;
+    try {
+        result = postReviewed(settings, progress);
+    } catch (...) {
+        guard.endPosting();
+        throw;
+    }
+    if (const QString problem = guard.endPosting(); !problem.isEmpty())
+        result.messages << problem;
+    return result;
+}
+
+PostingResult EraPosting::postReviewed(const PostingSettings &settings, ProgressReporter *progress)
 {
     PostingResult result;
     PostingLedger(work_).createMissing();

@@ -14,6 +14,10 @@ namespace posting {
 struct PostingResult {
     // Set when the posting stopped before any line: the message says why.
     QString stopMessage;
+    // The stop is for a payment received twice (DuplicateRemittanceGuard): the message refuses, or with
+    // `needsConfirmation` asks; posting again with PostingSettings::duplicateConfirmed when the user agrees.
+    bool duplicate = false;
+    bool needsConfirmation = false;
     int linesPosted = 0;
     int linesFailed = 0;
     // The reasons lines were not posted and what the user should fix, one line each.
@@ -30,6 +34,8 @@ struct PostingSettings {
     bool updateClaimStatusDenied = false;   // "Change Claim Status for Denied Claims (Set it to Alert Status)"
     int dataVersion = 0;                    // the practice database's data version
     CarrierOptions options;                 // of the remittance's carrier
+    // The user agreed to post although another EOB of the same payment was posted and undone.
+    bool duplicateConfirmed = false;
 };
 
 // Posts one reviewed remittance into the practice database: its deposit, then per claim the denial
@@ -39,7 +45,8 @@ struct PostingSettings {
 // goes on. Before a practice transaction commits, the line is recorded "posting in progress" with its
 // changes in the remittance's posting record (PostingLedger); the entry numbers are stored after the
 // commit; a posting left half-recorded by a crash is finished first (reconcilePosting). Nothing that
-// carries an entry number is posted again.
+// carries an entry number is posted again. A payment received twice is posted once
+// (DuplicateRemittanceGuard, checked before anything else).
 class EraPosting {
 public:
     EraPosting(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock)
@@ -50,6 +57,8 @@ public:
     PostingResult post(const PostingSettings &settings, ProgressReporter *progress = nullptr);
 
 private:
+    PostingResult postReviewed(const PostingSettings &settings, ProgressReporter *progress);
+
     platform::db::Connection &work_;
     platform::db::Connection &practice_;
     const platform::Clock &clock_;

@@ -2,6 +2,7 @@
 
 #include "core/data/ProgressReporter.h"
 #include "platform/db/Query.h"
+#include "remittance/posting/DuplicateRemittanceGuard.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/RecordingWriter.h"
@@ -79,6 +80,9 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
     }
     if (progress)
         progress->endJob();
+    const platform::SystemClock systemClock;
+    if (const QString problem = DuplicateRemittanceGuard(work_, clock_ ? *clock_ : systemClock).endUndo(); !problem.isEmpty())
+        result.messages << problem;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/db/Connection.h"
 
 #include <QStringList>
@@ -21,16 +22,21 @@ struct UndoResult {
 // amount, removed, or in use by other entries) is kept, posted, and named in the messages; a database
 // error stops the undo there (the units before it stay posted until the next undo). Before the
 // practice transaction commits, the unit is recorded "undo in progress", so a crash is finished by the
-// next open (reconcilePosting).
+// next open (reconcilePosting). An undo that leaves nothing of the remittance posted marks it undone
+// in the 835 list (DuplicateRemittanceGuard), on `clock`'s day (the system's when none is given).
 class EraPostingUndo {
 public:
-    EraPostingUndo(platform::db::Connection &work, platform::db::Connection &practice) : work_(work), practice_(practice) {}
+    EraPostingUndo(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock *clock = nullptr)
+        : work_(work), practice_(practice), clock_(clock)
+    {
+    }
 
     UndoResult undo(ProgressReporter *progress = nullptr);
 
 private:
     platform::db::Connection &work_;
     platform::db::Connection &practice_;
+    const platform::Clock *clock_;
 };
 
 }  // namespace posting

@@ -159,4 +159,13 @@ bool PostingLedger::empty()
     return !q.next();
 }
 
+bool PostingLedger::holdsPosting()
+{
+    if (!db_.tableExists(QStringLiteral("POSTUNITS")))
+        return false;
+    Query q(db_, QStringLiteral(R"(SELECT "UnitID" FROM "POSTUNITS" WHERE "Kind" <> :finish)"));
+    q.bind(QStringLiteral(":finish"), QString::fromLatin1(kindName(LedgerUnit::Kind::Finish))).exec();
+    return q.next();
+}
+
 }  // namespace posting

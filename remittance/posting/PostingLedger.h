@@ -52,6 +52,9 @@ public:
     // Every unit, in the order applied (with its changes); only those in `state` when given.
     std::vector<LedgerUnit> units(const char *state = nullptr);
     bool empty();
+    // Whether the record holds any unit of the remittance's own (its deposit, a note, a line: posted,
+    // in progress or being undone), the clearing of deposit remainders aside. False without the tables.
+    bool holdsPosting();
 
 private:
     platform::db::Connection &db_;

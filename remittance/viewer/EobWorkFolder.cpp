@@ -76,6 +76,23 @@ bool EobWorkFolder::exists() const
     return QFileInfo(bare()).isDir();
 }
 
+std::optional<EobRow> EobWorkFolder::holder(Connection &work)
+{
+    if (!work.tableExists(HolderTable))
+        return std::nullopt;
+    Query q(work, QStringLiteral(
+                      R"(SELECT "FileName", "InterchangeControl", "TransactionSetControl", "EOBID" FROM "EOBHOLDER")"));
+    q.exec();
+    if (!q.next())
+        return std::nullopt;
+    EobRow held;
+    held.fileName = q.text(QStringLiteral("FileName"));
+    held.interchangeControl = q.text(QStringLiteral("InterchangeControl"));
+    held.transactionSetControl = q.text(QStringLiteral("TransactionSetControl"));
+    held.id = q.integer(QStringLiteral("EOBID"));
+    return held;
+}
+
 void EobWorkFolder::checkHolder(Connection &work)
 {
     if (!work.tableExists(HolderTable)) {
@@ -84,20 +101,15 @@ void EobWorkFolder::checkHolder(Connection &work)
                                              "Delete the working tables of this EOB to read it again.").arg(path_));
         return;
     }
-    Query q(work, QStringLiteral(
-                      R"(SELECT "FileName", "InterchangeControl", "TransactionSetControl", "EOBID" FROM "EOBHOLDER")"));
-    q.exec();
-    if (!q.next())
+    const std::optional<EobRow> held = holder(work);
+    if (!held)
         return;
-    const bool same = q.text(QStringLiteral("FileName")) == eob_.fileName
-                   && q.text(QStringLiteral("InterchangeControl")) == eob_.interchangeControl
-                   && q.text(QStringLiteral("TransactionSetControl")) == eob_.transactionSetControl
-                   && q.integer(QStringLiteral("EOBID")) == eob_.id;
+    const bool same = held->fileName == eob_.fileName && held->interchangeControl == eob_.interchangeControl
+                   && held->transactionSetControl == eob_.transactionSetControl && held->id == eob_.id;
     if (!same)
         throw Era835Error(QStringLiteral("The folder %1 holds the working tables of another remittance (%2, transaction "
                                          "set %3); it is not used for this EOB.")
-                              .arg(path_, q.text(QStringLiteral("FileName")),
-                                   q.text(QStringLiteral("TransactionSetControl"))));
+                              .arg(path_, held->fileName, held->transactionSetControl));
 }
 
 void EobWorkFolder::recordHolder(Connection &work)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class ProgressReporter;
 
 // The work folder of one remittance of the list and its ERA working tables: "<835 folder><ID>/", or
@@ -39,6 +41,10 @@ public:
     // remittance's adjustment rules the flags of that carrier's rules (its defaults are added where it
     // has none yet, as a first read under that carrier would). Returns whether any row changed.
     static bool restampCarrier(platform::db::Connection &work, const Sources &sources, const QString &code);
+
+    // The remittance of the list that the work folder open on `work` holds (its file name, control
+    // numbers and ID), when the folder records one.
+    static std::optional<EobRow> holder(platform::db::Connection &work);
 
     enum class Deletion { NoTables, Deleted, FolderKept };
     // Deletes the working tables and then the folder (only this remittance's own folder, right under

@@ -3,10 +3,44 @@
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 using platform::db::Connection;
 using platform::db::Query;
 
+bool EobRow::sameRemittanceAs(const EobRow &other) const
+{
+    return !checkEftNumber.isEmpty() && checkEftNumber == other.checkEftNumber && payerId == other.payerId
+        && trn03 == other.trn03 && paymentAmount == other.paymentAmount && paymentDate.isValid()
+        && paymentDate == other.paymentDate;
+}
+
 namespace {
+
+EobRow readRow(const Query &q);
+
+// Marks each listed row that repeats the payment of an earlier row (lower ID) with the first of them.
+void markListedDuplicates(Connection &db)
+{
+    Query q(db, QStringLiteral(R"(SELECT * FROM "EOBS" ORDER BY "ID")"));
+    q.exec();
+    std::vector<EobRow> rows;
+    while (q.next())
+        rows.push_back(readRow(q));
+    QHash<QString, std::vector<const EobRow *>> byNumber;
+    for (const EobRow &row : rows) {
+        std::vector<const EobRow *> &earlier = byNumber[row.checkEftNumber];
+        const auto first = std::find_if(earlier.begin(), earlier.end(), [&](const EobRow *e) { return e->sameRemittanceAs(row); });
+        if (first != earlier.end())
+            Query(db, QStringLiteral(R"(UPDATE "EOBS" SET "DuplicateOf" = :first WHERE "ID" = :id)"))
+                .bind(QStringLiteral(":first"), (*first)->id)
+                .bind(QStringLiteral(":id"), row.id)
+                .exec();
+        earlier.push_back(&row);
+    }
+}
 
 // The first step takes a table made before its version was kept as it is; the second gives such a
 // table its Archived column. IDs come from "EOBS_NEXTID", which only ever grows.
@@ -42,6 +76,18 @@ const platform::db::TableSchema &schema()
                 db.execute(QStringLiteral(R"(CREATE TABLE "EOBS_NEXTID" ("NextID" INTEGER NOT NULL))"));
                 db.execute(QStringLiteral(
                     R"(INSERT INTO "EOBS_NEXTID" ("NextID") SELECT COALESCE(MAX("ID"), 0) + 1 FROM "EOBS")"));
+            },
+            // The day a remittance arrived, which earlier row of the same payment it repeats, and
+            // whether its payment is in the practice. Rows already listed are marked as they would
+            // have been on arrival.
+            [](Connection &db) {
+                const std::pair<const char *, const char *> added[] = {
+                    {"ReceivedOn", "DATE"}, {"DuplicateOf", "INTEGER"}, {"PostedOn", "DATE"}, {"UndoneOn", "DATE"}};
+                for (const auto &[column, type] : added)
+                    db.execute(QStringLiteral(R"(ALTER TABLE "EOBS" ADD COLUMN "%1" %2)")
+                                   .arg(QLatin1String(column), QLatin1String(type)));
+                db.execute(QStringLiteral(R"(UPDATE "EOBS" SET "DuplicateOf" = 0)"));
+                markListedDuplicates(db);
             },
         },
     };
@@ -87,8 +133,15 @@ EobRow readRow(const Query &q)
     r.bpr11 = q.text(QStringLiteral("BPR11"));
     r.trn03 = q.text(QStringLiteral("TRN03"));
     r.trn04 = q.text(QStringLiteral("TRN04"));
+    r.receivedOn = q.date(QStringLiteral("ReceivedOn"));
+    r.duplicateOf = q.integer(QStringLiteral("DuplicateOf"));
+    r.postedOn = q.date(QStringLiteral("PostedOn"));
+    r.undoneOn = q.date(QStringLiteral("UndoneOn"));
     return r;
 }
+
+// A date column: null when the date is not known.
+QVariant storedDate(const QDate &date) { return date.isValid() ? QVariant(date) : QVariant(); }
 
 // A text column is stored as read; a missing value as an empty text, never null.
 QString stored(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
@@ -109,9 +162,10 @@ int EobsStore::insert(const EobRow &r)
               R"(INSERT INTO "EOBS" ("Applied", "Printed", "Recorded", "Archived", "PaymentDate", "PaymentAmount", )"
               R"("MedisoftInsuranceCode", "PayerName", "PayeeName", "Check_EFT_Number", "PayerID", "PayerSecondID", )"
               R"("PayeeID", "PayeeSecondID", "PaymentMethod", "Credit_Debit", "InterchangeControl", )"
-              R"("TransactionSetControl", "FileName", "DepositID", "ID", "BPR10", "BPR11", "TRN03", "TRN04") )"
+              R"("TransactionSetControl", "FileName", "DepositID", "ID", "BPR10", "BPR11", "TRN03", "TRN04", )"
+              R"("ReceivedOn", "DuplicateOf", "PostedOn", "UndoneOn") )"
               R"(VALUES (:app, :prt, :rec, :arc, :dat, :amt, :ins, :payer, :payee, :chk, :pid, :psid, :eid, :esid, )"
-              R"(:meth, :cd, :isa, :st, :fil, :dep, :id, :b10, :b11, :t03, :t04))"))
+              R"(:meth, :cd, :isa, :st, :fil, :dep, :id, :b10, :b11, :t03, :t04, :recv, :dup, :posted, :undone))"))
         .bind(QStringLiteral(":app"), r.applied)
         .bind(QStringLiteral(":prt"), r.printed)
         .bind(QStringLiteral(":rec"), r.recorded)
@@ -137,6 +191,10 @@ int EobsStore::insert(const EobRow &r)
         .bind(QStringLiteral(":b11"), stored(r.bpr11))
         .bind(QStringLiteral(":t03"), stored(r.trn03))
         .bind(QStringLiteral(":t04"), stored(r.trn04))
+        .bind(QStringLiteral(":recv"), storedDate(r.receivedOn))
+        .bind(QStringLiteral(":dup"), r.duplicateOf)
+        .bind(QStringLiteral(":posted"), storedDate(r.postedOn))
+        .bind(QStringLiteral(":undone"), storedDate(r.undoneOn))
         .exec();
     Query(db_, QStringLiteral(R"(UPDATE "EOBS_NEXTID" SET "NextID" = :next)")).bind(QStringLiteral(":next"), id + 1).exec();
     return id;
@@ -159,6 +217,30 @@ std::optional<EobRow> EobsStore::find(int id)
     if (!q.next())
         return std::nullopt;
     return readRow(q);
+}
+
+std::vector<EobRow> EobsStore::sameRemittance(const EobRow &row)
+{
+    std::vector<EobRow> rows;
+    if (row.checkEftNumber.isEmpty())
+        return rows;
+    Query q(db_, QStringLiteral(R"(SELECT * FROM "EOBS" WHERE "Check_EFT_Number" = :chk ORDER BY "ID")"));
+    q.bind(QStringLiteral(":chk"), row.checkEftNumber).exec();
+    while (q.next()) {
+        EobRow other = readRow(q);
+        if (other.id != row.id && other.sameRemittanceAs(row))
+            rows.push_back(std::move(other));
+    }
+    return rows;
+}
+
+void EobsStore::setPostingDays(int id, const QDate &postedOn, const QDate &undoneOn)
+{
+    Query(db_, QStringLiteral(R"(UPDATE "EOBS" SET "PostedOn" = :posted, "UndoneOn" = :undone WHERE "ID" = :id)"))
+        .bind(QStringLiteral(":posted"), storedDate(postedOn))
+        .bind(QStringLiteral(":undone"), storedDate(undoneOn))
+        .bind(QStringLiteral(":id"), id)
+        .exec();
 }
 
 void EobsStore::setInsuranceCode(int id, const QString &code)

@@ -11,6 +11,8 @@
 
 // One received remittance: one 835 transaction set, one check or EFT of one payer (a row of EOBS).
 // Its identity is (fileName, interchangeControl, transactionSetControl); `id` names its work folder.
+// Payers resend remittances (in a later download, under another file name, inside a file with new
+// sets); a row of the same payment as an earlier row is kept and marked with `duplicateOf`.
 struct EobRow {
     int id = 0;
     bool applied = false, printed = false, recorded = false, archived = false;
@@ -25,6 +27,18 @@ struct EobRow {
     QString fileName;   // without folder, in the 835 folder
     int depositId = 0;
     QString bpr10, bpr11, trn03, trn04;
+    QDate receivedOn;      // the day the file was registered; null on rows registered before it was kept
+    int duplicateOf = 0;   // the first row of the same payment (sameRemittanceAs), 0 when none was there
+    QDate postedOn;        // the day its posting began writing into the practice; null: never posted
+    QDate undoneOn;        // the day that posting was taken back out whole; null: not undone since
+
+    // The same payment received twice: the same payer (N1*PR identifier and TRN03), the same trace
+    // number (TRN02, never empty), payment amount (BPR02) and payment date (BPR16). A payer reuses a
+    // trace number for other payments, so the number alone is no duplicate.
+    bool sameRemittanceAs(const EobRow &other) const;
+    // Whether its payment is in the practice: posted and not undone since. A row marked Applied by an
+    // earlier version, with no posting day kept, counts as posted.
+    bool isPosted() const { return (postedOn.isValid() || applied) && !undoneOn.isValid(); }
 };
 
 // The list of received remittances (EOBS) in the 835 folder. IDs are never given twice, also after a
@@ -47,6 +61,11 @@ public:
     // Every row in the list's order: payment date, then payer name, then ID.
     std::vector<EobRow> all();
     std::optional<EobRow> find(int id);
+    // The other rows of the same payment as `row` (EobRow::sameRemittanceAs), in ID order.
+    std::vector<EobRow> sameRemittance(const EobRow &row);
+
+    // Whether the remittance's payment is in the practice (EobRow::postedOn, undoneOn).
+    void setPostingDays(int id, const QDate &postedOn, const QDate &undoneOn);
 
     void setInsuranceCode(int id, const QString &code);
     void setFlag(int id, Flag flag, bool value);

@@ -79,8 +79,12 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
     eobs.createMissing();
     for (EobRow row : headers.sets) {
         row.fileName = storedName;
+        row.receivedOn = today;
         try {
             platform::db::Transaction unit(db_);
+            // A payment listed before (this file's earlier sets included) is listed again, marked.
+            const std::vector<EobRow> earlier = eobs.sameRemittance(row);
+            row.duplicateOf = earlier.empty() ? 0 : earlier.front().id;
             out.ids.push_back(eobs.insert(row));
             unit.commit();
         } catch (const platform::db::Error &e) {

@@ -13,7 +13,8 @@
 // a different file already has it; then it is stored under the first free name "<name>_<n>.<ext>",
 // never over the old one. Each set is added on its own, so one that cannot be added (already listed,
 // damaged) does not keep the others out. The file is moved also when no set could be added, so that
-// nothing received is lost or read twice.
+// nothing received is lost or read twice. A set paying what a listed one pays (EobRow::sameRemittanceAs)
+// is added marked as a duplicate of the first such row; the posting refuses it while that one is posted.
 class RemittanceFiler {
 public:
     struct Outcome {

@@ -1,9 +1,11 @@
 #include "remittance/viewer/windows/EobsModel.h"
 
+#include "remittance/viewer/DuplicateNotes.h"
+
 namespace {
 
 const char *const Headers[] = {
-    "Applied", "Recorded", "Printed", "Archived", "PaymentDate", "PaymentAmount", "MedisoftInsuranceCode",
+    "Applied", "Recorded", "Printed", "Archived", "Duplicate", "PaymentDate", "PaymentAmount", "MedisoftInsuranceCode",
     "PayerName", "PayeeName", "Check_EFT_Number", "PayerID", "PayerSecondID", "PayeeID", "PayeeSecondID",
     "PaymentMethod", "Credit_Debit", "InterchangeControl", "TransactionSetControl", "FileName", "DepositID", "ID",
     "BPR10", "BPR11", "TRN03", "TRN04"};
@@ -24,9 +26,10 @@ bool flagOf(const EobRow &r, int column)
     }
 }
 
-QVariant textOf(const EobRow &r, int column)
+QVariant textOf(const EobRow &r, int column, const QHash<int, QString> &notes)
 {
     switch (column) {
+    case EobsModel::Duplicate: return notes.value(r.id);
     case EobsModel::PaymentDate: return r.paymentDate;
     case EobsModel::PaymentAmount: return r.paymentAmount.format(2);
     case EobsModel::MedisoftInsuranceCode: return r.medisoftInsuranceCode;
@@ -58,6 +61,7 @@ void EobsModel::setRows(std::vector<EobRow> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
+    notes_ = duplicateNotes(rows_);
     endResetModel();
 }
 
@@ -86,7 +90,7 @@ QVariant EobsModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::TextAlignmentRole && column == PaymentAmount)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    return role == Qt::DisplayRole ? textOf(r, column) : QVariant();
+    return role == Qt::DisplayRole ? textOf(r, column, notes_) : QVariant();
 }
 
 bool EobsModel::setData(const QModelIndex &index, const QVariant &value, int role)

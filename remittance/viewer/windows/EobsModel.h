@@ -10,13 +10,15 @@
 
 // The remittance list's grid: one row per EOBS row, the columns in the viewer's order. Printed,
 // Archived and MedisoftInsuranceCode can be edited (the insurance column shows the carrier's name and
-// stores its code); an edit goes to `edit`, which stores it and answers whether it was kept.
+// stores its code); an edit goes to `edit`, which stores it and answers whether it was kept. The
+// Duplicate column, beside the flags so that it is seen at once, says which rows repeat or resemble
+// another (duplicateNotes).
 class EobsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     enum Column {
-        Applied, Recorded, Printed, Archived, PaymentDate, PaymentAmount, MedisoftInsuranceCode, PayerName,
+        Applied, Recorded, Printed, Archived, Duplicate, PaymentDate, PaymentAmount, MedisoftInsuranceCode, PayerName,
         PayeeName, Check_EFT_Number, PayerID, PayerSecondID, PayeeID, PayeeSecondID, PaymentMethod, Credit_Debit,
         InterchangeControl, TransactionSetControl, FileName, DepositID, ID, BPR10, BPR11, TRN03, TRN04, ColumnCount
     };
@@ -39,6 +41,7 @@ public:
 
 private:
     std::vector<EobRow> rows_;
+    QHash<int, QString> notes_;   // the Duplicate column by row ID
     QHash<QString, QString> carrierNames_;
     Edit edit_;
 };

@@ -1,0 +1,138 @@
+#include "remittance/posting/DuplicateRemittanceGuard.h"
+
+#include "platform/db/Query.h"
+#include "remittance/posting/PostingLedger.h"
+#include "remittance/viewer/EobWorkFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace posting {
+
+namespace {
+
+QString shown(const QDate &date) { return date.toString(QStringLiteral("MM/dd/yyyy")); }
+
+QString refusal(const EobRow &posted)
+{
+    if (!posted.postedOn.isValid())
+        return QStringLiteral("This remittance was already posted as EOB %1. It is not posted again.").arg(posted.id);
+    return QStringLiteral("This remittance was already posted as EOB %1 on %2. It is not posted again.")
+        .arg(posted.id)
+        .arg(shown(posted.postedOn));
+}
+
+QString question(const EobRow &undone)
+{
+    const QString received = undone.receivedOn.isValid() ? QStringLiteral(" (received %1)").arg(shown(undone.receivedOn)) : QString();
+    const QString posted = undone.postedOn.isValid() ? QStringLiteral(" on ") + shown(undone.postedOn) : QString();
+    return QStringLiteral("EOB %1 holds the same remittance%2. It was posted%3 and that posting was undone on %4. Post this one?")
+        .arg(undone.id)
+        .arg(received, posted, shown(undone.undoneOn));
+}
+
+}  // namespace
+
+bool DuplicateRemittanceGuard::locate()
+{
+    if (id_ != 0)
+        return true;
+    const std::optional<EobRow> held = EobWorkFolder::holder(work_);
+    if (!held || held->id <= 0)
+        return false;
+    // The work folder is "<835 folder><ID>/" or "<ID>-<PREFIX>/"; the list lies in the 835 folder.
+    const QString workFolder = QFileInfo(work_.path()).absolutePath();
+    remittanceFolder_ = QFileInfo(workFolder).absolutePath() + QLatin1Char('/');
+    if (!QFileInfo::exists(remittanceFolder_ + QString::fromLatin1(platform::db::Connection::FolderDatabaseName))
+        && !platform::db::Connection::server().isSet())
+        return false;
+    list_.openFolder(remittanceFolder_);
+    if (!list_.tableExists(QStringLiteral("EOBS")))
+        return false;
+    EobsStore eobs(list_);
+    eobs.createMissing();
+    const std::optional<EobRow> row = eobs.find(held->id);
+    // A row deleted from the list, or an ID given again: not the remittance the folder holds.
+    if (!row || row->fileName != held->fileName || row->interchangeControl != held->interchangeControl
+        || row->transactionSetControl != held->transactionSetControl)
+        return false;
+    id_ = row->id;
+    return true;
+}
+
+DuplicateRemittanceGuard::Check DuplicateRemittanceGuard::beginPosting(bool confirmed)
+{
+    if (!locate())
+        return {};
+    platform::db::Transaction unit(list_);
+    unit.lockTable(QStringLiteral("EOBS"));
+    EobsStore eobs(list_);
+    const std::optional<EobRow> eob = eobs.find(id_);
+    if (!eob)
+        return {};
+    const std::vector<EobRow> others = eobs.sameRemittance(*eob);
+    for (const EobRow &other : others)
+        if (other.isPosted())
+            return {Verdict::Refused, refusal(other)};
+    if (eob->isPosted())
+        return {};   // posting the rest of its own lines
+    for (const EobRow &other : others)
+        if (other.undoneOn.isValid() && !confirmed)
+            return {Verdict::Ask, question(other)};
+    postedBefore_ = eob->postedOn;
+    undoneBefore_ = eob->undoneOn;
+    eobs.setPostingDays(id_, clock_.today(), QDate());
+    unit.commit();
+    claimed_ = true;
+    return {};
+}
+
+bool DuplicateRemittanceGuard::workFoldersHoldPosting()
+{
+    if (PostingLedger(work_).holdsPosting())
+        return true;
+    const QString own = QFileInfo(QFileInfo(work_.path()).absolutePath()).fileName();
+    const QString id = QString::number(id_);
+    const QStringList folders = QDir(remittanceFolder_).entryList({id, id + QStringLiteral("-*")},
+                                                                  QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &folder : folders) {
+        if (folder == own)
+            continue;
+        platform::db::Connection other;
+        other.openFolder(remittanceFolder_ + folder + QLatin1Char('/'));
+        if (PostingLedger(other).holdsPosting())
+            return true;
+    }
+    return false;
+}
+
+QString DuplicateRemittanceGuard::endPosting()
+{
+    if (!claimed_)
+        return {};
+    try {
+        if (!workFoldersHoldPosting())
+            EobsStore(list_).setPostingDays(id_, postedBefore_, undoneBefore_);
+        return {};
+    } catch (const platform::db::Error &e) {
+        return QStringLiteral("The 835 list still shows EOB %1 as posted: %2").arg(id_).arg(e.message());
+    }
+}
+
+QString DuplicateRemittanceGuard::endUndo()
+{
+    try {
+        if (!locate() || workFoldersHoldPosting())
+            return {};
+        EobsStore eobs(list_);
+        const std::optional<EobRow> eob = eobs.find(id_);
+        // A row marked Applied by an earlier version was not posted here, so nothing here undid it.
+        if (eob && eob->postedOn.isValid() && !eob->undoneOn.isValid())
+            eobs.setPostingDays(id_, eob->postedOn, clock_.today());
+        return {};
+    } catch (const platform::db::Error &e) {
+        return QStringLiteral("The 835 list could not record that the posting of this remittance was undone: ") + e.message();
+    }
+}
+
+}  // namespace posting

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "remittance/viewer/EobsStore.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace posting {
+
+// Keeps a payment that was received twice (two rows of the 835 list paying the same,
+// EobRow::sameRemittanceAs) from being posted twice. It follows the remittance that the work folder
+// records (EobWorkFolder::holder) in the 835 list of the folder the work folder lies in; working
+// tables that record no listed remittance are not its business.
+//
+// Of the rows of one payment, one at a time may be posted:
+// - Posting is refused while another of them is posted, with a message naming it and the day its
+//   posting began.
+// - When none is posted, this row is not posted itself, and another one was posted and undone, the
+//   user is asked first (Ask): "EOB 12 holds the same remittance (received …). It was posted on … and
+//   that posting was undone on …. Post this one?". Posting again with `confirmed` goes ahead.
+// - Otherwise the row is marked posted today before anything is written, in the same list
+//   transaction as the check, with the list locked: two workstations cannot both pass, and a posting
+//   cut short by a crash still keeps the other rows out until the remittance is posted or undone.
+// After the posting the mark stays when any of the remittance's work folders (its own, and those of
+// other chart prefixes) records a posting, and is put back as it was otherwise. After an undo that
+// leaves none recorded, a row marked posted is marked undone today.
+class DuplicateRemittanceGuard {
+public:
+    DuplicateRemittanceGuard(platform::db::Connection &work, const platform::Clock &clock) : work_(work), clock_(clock) {}
+
+    enum class Verdict { Post, Refused, Ask };
+    struct Check {
+        Verdict verdict = Verdict::Post;
+        QString message;   // the refusal, or the question
+    };
+
+    // Throws platform::db::Error when the list cannot be read; nothing is posted then.
+    Check beginPosting(bool confirmed);
+    // Each returns what could not be recorded in the list (the row then stays marked posted); empty
+    // when all is well. They never throw.
+    QString endPosting();
+    QString endUndo();
+
+private:
+    // Opens the list of the remittance the work folder holds; false when there is none.
+    bool locate();
+    bool workFoldersHoldPosting();
+
+    platform::db::Connection &work_;
+    const platform::Clock &clock_;
+    platform::db::Connection list_;
+    QString remittanceFolder_;   // the 835 folder, ends with "/"
+    int id_ = 0;
+    bool claimed_ = false;       // this posting marked the row posted
+    QDate postedBefore_, undoneBefore_;
+};
+
+}  // namespace posting
