@@ -1,3 +1,4 @@
+#include "ListedRemittances.h"
 #include "PostingFixture.h"
 
 #include "platform/IniFile.h"
@@ -21,7 +22,9 @@
 namespace {
 
 struct Window {
-    explicit Window(PostingFixture &f, const std::function<void(Tfrm835Autopost::Services &)> &adjust = {})
+    // On the fixture's remittance, or on `work`.
+    explicit Window(PostingFixture &f, const std::function<void(Tfrm835Autopost::Services &)> &adjust = {},
+                    platform::db::Connection *work = nullptr)
     {
         own.openFolder(f.dir.path() + QStringLiteral("own/"));
         InsuranceOptionsTable table(own);
@@ -33,7 +36,7 @@ struct Window {
         table.save(o);
         EraSetupOptions setup;
         setup.updateClaimStatusDenied = true;
-        Tfrm835Autopost::Services services{f.workDb, f.practiceDb, own, prompter, f.clock, nullptr, setup, 26, {}, {}};
+        Tfrm835Autopost::Services services{work ? *work : f.workDb, f.practiceDb, own, prompter, f.clock, nullptr, setup, 26, {}, {}};
         if (adjust)
             adjust(services);
         window = std::make_unique<Tfrm835Autopost>(std::move(services));
@@ -147,4 +150,30 @@ TEST(PostingWindow, PostingAtOnceShowsNoWindow)
     EXPECT_FALSE(shown);
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(posting::PostingLedger(f.workDb).empty());
+TEST(PostingWindow, ARepeatedRemittanceIsRefusedOrPostedOnlyWhenTheUserAgrees)
+{
+    ListedRemittances l;
+    const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    const int again = l.arrive(QStringLiteral("B.835"), QStringLiteral("1"));
+    ASSERT_TRUE(l.post(first).applied());
+    {
+        Window w(l.f, {}, &l.work(again));
+        w.window->tbPostClick();
+        EXPECT_NE(w.window->result(), Tfrm835Autopost::Applied);
+        EXPECT_EQ(w.prompter.shown, QStringList{QStringLiteral("This remittance was already posted as EOB 1 on 05/06/2026. It is not posted again.")});
+        EXPECT_EQ(w.window->windowTitle(), QStringLiteral("frm835Autopost"));
+    }
+    ASSERT_EQ(l.undo(first).unitsKept, 0);
+    const QByteArray undone = l.f.dumpPractice();
+    Window w(l.f, {}, &l.work(again));
+    w.prompter.queue(false);
+    w.window->tbPostClick();
+    ASSERT_EQ(w.prompter.shown.size(), 1);
+    EXPECT_TRUE(w.prompter.shown[0].endsWith(QStringLiteral("that posting was undone on 05/06/2026. Post this one?")));
+    EXPECT_NE(w.window->result(), Tfrm835Autopost::Applied);
+    EXPECT_EQ(l.f.dumpPractice(), undone);
+    w.prompter.queue(true);
+    w.window->tbPostClick();
+    EXPECT_EQ(w.window->result(), Tfrm835Autopost::Applied);
+    EXPECT_TRUE(l.row(again).isPosted());
 }

@@ -1,0 +1,73 @@
+#include "ListedRemittances.h"
+
+#include "platform/db/Query.h"
+#include "remittance/posting/EraPostingUndo.h"
+#include "remittance/viewer/RemittanceFiler.h"
+#include "tests/remittance/viewer/RemittanceFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using platform::db::Query;
+
+ListedRemittances::ListedRemittances()
+{
+    // The reviewed remittance as the fixture made it, for the work folders of the other rows.
+    QFile::copy(folder835() + QStringLiteral("1/tables.sqlite"), pristine());
+    eobs.openFolder(folder835());
+}
+
+int ListedRemittances::arrive(const QString &fileName, const QString &isa13, const QString &amount, const QString &control)
+{
+    fixture835::Set set{control, QStringLiteral("PAYER1"), QStringLiteral("EFT778"), amount};
+    set.paymentDate = QStringLiteral("20260430");
+    const QString path = f.dir.path() + QStringLiteral("arriving/") + fileName;
+    QDir().mkpath(f.dir.path() + QStringLiteral("arriving/"));
+    testsupport::writeFile(path, fixture835::interchange(isa13, {set}));
+    const RemittanceFiler::Outcome out = RemittanceFiler(eobs, folder835()).AddFile(path, f.clock.today());
+    return out.ids.size() == 1 ? out.ids.front() : 0;
+}
+
+platform::db::Connection &ListedRemittances::work(int id, const QString &prefix)
+{
+    const QString name = prefix.isEmpty() ? QString::number(id) : QStringLiteral("%1-%2").arg(id).arg(prefix);
+    if (const auto known = works_.find(name); known != works_.end())
+        return *known->second;
+    platform::db::Connection *db = &f.workDb;
+    if (name != QLatin1String("1")) {
+        const QString folder = folder835() + name + QLatin1Char('/');
+        QDir().mkpath(folder);
+        QFile::copy(pristine(), folder + QStringLiteral("tables.sqlite"));
+        db = owned_.emplace_back(std::make_unique<platform::db::Connection>()).get();
+        db->openFolder(folder);
+    }
+    works_[name] = db;
+    const EobRow listed = row(id);
+    db->execute(QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "EOBHOLDER" ("FileName" VARCHAR(200), )"
+                               R"("InterchangeControl" VARCHAR(9), "TransactionSetControl" VARCHAR(9), "EOBID" INTEGER))"));
+    Query(*db, QStringLiteral(R"(INSERT INTO "EOBHOLDER" ("FileName", "InterchangeControl", "TransactionSetControl", "EOBID") )"
+                              R"(VALUES (:fil, :isa, :st, :id))"))
+        .bind(QStringLiteral(":fil"), listed.fileName)
+        .bind(QStringLiteral(":isa"), listed.interchangeControl)
+        .bind(QStringLiteral(":st"), listed.transactionSetControl)
+        .bind(QStringLiteral(":id"), id)
+        .exec();
+    return *db;
+}
+
+posting::PostingResult ListedRemittances::post(int id, bool confirmed, const QString &prefix)
+{
+    posting::PostingSettings settings = f.settings;
+    settings.duplicateConfirmed = confirmed;
+    return posting::EraPosting(work(id, prefix), f.practiceDb, f.clock).post(settings);
+}
+
+posting::UndoResult ListedRemittances::undo(int id, const QString &prefix)
+{
+    return posting::EraPostingUndo(work(id, prefix), f.practiceDb, &f.clock).undo();
+}
+
+EobRow ListedRemittances::row(int id)
+{
+    return EobsStore(eobs).find(id).value_or(EobRow());
+}
