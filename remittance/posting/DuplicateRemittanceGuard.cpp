@@ -119,10 +119,10 @@ QString DuplicateRemittanceGuard::endPosting()
     }
 }
 
-QString DuplicateRemittanceGuard::endUndo()
+QString DuplicateRemittanceGuard::endUndo(bool tookBack)
 {
     try {
-        if (!locate() || workFoldersHoldPosting())
+        if (!tookBack || !locate() || workFoldersHoldPosting())
             return {};
         EobsStore eobs(list_);
         const std::optional<EobRow> eob = eobs.find(id_);

@@ -25,8 +25,10 @@ namespace posting {
 //   transaction as the check, with the list locked: two workstations cannot both pass, and a posting
 //   cut short by a crash still keeps the other rows out until the remittance is posted or undone.
 // After the posting the mark stays when any of the remittance's work folders (its own, and those of
-// other chart prefixes) records a posting, and is put back as it was otherwise. After an undo that
-// leaves none recorded, a row marked posted is marked undone today.
+// other chart prefixes) records a posting, and is put back as it was otherwise. After an undo that took
+// something back and left none recorded, the row is marked undone today; an undo that found nothing to
+// take back (working tables deleted and read again, say) leaves the row posted, since what was posted
+// may still be in the practice.
 class DuplicateRemittanceGuard {
 public:
     DuplicateRemittanceGuard(platform::db::Connection &work, const platform::Clock &clock) : work_(work), clock_(clock) {}
@@ -42,7 +44,7 @@ public:
     // Each returns what could not be recorded in the list (the row then stays marked posted); empty
     // when all is well. They never throw.
     QString endPosting();
-    QString endUndo();
+    QString endUndo(bool tookBack);
 
 private:
     // Opens the list of the remittance the work folder holds; false when there is none.

@@ -22,8 +22,8 @@ struct UndoResult {
 // amount, removed, or in use by other entries) is kept, posted, and named in the messages; a database
 // error stops the undo there (the units before it stay posted until the next undo). Before the
 // practice transaction commits, the unit is recorded "undo in progress", so a crash is finished by the
-// next open (reconcilePosting). An undo that leaves nothing of the remittance posted marks it undone
-// in the 835 list (DuplicateRemittanceGuard), on `clock`'s day (the system's when none is given).
+// next open (reconcilePosting). An undo that takes back the last of the remittance's posting marks it
+// undone in the 835 list (DuplicateRemittanceGuard), on `clock`'s day (the system's when none is given).
 class EraPostingUndo {
 public:
     EraPostingUndo(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock *clock = nullptr)

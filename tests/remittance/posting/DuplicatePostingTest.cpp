@@ -81,6 +81,21 @@ TEST(DuplicatePosting, APostingThatWritesNothingLeavesTheRowAsItWas)
     EXPECT_FALSE(l.post(again).duplicate);
 }
 
+TEST(DuplicatePosting, AnUndoThatFindsNothingToTakeBackLeavesTheRemittancePosted)
+{
+    ListedRemittances l;
+    const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    const int again = l.arrive(QStringLiteral("B.835"), QStringLiteral("2"));
+    ASSERT_TRUE(l.post(first).applied());
+    // Its posting record lost (working tables deleted and read again): the payment is still in the practice.
+    l.work(first).execute(QStringLiteral(R"(DELETE FROM "POSTCHANGES")"));
+    l.work(first).execute(QStringLiteral(R"(DELETE FROM "POSTUNITS")"));
+    EXPECT_EQ(l.undo(first).unitsUndone, 0);
+    EXPECT_TRUE(l.row(first).isPosted());
+    EXPECT_TRUE(l.post(again).duplicate);
+    EXPECT_FALSE(l.post(again).needsConfirmation);
+}
+
 TEST(DuplicatePosting, AnUndoLeavesTheRemittancePostedWhileAnotherChartPrefixHoldsItsPosting)
 {
     ListedRemittances l;
