@@ -147,4 +147,17 @@ TEST_F(Tfrm835ViewTest, MarkingArchivedTakesTheRowsTheFilterShows)
     EXPECT_TRUE(QFile::exists(f.remittanceFolder() + QStringLiteral("ERA.835")));
 }
 
+TEST_F(Tfrm835ViewTest, ARepeatedPaymentIsShownBesideTheFlags)
+{
+    const auto again = RemittanceFiler(f.eobs, f.remittanceFolder())
+                           .AddFile(f.arrive(QStringLiteral("AGAIN.835"), fixture835::interchange(QStringLiteral("7"), {Set{QStringLiteral("0001")}})),
+                                    QDate(2024, 3, 21));
+    ASSERT_EQ(again.ids.size(), 1u);
+    auto w = window();
+    const QModelIndex note = w->model().index(w->model().rowOfId(again.ids[0]), EobsModel::Duplicate);
+    EXPECT_EQ(w->model().headerData(EobsModel::Duplicate, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Duplicate"));
+    EXPECT_EQ(note.data().toString(), QStringLiteral("Duplicate of EOB %1 (received 03/20/2024, not posted)").arg(ids[0]));
+    EXPECT_FALSE(w->model().flags(note) & Qt::ItemIsEditable);
+}
+
 }  // namespace
