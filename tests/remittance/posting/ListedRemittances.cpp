@@ -1,19 +1,51 @@
 #include "ListedRemittances.h"
 
 #include "platform/db/Query.h"
+#include "remittance/era/EraWorkSchema.h"
 #include "remittance/posting/EraPostingUndo.h"
 #include "remittance/viewer/RemittanceFiler.h"
 #include "tests/remittance/viewer/RemittanceFixture.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSqlRecord>
 
 using platform::db::Query;
+
+namespace {
+
+void insertRow(platform::db::Connection &db, const QString &table, const QVariantMap &row)
+{
+    QStringList columns, params;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns << platform::db::quoteIdentifier(it.key());
+        params << QStringLiteral(":p%1").arg(params.size());
+    }
+    Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(platform::db::quoteIdentifier(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    int i = 0;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        q.bind(QStringLiteral(":p%1").arg(i++), it.value());
+    q.exec();
+}
+
+}  // namespace
 
 ListedRemittances::ListedRemittances()
 {
     // The reviewed remittance as the fixture made it, for the work folders of the other rows.
-    QFile::copy(folder835() + QStringLiteral("1/tables.sqlite"), pristine());
+    for (const eraworkschema::Table &table : eraworkschema::tables()) {
+        const QString name = QString::fromLatin1(table.name);
+        Query q(f.workDb, QStringLiteral("SELECT * FROM %1").arg(platform::db::quoteIdentifier(name)));
+        q.exec();
+        std::vector<QVariantMap> &rows = reviewed_[name];
+        while (q.next()) {
+            const QSqlRecord record = q.record();
+            QVariantMap row;
+            for (int i = 0; i < record.count(); ++i)
+                row.insert(record.fieldName(i), q.value(i));
+            rows.push_back(row);
+        }
+    }
     eobs.openFolder(folder835());
 }
 
@@ -35,11 +67,14 @@ platform::db::Connection &ListedRemittances::work(int id, const QString &prefix)
         return *known->second;
     platform::db::Connection *db = &f.workDb;
     if (name != QLatin1String("1")) {
-        const QString folder = folder835() + name + QLatin1Char('/');
-        QDir().mkpath(folder);
-        QFile::copy(pristine(), folder + QStringLiteral("tables.sqlite"));
         db = owned_.emplace_back(std::make_unique<platform::db::Connection>()).get();
-        db->openFolder(folder);
+        db->openFolder(folder835() + name + QLatin1Char('/'));
+        platform::db::Transaction copy(*db);
+        eraworkschema::create(*db);
+        for (const auto &[table, rows] : reviewed_)
+            for (const QVariantMap &row : rows)
+                insertRow(*db, table, row);
+        copy.commit();
     }
     works_[name] = db;
     const EobRow listed = row(id);

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
 
 #include <map>
 #include <memory>
@@ -36,8 +37,8 @@ public:
 
 private:
     QString folder835() const { return f.dir.path() + QStringLiteral("835/"); }
-    QString pristine() const { return f.dir.path() + QStringLiteral("reviewed.sqlite"); }
 
+    std::map<QString, std::vector<QVariantMap>> reviewed_;   // the reviewed working tables' rows
     std::map<QString, platform::db::Connection *> works_;
     std::vector<std::unique_ptr<platform::db::Connection>> owned_;
 };
