@@ -7,6 +7,7 @@
 #include "tests/remittance/viewer/RemittanceFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 using platform::db::Query;
@@ -47,6 +48,11 @@ ListedRemittances::ListedRemittances()
         }
     }
     eobs.openFolder(folder835());
+}
+
+QString ListedRemittances::folder835() const
+{
+    return QFileInfo(QFileInfo(f.workDb.path()).absolutePath()).absolutePath() + QLatin1Char('/');
 }
 
 int ListedRemittances::arrive(const QString &fileName, const QString &isa13, const QString &amount, const QString &control)

@@ -36,7 +36,8 @@ public:
     platform::db::Connection eobs;
 
 private:
-    QString folder835() const { return f.dir.path() + QStringLiteral("835/"); }
+    // The 835 folder is the one the fixture's work folder lies in (on a server, the first fixture's).
+    QString folder835() const;
 
     std::map<QString, std::vector<QVariantMap>> reviewed_;   // the reviewed working tables' rows
     std::map<QString, platform::db::Connection *> works_;
