@@ -150,6 +150,8 @@ TEST(PostingWindow, PostingAtOnceShowsNoWindow)
     EXPECT_FALSE(shown);
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(posting::PostingLedger(f.workDb).empty());
+}
+
 TEST(PostingWindow, ARepeatedRemittanceIsRefusedOrPostedOnlyWhenTheUserAgrees)
 {
     ListedRemittances l;
