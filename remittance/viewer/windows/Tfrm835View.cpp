@@ -459,6 +459,13 @@ void Tfrm835View::DeleteWorkingTables()
             s_.prompter.showMessage(QStringLiteral("Working tables for this EOB do not exists."));
             return;
         }
+        // The working tables of a posted EOB hold the record of what the posting wrote: without it the
+        // posting could not be undone, and the remittance read again would post a second time.
+        if (eob->isPosted()) {
+            s_.prompter.showMessage(QStringLiteral("This EOB has been posted. Undo its posting before deleting its working tables: "
+                                                   "they hold the record the undo needs."));
+            return;
+        }
         if (!s_.prompter.askYesNo(QStringLiteral("Do you want to delete the working tables. All progress for the EOB will be lost.")))
             return;
         s_.prompter.showMessage(folder.deleteTables() == EobWorkFolder::Deletion::Deleted

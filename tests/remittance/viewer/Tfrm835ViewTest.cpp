@@ -105,6 +105,16 @@ TEST_F(Tfrm835ViewTest, TheCommandsHandTheirWorkingTablesToTheOtherWindowsAndSet
     EXPECT_FALSE(built) << "the denied-claims print built the tables already";
     EXPECT_TRUE(row(*w, ids[0]).printed);
 
+    // Delete Working Tables asks first; the next command reads the file again.
+    prompter.queue(false);
+    w->DeleteWorkingTables();
+    EXPECT_TRUE(w->list().workFolder(row(*w, ids[0]), {}).exists());
+    prompter.queue(true);
+    w->DeleteWorkingTables();
+    EXPECT_EQ(prompter.shown.last(), QStringLiteral("Directory sucessfully deleted"));
+    w->Print835(RemittanceList::ClaimFilter::All);
+    EXPECT_TRUE(built);
+
     w->Apply();
     EXPECT_EQ(reviews, 1);
     EXPECT_TRUE(row(*w, ids[0]).applied);
@@ -116,16 +126,11 @@ TEST_F(Tfrm835ViewTest, TheCommandsHandTheirWorkingTablesToTheOtherWindowsAndSet
     w->Apply();
     EXPECT_EQ(prompter.shown.last(), QStringLiteral("Please choose a different Medisoft Insurance Code."));
 
-    // Delete Working Tables asks first; the next command reads the file again.
+    // A posted EOB keeps its working tables: they hold what the undo takes back.
     w->selectId(ids[0]);
-    prompter.queue(false);
     w->DeleteWorkingTables();
+    EXPECT_TRUE(prompter.shown.last().startsWith(QStringLiteral("This EOB has been posted.")));
     EXPECT_TRUE(w->list().workFolder(row(*w, ids[0]), {}).exists());
-    prompter.queue(true);
-    w->DeleteWorkingTables();
-    EXPECT_EQ(prompter.shown.last(), QStringLiteral("Directory sucessfully deleted"));
-    w->Print835(RemittanceList::ClaimFilter::All);
-    EXPECT_TRUE(built);
 }
 
 TEST_F(Tfrm835ViewTest, MarkingArchivedTakesTheRowsTheFilterShows)
