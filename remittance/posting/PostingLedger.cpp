@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
+
+#include <algorithm>
 
 using platform::db::Connection;
 using platform::db::Query;
@@ -80,9 +83,8 @@ void PostingLedger::createMissing()
     platform::db::upgrade(db_, schema());
 }
 
-int PostingLedger::begin(LedgerUnit unit)
+int PostingLedger::begin(const LedgerUnit &unit)
 {
-    platform::db::Transaction t(db_);
     Query last(db_, QStringLiteral(R"(SELECT MAX("UnitID") AS "n" FROM "POSTUNITS")"));
     last.exec();
     const int id = (last.next() ? last.integer(QStringLiteral("n")) : 0) + 1;
@@ -96,15 +98,20 @@ int PostingLedger::begin(LedgerUnit unit)
         .bind(QStringLiteral(":identity"), unit.identity)
         .bind(QStringLiteral(":targets"), targets(unit))
         .exec();
-    int seq = 0;
-    for (const PracticeChange &c : unit.changes) {
-        Query(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES (:id, :seq, :change))"))
-            .bind(QStringLiteral(":id"), id)
-            .bind(QStringLiteral(":seq"), ++seq)
-            .bind(QStringLiteral(":change"), QString::fromUtf8(c.toJson()))
-            .exec();
+    // The changes go in a few rows at a time: one statement for a whole line, however many it has.
+    constexpr std::size_t RowsPerStatement = 32;
+    for (std::size_t first = 0; first < unit.changes.size(); first += RowsPerStatement) {
+        const std::size_t n = std::min(RowsPerStatement, unit.changes.size() - first);
+        QStringList rows;
+        for (std::size_t i = 0; i < n; ++i)
+            rows << QStringLiteral("(?, ?, ?)");
+        Query insert(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES )") + rows.join(QStringLiteral(", ")));
+        for (std::size_t i = 0; i < n; ++i) {
+            const int at = int(i) * 3;
+            insert.bindAt(at, id).bindAt(at + 1, int(first + i) + 1).bindAt(at + 2, QString::fromUtf8(unit.changes[first + i].toJson()));
+        }
+        insert.exec();
     }
-    t.commit();
     return id;
 }
 

@@ -42,10 +42,10 @@ public:
     // Creates the tables when missing. Throws platform::db::Error.
     void createMissing();
 
-    // Records a unit "posting in progress" with its changes, committed at once, before the practice
-    // transaction commits. Returns the unit's number.
-    int begin(LedgerUnit unit);
-    // The caller holds the work-folder transaction for these.
+    // Records a unit "posting in progress" with its changes; the work-folder transaction that holds it
+    // commits before the practice transaction does. Returns the unit's number.
+    int begin(const LedgerUnit &unit);
+    // The caller holds the work-folder transaction for these and for begin.
     void setState(int unitId, const char *state);
     void remove(int unitId);
 

@@ -16,28 +16,28 @@ namespace posting {
 
 namespace {
 
-// "col" = :k0 AND … over the key; money to four decimals, null as IS NULL.
+// "col" = ? AND … over the key; money to four decimals, null as IS NULL.
 QString where(const RowKey &key)
 {
     QStringList parts;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const QString column = quoteIdentifier(key[i].first);
-        const QString param = QStringLiteral(":k%1").arg(i);
-        if (key[i].second.isNull())
+    for (const auto &[name, value] : key) {
+        const QString column = quoteIdentifier(name);
+        if (value.isNull())
             parts << column + QStringLiteral(" IS NULL");
-        else if (isMoneyColumn(key[i].first))
-            parts << QStringLiteral("ABS(%1 - %2) < 0.00005").arg(column, param);
+        else if (isMoneyColumn(name))
+            parts << QStringLiteral("ABS(%1 - ?) < 0.00005").arg(column);
         else
-            parts << column + QStringLiteral(" = ") + param;
+            parts << column + QStringLiteral(" = ?");
     }
     return parts.join(QStringLiteral(" AND "));
 }
 
-void bindKey(Query &q, const RowKey &key)
+// Binds the key's values from position `first` on (a null is no parameter).
+void bindKey(Query &q, const RowKey &key, int first = 0)
 {
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        if (!key[i].second.isNull())
-            q.bind(QStringLiteral(":k%1").arg(i), key[i].second);
+    for (const auto &[name, value] : key) {
+        if (!value.isNull())
+            q.bindAt(first++, value);
     }
 }
 
@@ -62,37 +62,90 @@ bool same(const QString &column, const QVariant &stored, const QVariant &written
 
 }  // namespace
 
+const QString &RecordingWriter::statement(Shape shape, const QString &table, const QString &column, const RowKey &key)
+{
+    QString id;
+    id.reserve(64);
+    id += QChar(u'A' + char16_t(shape));
+    id += table;
+    id += QChar(0x1f);
+    id += column;
+    for (const auto &[name, value] : key) {
+        id += QChar(0x1f);
+        id += name;
+        id += value.isNull() ? u'0' : u'1';
+    }
+    const auto known = statements_.constFind(id);
+    if (known != statements_.cend())
+        return *known;
+
+    const QString t = quoteIdentifier(table), c = quoteIdentifier(column), w = where(key);
+    QString sql;
+    switch (shape) {
+    case Shape::Count: sql = QStringLiteral("SELECT COUNT(*) AS \"n\" FROM %1 WHERE %2").arg(t, w); break;
+    case Shape::Current: sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c, t, w); break;
+    case Shape::AddToValue: sql = QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 AND %2 IS NOT NULL").arg(t, c, w); break;
+    case Shape::AddToNull: sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 AND %2 IS NULL").arg(t, c, w); break;
+    case Shape::Set: sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(t, c, w); break;
+    case Shape::Delete: sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, w); break;
+    case Shape::Subtract: sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) - ? WHERE %3").arg(t, c, w); break;
+    case Shape::SubtractToNull:
+        sql = QStringLiteral("UPDATE %1 SET %2 = CASE WHEN ABS(COALESCE(%2, 0) - ?) < 0.00005 THEN NULL ELSE COALESCE(%2, 0) - ? END "
+                             "WHERE %3").arg(t, c, w);
+        break;
+    }
+    return *statements_.insert(id, sql);
+}
+
 int RecordingWriter::count(const QString &table, const RowKey &key)
 {
-    Query q(db_, QStringLiteral("SELECT COUNT(*) AS \"n\" FROM %1 WHERE %2").arg(quoteIdentifier(table), where(key)));
+    Query q(db_, statement(Shape::Count, table, QString(), key));
     bindKey(q, key);
     q.exec();
-    return q.next() ? q.integer(QStringLiteral("n")) : 0;
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QVariant RecordingWriter::current(const QString &table, const RowKey &key, const QString &column, bool *found)
 {
-    Query q(db_, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoteIdentifier(column), quoteIdentifier(table), where(key)));
+    Query q(db_, statement(Shape::Current, table, column, key));
     bindKey(q, key);
     q.exec();
     *found = q.next();
     return *found ? q.value(0) : QVariant();
 }
 
-int RecordingWriter::insert(const QString &table, const RowKey &values, const QStringList &identity,
-                            const QString &numberColumn, PracticeChanges &out)
+const QString &RecordingWriter::insertStatement(const QString &table, const RowKey &values, const QString &numberColumn)
 {
+    for (const InsertStatement &s : inserts_) {
+        if (s.table != table || s.numberColumn != numberColumn || s.columns.size() != qsizetype(values.size()))
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; same && i < values.size(); ++i)
+            same = s.columns.at(qsizetype(i)) == values[i].first;
+        if (same)
+            return s.sql;
+    }
+    InsertStatement s{table, numberColumn, {}, {}};
     QStringList columns, params;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        columns << quoteIdentifier(values[i].first);
-        params << QStringLiteral(":v%1").arg(i);
+    for (const auto &[column, value] : values) {
+        s.columns << column;
+        columns << quoteIdentifier(column);
+        params << QStringLiteral("?");
     }
     // The number the database gives the row comes back with the insert (SQLite and PostgreSQL alike).
     const QString returning = numberColumn.isEmpty() ? QString() : QStringLiteral(" RETURNING ") + quoteIdentifier(numberColumn);
-    Query q(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                     .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")), returning));
+    s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")), returning);
+    inserts_.push_back(std::move(s));
+    return inserts_.back().sql;
+}
+
+int RecordingWriter::insert(const QString &table, const RowKey &values, const QStringList &identity,
+                            const QString &numberColumn, PracticeChanges &out)
+{
+    Query q(db_, insertStatement(table, values, numberColumn));
     for (std::size_t i = 0; i < values.size(); ++i)
-        q.bind(QStringLiteral(":v%1").arg(i), values[i].second);
+        q.bindAt(int(i), values[i].second);
     q.exec();
 
     PracticeChange change;
@@ -118,23 +171,29 @@ void RecordingWriter::add(const QString &table, const RowKey &key, const QString
 {
     if (amount.isZero())
         return;
-    bool found = false;
-    const QVariant before = current(table, key, column, &found);
-    if (!found)
-        throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
-    const QString col = quoteIdentifier(column);
-    Query q(db_, QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + :amount WHERE %3").arg(quoteIdentifier(table), col, where(key)));
-    q.bind(QStringLiteral(":amount"), amount);
-    bindKey(q, key);
-    q.exec();
+    // Added in place, and whether the column was null is known from which statement found the row: one
+    // statement for the usual column that holds a value. Another writer can fill a null column between
+    // the two; the first is then tried again.
+    bool wasNull = false;
+    for (int attempt = 0;; ++attempt) {
+        Query q(db_, statement(wasNull ? Shape::AddToNull : Shape::AddToValue, table, column, key));
+        q.bindAt(0, amount.toVariant());
+        bindKey(q, key, 1);
+        q.exec();
+        if (q.rowsAffected() > 0)
+            break;
+        if (attempt == 2)
+            throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
+        wasNull = !wasNull;
+    }
     PracticeChange change;
     change.action = PracticeChange::Action::Add;
     change.table = table;
     change.key = key;
     change.column = column;
     change.amount = amount;
-    change.wasNull = before.isNull();
-    out.push_back(change);
+    change.wasNull = wasNull;
+    out.push_back(std::move(change));
 }
 
 void RecordingWriter::set(const QString &table, const RowKey &key, const QString &column, const QVariant &value,
@@ -146,9 +205,9 @@ void RecordingWriter::set(const QString &table, const RowKey &key, const QString
         throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
     if (same(column, before, value))
         return;
-    Query q(db_, QStringLiteral("UPDATE %1 SET %2 = :value WHERE %3").arg(quoteIdentifier(table), quoteIdentifier(column), where(key)));
-    q.bind(QStringLiteral(":value"), value);
-    bindKey(q, key);
+    Query q(db_, statement(Shape::Set, table, column, key));
+    q.bindAt(0, value);
+    bindKey(q, key, 1);
     q.exec();
     PracticeChange change;
     change.action = PracticeChange::Action::Set;
@@ -157,14 +216,13 @@ void RecordingWriter::set(const QString &table, const RowKey &key, const QString
     change.column = column;
     change.before = before;
     change.after = value;
-    out.push_back(change);
+    out.push_back(std::move(change));
 }
 
 bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
 {
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const PracticeChange &c = *it;
-        const QString table = quoteIdentifier(c.table);
         switch (c.action) {
         case PracticeChange::Action::Insert: {
             if (count(c.table, c.key) != 1) {
@@ -183,19 +241,19 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
                 *why = QStringLiteral("%1 %2 is in use by other entries").arg(c.table).arg(number);
                 return false;
             }
-            Query q(db_, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where(c.key)));
+            Query q(db_, statement(Shape::Delete, c.table, QString(), c.key));
             bindKey(q, c.key);
             q.exec();
             break;
         }
         case PracticeChange::Action::Add: {
-            const QString col = quoteIdentifier(c.column);
-            const QString back = c.wasNull
-                ? QStringLiteral("CASE WHEN ABS(COALESCE(%1, 0) - :amount) < 0.00005 THEN NULL ELSE COALESCE(%1, 0) - :amount END").arg(col)
-                : QStringLiteral("COALESCE(%1, 0) - :amount").arg(col);
-            Query q(db_, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(table, col, back, where(c.key)));
-            q.bind(QStringLiteral(":amount"), c.amount);
-            bindKey(q, c.key);
+            // A column that was null is null again when it comes back to zero.
+            Query q(db_, statement(c.wasNull ? Shape::SubtractToNull : Shape::Subtract, c.table, c.column, c.key));
+            int next = 0;
+            q.bindAt(next++, c.amount.toVariant());
+            if (c.wasNull)
+                q.bindAt(next++, c.amount.toVariant());
+            bindKey(q, c.key, next);
             q.exec();
             break;
         }
@@ -204,9 +262,9 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
             const QVariant now = current(c.table, c.key, c.column, &found);
             if (!found || !same(c.column, now, c.after))
                 break;   // changed since: what is there now stays
-            Query q(db_, QStringLiteral("UPDATE %1 SET %2 = :value WHERE %3").arg(table, quoteIdentifier(c.column), where(c.key)));
-            q.bind(QStringLiteral(":value"), c.before);
-            bindKey(q, c.key);
+            Query q(db_, statement(Shape::Set, c.table, c.column, c.key));
+            q.bindAt(0, c.before);
+            bindKey(q, c.key, 1);
             q.exec();
             break;
         }

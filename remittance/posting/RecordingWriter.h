@@ -3,7 +3,10 @@
 #include "platform/db/Connection.h"
 #include "remittance/posting/PracticeChange.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <deque>
 
 namespace posting {
 
@@ -39,10 +42,24 @@ public:
     Presence presence(const PracticeChanges &changes);
 
 private:
+    // What a statement on one row does; its values come first, then the key's.
+    enum class Shape { Count, Current, AddToValue, AddToNull, Set, Delete, Subtract, SubtractToNull };
+    // The text of a statement on one row of `table`, made once for each shape, column and key columns.
+    const QString &statement(Shape shape, const QString &table, const QString &column, const RowKey &key);
+    // The text of an insert of these columns, made once.
+    const QString &insertStatement(const QString &table, const RowKey &values, const QString &numberColumn);
     int count(const QString &table, const RowKey &key);
     QVariant current(const QString &table, const RowKey &key, const QString &column, bool *found);
 
+    struct InsertStatement {
+        QString table, numberColumn;
+        QStringList columns;
+        QString sql;
+    };
+
     platform::db::Connection &db_;
+    std::deque<InsertStatement> inserts_;
+    QHash<QString, QString> statements_;
 };
 
 }  // namespace posting

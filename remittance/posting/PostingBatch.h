@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "remittance/posting/PostingLedger.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::db {
+class Transaction;
+}
+
+namespace posting {
+
+// Applies the posting's units to the practice database a batch at a time. Each unit's writes run in a
+// savepoint of the batch's practice transaction, so a unit is there whole or not at all, and its record
+// "posting in progress" goes into the batch's work-folder transaction. A batch ends by committing the
+// work folder first, so that every unit in the practice has its record, then the practice, and then
+// recording the units "posted" with their entry numbers; a crash between the commits is finished by
+// reconcilePosting. Three commits a batch instead of three a unit: each commit waits for the disk.
+class PostingBatch {
+public:
+    // Writes the unit's rows and amounts, recording them in the unit's changes. Returns false to drop
+    // the unit (it wrote nothing and is not settled).
+    using Write = std::function<bool(LedgerUnit &)>;
+    // Work-folder writes that go with the unit's "posted" record (verdicts, the line's reason).
+    using Marks = std::function<void()>;
+    // Told how the unit ended once its batch is over: an empty failure when it is posted.
+    using Settled = std::function<void(const QString &failure)>;
+
+    static constexpr int DefaultSize = 200;
+
+    PostingBatch(platform::db::Connection &work, platform::db::Connection &practice, int size = DefaultSize);
+    // Takes back what was not flushed: none of its units is in either database.
+    ~PostingBatch();
+    PostingBatch(const PostingBatch &) = delete;
+    PostingBatch &operator=(const PostingBatch &) = delete;
+
+    // Runs `write` for the unit inside the batch. A unit that changed nothing still has its marks
+    // stored with the batch. Returns whether the unit joined the batch; `settled` is then called when
+    // the batch ends (the batch ends by itself once full). Throws platform::db::Error, having taken
+    // back whatever the unit wrote, when the unit failed.
+    bool add(LedgerUnit unit, const Write &write, Marks marks, Settled settled);
+    // Ends the batch: commits it and settles each of its units.
+    void flush();
+
+private:
+    struct Pending {
+        LedgerUnit unit;
+        Marks marks;
+        Settled settled;
+    };
+
+    void open();
+    // The batch could not go on: nothing of it is in either database; its units are told `why`.
+    void abandon(const QString &why);
+    void forget(const std::vector<Pending> &units);
+
+    platform::db::Connection &work_;
+    platform::db::Connection &practice_;
+    const std::size_t size_;
+    PostingLedger ledger_;
+    std::unique_ptr<platform::db::Transaction> workTransaction_;
+    std::unique_ptr<platform::db::Transaction> practiceTransaction_;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace posting
