@@ -22,12 +22,21 @@
 #include <QSqlRecord>
 
 #include <cstdio>
+#include <ctime>
 
 using platform::Money;
 using platform::db::Connection;
 using platform::db::Query;
 
 namespace {
+
+// Processor time of the process so far, in seconds: steadier than the wall clock on a busy machine.
+double processorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 int fail(const QString &message)
 {
@@ -155,10 +164,12 @@ int main(int argc, char **argv)
         platform::SystemClock clock;
         QElapsedTimer timer;
         timer.start();
+        double cpu = processorSeconds();
         const posting::PostingResult result = posting::EraPosting(remittance, practice, clock).post(settings);
         const double postSeconds = double(timer.nsecsElapsed()) / 1e9;
-        std::printf("posting: %d lines posted, %d not, in %.2f s (%s)\n", result.linesPosted, result.linesFailed, postSeconds,
-                    qPrintable(result.summary()));
+        const double postCpu = processorSeconds() - cpu;
+        std::printf("posting: %d lines posted, %d not, in %.2f s (processor %.2f s) (%s)\n", result.linesPosted,
+                    result.linesFailed, postSeconds, postCpu, qPrintable(result.summary()));
 
         QStringList trnColumns, paxColumns;
         const auto transactions = added(practice, QStringLiteral("MWTRN"), transactionsBefore, &trnColumns);
@@ -175,6 +186,7 @@ int main(int argc, char **argv)
                 .arg(platform::db::quoteIdentifier(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         };
         timer.restart();
+        cpu = processorSeconds();
         {
             platform::db::Transaction t(untouched);
             Query trn(untouched, statement(QStringLiteral("MWTRN"), trnColumns));
@@ -192,10 +204,12 @@ int main(int argc, char **argv)
             t.commit();
         }
         const double plainSeconds = double(timer.nsecsElapsed()) / 1e9;
-        std::printf("plain inserts: %zu transactions and %zu applications in %.2f s\n", transactions.size(), applications.size(),
-                    plainSeconds);
-        if (plainSeconds > 0)
-            std::printf("ratio: the posting takes %.1f times the plain inserts (aim: 3 or less)\n", postSeconds / plainSeconds);
+        const double plainCpu = processorSeconds() - cpu;
+        std::printf("plain inserts: %zu transactions and %zu applications in %.2f s (processor %.2f s)\n", transactions.size(),
+                    applications.size(), plainSeconds, plainCpu);
+        if (plainSeconds > 0 && plainCpu > 0)
+            std::printf("ratio: the posting takes %.1f times the plain inserts (processor time: %.1f times; aim: 3 or less)\n",
+                        postSeconds / plainSeconds, postCpu / plainCpu);
     } catch (const platform::db::Error &e) {
         return fail(e.message());
     }

@@ -47,6 +47,8 @@ void PostingBatch::open()
     auto practice = std::make_unique<Transaction>(practice_, Transaction::Start::Writing);
     workTransaction_ = std::move(work);
     practiceTransaction_ = std::move(practice);
+    // Units are numbered from the ledger as this batch finds it.
+    nextUnitId_ = 0;
 }
 
 bool PostingBatch::add(LedgerUnit unit, const Write &write, Marks marks, Settled settled)
@@ -58,8 +60,12 @@ bool PostingBatch::add(LedgerUnit unit, const Write &write, Marks marks, Settled
     try {
         joined = write(unit);
         if (joined) {
-            if (!unit.changes.empty())
-                unit.unitId = ledger_.begin(unit);
+            if (!unit.changes.empty()) {
+                if (nextUnitId_ == 0)
+                    nextUnitId_ = ledger_.nextUnitId();
+                unit.unitId = nextUnitId_++;
+                ledger_.begin(unit);
+            }
             workPart.release();
             practicePart.release();
         }

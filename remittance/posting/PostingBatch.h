@@ -64,6 +64,7 @@ private:
     std::unique_ptr<platform::db::Transaction> workTransaction_;
     std::unique_ptr<platform::db::Transaction> practiceTransaction_;
     std::vector<Pending> pending_;
+    int nextUnitId_ = 0;   // 0 until the batch has read the ledger's numbers
 };
 
 }  // namespace posting

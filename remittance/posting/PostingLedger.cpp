@@ -83,11 +83,16 @@ void PostingLedger::createMissing()
     platform::db::upgrade(db_, schema());
 }
 
-int PostingLedger::begin(const LedgerUnit &unit)
+int PostingLedger::nextUnitId()
 {
     Query last(db_, QStringLiteral(R"(SELECT MAX("UnitID") AS "n" FROM "POSTUNITS")"));
     last.exec();
-    const int id = (last.next() ? last.integer(QStringLiteral("n")) : 0) + 1;
+    return (last.next() ? last.integer(QStringLiteral("n")) : 0) + 1;
+}
+
+void PostingLedger::begin(const LedgerUnit &unit)
+{
+    const int id = unit.unitId;
     Query(db_, QStringLiteral(R"(INSERT INTO "POSTUNITS" ("UnitID", "Kind", "ID2100", "ID2110", "State", "Identity", "Targets") )"
                               R"(VALUES (:id, :kind, :c, :l, :state, :identity, :targets))"))
         .bind(QStringLiteral(":id"), id)
@@ -112,7 +117,6 @@ int PostingLedger::begin(const LedgerUnit &unit)
         }
         insert.exec();
     }
-    return id;
 }
 
 void PostingLedger::setState(int unitId, const char *state)

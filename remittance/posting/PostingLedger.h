@@ -42,9 +42,11 @@ public:
     // Creates the tables when missing. Throws platform::db::Error.
     void createMissing();
 
-    // Records a unit "posting in progress" with its changes; the work-folder transaction that holds it
-    // commits before the practice transaction does. Returns the unit's number.
-    int begin(const LedgerUnit &unit);
+    // The number the next unit takes, while the caller's transaction holds the tables.
+    int nextUnitId();
+    // Records a unit "posting in progress", under its number, with its changes; the work-folder
+    // transaction that holds it commits before the practice transaction does.
+    void begin(const LedgerUnit &unit);
     // The caller holds the work-folder transaction for these and for begin.
     void setState(int unitId, const char *state);
     void remove(int unitId);

@@ -62,16 +62,20 @@ bool same(const QString &column, const QVariant &stored, const QVariant &written
 
 }  // namespace
 
-const QString &RecordingWriter::statement(Shape shape, const QString &table, const QString &column, const RowKey &key)
+const QString &RecordingWriter::statement(Shape shape, const QString &table, const QStringList &columns, const RowKey &key,
+                                          qsizetype adds)
 {
     QString id;
-    id.reserve(64);
+    id.reserve(96);
     id += QChar(u'A' + char16_t(shape));
     id += table;
-    id += QChar(0x1f);
-    id += column;
-    for (const auto &[name, value] : key) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
         id += QChar(0x1f);
+        id += columns.at(i);
+        id += i < adds ? u'+' : u'=';
+    }
+    for (const auto &[name, value] : key) {
+        id += QChar(0x1e);
         id += name;
         id += value.isNull() ? u'0' : u'1';
     }
@@ -79,14 +83,23 @@ const QString &RecordingWriter::statement(Shape shape, const QString &table, con
     if (known != statements_.cend())
         return *known;
 
-    const QString t = quoteIdentifier(table), c = quoteIdentifier(column), w = where(key);
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << quoteIdentifier(column);
+    const QString t = quoteIdentifier(table), c = quoted.value(0), w = where(key);
     QString sql;
     switch (shape) {
     case Shape::Count: sql = QStringLiteral("SELECT COUNT(*) AS \"n\" FROM %1 WHERE %2").arg(t, w); break;
-    case Shape::Current: sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c, t, w); break;
+    case Shape::Current: sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(QStringLiteral(", ")), t, w); break;
     case Shape::AddToValue: sql = QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 AND %2 IS NOT NULL").arg(t, c, w); break;
     case Shape::AddToNull: sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 AND %2 IS NULL").arg(t, c, w); break;
-    case Shape::Set: sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(t, c, w); break;
+    case Shape::Change: {
+        QStringList parts;
+        for (qsizetype i = 0; i < quoted.size(); ++i)
+            parts << (i < adds ? QStringLiteral("%1 = COALESCE(%1, 0) + ?") : QStringLiteral("%1 = ?")).arg(quoted.at(i));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t, parts.join(QStringLiteral(", ")), w);
+        break;
+    }
     case Shape::Delete: sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, w); break;
     case Shape::Subtract: sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) - ? WHERE %3").arg(t, c, w); break;
     case Shape::SubtractToNull:
@@ -99,7 +112,7 @@ const QString &RecordingWriter::statement(Shape shape, const QString &table, con
 
 int RecordingWriter::count(const QString &table, const RowKey &key)
 {
-    Query q(db_, statement(Shape::Count, table, QString(), key));
+    Query q(db_, statement(Shape::Count, table, {}, key));
     bindKey(q, key);
     q.exec();
     return q.next() ? q.value(0).toInt() : 0;
@@ -107,7 +120,7 @@ int RecordingWriter::count(const QString &table, const RowKey &key)
 
 QVariant RecordingWriter::current(const QString &table, const RowKey &key, const QString &column, bool *found)
 {
-    Query q(db_, statement(Shape::Current, table, column, key));
+    Query q(db_, statement(Shape::Current, table, {column}, key));
     bindKey(q, key);
     q.exec();
     *found = q.next();
@@ -176,7 +189,7 @@ void RecordingWriter::add(const QString &table, const RowKey &key, const QString
     // the two; the first is then tried again.
     bool wasNull = false;
     for (int attempt = 0;; ++attempt) {
-        Query q(db_, statement(wasNull ? Shape::AddToNull : Shape::AddToValue, table, column, key));
+        Query q(db_, statement(wasNull ? Shape::AddToNull : Shape::AddToValue, table, {column}, key));
         q.bindAt(0, amount.toVariant());
         bindKey(q, key, 1);
         q.exec();
@@ -205,7 +218,7 @@ void RecordingWriter::set(const QString &table, const RowKey &key, const QString
         throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
     if (same(column, before, value))
         return;
-    Query q(db_, statement(Shape::Set, table, column, key));
+    Query q(db_, statement(Shape::Change, table, {column}, key));
     q.bindAt(0, value);
     bindKey(q, key, 1);
     q.exec();
@@ -217,6 +230,82 @@ void RecordingWriter::set(const QString &table, const RowKey &key, const QString
     change.before = before;
     change.after = value;
     out.push_back(std::move(change));
+}
+
+void RecordingWriter::change(const QString &table, const RowKey &key, const RowChange &row, PracticeChanges &out)
+{
+    std::vector<std::pair<QString, Money>> adds;
+    for (const auto &a : row.adds) {
+        if (!a.second.isZero())
+            adds.push_back(a);
+    }
+    if (row.sets.empty()) {
+        for (const auto &[column, amount] : adds)
+            add(table, key, column, amount, out);
+        return;
+    }
+    // One read of every column the row's changes touch.
+    QStringList columns;
+    for (const auto &a : adds)
+        columns << a.first;
+    for (const auto &s : row.sets)
+        columns << s.first;
+    std::vector<bool> wasNull;
+    std::vector<std::pair<QString, QVariant>> sets;
+    std::vector<QVariant> before;
+    {
+        Query read(db_, statement(Shape::Current, table, columns, key));
+        bindKey(read, key);
+        read.exec();
+        if (!read.next())
+            throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
+        for (std::size_t i = 0; i < adds.size(); ++i)
+            wasNull.push_back(read.value(int(i)).isNull());
+        for (std::size_t i = 0; i < row.sets.size(); ++i) {
+            const QVariant now = read.value(int(adds.size() + i));
+            if (same(row.sets[i].first, now, row.sets[i].second))
+                continue;
+            sets.push_back(row.sets[i]);
+            before.push_back(now);
+        }
+    }
+    if (adds.empty() && sets.empty())
+        return;
+    // And one statement for all of them.
+    columns.clear();
+    for (const auto &a : adds)
+        columns << a.first;
+    for (const auto &s : sets)
+        columns << s.first;
+    Query update(db_, statement(Shape::Change, table, columns, key, qsizetype(adds.size())));
+    int next = 0;
+    for (const auto &a : adds)
+        update.bindAt(next++, a.second.toVariant());
+    for (const auto &s : sets)
+        update.bindAt(next++, s.second);
+    bindKey(update, key, next);
+    update.exec();
+
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+        PracticeChange c;
+        c.action = PracticeChange::Action::Add;
+        c.table = table;
+        c.key = key;
+        c.column = adds[i].first;
+        c.amount = adds[i].second;
+        c.wasNull = wasNull[i];
+        out.push_back(std::move(c));
+    }
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        PracticeChange c;
+        c.action = PracticeChange::Action::Set;
+        c.table = table;
+        c.key = key;
+        c.column = sets[i].first;
+        c.before = before[i];
+        c.after = sets[i].second;
+        out.push_back(std::move(c));
+    }
 }
 
 bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
@@ -241,14 +330,14 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
                 *why = QStringLiteral("%1 %2 is in use by other entries").arg(c.table).arg(number);
                 return false;
             }
-            Query q(db_, statement(Shape::Delete, c.table, QString(), c.key));
+            Query q(db_, statement(Shape::Delete, c.table, {}, c.key));
             bindKey(q, c.key);
             q.exec();
             break;
         }
         case PracticeChange::Action::Add: {
             // A column that was null is null again when it comes back to zero.
-            Query q(db_, statement(c.wasNull ? Shape::SubtractToNull : Shape::Subtract, c.table, c.column, c.key));
+            Query q(db_, statement(c.wasNull ? Shape::SubtractToNull : Shape::Subtract, c.table, {c.column}, c.key));
             int next = 0;
             q.bindAt(next++, c.amount.toVariant());
             if (c.wasNull)
@@ -262,7 +351,7 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
             const QVariant now = current(c.table, c.key, c.column, &found);
             if (!found || !same(c.column, now, c.after))
                 break;   // changed since: what is there now stays
-            Query q(db_, statement(Shape::Set, c.table, c.column, c.key));
+            Query q(db_, statement(Shape::Change, c.table, {c.column}, c.key));
             q.bindAt(0, c.before);
             bindKey(q, c.key, 1);
             q.exec();
