@@ -2,7 +2,6 @@
 
 #include "core/data/ProgressReporter.h"
 #include "platform/db/Query.h"
-#include "remittance/posting/PostingBatch.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingPlanner.h"
 #include "remittance/posting/PostingPracticeStore.h"
@@ -69,7 +68,7 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
         return result;
     }
 
-    PostingBatch batch(work_, practice_);
+    PostingBatch batch(work_, practice_, linesPerBatch_);
     auto finish = [&] {
         batch.flush();
         LedgerUnit unit;

@@ -29,7 +29,10 @@ public:
     // Told how the unit ended once its batch is over: an empty failure when it is posted.
     using Settled = std::function<void(const QString &failure)>;
 
-    static constexpr int DefaultSize = 200;
+    // Large enough that the commits cost little next to the lines' own writes, and below the 64
+    // subtransactions a PostgreSQL session tracks in memory before every other session's snapshots
+    // slow down (each unit's savepoint that writes is one).
+    static constexpr int DefaultSize = 50;
 
     PostingBatch(platform::db::Connection &work, platform::db::Connection &practice, int size = DefaultSize);
     // Takes back what was not flushed: none of its units is in either database.

@@ -32,6 +32,7 @@ public:
 
     posting::PostingResult post();
     posting::PostingSettings settings;
+    int linesPerBatch = posting::PostingBatch::DefaultSize;
 
     testsupport::TempDir dir;
     platform::db::Connection practiceDb, workDb;
