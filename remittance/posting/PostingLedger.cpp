@@ -6,9 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringList>
-
-#include <algorithm>
 
 using platform::db::Connection;
 using platform::db::Query;
@@ -103,20 +100,14 @@ void PostingLedger::begin(const LedgerUnit &unit)
         .bind(QStringLiteral(":identity"), unit.identity)
         .bind(QStringLiteral(":targets"), targets(unit))
         .exec();
-    // The changes go in a few rows at a time: one statement for a whole line, however many it has.
-    constexpr std::size_t RowsPerStatement = 32;
-    for (std::size_t first = 0; first < unit.changes.size(); first += RowsPerStatement) {
-        const std::size_t n = std::min(RowsPerStatement, unit.changes.size() - first);
-        QStringList rows;
-        for (std::size_t i = 0; i < n; ++i)
-            rows << QStringLiteral("(?, ?, ?)");
-        Query insert(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES )") + rows.join(QStringLiteral(", ")));
-        for (std::size_t i = 0; i < n; ++i) {
-            const int at = int(i) * 3;
-            insert.bindAt(at, id).bindAt(at + 1, int(first + i) + 1).bindAt(at + 2, QString::fromUtf8(unit.changes[first + i].toJson()));
-        }
-        insert.exec();
-    }
+    // The unit's changes in one row, in the order made.
+    if (unit.changes.empty())
+        return;
+    Query(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES (:id, :seq, :changes))"))
+        .bind(QStringLiteral(":id"), id)
+        .bind(QStringLiteral(":seq"), 1)
+        .bind(QStringLiteral(":changes"), QString::fromUtf8(PracticeChange::listToJson(unit.changes)))
+        .exec();
 }
 
 void PostingLedger::setState(int unitId, const char *state)
@@ -154,10 +145,10 @@ std::vector<LedgerUnit> PostingLedger::units(const char *state)
         Query c(db_, QStringLiteral(R"(SELECT "Change" FROM "POSTCHANGES" WHERE "UnitID" = :id ORDER BY "Seq")"));
         c.bind(QStringLiteral(":id"), u.unitId).exec();
         while (c.next()) {
-            const auto change = PracticeChange::fromJson(c.value(0).toString().toUtf8());
-            if (!change)
+            const auto changes = PracticeChange::listFromJson(c.value(0).toString().toUtf8());
+            if (!changes)
                 throw platform::db::Error(QStringLiteral("The posting record of this remittance is damaged."));
-            u.changes.push_back(*change);
+            u.changes.insert(u.changes.end(), changes->begin(), changes->end());
         }
     }
     return out;

@@ -34,7 +34,8 @@ struct LedgerUnit {
 // The posting's record, in the remittance's work folder, of every unit it applied to the practice
 // database and of each change the unit made; the undo takes those changes back, and the reconciliation
 // finishes the units a crash left half-recorded. Its tables are "POSTUNITS" and "POSTCHANGES" (schema
-// "ERA posting ledger").
+// "ERA posting ledger"); a unit's changes are one row of POSTCHANGES, a list in the order made (rows
+// holding one change each are read too, in their order).
 class PostingLedger {
 public:
     explicit PostingLedger(platform::db::Connection &work) : db_(work) {}

@@ -185,9 +185,47 @@ QByteArray PracticeChange::toJson() const
     return out;
 }
 
+QByteArray PracticeChange::listToJson(const PracticeChanges &changes)
+{
+    QByteArray out = "[";
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += changes[i].toJson();
+    }
+    out += ']';
+    return out;
+}
+
+std::optional<PracticeChanges> PracticeChange::listFromJson(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    PracticeChanges out;
+    if (document.isObject()) {
+        const auto change = fromObject(document.object());
+        if (!change)
+            return std::nullopt;
+        out.push_back(*change);
+        return out;
+    }
+    if (!document.isArray())
+        return std::nullopt;
+    for (const QJsonValue &v : document.array()) {
+        const auto change = fromObject(v.toObject());
+        if (!change)
+            return std::nullopt;
+        out.push_back(*change);
+    }
+    return out;
+}
+
 std::optional<PracticeChange> PracticeChange::fromJson(const QByteArray &json)
 {
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    return fromObject(QJsonDocument::fromJson(json).object());
+}
+
+std::optional<PracticeChange> PracticeChange::fromObject(const QJsonObject &o)
+{
     PracticeChange c;
     const QString action = o.value("a").toString();
     if (action == QLatin1String("insert"))
