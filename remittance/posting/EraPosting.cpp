@@ -134,7 +134,7 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
         if (line.postingReason == QLatin1String(texts::SimilarPayment))
             return;
         try {
-            work.setLineReason(line.id2100, line.id2110, QString::fromLatin1(texts::PostingFailed) + failure);
+            batch.writeWork([&] { work.setLineReason(line.id2100, line.id2110, QString::fromLatin1(texts::PostingFailed) + failure); });
         } catch (const Error &) {
             // The summary still names the line.
         }

@@ -88,6 +88,23 @@ bool PostingBatch::add(LedgerUnit unit, const Write &write, Marks marks, Settled
     return true;
 }
 
+void PostingBatch::writeWork(const std::function<void()> &write)
+{
+    if (!workTransaction_) {
+        write();
+        return;
+    }
+    Savepoint part(work_, UnitSavepoint);
+    try {
+        write();
+        part.release();
+    } catch (...) {
+        if (!part.rollback())
+            abandon(QString::fromLatin1(BatchLost));
+        throw;
+    }
+}
+
 void PostingBatch::abandon(const QString &why)
 {
     std::vector<Pending> units = std::move(pending_);

@@ -47,6 +47,11 @@ public:
     bool add(LedgerUnit unit, const Write &write, Marks marks, Settled settled);
     // Ends the batch: commits it and settles each of its units.
     void flush();
+    // Runs a work-folder write that belongs to no unit (a line's reason for failing): inside the open
+    // batch in a savepoint of its own, so that a failure takes back only it and leaves the batch's
+    // transaction usable (a database server refuses every later statement of a transaction in which
+    // one failed), or on its own when no batch is open. Throws platform::db::Error.
+    void writeWork(const std::function<void()> &write);
 
 private:
     struct Pending {
