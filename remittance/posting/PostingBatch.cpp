@@ -82,8 +82,13 @@ bool PostingBatch::add(LedgerUnit unit, const Write &write, Marks marks, Settled
             abandon(QString::fromLatin1(BatchLost));
         return false;
     }
+    // A unit that inserts no row is found in the practice, after a crash, by the values it set; a
+    // later unit committed with it could set them again, so it ends its batch.
+    const bool setsOnly = !unit.changes.empty()
+        && std::none_of(unit.changes.begin(), unit.changes.end(),
+                        [](const PracticeChange &c) { return c.action == PracticeChange::Action::Insert; });
     pending_.push_back({std::move(unit), std::move(marks), std::move(settled)});
-    if (pending_.size() >= size_)
+    if (pending_.size() >= size_ || setsOnly)
         flush();
     return true;
 }
