@@ -12,7 +12,8 @@
 # ENGINE=postgres runs the same on a PostgreSQL server of its own (Debian package postgresql): a
 # cluster made by initdb in the work folder (kept, with its demo practice, for the next run), started
 # by pg_ctl on a unix socket only (no network port; as root under the user postgres), stopped by its
-# pid at the end. The posting and the plain inserts each get a copy of the demo database.
+# pid at the end. The posting and the plain inserts each get a copy of the demo database. As root the
+# work folder must be open to the user postgres (the default one is).
 set -eu
 BIN=$(cd "${1:-build/release/bin}" && pwd)
 WORK=${2:-/tmp/tessaline-bench}
@@ -60,7 +61,8 @@ stop() {
     fi
     rm -rf "$SOCKET"
 }
-trap stop EXIT INT TERM
+trap stop EXIT
+trap 'exit 1' INT TERM
 if [ ! -f "$CLUSTER/data/PG_VERSION" ]; then
     # Only its owner reaches the socket folder, so the cluster trusts whoever connects.
     $AS "$PGBIN/initdb" -D "$CLUSTER/data" -U tessaline --auth=trust -E UTF8 --locale=C >"$CLUSTER.initdb.log"
