@@ -2,6 +2,7 @@
 
 #include "core/data/ProgressReporter.h"
 #include "platform/db/Query.h"
+#include "remittance/posting/PostingBatch.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingPlanner.h"
 #include "remittance/posting/PostingPracticeStore.h"

@@ -2,7 +2,6 @@
 
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
-#include "remittance/posting/PostingBatch.h"
 #include "remittance/posting/PostingPlan.h"
 
 #include <QStringList>
@@ -44,9 +43,10 @@ struct PostingSettings {
 // crash is finished first (reconcilePosting). Nothing that carries an entry number is posted again.
 class EraPosting {
 public:
-    // `linesPerBatch`: how many units share one practice transaction (each in a savepoint of its own).
+    // `linesPerBatch`: how many units share one practice transaction (each in a savepoint of its own);
+    // 0 for PostingBatch's default on the practice's engine.
     EraPosting(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock,
-               int linesPerBatch = PostingBatch::DefaultSize)
+               int linesPerBatch = 0)
         : work_(work), practice_(practice), clock_(clock), linesPerBatch_(linesPerBatch)
     {
     }

@@ -25,8 +25,13 @@ QString notRecorded(const QString &why)
 
 }  // namespace
 
+int PostingBatch::defaultSize(const platform::db::Connection &practice)
+{
+    return practice.engine() == platform::db::Connection::Engine::Postgres ? ServerSize : FileSize;
+}
+
 PostingBatch::PostingBatch(platform::db::Connection &work, platform::db::Connection &practice, int size)
-    : work_(work), practice_(practice), size_(std::size_t(std::max(size, 1))), ledger_(work)
+    : work_(work), practice_(practice), size_(std::size_t(size > 0 ? size : defaultSize(practice))), ledger_(work)
 {
 }
 

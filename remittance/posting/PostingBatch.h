@@ -29,12 +29,17 @@ public:
     // Told how the unit ended once its batch is over: an empty failure when it is posted.
     using Settled = std::function<void(const QString &failure)>;
 
-    // Large enough that the commits cost little next to the lines' own writes, and below the 64
-    // subtransactions a PostgreSQL session tracks in memory before every other session's snapshots
-    // slow down (each unit's savepoint that writes is one).
-    static constexpr int DefaultSize = 50;
+    // How many units a batch holds when not told: enough that the commits cost little next to the
+    // units' own writes. On a PostgreSQL server fewer than the 64 subtransactions a session tracks in
+    // memory before every other session's snapshots slow down (each unit's savepoint that writes is
+    // one); an SQLite file waits for the disk at each commit, and a batch holds its write lock for a
+    // fraction of a second.
+    static constexpr int ServerSize = 50;
+    static constexpr int FileSize = 200;
+    static int defaultSize(const platform::db::Connection &practice);
 
-    PostingBatch(platform::db::Connection &work, platform::db::Connection &practice, int size = DefaultSize);
+    // `size` 0: the default for the practice's engine.
+    PostingBatch(platform::db::Connection &work, platform::db::Connection &practice, int size = 0);
     // Takes back what was not flushed: none of its units is in either database.
     ~PostingBatch();
     PostingBatch(const PostingBatch &) = delete;

@@ -147,7 +147,8 @@ TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
 // A failure injected at each write of a posting, to the practice database or to the working tables: every
 // line is posted whole or not at all, the remittance is not reported applied, a later post (which first
 // finishes what the failure left) posts each line once, and the undo then gives back the practice as it was.
-// Once with every line in one batch, once with batches of two lines (failures across batch ends). The
+// Once with the default batches (every line in one), once with batches of two lines (failures across batch
+// ends). The
 // writes are shared out among a few test cases that run side by side.
 class FailureAtEveryWrite : public testing::TestWithParam<std::tuple<int, int>> {
 public:
@@ -208,7 +209,7 @@ TEST_P(FailureAtEveryWrite, LeavesEachLineWholeOrAbsent)
 
 INSTANTIATE_TEST_SUITE_P(EraPosting, FailureAtEveryWrite,
                          testing::Combine(testing::Range(0, FailureAtEveryWrite::Shards),
-                                          testing::Values(posting::PostingBatch::DefaultSize, 2)));
+                                          testing::Values(0, 2)));
 
 // A failure injected at each write of an undo: every unit stays posted or is taken back whole, and an
 // undo run afterwards (which first finishes what the failure left) gives back the practice as it was.

@@ -32,7 +32,7 @@ public:
 
     posting::PostingResult post();
     posting::PostingSettings settings;
-    int linesPerBatch = posting::PostingBatch::DefaultSize;
+    int linesPerBatch = 0;   // the engine's default
 
     testsupport::TempDir dir;
     platform::db::Connection practiceDb, workDb;
