@@ -3,7 +3,11 @@
 // of the practice in one transaction through prepared statements.
 //
 //   posting-speed <practice MWDDF.ADD> <work folder> [claims]
+//   posting-speed --postgres <connection> <connection> <work folder> [claims]
 //
+// The second form runs on a PostgreSQL server ("host=… port=… dbname=… user=…", no password): the
+// posting goes into the first database (the remittance's working tables in a schema of it), the plain
+// inserts into the second, both copies of the same practice.
 // The remittance is made from the practice itself: the first `claims` claims (10,000 unless given)
 // with charges insurance 1 has not paid, each charge paid 80 % with a contractual write-off of the
 // rest (CO-45), already reviewed ("Can be posted"), so only the posting is timed. The practice file is
@@ -22,12 +26,21 @@
 #include <QSqlRecord>
 
 #include <cstdio>
+#include <ctime>
 
 using platform::Money;
 using platform::db::Connection;
 using platform::db::Query;
 
 namespace {
+
+// Processor time of the process so far, in seconds: steadier than the wall clock on a busy machine.
+double processorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 int fail(const QString &message)
 {
@@ -98,11 +111,14 @@ QString makeRemittance(Connection &practice, Connection &work, int claims)
     return insurance;
 }
 
-// The rows of `table` the posting added (rowid above `after`), column by column.
-std::vector<std::vector<QVariant>> added(Connection &db, const QString &table, qint64 after, QStringList *columns)
+// The rows the posting added: the transactions numbered after `lastEntry`, column by column, and the
+// applications that refer to them. By entry numbers, so that it reads alike on both engines.
+std::vector<std::vector<QVariant>> added(Connection &db, const QString &table, int lastEntry, QStringList *columns)
 {
-    Query q(db, QStringLiteral("SELECT * FROM %1 WHERE rowid > :r ORDER BY rowid").arg(platform::db::quoteIdentifier(table)));
-    q.bind(QStringLiteral(":r"), after).exec();
+    const QString numbered = table == QLatin1String("MWPAX") ? QStringLiteral("Payment Reference") : QStringLiteral("Entry Number");
+    Query q(db, QStringLiteral("SELECT * FROM %1 WHERE %2 > :e ORDER BY %2")
+                    .arg(platform::db::quoteIdentifier(table), platform::db::quoteIdentifier(numbered)));
+    q.bind(QStringLiteral(":e"), lastEntry).exec();
     std::vector<std::vector<QVariant>> rows;
     while (q.next()) {
         if (columns->isEmpty()) {
@@ -117,11 +133,20 @@ std::vector<std::vector<QVariant>> added(Connection &db, const QString &table, q
     return rows;
 }
 
-qint64 lastRow(Connection &db, const QString &table)
+int lastEntry(Connection &db)
 {
-    Query q(db, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(platform::db::quoteIdentifier(table)));
+    Query q(db, QStringLiteral(R"(SELECT MAX("Entry Number") FROM "MWTRN")"));
     q.exec();
-    return q.next() ? q.value(0).toLongLong() : 0;
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// A practice copy: an SQLite file, or a database on a server.
+void openPractice(Connection &db, const QString &where)
+{
+    if (const auto server = platform::db::ServerAddress::parse(where); server && where.contains(QLatin1String("dbname=")))
+        db.openServer(*server);
+    else
+        db.openFile(where);
 }
 
 }  // namespace
@@ -129,25 +154,40 @@ qint64 lastRow(Connection &db, const QString &table)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 3)
-        return fail(QStringLiteral("usage: posting-speed <practice MWDDF.ADD> <work folder> [claims]"));
-    const int claims = args.size() > 3 ? args.at(3).toInt() : 10000;
-    const QString work = QDir(args.at(2)).absolutePath() + QLatin1Char('/');
+    QStringList args = app.arguments();
+    // On a server: the two copies of the practice are databases there, made by the caller.
+    const bool server = args.size() > 1 && args.at(1) == QLatin1String("--postgres");
+    if (server)
+        args.removeAt(1);
+    if (args.size() < (server ? 4 : 3))
+        return fail(QStringLiteral("usage: posting-speed <practice MWDDF.ADD> <work folder> [claims]\n"
+                                   "       posting-speed --postgres <connection to post into> <connection for the plain inserts> "
+                                   "<work folder> [claims]"));
+    const int folderAt = server ? 3 : 2;
+    const int claims = args.size() > folderAt + 1 ? args.at(folderAt + 1).toInt() : 10000;
+    const QString work = QDir(args.at(folderAt)).absolutePath() + QLatin1Char('/');
     QDir(work).removeRecursively();
     QDir().mkpath(work + QStringLiteral("835/"));
-    const QString posted = work + QStringLiteral("posted.sqlite"), plain = work + QStringLiteral("plain.sqlite");
-    if (!QFile::copy(args.at(1), posted) || !QFile::copy(args.at(1), plain))
+    QString posted = work + QStringLiteral("posted.sqlite"), plain = work + QStringLiteral("plain.sqlite");
+    if (server) {
+        posted = args.at(1);
+        plain = args.at(2);
+        const auto address = platform::db::ServerAddress::parse(posted);
+        if (!address)
+            return fail(QStringLiteral("Not a connection: %1").arg(posted));
+        // The remittance's working tables go into a schema of the same database.
+        Connection::useServer(*address, QString());
+    } else if (!QFile::copy(args.at(1), posted) || !QFile::copy(args.at(1), plain)) {
         return fail(QStringLiteral("Cannot copy the practice database %1.").arg(args.at(1)));
+    }
 
     try {
         Connection practice, remittance;
-        practice.openFile(posted);
+        openPractice(practice, posted);
         remittance.openFolder(work + QStringLiteral("835/"));
         if (makeRemittance(practice, remittance, claims).isEmpty())
             return fail(QStringLiteral("The practice has no insurance carrier."));
-        const qint64 transactionsBefore = lastRow(practice, QStringLiteral("MWTRN"));
-        const qint64 applicationsBefore = lastRow(practice, QStringLiteral("MWPAX"));
+        const int entriesBefore = lastEntry(practice);
 
         posting::PostingSettings settings;
         settings.postingDate = QDate(2026, 5, 1);
@@ -155,16 +195,18 @@ int main(int argc, char **argv)
         platform::SystemClock clock;
         QElapsedTimer timer;
         timer.start();
+        double cpu = processorSeconds();
         const posting::PostingResult result = posting::EraPosting(remittance, practice, clock).post(settings);
         const double postSeconds = double(timer.nsecsElapsed()) / 1e9;
-        std::printf("posting: %d lines posted, %d not, in %.2f s (%s)\n", result.linesPosted, result.linesFailed, postSeconds,
-                    qPrintable(result.summary()));
+        const double postCpu = processorSeconds() - cpu;
+        std::printf("posting: %d lines posted, %d not, in %.2f s (processor %.2f s) (%s)\n", result.linesPosted,
+                    result.linesFailed, postSeconds, postCpu, qPrintable(result.summary()));
 
         QStringList trnColumns, paxColumns;
-        const auto transactions = added(practice, QStringLiteral("MWTRN"), transactionsBefore, &trnColumns);
-        const auto applications = added(practice, QStringLiteral("MWPAX"), applicationsBefore, &paxColumns);
+        const auto transactions = added(practice, QStringLiteral("MWTRN"), entriesBefore, &trnColumns);
+        const auto applications = added(practice, QStringLiteral("MWPAX"), entriesBefore, &paxColumns);
         Connection untouched;
-        untouched.openFile(plain);
+        openPractice(untouched, plain);
         auto statement = [](const QString &table, const QStringList &columns) {
             QStringList quoted, marks;
             for (const QString &c : columns) {
@@ -175,6 +217,7 @@ int main(int argc, char **argv)
                 .arg(platform::db::quoteIdentifier(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         };
         timer.restart();
+        cpu = processorSeconds();
         {
             platform::db::Transaction t(untouched);
             Query trn(untouched, statement(QStringLiteral("MWTRN"), trnColumns));
@@ -192,10 +235,12 @@ int main(int argc, char **argv)
             t.commit();
         }
         const double plainSeconds = double(timer.nsecsElapsed()) / 1e9;
-        std::printf("plain inserts: %zu transactions and %zu applications in %.2f s\n", transactions.size(), applications.size(),
-                    plainSeconds);
-        if (plainSeconds > 0)
-            std::printf("ratio: the posting takes %.1f times the plain inserts (aim: 3 or less)\n", postSeconds / plainSeconds);
+        const double plainCpu = processorSeconds() - cpu;
+        std::printf("plain inserts: %zu transactions and %zu applications in %.2f s (processor %.2f s)\n", transactions.size(),
+                    applications.size(), plainSeconds, plainCpu);
+        if (plainSeconds > 0 && plainCpu > 0)
+            std::printf("ratio: the posting takes %.1f times the plain inserts (processor time: %.1f times; aim: 3 or less)\n",
+                        postSeconds / plainSeconds, postCpu / plainCpu);
     } catch (const platform::db::Error &e) {
         return fail(e.message());
     }

@@ -8,14 +8,83 @@
 #
 # The practice is made once in the work folder (default /tmp/tessaline-bench, shared with
 # build-claims-speed.sh) and kept; CLAIMS and REMITTED change the sizes.
+#
+# ENGINE=postgres runs the same on a PostgreSQL server of its own (Debian package postgresql): a
+# cluster made by initdb in the work folder (kept, with its demo practice, for the next run), started
+# by pg_ctl on a unix socket only (no network port; as root under the user postgres), stopped by its
+# pid at the end. The posting and the plain inserts each get a copy of the demo database. As root the
+# work folder must be open to the user postgres (the default one is).
 set -eu
 BIN=$(cd "${1:-build/release/bin}" && pwd)
 WORK=${2:-/tmp/tessaline-bench}
 CLAIMS=${CLAIMS:-100000}
 REMITTED=${REMITTED:-10000}
-PRACTICE="$WORK/practice-$CLAIMS/DEMO"
-if [ ! -f "$PRACTICE/MWDDF.ADD" ]; then
-    echo "Making a demo practice with $CLAIMS everyday claims in $PRACTICE ..."
-    "$BIN/make-demo-practice" --data "$PRACTICE" --claims "$CLAIMS"
+ENGINE=${ENGINE:-sqlite}
+mkdir -p "$WORK"
+WORK=$(cd "$WORK" && pwd)
+
+if [ "$ENGINE" = sqlite ]; then
+    PRACTICE="$WORK/practice-$CLAIMS/DEMO"
+    if [ ! -f "$PRACTICE/MWDDF.ADD" ]; then
+        echo "Making a demo practice with $CLAIMS everyday claims in $PRACTICE ..."
+        "$BIN/make-demo-practice" --data "$PRACTICE" --claims "$CLAIMS"
+    fi
+    "$BIN/posting-speed" "$PRACTICE/MWDDF.ADD" "$WORK/posting" "$REMITTED"
+    exit 0
 fi
-"$BIN/posting-speed" "$PRACTICE/MWDDF.ADD" "$WORK/posting" "$REMITTED"
+if [ "$ENGINE" != postgres ]; then
+    echo "ENGINE is sqlite or postgres, not $ENGINE." >&2
+    exit 2
+fi
+
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$PGBIN" ]; then
+    echo "PostgreSQL is not installed (Debian package postgresql)." >&2
+    exit 2
+fi
+CLUSTER="$WORK/pg-$CLAIMS"
+# A unix socket path is limited to about a hundred bytes: the socket gets a short folder of its own.
+SOCKET=$(mktemp -d /tmp/pgb-XXXXXX)
+# PostgreSQL refuses to run as root.
+if [ "$(id -u)" = 0 ]; then
+    AS="runuser -u postgres --"
+    mkdir -p "$CLUSTER"
+    chown postgres "$CLUSTER" "$SOCKET"
+else
+    AS=""
+fi
+PID=""
+stop() {
+    if [ -n "$PID" ]; then
+        kill -INT "$PID" 2>/dev/null || true
+        while kill -0 "$PID" 2>/dev/null; do sleep 0.2; done
+    fi
+    rm -rf "$SOCKET"
+}
+trap stop EXIT
+trap 'exit 1' INT TERM
+if [ ! -f "$CLUSTER/data/PG_VERSION" ]; then
+    # Only its owner reaches the socket folder, so the cluster trusts whoever connects.
+    $AS "$PGBIN/initdb" -D "$CLUSTER/data" -U tessaline --auth=trust -E UTF8 --locale=C >"$CLUSTER.initdb.log"
+fi
+chmod 700 "$SOCKET"
+$AS "$PGBIN/pg_ctl" -D "$CLUSTER/data" -l "$CLUSTER/data/server.log" -w -t 60 \
+    -o "-c listen_addresses= -k $SOCKET -p 5432" start >/dev/null
+PID=$(head -n 1 "$CLUSTER/data/postmaster.pid")
+connection() { echo "host=$SOCKET port=5432 dbname=$1 user=tessaline"; }
+database() { "$PGBIN/psql" -h "$SOCKET" -U tessaline -d "${2:-postgres}" -qtAc "$1"; }
+
+if [ -z "$(database "SELECT 1 FROM pg_database WHERE datname = 'demo'")" ]; then
+    echo "Making a demo practice with $CLAIMS everyday claims on the server ..."
+    database "CREATE DATABASE demo_making"
+    "$BIN/make-demo-practice" --data "$WORK/practice-pg-$CLAIMS/DEMO" --claims "$CLAIMS" --replace \
+        --postgres "$(connection demo_making)"
+    database "ALTER DATABASE demo_making RENAME TO demo"
+fi
+# Statistics for the planner, as a server that has run a while has them; the copies take them along.
+database "ANALYZE" demo
+for copy in posted plain; do
+    database "DROP DATABASE IF EXISTS $copy"
+    database "CREATE DATABASE $copy TEMPLATE demo"
+done
+"$BIN/posting-speed" --postgres "$(connection posted)" "$(connection plain)" "$WORK/posting-pg" "$REMITTED"

@@ -135,9 +135,12 @@ Query &Query::bindAt(int position, const QVariant &value)
 {
     query().bindValue(position, value);
     // Counted like a named value, so a reused statement with a position left unbound still fails.
-    const QString key = QLatin1Char('#') + QString::number(position);
-    if (!boundNames_.contains(key))
-        boundNames_.append(key);
+    if (position >= boundPositions_.size())
+        boundPositions_.resize(position + 1, false);
+    if (!boundPositions_[position]) {
+        boundPositions_[position] = true;
+        ++positionsBound_;
+    }
     return *this;
 }
 
@@ -146,7 +149,8 @@ Query &Query::exec()
     PreparedStatement &statement = *lease_->statement;
     // A reused statement still holds the values of its last run: a parameter left unbound must
     // fail as it does on a freshly prepared statement, never run with an old value.
-    if (statement.parameterCount >= 0 && boundNames_.size() < statement.parameterCount)
+    const qsizetype bound = boundNames_.size() + positionsBound_;
+    if (statement.parameterCount >= 0 && bound < statement.parameterCount)
         throw Error(QStringLiteral("Parameter count mismatch"));
     writehook::before(connection_->path(), sql_);
     bool ok = statement.direct ? statement.query.exec(sql_) : statement.query.exec();
@@ -172,7 +176,7 @@ Query &Query::exec()
     }
     // The names a complete run bound; a name used twice in the text counts once.
     if (statement.parameterCount < 0)
-        statement.parameterCount = std::min(boundNames_.size(), statement.query.boundValues().size());
+        statement.parameterCount = std::min(bound, statement.query.boundValues().size());
     return *this;
 }
 
@@ -287,6 +291,38 @@ void Transaction::lockTable(const QString &table)
         connection_.execute(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(quoteIdentifier(table)));
     else
         connection_.execute(QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(quoteIdentifier(table)));
+}
+
+Savepoint::Savepoint(Connection &connection, const char *name)
+    : connection_(connection), name_(quoteIdentifier(QString::fromLatin1(name)))
+{
+    connection_.execute(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Savepoint::~Savepoint()
+{
+    if (state_ == State::Open)
+        rollback();
+}
+
+void Savepoint::release()
+{
+    connection_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    state_ = State::Released;
+}
+
+bool Savepoint::rollback()
+{
+    if (state_ != State::Open)
+        return state_ == State::RolledBack;
+    try {
+        connection_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+        connection_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+        state_ = State::RolledBack;
+    } catch (const Error &) {
+        state_ = State::Lost;
+    }
+    return state_ == State::RolledBack;
 }
 
 }  // namespace platform::db

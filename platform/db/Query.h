@@ -97,6 +97,8 @@ private:
     Connection *connection_;
     std::shared_ptr<Lease> lease_;
     QVarLengthArray<QString, 8> boundNames_;
+    QVarLengthArray<bool, 64> boundPositions_;
+    qsizetype positionsBound_ = 0;
 };
 
 // BEGIN … COMMIT as one unit: a Transaction that is not committed rolls back when it goes out of
@@ -122,6 +124,29 @@ public:
 private:
     Connection &connection_;
     bool done_ = false;
+};
+
+// A part of an open transaction that can be taken back on its own: work that fails half-way inside it
+// rolls back to where it began, and the transaction goes on. One that is not released rolls back when
+// it goes out of scope. `name` is a program constant.
+class Savepoint {
+public:
+    Savepoint(Connection &connection, const char *name);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    // Keeps the work done since it began as part of the transaction. Throws Error.
+    void release();
+    // Takes back the work done since it began. Returns false when that is not possible: the savepoint
+    // was released, or the database ended the whole transaction itself (SQLite does so after some
+    // errors, and then nothing written since the transaction began is there).
+    bool rollback();
+
+private:
+    enum class State { Open, Released, RolledBack, Lost };
+    Connection &connection_;
+    QString name_;
+    State state_ = State::Open;
 };
 
 }  // namespace platform::db

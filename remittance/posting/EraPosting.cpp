@@ -3,6 +3,7 @@
 #include "core/data/ProgressReporter.h"
 #include "platform/db/Query.h"
 #include "remittance/posting/DuplicateRemittanceGuard.h"
+#include "remittance/posting/PostingBatch.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingPlanner.h"
 #include "remittance/posting/PostingPracticeStore.h"
@@ -12,7 +13,7 @@
 
 #include <QSet>
 
-#include <functional>
+#include <memory>
 
 using platform::db::Error;
 
@@ -30,63 +31,6 @@ QString PostingResult::summary() const
 }
 
 namespace {
-
-// The practice has the unit but the working tables could not record it: the next open finishes it.
-class NotRecorded : public Error {
-public:
-    explicit NotRecorded(const QString &why)
-        : Error(QStringLiteral("written, but not recorded in the remittance (%1); it is completed when the remittance "
-                               "is opened again").arg(why))
-    {
-    }
-};
-
-class UnitApplier {
-public:
-    UnitApplier(platform::db::Connection &work, platform::db::Connection &practice) : work_(work), practice_(practice) {}
-
-    // Runs `write` in one practice transaction. When it changed anything, the unit is recorded "posting
-    // in progress" before the commit and "posted" (with `more`) after it. Returns false when nothing
-    // was written. Throws Error; NotRecorded when the practice committed and the record failed.
-    bool apply(LedgerUnit unit, const std::function<void(LedgerUnit &)> &write, const std::function<void()> &more = {})
-    {
-        PostingLedger ledger(work_);
-        {
-            platform::db::Transaction t(practice_, platform::db::Transaction::Start::Writing);
-            write(unit);
-            if (unit.changes.empty())
-                return false;
-            unit.unitId = ledger.begin(unit);
-            try {
-                t.commit();
-            } catch (const Error &) {
-                forget(ledger, unit.unitId);
-                throw;
-            }
-        }
-        try {
-            recordPosted(work_, unit, more);
-        } catch (const Error &e) {
-            throw NotRecorded(e.message());
-        }
-        return true;
-    }
-
-private:
-    void forget(PostingLedger &ledger, int unitId)
-    {
-        try {
-            platform::db::Transaction t(work_);
-            ledger.remove(unitId);
-            t.commit();
-        } catch (const Error &) {
-            // Left "posting in progress": the next open finds nothing in the practice and forgets it.
-        }
-    }
-
-    platform::db::Connection &work_;
-    platform::db::Connection &practice_;
-};
 
 QString identityOf(const EobHeader &h, const LineRow &line, const ClaimRow &claim, const LinePlan &plan)
 {
@@ -149,31 +93,47 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
         return result;
     }
 
-    UnitApplier applier(work_, practice_);
+    PostingBatch batch(work_, practice_, linesPerBatch_);
     auto finish = [&] {
+        batch.flush();
         LedgerUnit unit;
         unit.kind = LedgerUnit::Kind::Finish;
         unit.identity = QStringLiteral("deposit remainders");
+        auto settled = [&](const QString &failure) {
+            if (!failure.isEmpty())
+                result.messages << QStringLiteral("Deposit remainders were not cleared: ") + failure;
+        };
         try {
-            applier.apply(unit, [&](LedgerUnit &u) { practice.clearDepositRemainders(u.changes); });
+            batch.add(unit, [&](LedgerUnit &u) {
+                practice.clearDepositRemainders(u.changes);
+                return true;
+            }, {}, settled);
+            batch.flush();
         } catch (const Error &e) {
-            result.messages << QStringLiteral("Deposit remainders were not cleared: ") + e.message();
+            settled(e.message());
         }
     };
 
     if (context.header.depositId == 0) {
         LedgerUnit unit;
         unit.kind = LedgerUnit::Kind::Deposit;
+        auto settled = [&](const QString &failure) {
+            if (!failure.isEmpty()) {
+                result.messages << failure;
+                context.header.depositId = 0;
+            }
+        };
         try {
-            applier.apply(unit, [&](LedgerUnit &u) {
+            batch.add(unit, [&](LedgerUnit &u) {
                 u.depositEntry = practice.insertDeposit(context.header, context.carrier, context.postingDate, u.changes);
                 u.identity = QStringLiteral("deposit %1, check %2, amount %3")
                                  .arg(u.depositEntry).arg(context.header.checkNumber, context.header.paymentAmount.format(2));
                 context.header.depositId = u.depositEntry;
-            });
+                return true;
+            }, {}, settled);
+            batch.flush();
         } catch (const Error &e) {
-            result.messages << e.message();
-            context.header.depositId = 0;
+            settled(e.message());
         }
     }
     if (context.header.depositId == 0 || !practice.depositExists(context.header.depositId)) {
@@ -191,6 +151,19 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
     if (progress)
         progress->beginJob(int(claims.size()));
     bool toldMissingCode = false;
+    // A line that was not posted: counted, named in the messages, and its reason stored.
+    auto lineFailed = [&](const ClaimRow &claim, const LineRow &line, const QString &failure) {
+        ++result.linesFailed;
+        result.messages << QStringLiteral("%1 line %2: Posting failed: %3").arg(claim.patientControl).arg(line.id2110).arg(failure);
+        // A line whose payment was found posted keeps that reason: it is what lets its adjustments post later.
+        if (line.postingReason == QLatin1String(texts::SimilarPayment))
+            return;
+        try {
+            batch.writeWork([&] { work.setLineReason(line.id2100, line.id2110, QString::fromLatin1(texts::PostingFailed) + failure); });
+        } catch (const Error &) {
+            // The summary still names the line.
+        }
+    };
     for (const ClaimRow &claim : claims) {
         if (progress)
             progress->nextItem(QStringLiteral("Posting 835 Content."));
@@ -199,14 +172,19 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
             unit.kind = LedgerUnit::Kind::Note;
             unit.id2100 = claim.id2100;
             unit.identity = QStringLiteral("claim %1, chart %2, check %3").arg(claim.claimNumber).arg(claim.chart, context.header.checkNumber);
+            auto settled = [&result, patientControl = claim.patientControl](const QString &failure) {
+                if (!failure.isEmpty())
+                    result.messages << QStringLiteral("The denial note of %1 was not written: %2").arg(patientControl, failure);
+            };
             try {
-                applier.apply(unit, [&](LedgerUnit &u) {
+                batch.add(unit, [&](LedgerUnit &u) {
                     const DeniedNote note = planner.planDeniedNote(claim, practice.claimComment(claim.claimNumber, claim.chart),
                                                                    practice.claimDocumentation(claim.claimNumber, claim.chart));
                     practice.writeDeniedNote(claim, note, u.changes);
-                });
+                    return true;
+                }, {}, settled);
             } catch (const Error &e) {
-                result.messages << QStringLiteral("The denial note of %1 was not written: %2").arg(claim.patientControl, e.message());
+                settled(e.message());
             }
         }
         if (!PostingPlanner::postsClaim(claim))
@@ -218,66 +196,57 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
             if (unsettled.contains({line.id2100, line.id2110}))
                 failure = QStringLiteral("an earlier posting of this line is unfinished");
             else try {
-                LinePlan plan;
+                // Filled by the write, read by the marks once the batch is committed.
+                const auto plan = std::make_shared<LinePlan>();
                 LedgerUnit unit;
                 unit.kind = LedgerUnit::Kind::Line;
                 unit.id2100 = line.id2100;
                 unit.id2110 = line.id2110;
-                // Verdicts and the line's reason go with the entry numbers, in one work transaction.
-                auto marks = [&] {
-                    for (const Verdict &v : plan.verdicts)
-                        work.setVerdict(line.adjustments[std::size_t(v.adjustmentIndex)], v);
-                    if (line.postingReason.startsWith(QLatin1String(texts::PostingFailed)))
-                        work.setLineReason(line.id2100, line.id2110, QString());
-                };
-                const bool wrote = applier.apply(unit, [&](LedgerUnit &u) {
+                const bool joined = batch.add(unit, [&](LedgerUnit &u) {
                     const Charge charge = practice.charge(line.chargeEntry);
-                    plan = planner.planLine(claim, line, charge);
-                    if (!plan.failures.isEmpty())
-                        return;   // all or nothing: a line with a part that cannot post writes nothing
-                    u.identity = identityOf(context.header, line, claim, plan);
-                    for (const Transaction &t : plan.transactions) {
+                    *plan = planner.planLine(claim, line, charge);
+                    if (!plan->failures.isEmpty())
+                        return false;   // all or nothing: a line with a part that cannot post writes nothing
+                    u.identity = identityOf(context.header, line, claim, *plan);
+                    for (const Transaction &t : plan->transactions) {
                         const int entry = practice.post(t, charge, context.header, context.postingDate, u.changes);
                         if (t.adjustmentIndex < 0)
                             u.paymentEntry = entry;
                         else
                             u.adjustmentEntries.emplace_back(line.adjustments[std::size_t(t.adjustmentIndex)].rowId, entry);
                     }
-                    if (plan.allowedAmount)
-                        practice.setAllowedAmount(charge, *plan.allowedAmount, u.changes);
-                }, marks);
-                if (plan.missingPaymentCode && !toldMissingCode) {
+                    if (plan->allowedAmount)
+                        practice.setAllowedAmount(charge, *plan->allowedAmount, u.changes);
+                    return true;
+                },
+                // Verdicts and the line's reason go with the entry numbers, in the same work transaction.
+                [&work, &line, plan]() {
+                    for (const Verdict &v : plan->verdicts)
+                        work.setVerdict(line.adjustments[std::size_t(v.adjustmentIndex)], v);
+                    if (line.postingReason.startsWith(QLatin1String(texts::PostingFailed)))
+                        work.setLineReason(line.id2100, line.id2110, QString());
+                },
+                [&, claimAt = &claim, lineAt = &line](const QString &why) {
+                    if (why.isEmpty())
+                        ++result.linesPosted;
+                    else
+                        lineFailed(*claimAt, *lineAt, why);
+                });
+                if (plan->missingPaymentCode && !toldMissingCode) {
                     toldMissingCode = true;
                     result.messages << QStringLiteral("The insurance %1 has no Default Payment Code, so its payments cannot be "
                                                       "posted. Choose one in the ERA Autopost Adjustment List and post again.")
                                            .arg(context.header.insuranceCode);
                 }
-                if (!plan.failures.isEmpty()) {
-                    failure = plan.failures.join(QStringLiteral("; "));
-                } else if (!wrote) {
-                    platform::db::Transaction t(work_);
-                    marks();
-                    t.commit();
-                }
+                if (!joined)
+                    failure = plan->failures.join(QStringLiteral("; "));
             } catch (const Error &e) {
                 failure = e.message();
             } catch (const platform::MoneyOverflow &e) {
                 failure = QString::fromUtf8(e.what());
             }
-            if (failure.isEmpty()) {
-                ++result.linesPosted;
-                continue;
-            }
-            ++result.linesFailed;
-            result.messages << QStringLiteral("%1 line %2: Posting failed: %3").arg(claim.patientControl).arg(line.id2110).arg(failure);
-            // A line whose payment was found posted keeps that reason: it is what lets its adjustments post later.
-            if (line.postingReason == QLatin1String(texts::SimilarPayment))
-                continue;
-            try {
-                work.setLineReason(line.id2100, line.id2110, QString::fromLatin1(texts::PostingFailed) + failure);
-            } catch (const Error &) {
-                // The summary still names the line.
-            }
+            if (!failure.isEmpty())
+                lineFailed(claim, line, failure);
         }
     }
     finish();

@@ -40,17 +40,21 @@ struct PostingSettings {
 
 // Posts one reviewed remittance into the practice database: its deposit, then per claim the denial
 // note and each line the review marked postable, then the deposit remainders. Each line is planned
-// (PostingPlanner) against the practice as it stands and applied in one practice transaction, which
-// completes or leaves nothing; a line that fails is marked "Posting failed: <reason>" and the posting
-// goes on. Before a practice transaction commits, the line is recorded "posting in progress" with its
-// changes in the remittance's posting record (PostingLedger); the entry numbers are stored after the
-// commit; a posting left half-recorded by a crash is finished first (reconcilePosting). Nothing that
-// carries an entry number is posted again. A payment received twice is posted once
-// (DuplicateRemittanceGuard, checked before anything else).
+// (PostingPlanner) against the practice as it stands and applied whole or not at all; a line that fails
+// is marked "Posting failed: <reason>" and the posting goes on. Lines are applied a batch at a time
+// (PostingBatch): each line in a savepoint of the batch's practice transaction, which a failing line
+// rolls back to without touching the others. Before a practice transaction commits, its
+// lines are recorded "posting in progress" with their changes in the remittance's posting record
+// (PostingLedger); the entry numbers are stored after the commit; a posting left half-recorded by a
+// crash is finished first (reconcilePosting). Nothing that carries an entry number is posted again.
+// A payment received twice is posted once (DuplicateRemittanceGuard, checked before anything else).
 class EraPosting {
 public:
-    EraPosting(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock)
-        : work_(work), practice_(practice), clock_(clock)
+    // `linesPerBatch`: how many units share one practice transaction (each in a savepoint of its own);
+    // 0 for PostingBatch's default on the practice's engine.
+    EraPosting(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock,
+               int linesPerBatch = 0)
+        : work_(work), practice_(practice), clock_(clock), linesPerBatch_(linesPerBatch)
     {
     }
 
@@ -62,6 +66,7 @@ private:
     platform::db::Connection &work_;
     platform::db::Connection &practice_;
     const platform::Clock &clock_;
+    int linesPerBatch_;
 };
 
 }  // namespace posting

@@ -80,12 +80,16 @@ void PostingLedger::createMissing()
     platform::db::upgrade(db_, schema());
 }
 
-int PostingLedger::begin(LedgerUnit unit)
+int PostingLedger::nextUnitId()
 {
-    platform::db::Transaction t(db_);
     Query last(db_, QStringLiteral(R"(SELECT MAX("UnitID") AS "n" FROM "POSTUNITS")"));
     last.exec();
-    const int id = (last.next() ? last.integer(QStringLiteral("n")) : 0) + 1;
+    return (last.next() ? last.integer(QStringLiteral("n")) : 0) + 1;
+}
+
+void PostingLedger::begin(const LedgerUnit &unit)
+{
+    const int id = unit.unitId;
     Query(db_, QStringLiteral(R"(INSERT INTO "POSTUNITS" ("UnitID", "Kind", "ID2100", "ID2110", "State", "Identity", "Targets") )"
                               R"(VALUES (:id, :kind, :c, :l, :state, :identity, :targets))"))
         .bind(QStringLiteral(":id"), id)
@@ -96,16 +100,14 @@ int PostingLedger::begin(LedgerUnit unit)
         .bind(QStringLiteral(":identity"), unit.identity)
         .bind(QStringLiteral(":targets"), targets(unit))
         .exec();
-    int seq = 0;
-    for (const PracticeChange &c : unit.changes) {
-        Query(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES (:id, :seq, :change))"))
-            .bind(QStringLiteral(":id"), id)
-            .bind(QStringLiteral(":seq"), ++seq)
-            .bind(QStringLiteral(":change"), QString::fromUtf8(c.toJson()))
-            .exec();
-    }
-    t.commit();
-    return id;
+    // The unit's changes in one row, in the order made.
+    if (unit.changes.empty())
+        return;
+    Query(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES (:id, :seq, :changes))"))
+        .bind(QStringLiteral(":id"), id)
+        .bind(QStringLiteral(":seq"), 1)
+        .bind(QStringLiteral(":changes"), QString::fromUtf8(PracticeChange::listToJson(unit.changes)))
+        .exec();
 }
 
 void PostingLedger::setState(int unitId, const char *state)
@@ -143,10 +145,10 @@ std::vector<LedgerUnit> PostingLedger::units(const char *state)
         Query c(db_, QStringLiteral(R"(SELECT "Change" FROM "POSTCHANGES" WHERE "UnitID" = :id ORDER BY "Seq")"));
         c.bind(QStringLiteral(":id"), u.unitId).exec();
         while (c.next()) {
-            const auto change = PracticeChange::fromJson(c.value(0).toString().toUtf8());
-            if (!change)
+            const auto changes = PracticeChange::listFromJson(c.value(0).toString().toUtf8());
+            if (!changes)
                 throw platform::db::Error(QStringLiteral("The posting record of this remittance is damaged."));
-            u.changes.push_back(*change);
+            u.changes.insert(u.changes.end(), changes->begin(), changes->end());
         }
     }
     return out;

@@ -34,7 +34,8 @@ struct LedgerUnit {
 // The posting's record, in the remittance's work folder, of every unit it applied to the practice
 // database and of each change the unit made; the undo takes those changes back, and the reconciliation
 // finishes the units a crash left half-recorded. Its tables are "POSTUNITS" and "POSTCHANGES" (schema
-// "ERA posting ledger").
+// "ERA posting ledger"); a unit's changes are one row of POSTCHANGES, a list in the order made (rows
+// holding one change each are read too, in their order).
 class PostingLedger {
 public:
     explicit PostingLedger(platform::db::Connection &work) : db_(work) {}
@@ -42,10 +43,12 @@ public:
     // Creates the tables when missing. Throws platform::db::Error.
     void createMissing();
 
-    // Records a unit "posting in progress" with its changes, committed at once, before the practice
-    // transaction commits. Returns the unit's number.
-    int begin(LedgerUnit unit);
-    // The caller holds the work-folder transaction for these.
+    // The number the next unit takes, while the caller's transaction holds the tables.
+    int nextUnitId();
+    // Records a unit "posting in progress", under its number, with its changes; the work-folder
+    // transaction that holds it commits before the practice transaction does.
+    void begin(const LedgerUnit &unit);
+    // The caller holds the work-folder transaction for these and for begin.
     void setState(int unitId, const char *state);
     void remove(int unitId);
 

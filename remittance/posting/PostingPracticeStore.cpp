@@ -57,8 +57,12 @@ Charge PostingPracticeStore::charge(int entry)
     Charge c;
     if (entry <= 0)
         return c;
-    Query q(db_, QStringLiteral(R"(SELECT "Chart Number", "Case Number", "Claim Number", "Document Number", )"
-                                R"("Attending Provider", "Facility", "Amount" FROM "MWTRN" WHERE "Entry Number" = :e)"));
+    // With what is applied to the charge, deductibles left out, in the same read.
+    Query q(db_, QStringLiteral(R"(SELECT c."Chart Number", c."Case Number", c."Claim Number", c."Document Number", )"
+                                R"(c."Attending Provider", c."Facility", c."Amount", )"
+                                R"((SELECT SUM(x."Payment Amount") FROM "MWPAX" x JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" )"
+                                R"(WHERE x."Charge Reference" = c."Entry Number" AND p."Transaction Type" <> 'P') AS "bal" )"
+                                R"(FROM "MWTRN" c WHERE c."Entry Number" = :e)"));
     q.bind(QStringLiteral(":e"), entry).exec();
     if (!q.next())
         return c;
@@ -71,13 +75,7 @@ Charge PostingPracticeStore::charge(int entry)
     c.attendingProvider = q.text(QStringLiteral("Attending Provider"));
     c.facility = q.text(QStringLiteral("Facility"));
     c.amount = q.money(QStringLiteral("Amount"));
-    // What is applied to the charge, deductibles left out.
-    Query applied(db_, QStringLiteral(R"(SELECT SUM("MWPAX"."Payment Amount") AS "bal" FROM "MWPAX" )"
-                                      R"(JOIN "MWTRN" ON "MWTRN"."Entry Number" = "MWPAX"."Payment Reference" )"
-                                      R"(WHERE "MWPAX"."Charge Reference" = :e AND "MWTRN"."Transaction Type" <> 'P')"));
-    applied.bind(QStringLiteral(":e"), entry).exec();
-    if (applied.next())
-        c.appliedNotDeductible = applied.money(QStringLiteral("bal"));
+    c.appliedNotDeductible = q.money(QStringLiteral("bal"));
     return c;
 }
 
@@ -110,102 +108,129 @@ int PostingPracticeStore::insertDeposit(const EobHeader &h, const Carrier &carri
 {
     const QString description = PostingPlanner::depositDescription(h);
     const RowKey row = {
-        {"Deposit Date", postingDate},
-        {"Description", description},
-        {"Payor Type", QStringLiteral("Insurance")},
-        {"Payment Method", h.paymentMethod == QLatin1String("ACH") ? QStringLiteral("Electronic") : QStringLiteral("Check")},
-        {"Copay", false},
-        {"Deposit Code", QStringLiteral("A")},
-        {"CC Entry Number", 0},
-        {"Check Number", h.checkNumber},
-        {"Payment Amount", h.paymentAmount.toVariant()},
-        {"Unapplied Amount", h.paymentAmount.toVariant()},
-        {"Payment Code", carrier.paymentCode},
-        {"Adjustment Code", carrier.writeOffCode},
-        {"Withhold Code", carrier.withholdCode},
-        {"Deductible Code", carrier.deductibleCode},
-        {"Take Back Code", carrier.takeBackCode},
-        {"User Code", QString()},
-        {"Date Created", clock_.today()},
-        {"Date Modified", clock_.now()},
-        {"Insurance Code", h.insuranceCode},
-        {"Payor Name", carrier.name},
+        {QStringLiteral("Deposit Date"), postingDate},
+        {QStringLiteral("Description"), description},
+        {QStringLiteral("Payor Type"), QStringLiteral("Insurance")},
+        {QStringLiteral("Payment Method"),
+         h.paymentMethod == QLatin1String("ACH") ? QStringLiteral("Electronic") : QStringLiteral("Check")},
+        {QStringLiteral("Copay"), false},
+        {QStringLiteral("Deposit Code"), QStringLiteral("A")},
+        {QStringLiteral("CC Entry Number"), 0},
+        {QStringLiteral("Check Number"), h.checkNumber},
+        {QStringLiteral("Payment Amount"), h.paymentAmount.toVariant()},
+        {QStringLiteral("Unapplied Amount"), h.paymentAmount.toVariant()},
+        {QStringLiteral("Payment Code"), carrier.paymentCode},
+        {QStringLiteral("Adjustment Code"), carrier.writeOffCode},
+        {QStringLiteral("Withhold Code"), carrier.withholdCode},
+        {QStringLiteral("Deductible Code"), carrier.deductibleCode},
+        {QStringLiteral("Take Back Code"), carrier.takeBackCode},
+        {QStringLiteral("User Code"), QString()},
+        {QStringLiteral("Date Created"), clock_.today()},
+        {QStringLiteral("Date Modified"), clock_.now()},
+        {QStringLiteral("Insurance Code"), h.insuranceCode},
+        {QStringLiteral("Payor Name"), carrier.name},
     };
     return writer_.insert(QStringLiteral("MWDEP"), row,
-                          {"Check Number", "Payment Amount", "Insurance Code", "Description"}, QStringLiteral("Entry Number"), out);
+                          {QStringLiteral("Check Number"), QStringLiteral("Payment Amount"), QStringLiteral("Insurance Code"),
+                           QStringLiteral("Description")},
+                          QStringLiteral("Entry Number"), out);
 }
 
 int PostingPracticeStore::post(const Transaction &t, const Charge &charge, const EobHeader &h, QDate postingDate,
                                PracticeChanges &out)
 {
     const QString payer = QString::number(t.payer);
+    // The transaction and its application are written at the same moment.
+    const QDateTime now = clock_.now();
+    const QVariant zero = Money().toVariant();
     RowKey row = {
-        {"Chart Number", charge.chart},
-        {"Case Number", charge.caseNumber},
-        {"Document Number", charge.documentNumber},
-        {"Attending Provider", charge.attendingProvider},
-        {"Facility", charge.facility},
-        {"Claim Number", 0},
-        {"Date From", postingDate},
-        {"Date To", postingDate},
-        {"Description", t.description},
-        {"Procedure Code", t.code},
-        {"Transaction Type", t.type},
-        {"Procedure Description", t.procedureDescription},
-        {"Visit Number", 0},
-        {"Visit Total in Series", 0},
-        {"Minutes", 0},
-        {"Statement Number", 0},
-        {"Units", 1},
-        {"Amount", t.amount.toVariant()},
-        {"Unapplied Amount", t.unapplied.toVariant()},
+        {QStringLiteral("Chart Number"), charge.chart},
+        {QStringLiteral("Case Number"), charge.caseNumber},
+        {QStringLiteral("Document Number"), charge.documentNumber},
+        {QStringLiteral("Attending Provider"), charge.attendingProvider},
+        {QStringLiteral("Facility"), charge.facility},
+        {QStringLiteral("Claim Number"), 0},
+        {QStringLiteral("Date From"), postingDate},
+        {QStringLiteral("Date To"), postingDate},
+        {QStringLiteral("Description"), t.description},
+        {QStringLiteral("Procedure Code"), t.code},
+        {QStringLiteral("Transaction Type"), t.type},
+        {QStringLiteral("Procedure Description"), t.procedureDescription},
+        {QStringLiteral("Visit Number"), 0},
+        {QStringLiteral("Visit Total in Series"), 0},
+        {QStringLiteral("Minutes"), 0},
+        {QStringLiteral("Statement Number"), 0},
+        {QStringLiteral("Units"), 1},
+        {QStringLiteral("Amount"), t.amount.toVariant()},
+        {QStringLiteral("Unapplied Amount"), t.unapplied.toVariant()},
+        {QStringLiteral("Diagnosis 1"), false},
+        {QStringLiteral("Diagnosis 2"), false},
+        {QStringLiteral("Diagnosis 3"), false},
+        {QStringLiteral("Diagnosis 4"), false},
+        {QStringLiteral("Claim Item Rejected"), false},
+        {QStringLiteral("Accept Assignment 1"), false},
+        {QStringLiteral("Accept Assignment 2"), false},
+        {QStringLiteral("Accept Assignment 3"), false},
+        {QStringLiteral("Billed To Insured 1"), false},
+        {QStringLiteral("Billed To Insured 2"), false},
+        {QStringLiteral("Billed To Insured 3"), false},
+        {QStringLiteral("Attorney Paid"), false},
+        {QStringLiteral("Insurance 1 Paid"), false},
+        {QStringLiteral("Insurance 2 Paid"), false},
+        {QStringLiteral("Insurance 3 Paid"), false},
+        {QStringLiteral("Guarantor Paid"), false},
+        {QStringLiteral("Guarantor Responsible"), true},
+        {QStringLiteral("Insurance 1 Responsible"), true},
+        {QStringLiteral("Insurance 2 Responsible"), true},
+        {QStringLiteral("Insurance 3 Responsible"), true},
+        {QStringLiteral("Attorney Responsible"), true},
+        {QStringLiteral("Insurance 1 Amount Paid"), zero},
+        {QStringLiteral("Insurance 2 Amount Paid"), zero},
+        {QStringLiteral("Insurance 3 Amount Paid"), zero},
+        {QStringLiteral("Guarantor Amount Paid"), zero},
+        {QStringLiteral("Attorney Amount Paid"), zero},
+        {QStringLiteral("Adjustment Amount"), zero},
+        {QStringLiteral("Allowed Amount"), zero},
+        {QStringLiteral("CC Entry Number"), 0},
+        {QStringLiteral("Date Created"), clock_.today()},
+        {QStringLiteral("Deposit ID"), h.depositId},
+        {QStringLiteral("Check Number"), h.checkNumber},
+        {QStringLiteral("Price Indicator"), QStringLiteral("A")},
+        {QStringLiteral("Who Paid"), payer},
+        {QStringLiteral("Documentation Type"), QStringLiteral("T")},
+        {QStringLiteral("Date Modified"), now},
     };
-    for (const char *column : {"Diagnosis 1", "Diagnosis 2", "Diagnosis 3", "Diagnosis 4", "Claim Item Rejected",
-                               "Accept Assignment 1", "Accept Assignment 2", "Accept Assignment 3", "Billed To Insured 1",
-                               "Billed To Insured 2", "Billed To Insured 3", "Attorney Paid", "Insurance 1 Paid",
-                               "Insurance 2 Paid", "Insurance 3 Paid", "Guarantor Paid"})
-        row.emplace_back(QString::fromLatin1(column), false);
-    for (const char *column : {"Guarantor Responsible", "Insurance 1 Responsible", "Insurance 2 Responsible",
-                               "Insurance 3 Responsible", "Attorney Responsible"})
-        row.emplace_back(QString::fromLatin1(column), true);
-    for (const char *column : {"Insurance 1 Amount Paid", "Insurance 2 Amount Paid", "Insurance 3 Amount Paid",
-                               "Guarantor Amount Paid", "Attorney Amount Paid", "Adjustment Amount", "Allowed Amount"})
-        row.emplace_back(QString::fromLatin1(column), Money().toVariant());
-    row.insert(row.end(), {{"CC Entry Number", 0},
-                           {"Date Created", clock_.today()},
-                           {"Deposit ID", h.depositId},
-                           {"Check Number", h.checkNumber},
-                           {"Price Indicator", QStringLiteral("A")},
-                           {"Who Paid", payer},
-                           {"Documentation Type", QStringLiteral("T")},
-                           {"Date Modified", clock_.now()}});
     if (dataVersion_ > 19)
         row.emplace_back(QStringLiteral("Quantity"), 0);
     const int entry = writer_.insert(QStringLiteral("MWTRN"), row,
-                                     {"Chart Number", "Amount", "Deposit ID", "Procedure Code", "Transaction Type", "Who Paid"},
+                                     {QStringLiteral("Chart Number"), QStringLiteral("Amount"), QStringLiteral("Deposit ID"),
+                                      QStringLiteral("Procedure Code"), QStringLiteral("Transaction Type"), QStringLiteral("Who Paid")},
                                      QStringLiteral("Entry Number"), out);
 
-    const RowKey patient = {{QStringLiteral("Chart Number"), charge.chart}};
-    writer_.add(QStringLiteral("MWPAT"), patient, QStringLiteral("Patient Reference Balance"), t.amount, out);
-    if (t.lastPayment) {
-        writer_.set(QStringLiteral("MWPAT"), patient, QStringLiteral("Last Payment Amount"), t.amount.toVariant(), out);
-        writer_.set(QStringLiteral("MWPAT"), patient, QStringLiteral("Date of Last Payment"), postingDate, out);
-    }
+    RecordingWriter::RowChange patient;
+    patient.adds = {{QStringLiteral("Patient Reference Balance"), t.amount}};
+    if (t.lastPayment)
+        patient.sets = {{QStringLiteral("Last Payment Amount"), t.amount.toVariant()},
+                        {QStringLiteral("Date of Last Payment"), postingDate}};
+    writer_.change(QStringLiteral("MWPAT"), {{QStringLiteral("Chart Number"), charge.chart}}, patient, out);
     writer_.add(QStringLiteral("MWDEP"), entryKey(h.depositId), QStringLiteral("Unapplied Amount"), t.depositUnapplied, out);
     writer_.insert(QStringLiteral("MWPAX"),
-                   {{"Charge Reference", charge.entry},
-                    {"Payment Reference", entry},
-                    {"Payment Amount", t.applied.toVariant()},
-                    {"Who Paid", payer},
-                    {"Deposit ID", h.depositId},
-                    {"Date Modified", clock_.now()}},
-                   {"Charge Reference", "Payment Reference", "Payment Amount", "Who Paid", "Deposit ID"}, QString(), out);
+                   {{QStringLiteral("Charge Reference"), charge.entry},
+                    {QStringLiteral("Payment Reference"), entry},
+                    {QStringLiteral("Payment Amount"), t.applied.toVariant()},
+                    {QStringLiteral("Who Paid"), payer},
+                    {QStringLiteral("Deposit ID"), h.depositId},
+                    {QStringLiteral("Date Modified"), now}},
+                   {QStringLiteral("Charge Reference"), QStringLiteral("Payment Reference"), QStringLiteral("Payment Amount"),
+                    QStringLiteral("Who Paid"), QStringLiteral("Deposit ID")},
+                   QString(), out);
 
-    const RowKey chargeKey = entryKey(charge.entry);
-    writer_.add(QStringLiteral("MWTRN"), chargeKey, payerColumn("Insurance %1 Amount Paid", t.payer), t.insurancePaid, out);
+    RecordingWriter::RowChange onCharge;
+    onCharge.adds = {{payerColumn("Insurance %1 Amount Paid", t.payer), t.insurancePaid},
+                     {QStringLiteral("Adjustment Amount"), t.chargeAdjustment}};
     if (t.paidFlag)
-        writer_.set(QStringLiteral("MWTRN"), chargeKey, payerColumn("Insurance %1 Paid", t.payer), *t.paidFlag, out);
-    writer_.add(QStringLiteral("MWTRN"), chargeKey, QStringLiteral("Adjustment Amount"), t.chargeAdjustment, out);
+        onCharge.sets = {{payerColumn("Insurance %1 Paid", t.payer), *t.paidFlag}};
+    writer_.change(QStringLiteral("MWTRN"), entryKey(charge.entry), onCharge, out);
     if (!t.claimStatusWhenDone.isEmpty() && !unpaidChargesLeft(charge.claimNumber, t.payer))
         writer_.set(QStringLiteral("MWCLA"), {{QStringLiteral("Claim Number"), charge.claimNumber}, {QStringLiteral("Chart Number"), charge.chart}},
                     payerColumn("Claim Status %1", t.payer), t.claimStatusWhenDone, out);

@@ -23,9 +23,15 @@ QString unitName(const LedgerUnit &u)
 
 void recordPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more)
 {
+    platform::db::Transaction t(work);
+    markPosted(work, unit, more);
+    t.commit();
+}
+
+void markPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more)
+{
     PostingWorkStore store(work);
     PostingLedger ledger(work);
-    platform::db::Transaction t(work);
     if (unit.depositEntry > 0)
         store.setDepositId(unit.depositEntry);
     if (unit.paymentEntry > 0)
@@ -35,7 +41,6 @@ void recordPosted(platform::db::Connection &work, const LedgerUnit &unit, const 
     if (more)
         more();
     ledger.setState(unit.unitId, LedgerUnit::Posted);
-    t.commit();
 }
 
 void recordUndone(platform::db::Connection &work, const LedgerUnit &unit)

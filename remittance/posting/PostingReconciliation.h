@@ -10,8 +10,10 @@
 namespace posting {
 
 // Marks a unit posted in the working tables: its deposit and entry numbers go where they belong and
-// its record becomes "posted", all in one work-folder transaction, with `more` (the credit rule's
-// verdicts, the line's reason) in the same transaction when given.
+// its record becomes "posted", with `more` (the credit rule's verdicts, the line's reason) when given.
+// The caller holds the work-folder transaction.
+void markPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more = {});
+// markPosted in a work-folder transaction of its own.
 void recordPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more = {});
 // Marks a unit undone: its entry numbers are cleared and its record removed, in one transaction.
 void recordUndone(platform::db::Connection &work, const LedgerUnit &unit);

@@ -18,6 +18,8 @@ void PostingWorkStore::numberAdjustments()
 {
     if (!db_.columnExists(QStringLiteral("CAS2110"), QStringLiteral("PostingRow")))
         db_.execute(QStringLiteral(R"(ALTER TABLE "CAS2110" ADD COLUMN "PostingRow" INTEGER)"));
+    // The posting finds each adjustment row by its number.
+    db_.execute(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "CAS2110:PostingRow" ON "CAS2110" ("PostingRow"))"));
     Query unnumbered(db_, QStringLiteral(R"(SELECT COUNT(*) AS "n" FROM "CAS2110" WHERE "PostingRow" IS NULL)"));
     unnumbered.exec();
     if (!unnumbered.next() || unnumbered.integer(QStringLiteral("n")) == 0)

@@ -29,22 +29,79 @@ const QHash<QString, QSet<QString>> &postingColumns()
     return columns;
 }
 
-// A value with its kind, so that it reads back as the same type.
-QJsonObject valueToJson(const QVariant &v)
+// The stored form is written by hand rather than through QJsonDocument: a posting stores some twenty
+// changes a line, and building a document for each cost more than the line's own writes. It is read
+// back with QJsonDocument.
+
+// A JSON string: quoted, with quotes, backslashes and control characters escaped.
+void appendString(QByteArray &out, const QString &text)
 {
-    if (v.isNull())
-        return {{"k", "null"}};
+    out += '"';
+    for (const char ch : text.toUtf8()) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void appendKind(QByteArray &out, const char *kind)
+{
+    out += R"({"k":")";
+    out += kind;
+    out += '"';
+}
+
+// A value with its kind, so that it reads back as the same type.
+void appendValue(QByteArray &out, const QVariant &v)
+{
+    if (v.isNull()) {
+        appendKind(out, "null");
+        out += '}';
+        return;
+    }
+    QString text;
     switch (v.typeId()) {
-    case QMetaType::Bool: return {{"k", "bool"}, {"v", v.toBool()}};
+    case QMetaType::Bool:
+        appendKind(out, "bool");
+        out += v.toBool() ? R"(,"v":true})" : R"(,"v":false})";
+        return;
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return {{"k", "int"}, {"v", QString::number(v.toLongLong())}};
-    case QMetaType::Double: return {{"k", "double"}, {"v", QString::number(v.toDouble(), 'g', 17)}};
-    case QMetaType::QDate: return {{"k", "date"}, {"v", v.toDate().toString(Qt::ISODate)}};
-    case QMetaType::QDateTime: return {{"k", "datetime"}, {"v", v.toDateTime().toString(Qt::ISODateWithMs)}};
-    default: return {{"k", "text"}, {"v", v.toString()}};
+    case QMetaType::ULongLong:
+        appendKind(out, "int");
+        text = QString::number(v.toLongLong());
+        break;
+    case QMetaType::Double:
+        appendKind(out, "double");
+        text = QString::number(v.toDouble(), 'g', 17);
+        break;
+    case QMetaType::QDate:
+        appendKind(out, "date");
+        text = v.toDate().toString(Qt::ISODate);
+        break;
+    case QMetaType::QDateTime:
+        appendKind(out, "datetime");
+        text = v.toDateTime().toString(Qt::ISODateWithMs);
+        break;
+    default:
+        appendKind(out, "text");
+        text = v.toString();
+        break;
     }
+    out += R"(,"v":)";
+    appendString(out, text);
+    out += '}';
 }
 
 QVariant valueFromJson(const QJsonObject &o)
@@ -94,26 +151,81 @@ bool isMoneyColumn(const QString &column)
 
 QByteArray PracticeChange::toJson() const
 {
-    QJsonArray keys;
-    for (const auto &[name, value] : key)
-        keys.append(QJsonObject{{"c", name}, {"v", valueToJson(value)}});
-    QJsonObject o{{"a", actionName(action)}, {"t", table}, {"key", keys}};
-    if (action != Action::Insert)
-        o.insert("c", column);
+    QByteArray out;
+    out.reserve(256);
+    out += R"({"a":")";
+    out += actionName(action);
+    out += R"(","t":)";
+    appendString(out, table);
+    out += R"(,"key":[)";
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        out += i == 0 ? R"({"c":)" : R"(,{"c":)";
+        appendString(out, key[i].first);
+        out += R"(,"v":)";
+        appendValue(out, key[i].second);
+        out += '}';
+    }
+    out += ']';
+    if (action != Action::Insert) {
+        out += R"(,"c":)";
+        appendString(out, column);
+    }
     if (action == Action::Add) {
-        o.insert("amount", amount.format(4));
-        o.insert("wasNull", wasNull);
+        out += R"(,"amount":)";
+        appendString(out, amount.format(4));
+        out += wasNull ? R"(,"wasNull":true)" : R"(,"wasNull":false)";
     }
     if (action == Action::Set) {
-        o.insert("before", valueToJson(before));
-        o.insert("after", valueToJson(after));
+        out += R"(,"before":)";
+        appendValue(out, before);
+        out += R"(,"after":)";
+        appendValue(out, after);
     }
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    out += '}';
+    return out;
+}
+
+QByteArray PracticeChange::listToJson(const PracticeChanges &changes)
+{
+    QByteArray out = "[";
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += changes[i].toJson();
+    }
+    out += ']';
+    return out;
+}
+
+std::optional<PracticeChanges> PracticeChange::listFromJson(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    PracticeChanges out;
+    if (document.isObject()) {
+        const auto change = fromObject(document.object());
+        if (!change)
+            return std::nullopt;
+        out.push_back(*change);
+        return out;
+    }
+    if (!document.isArray())
+        return std::nullopt;
+    for (const QJsonValue &v : document.array()) {
+        const auto change = fromObject(v.toObject());
+        if (!change)
+            return std::nullopt;
+        out.push_back(*change);
+    }
+    return out;
 }
 
 std::optional<PracticeChange> PracticeChange::fromJson(const QByteArray &json)
 {
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    return fromObject(QJsonDocument::fromJson(json).object());
+}
+
+std::optional<PracticeChange> PracticeChange::fromObject(const QJsonObject &o)
+{
     PracticeChange c;
     const QString action = o.value("a").toString();
     if (action == QLatin1String("insert"))

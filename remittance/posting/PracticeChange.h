@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
 
@@ -32,6 +33,12 @@ struct PracticeChange {
     // refused (nullopt), so no stored text ever becomes part of a statement.
     QByteArray toJson() const;
     static std::optional<PracticeChange> fromJson(const QByteArray &json);
+    // Several changes in order, stored as one text (a JSON array); reading also takes one change alone.
+    static QByteArray listToJson(const std::vector<PracticeChange> &changes);
+    static std::optional<std::vector<PracticeChange>> listFromJson(const QByteArray &json);
+
+private:
+    static std::optional<PracticeChange> fromObject(const QJsonObject &o);
 };
 
 using PracticeChanges = std::vector<PracticeChange>;

@@ -16,28 +16,28 @@ namespace posting {
 
 namespace {
 
-// "col" = :k0 AND … over the key; money to four decimals, null as IS NULL.
+// "col" = ? AND … over the key; money to four decimals, null as IS NULL.
 QString where(const RowKey &key)
 {
     QStringList parts;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const QString column = quoteIdentifier(key[i].first);
-        const QString param = QStringLiteral(":k%1").arg(i);
-        if (key[i].second.isNull())
+    for (const auto &[name, value] : key) {
+        const QString column = quoteIdentifier(name);
+        if (value.isNull())
             parts << column + QStringLiteral(" IS NULL");
-        else if (isMoneyColumn(key[i].first))
-            parts << QStringLiteral("ABS(%1 - %2) < 0.00005").arg(column, param);
+        else if (isMoneyColumn(name))
+            parts << QStringLiteral("ABS(%1 - ?) < 0.00005").arg(column);
         else
-            parts << column + QStringLiteral(" = ") + param;
+            parts << column + QStringLiteral(" = ?");
     }
     return parts.join(QStringLiteral(" AND "));
 }
 
-void bindKey(Query &q, const RowKey &key)
+// Binds the key's values from position `first` on (a null is no parameter).
+void bindKey(Query &q, const RowKey &key, int first = 0)
 {
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        if (!key[i].second.isNull())
-            q.bind(QStringLiteral(":k%1").arg(i), key[i].second);
+    for (const auto &[name, value] : key) {
+        if (!value.isNull())
+            q.bindAt(first++, value);
     }
 }
 
@@ -62,37 +62,103 @@ bool same(const QString &column, const QVariant &stored, const QVariant &written
 
 }  // namespace
 
+const QString &RecordingWriter::statement(Shape shape, const QString &table, const QStringList &columns, const RowKey &key,
+                                          qsizetype adds)
+{
+    QString id;
+    id.reserve(96);
+    id += QChar(u'A' + char16_t(shape));
+    id += table;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        id += QChar(0x1f);
+        id += columns.at(i);
+        id += i < adds ? u'+' : u'=';
+    }
+    for (const auto &[name, value] : key) {
+        id += QChar(0x1e);
+        id += name;
+        id += value.isNull() ? u'0' : u'1';
+    }
+    const auto known = statements_.constFind(id);
+    if (known != statements_.cend())
+        return *known;
+
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << quoteIdentifier(column);
+    const QString t = quoteIdentifier(table), c = quoted.value(0), w = where(key);
+    QString sql;
+    switch (shape) {
+    case Shape::Count: sql = QStringLiteral("SELECT COUNT(*) AS \"n\" FROM %1 WHERE %2").arg(t, w); break;
+    case Shape::Current: sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(QStringLiteral(", ")), t, w); break;
+    case Shape::AddToValue: sql = QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 AND %2 IS NOT NULL").arg(t, c, w); break;
+    case Shape::AddToNull: sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 AND %2 IS NULL").arg(t, c, w); break;
+    case Shape::Change: {
+        QStringList parts;
+        for (qsizetype i = 0; i < quoted.size(); ++i)
+            parts << (i < adds ? QStringLiteral("%1 = COALESCE(%1, 0) + ?") : QStringLiteral("%1 = ?")).arg(quoted.at(i));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t, parts.join(QStringLiteral(", ")), w);
+        break;
+    }
+    case Shape::Delete: sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, w); break;
+    case Shape::Subtract: sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) - ? WHERE %3").arg(t, c, w); break;
+    case Shape::SubtractToNull:
+        sql = QStringLiteral("UPDATE %1 SET %2 = CASE WHEN ABS(COALESCE(%2, 0) - ?) < 0.00005 THEN NULL ELSE COALESCE(%2, 0) - ? END "
+                             "WHERE %3").arg(t, c, w);
+        break;
+    }
+    return *statements_.insert(id, sql);
+}
+
 int RecordingWriter::count(const QString &table, const RowKey &key)
 {
-    Query q(db_, QStringLiteral("SELECT COUNT(*) AS \"n\" FROM %1 WHERE %2").arg(quoteIdentifier(table), where(key)));
+    Query q(db_, statement(Shape::Count, table, {}, key));
     bindKey(q, key);
     q.exec();
-    return q.next() ? q.integer(QStringLiteral("n")) : 0;
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QVariant RecordingWriter::current(const QString &table, const RowKey &key, const QString &column, bool *found)
 {
-    Query q(db_, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoteIdentifier(column), quoteIdentifier(table), where(key)));
+    Query q(db_, statement(Shape::Current, table, {column}, key));
     bindKey(q, key);
     q.exec();
     *found = q.next();
     return *found ? q.value(0) : QVariant();
 }
 
-int RecordingWriter::insert(const QString &table, const RowKey &values, const QStringList &identity,
-                            const QString &numberColumn, PracticeChanges &out)
+const QString &RecordingWriter::insertStatement(const QString &table, const RowKey &values, const QString &numberColumn)
 {
+    for (const InsertStatement &s : inserts_) {
+        if (s.table != table || s.numberColumn != numberColumn || s.columns.size() != qsizetype(values.size()))
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; same && i < values.size(); ++i)
+            same = s.columns.at(qsizetype(i)) == values[i].first;
+        if (same)
+            return s.sql;
+    }
+    InsertStatement s{table, numberColumn, {}, {}};
     QStringList columns, params;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        columns << quoteIdentifier(values[i].first);
-        params << QStringLiteral(":v%1").arg(i);
+    for (const auto &[column, value] : values) {
+        s.columns << column;
+        columns << quoteIdentifier(column);
+        params << QStringLiteral("?");
     }
     // The number the database gives the row comes back with the insert (SQLite and PostgreSQL alike).
     const QString returning = numberColumn.isEmpty() ? QString() : QStringLiteral(" RETURNING ") + quoteIdentifier(numberColumn);
-    Query q(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                     .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")), returning));
+    s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")), returning);
+    inserts_.push_back(std::move(s));
+    return inserts_.back().sql;
+}
+
+int RecordingWriter::insert(const QString &table, const RowKey &values, const QStringList &identity,
+                            const QString &numberColumn, PracticeChanges &out)
+{
+    Query q(db_, insertStatement(table, values, numberColumn));
     for (std::size_t i = 0; i < values.size(); ++i)
-        q.bind(QStringLiteral(":v%1").arg(i), values[i].second);
+        q.bindAt(int(i), values[i].second);
     q.exec();
 
     PracticeChange change;
@@ -118,23 +184,29 @@ void RecordingWriter::add(const QString &table, const RowKey &key, const QString
 {
     if (amount.isZero())
         return;
-    bool found = false;
-    const QVariant before = current(table, key, column, &found);
-    if (!found)
-        throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
-    const QString col = quoteIdentifier(column);
-    Query q(db_, QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + :amount WHERE %3").arg(quoteIdentifier(table), col, where(key)));
-    q.bind(QStringLiteral(":amount"), amount);
-    bindKey(q, key);
-    q.exec();
+    // Added in place, and whether the column was null is known from which statement found the row: one
+    // statement for the usual column that holds a value. Another writer can fill a null column between
+    // the two; the first is then tried again.
+    bool wasNull = false;
+    for (int attempt = 0;; ++attempt) {
+        Query q(db_, statement(wasNull ? Shape::AddToNull : Shape::AddToValue, table, {column}, key));
+        q.bindAt(0, amount.toVariant());
+        bindKey(q, key, 1);
+        q.exec();
+        if (q.rowsAffected() > 0)
+            break;
+        if (attempt == 2)
+            throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
+        wasNull = !wasNull;
+    }
     PracticeChange change;
     change.action = PracticeChange::Action::Add;
     change.table = table;
     change.key = key;
     change.column = column;
     change.amount = amount;
-    change.wasNull = before.isNull();
-    out.push_back(change);
+    change.wasNull = wasNull;
+    out.push_back(std::move(change));
 }
 
 void RecordingWriter::set(const QString &table, const RowKey &key, const QString &column, const QVariant &value,
@@ -146,9 +218,9 @@ void RecordingWriter::set(const QString &table, const RowKey &key, const QString
         throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
     if (same(column, before, value))
         return;
-    Query q(db_, QStringLiteral("UPDATE %1 SET %2 = :value WHERE %3").arg(quoteIdentifier(table), quoteIdentifier(column), where(key)));
-    q.bind(QStringLiteral(":value"), value);
-    bindKey(q, key);
+    Query q(db_, statement(Shape::Change, table, {column}, key));
+    q.bindAt(0, value);
+    bindKey(q, key, 1);
     q.exec();
     PracticeChange change;
     change.action = PracticeChange::Action::Set;
@@ -157,14 +229,89 @@ void RecordingWriter::set(const QString &table, const RowKey &key, const QString
     change.column = column;
     change.before = before;
     change.after = value;
-    out.push_back(change);
+    out.push_back(std::move(change));
+}
+
+void RecordingWriter::change(const QString &table, const RowKey &key, const RowChange &row, PracticeChanges &out)
+{
+    std::vector<std::pair<QString, Money>> adds;
+    for (const auto &a : row.adds) {
+        if (!a.second.isZero())
+            adds.push_back(a);
+    }
+    if (row.sets.empty()) {
+        for (const auto &[column, amount] : adds)
+            add(table, key, column, amount, out);
+        return;
+    }
+    // One read of every column the row's changes touch.
+    QStringList columns;
+    for (const auto &a : adds)
+        columns << a.first;
+    for (const auto &s : row.sets)
+        columns << s.first;
+    std::vector<bool> wasNull;
+    std::vector<std::pair<QString, QVariant>> sets;
+    std::vector<QVariant> before;
+    {
+        Query read(db_, statement(Shape::Current, table, columns, key));
+        bindKey(read, key);
+        read.exec();
+        if (!read.next())
+            throw Error(QStringLiteral("%1 has no row %2").arg(table, key.front().second.toString()));
+        for (std::size_t i = 0; i < adds.size(); ++i)
+            wasNull.push_back(read.value(int(i)).isNull());
+        for (std::size_t i = 0; i < row.sets.size(); ++i) {
+            const QVariant now = read.value(int(adds.size() + i));
+            if (same(row.sets[i].first, now, row.sets[i].second))
+                continue;
+            sets.push_back(row.sets[i]);
+            before.push_back(now);
+        }
+    }
+    if (adds.empty() && sets.empty())
+        return;
+    // And one statement for all of them.
+    columns.clear();
+    for (const auto &a : adds)
+        columns << a.first;
+    for (const auto &s : sets)
+        columns << s.first;
+    Query update(db_, statement(Shape::Change, table, columns, key, qsizetype(adds.size())));
+    int next = 0;
+    for (const auto &a : adds)
+        update.bindAt(next++, a.second.toVariant());
+    for (const auto &s : sets)
+        update.bindAt(next++, s.second);
+    bindKey(update, key, next);
+    update.exec();
+
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+        PracticeChange c;
+        c.action = PracticeChange::Action::Add;
+        c.table = table;
+        c.key = key;
+        c.column = adds[i].first;
+        c.amount = adds[i].second;
+        c.wasNull = wasNull[i];
+        out.push_back(std::move(c));
+    }
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        PracticeChange c;
+        c.action = PracticeChange::Action::Set;
+        c.table = table;
+        c.key = key;
+        c.column = sets[i].first;
+        c.before = before[i];
+        c.after = sets[i].second;
+        out.push_back(std::move(c));
+    }
 }
 
 bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
 {
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const PracticeChange &c = *it;
-        const QString table = quoteIdentifier(c.table);
         switch (c.action) {
         case PracticeChange::Action::Insert: {
             if (count(c.table, c.key) != 1) {
@@ -183,19 +330,19 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
                 *why = QStringLiteral("%1 %2 is in use by other entries").arg(c.table).arg(number);
                 return false;
             }
-            Query q(db_, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where(c.key)));
+            Query q(db_, statement(Shape::Delete, c.table, {}, c.key));
             bindKey(q, c.key);
             q.exec();
             break;
         }
         case PracticeChange::Action::Add: {
-            const QString col = quoteIdentifier(c.column);
-            const QString back = c.wasNull
-                ? QStringLiteral("CASE WHEN ABS(COALESCE(%1, 0) - :amount) < 0.00005 THEN NULL ELSE COALESCE(%1, 0) - :amount END").arg(col)
-                : QStringLiteral("COALESCE(%1, 0) - :amount").arg(col);
-            Query q(db_, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4").arg(table, col, back, where(c.key)));
-            q.bind(QStringLiteral(":amount"), c.amount);
-            bindKey(q, c.key);
+            // A column that was null is null again when it comes back to zero.
+            Query q(db_, statement(c.wasNull ? Shape::SubtractToNull : Shape::Subtract, c.table, {c.column}, c.key));
+            int next = 0;
+            q.bindAt(next++, c.amount.toVariant());
+            if (c.wasNull)
+                q.bindAt(next++, c.amount.toVariant());
+            bindKey(q, c.key, next);
             q.exec();
             break;
         }
@@ -204,9 +351,9 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
             const QVariant now = current(c.table, c.key, c.column, &found);
             if (!found || !same(c.column, now, c.after))
                 break;   // changed since: what is there now stays
-            Query q(db_, QStringLiteral("UPDATE %1 SET %2 = :value WHERE %3").arg(table, quoteIdentifier(c.column), where(c.key)));
-            q.bind(QStringLiteral(":value"), c.before);
-            bindKey(q, c.key);
+            Query q(db_, statement(Shape::Change, c.table, {c.column}, c.key));
+            q.bindAt(0, c.before);
+            bindKey(q, c.key, 1);
             q.exec();
             break;
         }

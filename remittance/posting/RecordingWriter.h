@@ -3,7 +3,10 @@
 #include "platform/db/Connection.h"
 #include "remittance/posting/PracticeChange.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <deque>
 
 namespace posting {
 
@@ -26,6 +29,15 @@ public:
     // does not exist.
     void set(const QString &table, const RowKey &key, const QString &column, const QVariant &value, PracticeChanges &out);
 
+    // Changes to one row: amounts added to columns (zero amounts are left out) and values set.
+    struct RowChange {
+        std::vector<std::pair<QString, platform::Money>> adds;
+        std::vector<std::pair<QString, QVariant>> sets;
+    };
+    // Makes them with one read and one statement, recorded as add() and set() record theirs (a row
+    // rewritten once rather than once a column). Throws platform::db::Error when the row does not exist.
+    void change(const QString &table, const RowKey &key, const RowChange &row, PracticeChanges &out);
+
     // Takes `changes` back, the last first: deletes the rows inserted, subtracts what was added (a
     // column that was null and comes back to zero is null again), and puts back each value set where the
     // column still holds what was set. Returns false, with the reason, when a row inserted is no longer
@@ -39,10 +51,26 @@ public:
     Presence presence(const PracticeChanges &changes);
 
 private:
+    // What a statement on one row does; its values come first, then the key's.
+    // Current reads the columns; Change adds to the first `adds` columns and sets the others.
+    enum class Shape { Count, Current, AddToValue, AddToNull, Change, Delete, Subtract, SubtractToNull };
+    // The text of a statement on one row of `table`, made once for each shape, columns and key columns.
+    const QString &statement(Shape shape, const QString &table, const QStringList &columns, const RowKey &key,
+                             qsizetype adds = 0);
+    // The text of an insert of these columns, made once.
+    const QString &insertStatement(const QString &table, const RowKey &values, const QString &numberColumn);
     int count(const QString &table, const RowKey &key);
     QVariant current(const QString &table, const RowKey &key, const QString &column, bool *found);
 
+    struct InsertStatement {
+        QString table, numberColumn;
+        QStringList columns;
+        QString sql;
+    };
+
     platform::db::Connection &db_;
+    std::deque<InsertStatement> inserts_;
+    QHash<QString, QString> statements_;
 };
 
 }  // namespace posting

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using platform::Money;
 
 namespace {
@@ -145,8 +147,10 @@ TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
 // A failure injected at each write of a posting, to the practice database or to the working tables: every
 // line is posted whole or not at all, the remittance is not reported applied, a later post (which first
 // finishes what the failure left) posts each line once, and the undo then gives back the practice as it was.
-// The writes are shared out among a few test cases that run side by side.
-class FailureAtEveryWrite : public testing::TestWithParam<int> {
+// Once with the default batches (every line in one), once with batches of two lines (failures across batch
+// ends). The
+// writes are shared out among a few test cases that run side by side.
+class FailureAtEveryWrite : public testing::TestWithParam<std::tuple<int, int>> {
 public:
     static constexpr int Shards = 6;
 
@@ -155,29 +159,33 @@ public:
         int transactions = 0;
         QByteArray before;
     };
-    static const Clean &clean()
+    static const Clean &clean(int linesPerBatch)
     {
-        static const Clean made = [] {
-            Clean c;
-            PostingFixture f;
-            c.before = f.dumpPractice();
-            platform::db::writehook::Scoped count([&](const QString &, const QString &) { ++c.writes; });
-            if (f.post().applied())
-                c.transactions = transactionCount(f);
-            return c;
-        }();
-        return made;
+        static std::map<int, Clean> made;
+        const auto known = made.find(linesPerBatch);
+        if (known != made.end())
+            return known->second;
+        Clean c;
+        PostingFixture f;
+        f.linesPerBatch = linesPerBatch;
+        c.before = f.dumpPractice();
+        platform::db::writehook::Scoped count([&](const QString &, const QString &) { ++c.writes; });
+        if (f.post().applied())
+            c.transactions = transactionCount(f);
+        return made[linesPerBatch] = c;
     }
 };
 
 TEST_P(FailureAtEveryWrite, LeavesEachLineWholeOrAbsent)
 {
-    const Clean &c = clean();
+    const auto [shard, linesPerBatch] = GetParam();
+    const Clean &c = clean(linesPerBatch);
     ASSERT_GT(c.transactions, 0);
     ASSERT_GT(c.writes, 20);
-    for (int failAt = GetParam(); failAt < c.writes; failAt += Shards) {
+    for (int failAt = shard; failAt < c.writes; failAt += Shards) {
         SCOPED_TRACE(failAt);
         PostingFixture f;
+        f.linesPerBatch = linesPerBatch;
         {
             int seen = 0;
             platform::db::writehook::Scoped fail([&](const QString &, const QString &) {
@@ -199,7 +207,9 @@ TEST_P(FailureAtEveryWrite, LeavesEachLineWholeOrAbsent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EraPosting, FailureAtEveryWrite, testing::Range(0, FailureAtEveryWrite::Shards));
+INSTANTIATE_TEST_SUITE_P(EraPosting, FailureAtEveryWrite,
+                         testing::Combine(testing::Range(0, FailureAtEveryWrite::Shards),
+                                          testing::Values(0, 2)));
 
 // A failure injected at each write of an undo: every unit stays posted or is taken back whole, and an
 // undo run afterwards (which first finishes what the failure left) gives back the practice as it was.

@@ -209,7 +209,7 @@ void PostingFixture::build()
 
 posting::PostingResult PostingFixture::post()
 {
-    return posting::EraPosting(workDb, practiceDb, clock).post(settings);
+    return posting::EraPosting(workDb, practiceDb, clock, linesPerBatch).post(settings);
 }
 
 QVariant PostingFixture::practiceValue(const QString &sql)

@@ -32,6 +32,7 @@ public:
 
     posting::PostingResult post();
     posting::PostingSettings settings;
+    int linesPerBatch = 0;   // the engine's default
 
     testsupport::TempDir dir;
     platform::db::Connection practiceDb, workDb;
