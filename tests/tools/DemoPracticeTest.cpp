@@ -2,7 +2,7 @@
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
-#include "tools/make-demo-practice/SpecialCases.h"
+#include "tools/make-demo-practice/NamedCases.h"
 #include "tools/make-demo-practice/UsIdentifiers.h"
 
 #include <gtest/gtest.h>
@@ -237,11 +237,11 @@ TEST_P(DemoPracticeInvariants, DataVersionSelectsTheLayoutsFilled)
 
 INSTANTIATE_TEST_SUITE_P(DataVersions, DemoPracticeInvariants, ::testing::Values(28, 24));
 
-TEST(DemoPractice, SpecialCasesAreUnderTheirChartNumbers)
+TEST(DemoPractice, NamedCasesAreUnderTheirChartNumbers)
 {
     Connection db;
     db.openFile(practices().front().path);
-    for (const demo::SpecialCase &special : demo::specialCases()) {
+    for (const demo::NamedCase &special : demo::namedCases()) {
         Query q(db, R"(SELECT COUNT(*) FROM "MWCLA" WHERE "Chart Number" = :chart)");
         q.bind(":chart", special.chart).exec();
         ASSERT_TRUE(q.next());

@@ -9,7 +9,7 @@
 #include "tools/make-demo-practice/OrdinaryClaims.h"
 #include "tools/make-demo-practice/PracticeSetup.h"
 #include "tools/make-demo-practice/SeededRandom.h"
-#include "tools/make-demo-practice/SpecialCases.h"
+#include "tools/make-demo-practice/NamedCases.h"
 #include "tools/make-demo-practice/SqlScript.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ void fill(platform::db::Connection &connection, const DemoPracticeOptions &optio
 
     ClaimWriter writer(connection, options.dataVersion, stamp);
     ChartNumbers charts;
-    writeSpecialCases(writer, charts, options.today, options.dataVersion);
+    writeNamedCases(writer, charts, options.today, options.dataVersion);
     OrdinaryClaims(writer, random, charts, catalog, options.today, options.dataVersion, options.institutionalPercent)
         .write(options.claims);
     writer.finish();

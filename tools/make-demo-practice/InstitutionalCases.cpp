@@ -1,6 +1,6 @@
 // The institutional claims of the demo practice, billed to the institutional receiver DEMUB: each
 // fills the UB data (MWUBF) of its case for one family of the institutional claim file.
-#include "tools/make-demo-practice/SpecialCaseWriter.h"
+#include "tools/make-demo-practice/NamedCaseWriter.h"
 
 namespace demo {
 
@@ -38,9 +38,9 @@ QVariantMap ubRow(const CaseData &c, const char *primaryBillType, const char *se
 
 }  // namespace
 
-const std::vector<SpecialCase> &institutionalCases()
+const std::vector<NamedCase> &institutionalCases()
 {
-    static const std::vector<SpecialCase> list = {
+    static const std::vector<NamedCase> list = {
         {Inpatient, QStringLiteral("Medicare inpatient stay with a Medigap crossover: every kind of UB code, a room-and-board line, a drug line")},
         {MedicaidClinic, QStringLiteral("Medicaid clinic encounter of a child (OUTMCDP1 the parent) with the bundle code T1015")},
         {SkilledNursing, QStringLiteral("skilled nursing stay: HIPPS rate code, therapy minutes, a line by another attending provider")},

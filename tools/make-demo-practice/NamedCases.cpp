@@ -1,6 +1,6 @@
-#include "tools/make-demo-practice/SpecialCases.h"
+#include "tools/make-demo-practice/NamedCases.h"
 
-#include "tools/make-demo-practice/SpecialCaseWriter.h"
+#include "tools/make-demo-practice/NamedCaseWriter.h"
 
 namespace demo {
 
@@ -362,9 +362,9 @@ void Writer::dependents()
     }
 }
 
-const std::vector<SpecialCase> &specialCases()
+const std::vector<NamedCase> &namedCases()
 {
-    static const std::vector<SpecialCase> list = {
+    static const std::vector<NamedCase> list = {
         {Medigap, QStringLiteral("Medicare first, Medigap crossover second; ready to send")},
         {Secondary, QStringLiteral("primary paid with deductible and coinsurance; ready for the secondary carrier (MWERC, MWERT)")},
         {InstitutionalChart, QStringLiteral("outpatient hospital claim with UB data (MWUBF) for the institutional receiver DEMUB")},
@@ -382,16 +382,16 @@ const std::vector<SpecialCase> &specialCases()
         {LineNotes, QStringLiteral("six diagnoses, several pointers per line, line notes (documentation and MWTNT)")},
         {QStringLiteral("DEPSPOUS"), QStringLiteral("dependents of HOLDER01: spouse (also DEPSTEP1 stepdaughter, DEPGRAND grandchild, DEPWARD1 ward, DEPLIFE1 life partner)")},
     };
-    static const std::vector<SpecialCase> all = [] {
-        std::vector<SpecialCase> cases = list;
-        for (const SpecialCase &c : institutionalCases())
+    static const std::vector<NamedCase> all = [] {
+        std::vector<NamedCase> cases = list;
+        for (const NamedCase &c : institutionalCases())
             cases.push_back(c);
         return cases;
     }();
     return all;
 }
 
-void writeSpecialCases(ClaimWriter &writer, ChartNumbers &charts, const QDate &today, int dataVersion)
+void writeNamedCases(ClaimWriter &writer, ChartNumbers &charts, const QDate &today, int dataVersion)
 {
     Writer w(writer, charts, today, dataVersion);
     w.medigap();

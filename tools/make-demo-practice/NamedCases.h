@@ -11,12 +11,12 @@ namespace demo {
 
 // The claims the claim builder branches on, each under a fixed chart number so a test can find it.
 // They are written before the everyday claims, so their claim numbers come first too.
-struct SpecialCase {
+struct NamedCase {
     QString chart;
     QString what;
 };
-const std::vector<SpecialCase> &specialCases();
+const std::vector<NamedCase> &namedCases();
 
-void writeSpecialCases(ClaimWriter &writer, ChartNumbers &charts, const QDate &today, int dataVersion);
+void writeNamedCases(ClaimWriter &writer, ChartNumbers &charts, const QDate &today, int dataVersion);
 
 }  // namespace demo

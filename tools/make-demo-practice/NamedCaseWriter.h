@@ -4,7 +4,7 @@
 #include "tools/make-demo-practice/PracticeSetup.h"
 #include "tools/make-demo-practice/ReceiverRows.h"
 #include "tools/make-demo-practice/ReferenceData.h"
-#include "tools/make-demo-practice/SpecialCases.h"
+#include "tools/make-demo-practice/NamedCases.h"
 
 namespace demo {
 
@@ -12,7 +12,7 @@ namespace demo {
 inline const QString InstitutionalChart = QStringLiteral("INSTIT01");
 
 // The institutional cases written after the professional ones, with what each shows.
-const std::vector<SpecialCase> &institutionalCases();
+const std::vector<NamedCase> &institutionalCases();
 
 inline PatientData patient(const QString &chart, const char *last, const char *first, const char *middle, const char *sex,
                     const QDate &birth, const char *ssn)
