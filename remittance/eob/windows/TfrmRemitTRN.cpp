@@ -387,7 +387,7 @@ void TfrmRemitTRN::tbAllowedAdjClick()
     runPreset(TransactionPaymentEntry::allowedPreset(charge), false);
 }
 
-void TfrmRemitTRN::tbDedAdjClick()
+void TfrmRemitTRN::runBalancePreset(const std::function<TransactionPaymentEntry::GroupForm(const EobCharge &, Money)> &preset)
 {
     const int row = currentCharge();
     if (row < 0)
@@ -398,23 +398,18 @@ void TfrmRemitTRN::tbDedAdjClick()
             s_.prompter.showMessage(kBalanceZero);
             return;
         }
-        runPreset(entry_.deductiblePreset(charges_[row], balance), false);
+        runPreset(preset(charges_[row], balance), false);
     });
+}
+
+void TfrmRemitTRN::tbDedAdjClick()
+{
+    runBalancePreset([this](const EobCharge &charge, Money balance) { return entry_.deductiblePreset(charge, balance); });
 }
 
 void TfrmRemitTRN::tbCoInsAdjClick()
 {
-    const int row = currentCharge();
-    if (row < 0)
-        return;
-    guarded(s_.prompter, [&] {
-        const Money balance = entry_.CalculateBalance(charges_[row]);
-        if (balance.isZero()) {
-            s_.prompter.showMessage(kBalanceZero);
-            return;
-        }
-        runPreset(TransactionPaymentEntry::coInsurancePreset(balance), false);
-    });
+    runBalancePreset([](const EobCharge &, Money balance) { return TransactionPaymentEntry::coInsurancePreset(balance); });
 }
 
 void TfrmRemitTRN::tbBestGuessClick()

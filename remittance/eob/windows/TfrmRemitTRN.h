@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QDateEdit;
 class QGroupBox;
@@ -71,6 +73,8 @@ private:
     // Opens the dialog (unless silent) and writes its group when saved; moves on when the charge is explained.
     void SaveCAS(int uniqueId);
     void runPreset(const TransactionPaymentEntry::GroupForm &form, bool silent);
+    // The preset made from the current charge and its balance, after "balance is zero" when there is none left.
+    void runBalancePreset(const std::function<TransactionPaymentEntry::GroupForm(const EobCharge &, platform::Money)> &preset);
     void allowedEdited(int row, int column);
     bool claimLevelSave();
 

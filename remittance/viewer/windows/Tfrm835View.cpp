@@ -272,6 +272,16 @@ std::optional<EobRow> Tfrm835View::withInsurance()
     return eob;
 }
 
+std::optional<EobRow> Tfrm835View::withChosenInsurance()
+{
+    std::optional<EobRow> eob = withInsurance();
+    if (eob && eob->medisoftInsuranceCode.isEmpty()) {
+        s_.prompter.showMessage(SelectInsurance);
+        return std::nullopt;
+    }
+    return eob;
+}
+
 void Tfrm835View::withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command)
 {
     try {
@@ -315,10 +325,8 @@ void Tfrm835View::Apply()
 void Tfrm835View::Record()
 {
     btnRecord->setEnabled(false);
-    if (std::optional<EobRow> eob = withInsurance()) {
-        if (eob->medisoftInsuranceCode.isEmpty())
-            s_.prompter.showMessage(SelectInsurance);
-        else if (!hooks_.record)
+    if (std::optional<EobRow> eob = withChosenInsurance()) {
+        if (!hooks_.record)
             notAvailable(QStringLiteral("Recording of primary EOBs"));
         else {
             list_->saveInsuranceDef(eob->medisoftInsuranceCode);
@@ -333,13 +341,9 @@ void Tfrm835View::Record()
 
 void Tfrm835View::Print835(RemittanceList::ClaimFilter filter)
 {
-    std::optional<EobRow> eob = withInsurance();
+    const std::optional<EobRow> eob = withChosenInsurance();
     if (!eob)
         return;
-    if (eob->medisoftInsuranceCode.isEmpty()) {
-        s_.prompter.showMessage(SelectInsurance);
-        return;
-    }
     if (!hooks_.print)
         return notAvailable(QStringLiteral("Printing of remittances"));
     withWorkTables(*eob, [&](EobCommand &c) {
@@ -354,13 +358,9 @@ void Tfrm835View::Print835(RemittanceList::ClaimFilter filter)
 
 void Tfrm835View::PrintEOBLegend()
 {
-    std::optional<EobRow> eob = withInsurance();
+    const std::optional<EobRow> eob = withChosenInsurance();
     if (!eob)
         return;
-    if (eob->medisoftInsuranceCode.isEmpty()) {
-        s_.prompter.showMessage(SelectInsurance);
-        return;
-    }
     if (!hooks_.printLegend)
         return notAvailable(QStringLiteral("Printing of the EOB legend"));
     withWorkTables(*eob, [&](EobCommand &c) {

@@ -119,6 +119,8 @@ private:
     RemittanceList::Options options() const;
     // The carrier of the current EOB, found through the payer mapping; empty after the message.
     std::optional<EobRow> withInsurance();
+    // The same, and none after "Select a Medisoft Insurance Code before proceeding." when it has no carrier.
+    std::optional<EobRow> withChosenInsurance();
     // Runs a command that needs the EOB's working tables; errors end it with their message.
     void withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command);
     bool edit(const EobRow &row, int column, const QVariant &value);
