@@ -40,13 +40,13 @@ bool FakeBoard::start(const BoardOptions &options)
     // socat closes the pseudo-terminal shortly after the board ends: the line drops.
     socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     socat_.start("socat", {"-t", "0.1", "pty,raw,echo=0,link=" + modemDevice(), "EXEC:" + board.join(' ') + ",pipes"});
-    if (!socat_.waitForStarted(10000)) {
+    if (!socat_.waitForStarted(testsupport::serverStartMs)) {
         error_ = "socat: " + socat_.errorString();
         return false;
     }
     // The board is ready once its log exists (it writes its pid first).
     for (int waited = 0; !(QFileInfo::exists(modemDevice()) && QFileInfo::exists(logFile())); waited += 20) {
-        if (waited > 10000 || socat_.state() == QProcess::NotRunning) {
+        if (waited > testsupport::serverStartMs || socat_.state() == QProcess::NotRunning) {
             error_ = "the board did not start";
             return false;
         }

@@ -50,7 +50,7 @@ int freePort()
     return port;
 }
 
-bool waitForPort(int port, int timeoutMs)
+bool waitForPort(int port, int timeoutMs, const std::function<bool()> &stillStarting)
 {
     for (int waited = 0; waited < timeoutMs; waited += 50) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -59,6 +59,8 @@ bool waitForPort(int port, int timeoutMs)
         ::close(fd);
         if (open)
             return true;
+        if (stillStarting && !stillStarting())
+            return false;
         QThread::msleep(50);
     }
     return false;
@@ -74,11 +76,11 @@ bool LocalServer::launch(const QString &program, const QStringList &arguments, i
     port_ = port;
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(program, arguments);
-    if (!process_.waitForStarted(10000)) {
+    if (!process_.waitForStarted(serverStartMs)) {
         error_ = program + ": " + process_.errorString();
         return false;
     }
-    if (!waitForPort(port_)) {
+    if (!waitForPort(port_, serverStartMs, [this] { return process_.state() != QProcess::NotRunning; })) {
         process_.waitForFinished(200);
         error_ = program + " did not open its port: " + QString::fromLocal8Bit(process_.readAll());
         stop();

@@ -6,14 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Servers that transfer tests start for themselves on 127.0.0.1 and a free port, and stop when the
 // object goes. start() returns false with `error()` saying why (a missing program, a port that never
 // opened); tests skip or fail on it as they see fit.
 namespace testsupport {
 
 int freePort();
-// Waits (bounded) until something accepts connections on 127.0.0.1:`port`.
-bool waitForPort(int port, int timeoutMs = 10000);
+// Waits (bounded) until something accepts connections on 127.0.0.1:`port`, giving up early when
+// `stillStarting` (if given) says the server has already gone.
+bool waitForPort(int port, int timeoutMs = serverStartMs, const std::function<bool()> &stillStarting = {});
 
 class LocalServer {
 public:

@@ -12,6 +12,11 @@ inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << '"' << b.toS
 
 namespace testsupport {
 
+// How long a test server may take to come up. Generous, since a loaded machine (the whole suite in
+// parallel beside a build) can take many seconds to start python3 or generate a key; the waits end as
+// soon as the server is ready, so a quiet machine does not pay for it.
+constexpr int serverStartMs = 90000;
+
 // The source tree (for fixtures under tests/fixtures/) and the folder of the built binaries.
 QString sourceDir();
 QString binDir();
