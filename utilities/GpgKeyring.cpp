@@ -32,6 +32,22 @@ int exec(const QStringList &options, const QStringList &names, const QString &in
     return exec(options, names, input, dropped);
 }
 
+// Runs an export of `key` (every key when empty) that writes armoured text to the standard output.
+// gpg ends without error also when it exported nothing: only the armour's first line in `text` makes
+// a result of 0.
+int exportArmoured(QStringList options, const QString &key, const QString &input, const QString &kind, QString &text)
+{
+    if (!key.isEmpty())
+        options << QStringLiteral("--") << key;
+    TBaseGpg gpg;
+    const int result = gpg.Run(options, input, text);
+    if (result != 0)
+        return result;
+    if (gpg.exitCode() > 0)
+        return gpg.exitCode();
+    return text.contains(QStringLiteral("-----BEGIN PGP %1 KEY BLOCK-----").arg(kind)) ? 0 : NoKeyExported;
+}
+
 QStringList nameOrAll(const QString &key)
 {
     return key.isEmpty() ? QStringList() : QStringList{key};
@@ -161,17 +177,17 @@ int ExportKeyToFile(const QString &key, const QString &file, bool armored)
 
 int ExportKeyToText(const QString &key, QString &text)
 {
-    return exec({QStringLiteral("--batch"), QStringLiteral("--yes"), QStringLiteral("--armor"), QStringLiteral("--output"),
-                 QStringLiteral("-"), QStringLiteral("--export")},
-                nameOrAll(key), {}, text);
+    return exportArmoured({QStringLiteral("--batch"), QStringLiteral("--yes"), QStringLiteral("--armor"), QStringLiteral("--output"),
+                           QStringLiteral("-"), QStringLiteral("--export")},
+                          key, {}, QStringLiteral("PUBLIC"), text);
 }
 
 int ExportSecretKeyToText(const QString &key, const QString &passPhrase, QString &text)
 {
-    return exec({QStringLiteral("--batch"), QStringLiteral("--yes"), QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
-                 QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--armor"), QStringLiteral("--output"),
-                 QStringLiteral("-"), QStringLiteral("--export-secret-key")},
-                nameOrAll(key), passPhrase + LineEnd, text);
+    return exportArmoured({QStringLiteral("--batch"), QStringLiteral("--yes"), QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
+                           QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--armor"), QStringLiteral("--output"),
+                           QStringLiteral("-"), QStringLiteral("--export-secret-key")},
+                          key, passPhrase + LineEnd, QStringLiteral("PRIVATE"), text);
 }
 
 int LocalSignKey(const QString &key, const QString &passPhrase)
@@ -209,6 +225,8 @@ MergeResult PushKeyrings(const QString &folder)
     copyItems(home, shared, false);
     QString publicKeys;
     const int exported = ExportKeyToText(QString(), publicKeys);
+    if (exported == NoKeyExported)
+        return {};   // the home holds no public key to bring across
     if (exported != 0)
         return {exported, {}};
     return {importText(shared, publicKeys), {}};

@@ -4,9 +4,10 @@
 
 // What the library does with the GnuPG key rings besides encrypting and decrypting: making a key pair,
 // deleting, importing, exporting, signing and trusting keys, and merging the key rings of the GnuPG
-// home with those of a practice's shared folder. Every operation is one or more gpg runs through
-// TGpgStr::Exec; its result is that of the (last) run: 0 when gpg ran, also when it reported a
-// failure, or the runner's code (2, 3, 258). Key names are passed to gpg as names, never as options.
+// home with those of a practice's shared folder. Every operation is one or more gpg runs; its result is
+// that of the (last) run: 0 when gpg ran, also when it reported a failure, or the runner's code (2, 3,
+// 258); the text exports alone also report gpg's failure. Key names are passed to gpg as names, never
+// as options.
 namespace gpgkeyring {
 
 // The key-ring items of a GnuPG 2 home: the public key box, the trust database and the folder of
@@ -36,10 +37,16 @@ int DeleteKey(const QString &fingerprint);
 int ImportKeyFile(const QString &file);
 // Exports the public key `key` into `file`, ASCII-armoured when `armored`.
 int ExportKeyToFile(const QString &key, const QString &file, bool armored);
-// The armoured public key `key` (every public key when `key` is empty).
+
+// The result of a text export that gpg ended without error but without a key in armour (the key is not
+// in the key ring, a wrong pass phrase, or no gpg at the registry's path).
+inline constexpr int NoKeyExported = 1;
+// The armoured public key `key` (every public key when `key` is empty). Unlike the other operations,
+// the text exports report gpg's own failure: the result is 0 only when `text` holds a key in armour;
+// otherwise the runner's code (2, 3, 258), gpg's exit code when it failed, or NoKeyExported.
 int ExportKeyToText(const QString &key, QString &text);
 // The armoured secret key `key` (every secret key when `key` is empty); GnuPG 2 hands out a secret
-// key only for its pass phrase.
+// key only for its pass phrase. The result as for ExportKeyToText.
 int ExportSecretKeyToText(const QString &key, const QString &passPhrase, QString &text);
 // Signs `key` locally (not exportable) with the secret key, unlocked by `passPhrase`.
 int LocalSignKey(const QString &key, const QString &passPhrase);

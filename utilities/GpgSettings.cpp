@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/ShellFolders.h"
+#include "utilities/TBaseGpg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,8 +27,13 @@ QString value(const platform::Registry &registry, const char *name)
 
 // The GnuPG agent of the program's own key-ring folder keeps no pass phrase: every decryption is
 // given the stored pass phrase and must fail when it is wrong. The agent reads this file when it starts
-// (and when told to reload, which the engine does before each decryption).
-void keepNoPassPhrases(const QString &home)
+// (and when told to reload, which the engine does before each decryption). A default cache time of 0
+// keeps every entered pass phrase out of its cache. No maximum cache time is set: the agent applies
+// it to the one entry it does keep, the pass phrase a key generation hands on to the new key's own
+// signatures, and a maximum of 0 drops that entry as soon as the clock passes a second, so that on a
+// busy machine the key pair is never made. A maximum left by an earlier setup is taken out. True when
+// the file was written.
+bool keepNoPassPhrases(const QString &home)
 {
     const QString path = home + QStringLiteral("/gpg-agent.conf");
     QFile file(path);
@@ -35,17 +41,18 @@ void keepNoPassPhrases(const QString &home)
     if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     file.close();
-    const QStringList wanted = {QStringLiteral("default-cache-ttl 0"), QStringLiteral("max-cache-ttl 0")};
+    const QString wanted = QStringLiteral("default-cache-ttl 0");
     QStringList kept;
     for (const QString &line : lines) {
         const QString option = line.trimmed().section(QLatin1Char(' '), 0, 0);
         if (option != QLatin1String("default-cache-ttl") && option != QLatin1String("max-cache-ttl"))
             kept << line;
     }
-    if (lines.contains(wanted[0]) && lines.contains(wanted[1]) && kept.size() + 2 == lines.size())
-        return;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        file.write((kept + wanted).join(QLatin1Char('\n')).toUtf8() + '\n');
+    if (lines.contains(wanted) && kept.size() + 1 == lines.size())
+        return false;
+    kept << wanted;
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+        && file.write(kept.join(QLatin1Char('\n')).toUtf8() + '\n') > 0;
 }
 
 // The registry stand-in has no key removal of its own: a key is its section in the registry file,
@@ -116,8 +123,7 @@ bool SetupGpgRegistry(const QString &argument, const QStringList &candidates)
     // GnuPG refuses to trust a key-ring folder that others can read.
     if (!QFileInfo::exists(home) && QDir().mkpath(home))
         QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (QDir(home) == QDir(ownHome) && QFileInfo(home).isDir())
-        keepNoPassPhrases(home);
+    const bool agentSettingsChanged = QDir(home) == QDir(ownHome) && QFileInfo(home).isDir() && keepNoPassPhrases(home);
 
     if (program.isEmpty()) {
         for (const QString &candidate : candidates) {
@@ -132,6 +138,9 @@ bool SetupGpgRegistry(const QString &argument, const QStringList &candidates)
     ok = registry.writeString(key(GnuPGRegistryKey), QString::fromLatin1(ProgramValue), program) && ok;
     if (optionFile.isEmpty())
         ok = registry.writeString(key(GnuPGRegistryKey), QString::fromLatin1(OptionFileValue), home + QStringLiteral("/gpg.conf")) && ok;
+    // An agent that already runs for the home reads its new settings now, not at its next start.
+    if (agentSettingsChanged)
+        TBaseGpg::ForgetPassPhrases();
     return ok;
 }
 

@@ -6,6 +6,7 @@
 
 int TBaseGpg::Run(const QStringList &arguments, const QString &input, QString &output)
 {
+    exitCode_ = -1;
     const gpgsettings::GpgSettings settings = gpgsettings::ReadGpgSettings();
     if (settings.program.isEmpty() || !QFileInfo(settings.program).isFile())
         return 0;
@@ -30,6 +31,7 @@ int TBaseGpg::Run(const QStringList &arguments, const QString &input, QString &o
     if (givenPassPhrase)
         ForgetPassPhrases();
     commandLine_ = runner.commandLine();
+    exitCode_ = runner.exitCode();
     output = QString::fromUtf8(runner.output());
     errorText_ = QString::fromUtf8(runner.errorText());
     return result;

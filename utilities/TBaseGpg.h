@@ -27,6 +27,8 @@ public:
     static void ForgetPassPhrases();
 
     const QString &errorText() const { return errorText_; }
+    // gpg's own exit code of the last run; -1 when it did not run or did not end by itself.
+    int exitCode() const { return exitCode_; }
     const QString &commandLine() const { return commandLine_; }
     int statusIndex() const { return statusIndex_; }
     const QString &statusMessage() const { return statusMessage_; }
@@ -42,6 +44,7 @@ private:
     int timeLimitMs_;
     QString errorText_;
     QString commandLine_;
+    int exitCode_ = -1;
     int statusIndex_ = -1;
     QString statusMessage_;
 };

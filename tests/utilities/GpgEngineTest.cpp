@@ -32,8 +32,13 @@ TEST_F(GpgEngine, SetupFindsTheProgramAndMakesAPrivateHome)
     EXPECT_EQ(home_, platform::shellfolders::appData() + QStringLiteral("GNUPG/"));
     EXPECT_EQ(QFileInfo(home_).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(gpgsettings::ReadGpgSettings().optionFile, platform::shellfolders::appData() + QStringLiteral("GNUPG/gpg.conf"));
-    // The agent of the program's own home keeps no pass phrase.
-    EXPECT_EQ(testsupport::readFile(home_ + QStringLiteral("gpg-agent.conf")), "default-cache-ttl 0\nmax-cache-ttl 0\n");
+    // The agent of the program's own home keeps no pass phrase, with no maximum cache time: a maximum
+    // of 0 drops the pass phrase a key generation hands on to the new key's signatures as soon as a
+    // second passes. One left by an earlier setup is taken out; other settings stay.
+    EXPECT_EQ(testsupport::readFile(home_ + QStringLiteral("gpg-agent.conf")), "default-cache-ttl 0\n");
+    testsupport::writeFile(home_ + QStringLiteral("gpg-agent.conf"), "default-cache-ttl 0\nmax-cache-ttl 0\nallow-loopback-pinentry\n");
+    ASSERT_TRUE(gpgsettings::SetupGpgRegistry(QString(), {QString::fromLatin1(SystemGpg)}));
+    EXPECT_EQ(testsupport::readFile(home_ + QStringLiteral("gpg-agent.conf")), "allow-loopback-pinentry\ndefault-cache-ttl 0\n");
     QString version;
     ASSERT_EQ(GpgVersion(version), 0);
     EXPECT_TRUE(version.startsWith(QStringLiteral("gpg (GnuPG)"))) << version.toStdString();

@@ -144,6 +144,7 @@ protected:
                                                QString::fromLatin1(PassPhrase), QStringLiteral("DSA"), 1024,
                                                QStringLiteral("ELG-E"), 2048, QStringLiteral("0")}),
                   0);
+        ASSERT_FALSE(key(QStringLiteral("dr@example.com")).keyId.isEmpty()) << "the practice's key pair was not made";
 
         const QString other = user_->home() + QStringLiteral("/clearinghouse");
         QDir().mkpath(other);
@@ -259,14 +260,14 @@ TEST_F(KeyRings, ExportsAKeyToAFileAndAsText)
     EXPECT_EQ(text.toUtf8(), testsupport::readFile(armored));
 
     QString secret;
-    EXPECT_EQ(gpgkeyring::ExportSecretKeyToText(id, QStringLiteral("wrong phrase"), secret), 0);
+    EXPECT_NE(gpgkeyring::ExportSecretKeyToText(id, QStringLiteral("wrong phrase"), secret), 0);
     EXPECT_FALSE(secret.contains(QStringLiteral("PRIVATE KEY")));
     ASSERT_EQ(gpgkeyring::ExportSecretKeyToText(id, QString::fromLatin1(PassPhrase), secret), 0);
     EXPECT_TRUE(secret.startsWith(QStringLiteral("-----BEGIN PGP PRIVATE KEY BLOCK-----")));
 
-    // A key name is never read as an option.
+    // A key name is never read as an option; gpg then exports nothing, which is no success.
     QString none;
-    EXPECT_EQ(gpgkeyring::ExportKeyToText(QStringLiteral("--version"), none), 0);
+    EXPECT_EQ(gpgkeyring::ExportKeyToText(QStringLiteral("--version"), none), gpgkeyring::NoKeyExported);
     EXPECT_TRUE(none.isEmpty());
 }
 
@@ -279,6 +280,7 @@ TEST_F(KeyRings, TheExportCutsTheArmouredKeyToTheCallersLength)
     ASSERT_NE(exportKey, nullptr);
 
     const QByteArray id = key(QStringLiteral("dr@example.com")).keyId.toLatin1();
+    ASSERT_EQ(id.size(), 16);
     QByteArray name = char(id.size()) + id;
     char text[300];
     EXPECT_EQ(exportKey(reinterpret_cast<const unsigned char *>(name.constData()), text, 255), 0);
@@ -286,6 +288,11 @@ TEST_F(KeyRings, TheExportCutsTheArmouredKeyToTheCallersLength)
     EXPECT_TRUE(QByteArray(text).startsWith("-----BEGIN PGP PUBLIC KEY BLOCK-----"));
     EXPECT_EQ(exportKey(reinterpret_cast<const unsigned char *>(name.constData()), text, 10), 0);
     EXPECT_EQ(QByteArray(text), QByteArray("-----BEGIN"));
+
+    // A key that is not in the key ring gives no text, and that is a failure.
+    const QByteArray unknown = "\x10" "0123456789ABCDEF";
+    EXPECT_NE(exportKey(reinterpret_cast<const unsigned char *>(unknown.constData()), text, 255), 0);
+    EXPECT_EQ(qstrlen(text), 0u);
     dlclose(library);
 }
 
