@@ -2,36 +2,38 @@
 
 #include "dialup/windows/TfrmTransmitStatus.h"
 #include "platform/LibraryText.h"
-#include "platform/widgets/QtPrompter.h"
+#include "platform/widgets/ExportGuard.h"
 
 #include <QApplication>
-
-#include <exception>
 
 namespace librarytext = platform::librarytext;
 
 namespace {
 
-// Runs one session on a "Transmit Status" window owned by the caller's window and freed before the
-// result is returned. The received count is written back only when the session set it. No
-// exception leaves the library.
+// Runs one session inside the export guard, on a "Transmit Status" window owned by the caller's
+// window and freed before the result is returned. The received count is written back only when the
+// session set it, also when an error stopped the session after some reports came in; an error is shown
+// over the caller's window and the result is false.
 template <class Session>
 bool runSession(void *owner, int *receivedCount, Session session)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
-    auto *parent = static_cast<QWidget *>(owner);
-    int count = receivedCount ? *receivedCount : 0;
     bool result = false;
-    try {
+    int count = 0;
+    platform::exportguard::run(owner, [&] {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        auto *parent = static_cast<QWidget *>(owner);
+        count = receivedCount ? *receivedCount : 0;
         platform::QtPrompter prompter(parent);
         TfrmTransmitStatus window(prompter, parent);
         result = session(window, count);
-    } catch (const std::exception &) {
+        if (receivedCount)
+            *receivedCount = count;
+    }, [&] {
         result = false;
-    }
-    if (receivedCount)
-        *receivedCount = count;
+        if (receivedCount)
+            *receivedCount = count;
+    });
     return result;
 }
 

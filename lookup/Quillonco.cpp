@@ -5,36 +5,31 @@
 #include "lookup/windows/TfrmSrchProcedure.h"
 #include "lookup/windows/TfrmSrchProvider.h"
 #include "platform/LibraryText.h"
-#include "platform/widgets/QtPrompter.h"
+#include "platform/widgets/ExportGuard.h"
 
 #include <QApplication>
-
-#include <exception>
 
 namespace librarytext = platform::librarytext;
 
 namespace {
 
-// Runs one search: the dialog is created over the caller's window, asked once and freed before the
-// result is written. No exception leaves the library: a database error is shown over the caller's
-// window and the result is empty.
+// Runs one search inside the export guard: the dialog is created over the caller's window, asked once
+// and freed before the result is written. A database error (or any other) is shown over the caller's
+// window and the result is empty. True when the search ran to its end.
 template <class Dialog, class Operation>
-void runSearch(unsigned char *result, void *owner, Operation operation)
+bool runSearch(unsigned char *result, void *owner, Operation operation)
 {
-    QString value;
-    auto *parent = static_cast<QWidget *>(owner);
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QString error;
-        try {
-            Dialog dialog(parent);
+    bool searched = false;
+    platform::exportguard::run(owner, [&] {
+        QString value;
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            Dialog dialog(static_cast<QWidget *>(owner));
             value = operation(dialog);
-        } catch (const std::exception &e) {
-            error = QString::fromStdString(e.what());
         }
-        if (!error.isEmpty())
-            platform::QtPrompter(parent).showMessage(error, platform::Prompter::Icon::Error);
-    }
-    librarytext::writeResult(result, value);
+        librarytext::writeResult(result, value);
+        searched = true;
+    }, [&] { librarytext::writeResult(result, QString()); });
+    return searched;
 }
 
 }  // namespace
@@ -43,31 +38,29 @@ extern "C" {
 
 void dllGetProvider(unsigned char *result, void *owner, const unsigned char *dictionaryPath)
 {
-    const QString path = librarytext::read(dictionaryPath);
-    runSearch<TfrmSrchProvider>(result, owner, [&](TfrmSrchProvider &d) { return d.GetProvider(path); });
+    runSearch<TfrmSrchProvider>(result, owner, [&](TfrmSrchProvider &d) { return d.GetProvider(librarytext::read(dictionaryPath)); });
 }
 
 void dllGetInsurance(unsigned char *result, void *owner, const unsigned char *dictionaryPath)
 {
-    const QString path = librarytext::read(dictionaryPath);
-    runSearch<TfrmSrchInsurance>(result, owner, [&](TfrmSrchInsurance &d) { return d.GetInsurance(path); });
+    runSearch<TfrmSrchInsurance>(result, owner, [&](TfrmSrchInsurance &d) { return d.GetInsurance(librarytext::read(dictionaryPath)); });
 }
 
 void dllGetPatient(unsigned char *result, void *owner, const unsigned char *dictionaryPath)
 {
-    const QString path = librarytext::read(dictionaryPath);
-    runSearch<TfrmSrchPatient>(result, owner, [&](TfrmSrchPatient &d) { return d.GetPatient(path); });
+    runSearch<TfrmSrchPatient>(result, owner, [&](TfrmSrchPatient &d) { return d.GetPatient(librarytext::read(dictionaryPath)); });
 }
 
 void dllGetProcedure(unsigned char *result, void *owner, const unsigned char *dictionaryPath,
                      const unsigned char *typeFilter, char *description, int maxLength)
 {
-    const QString path = librarytext::read(dictionaryPath);
-    const QString filter = librarytext::read(typeFilter);
     QString chosenDescription;
-    runSearch<TfrmSrchProcedure>(result, owner,
-                                 [&](TfrmSrchProcedure &d) { return d.GetProcedure(path, filter, &chosenDescription); });
-    librarytext::writeOut(description, maxLength, chosenDescription);
+    const bool searched = runSearch<TfrmSrchProcedure>(result, owner, [&](TfrmSrchProcedure &d) {
+        return d.GetProcedure(librarytext::read(dictionaryPath), librarytext::read(typeFilter), &chosenDescription);
+    });
+    // A search that failed leaves no description.
+    platform::exportguard::run(owner, [&] { librarytext::writeOut(description, maxLength, searched ? chosenDescription : QString()); },
+                               [] {});
 }
 
 }

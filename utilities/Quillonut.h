@@ -12,8 +12,11 @@
 // - The first declared argument of an export that may show a window is the caller's window (the
 //   parent QWidget, passed as an opaque handle, or null); the library's windows are owned by it.
 // - Nothing allocated on one side is freed on the other; the library does nothing when it is loaded.
-// - A deciphering failure of dllDecryptpwd reaches the caller as a std::runtime_error carrying the
-//   cipher's message ("Invalid Base64 Character", "Invalid file format").
+// - No exception leaves an export, whatever the caller's language: an error that stops the operation
+//   is shown over the caller's window (when the caller runs a GUI) and the export returns its failure
+//   result: an empty text, "!" for dllCheckPwd, the given file for dllDoDecryptGPG, -1 for
+//   dllExportkeytostr. A text that does not decipher ("Invalid Base64 Character", "Invalid file
+//   format") is such an error of dllDecryptpwd.
 
 #include <cstdint>
 
@@ -34,7 +37,8 @@ QUILLONUT_EXPORT void dllDoBackupRestore(void *window, const unsigned char *repo
 // Enciphers a password or pass phrase for storing (chained mode).
 QUILLONUT_EXPORT void dllEncryptpwd(unsigned char *result, void *window, const unsigned char *plainText);
 
-// Deciphers a stored password or pass phrase (chained mode); an empty text gives an empty result.
+// Deciphers a stored password or pass phrase (chained mode); an empty text gives an empty result, and
+// so does a text that does not decipher (after its message).
 QUILLONUT_EXPORT void dllDecryptpwd(unsigned char *result, void *window, const unsigned char *cipherText);
 
 // Whether a stored text deciphers: its plain text, or "!" when it does not. Mode 0 deciphers in the
@@ -42,8 +46,9 @@ QUILLONUT_EXPORT void dllDecryptpwd(unsigned char *result, void *window, const u
 QUILLONUT_EXPORT void dllCheckPwd(unsigned char *result, void *window, const unsigned char *cipherText, int32_t mode);
 
 // The armoured public key of the named key (every public key for an empty name), cut to 255 characters
-// and then to `maxLength`, written with a terminating zero into `text`. The result is that of the gpg
-// run: 0 when it took place, also when gpg is missing (the text is then empty).
+// and then to `maxLength`, written with a terminating zero into `text`. The result is 0 only when the
+// text is the key; otherwise the runner's code (2, 3, 258), gpg's exit code when gpg failed, or 1 when
+// gpg exported no key (no such key, or no gpg at the registry's path).
 QUILLONUT_EXPORT int32_t dllExportkeytostr(const unsigned char *keyName, char *text, int32_t maxLength);
 
 // Encrypts a claim file for the clearinghouse into the file's name followed by ".pgp", for both keys.

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
 namespace {
 
@@ -98,15 +97,16 @@ TEST_F(Exports, ResultsNeverExceed255CharactersSoALongTextDoesNotComeBack)
     EXPECT_EQ(textOf(checked), QByteArray("!"));
 }
 
-TEST_F(Exports, ADecipheringErrorReachesTheCaller)
+// No exception crosses into a caller that may not be C++: a text that does not decipher gives the
+// failure result, an empty text, whatever the buffer held.
+TEST_F(Exports, ADecipheringErrorStaysInTheLibraryAndGivesAnEmptyText)
 {
-    const Text in = lengthPrefixed("not a stored text");
-    Text result = lengthPrefixed({});
-    try {
-        decrypt_(result.bytes, &window_, in.bytes);
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "Invalid Base64 Character");
+    for (const QByteArray &stored : {QByteArray("not a stored text"), QByteArray("QUJD")}) {
+        SCOPED_TRACE(stored.toStdString());
+        const Text in = lengthPrefixed(stored);
+        Text result = lengthPrefixed("left over");
+        EXPECT_NO_THROW(decrypt_(result.bytes, &window_, in.bytes));
+        EXPECT_TRUE(textOf(result).isEmpty());
     }
     EXPECT_TRUE(textOf(call(decrypt_, {})).isEmpty());
 }
