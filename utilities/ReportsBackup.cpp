@@ -12,8 +12,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,41 +51,113 @@ QString withoutTrailingSlash(const QString &folder)
     return path;
 }
 
-// A file or folder to store: where it is and the name it gets in the archive.
+// A file or folder to store: where it is, the name it gets in the archive and its mode.
 struct Item {
     QString path;
     QString stored;
     bool folder = false;
+    mode_t mode = 0;
 };
 
-// Every file below `folder` (subfolders too, hidden files included) and every subfolder, in a stable
+mode_t modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
+}
+
+// `folder` itself as `entry` (a name ending in "/"), then every file below it (subfolders too, hidden
+// files included) and every subfolder, each as `entry` followed by its relative path, in a stable
 // order; symbolic links to folders are not followed.
-void collect(const QString &folder, const QString &skipFile, std::vector<Item> *items)
+void collect(const QString &folder, const QString &entry, const QString &skipFile, std::vector<Item> *items)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
+    items->push_back({folder, entry, true, modeOf(folder)});
     QStringList paths;
     QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
     paths.sort();
+    const QDir base(folder);
     for (const QString &path : paths) {
         const QFileInfo info(path);
+        const QString stored = entry + base.relativeFilePath(path);
         if (info.isDir()) {
-            items->push_back({path, ReportsBackup::storedName(path) + QLatin1Char('/'), true});
+            items->push_back({path, stored + QLatin1Char('/'), true, modeOf(path)});
         } else if (info.isFile() && info.absoluteFilePath() != skipFile) {
-            items->push_back({path, ReportsBackup::storedName(path), false});
+            items->push_back({path, stored, false, modeOf(path)});
         }
     }
 }
 
-// An archive item to restore: its index and its path below the reports folder.
+// Adds `item` to the archive with its mode; false (with libzip's error in the archive) when it cannot.
+bool add(zip_t *archive, const Item &item)
+{
+    const QByteArray stored = item.stored.toUtf8();
+    zip_int64_t added = -1;
+    if (item.folder) {
+        added = zip_dir_add(archive, stored.constData(), ZIP_FL_ENC_UTF_8);
+    } else {
+        zip_source_t *source = zip_source_file(archive, QFile::encodeName(item.path).constData(), 0, -1);
+        if (source) {
+            added = zip_file_add(archive, stored.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (added < 0)
+                zip_source_free(source);
+        }
+    }
+    return added >= 0
+        && zip_file_set_external_attributes(archive, zip_uint64_t(added), 0, ZIP_OPSYS_UNIX, zip_uint32_t(item.mode & 0177777) << 16) == 0;
+}
+
+// An archive item to restore: its index, its path below the reports folder (empty for the folder
+// itself) and the permission bits it was stored with (-1: none stored).
 struct Entry {
     zip_uint64_t index = 0;
     QString relative;
     bool folder = false;
+    int mode = -1;
 };
+
+// The permission bits stored with an archive item by a Unix archiver; -1 when it stored none.
+int storedMode(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 || system != ZIP_OPSYS_UNIX)
+        return -1;
+    const int mode = int(attributes >> 16);
+    return mode == 0 ? -1 : mode & 07777;
+}
+
+// The user's file-creation mask: stored modes are restored as a new file of the user's would be made.
+mode_t creationMask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    return 022;
+}
+
+// Gives a restored file or folder its stored permission bits (without set-ID and sticky bits) as the
+// mask allows. A folder stays open to its owner, so that the program can still work in it.
+void restoreMode(const QString &path, int mode, bool folder, mode_t mask)
+{
+    if (mode < 0)
+        return;
+    mode_t bits = mode_t(mode) & 0777 & ~mask;
+    if (folder)
+        bits |= S_IRWXU;
+    ::chmod(QFile::encodeName(path).constData(), bits);
+}
 
 // The relative path of an item below the reports folder may only name folders and a file inside it:
 // each of its parts a single safe component.
@@ -177,7 +254,7 @@ bool ReportsBackup::isArchiveFor(const QString &path, const QString &clearinghou
     return QFileInfo(path).fileName().compare(archiveName(clearinghouseCode, submitterId), Qt::CaseInsensitive) == 0;
 }
 
-QString ReportsBackup::storedName(const QString &path)
+QString ReportsBackup::earlierStoredName(const QString &path)
 {
     QString stored = withoutTrailingSlash(path);
     while (stored.startsWith(QLatin1Char('/')))
@@ -205,11 +282,11 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
     Result result;
     const QString target = QFileInfo(archivePath).absoluteFilePath();
     std::vector<Item> items;
-    collect(reportsFolder, target, &items);
+    collect(reportsFolder, QLatin1String(ReportsEntry), target, &items);
     if (!rootDataPath.isEmpty()) {
         const QString keyRing = platform::paths::findEntryIgnoringCase(rootDataPath, KeyRingFolder);
         if (!keyRing.isEmpty())
-            collect(platform::paths::withTrailingSlash(rootDataPath) + keyRing, target, &items);
+            collect(platform::paths::withTrailingSlash(rootDataPath) + keyRing, QLatin1String(KeyRingEntry), target, &items);
     }
     const auto files = std::count_if(items.begin(), items.end(), [](const Item &i) { return !i.folder; });
     if (files == 0) {
@@ -218,29 +295,24 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
         return result;
     }
 
-    // libzip writes the new archive to a temporary file beside the target and renames it into place on
-    // close, so a failed backup leaves an old archive of that name as it was.
+    // The archive holds the secret keys: it is made in a folder beside the target that only the user
+    // can open (libzip's own temporary file included), made readable by its owner alone there and only
+    // then renamed over the target. A failed backup leaves an old archive of that name as it was.
+    QTemporaryDir staging(QFileInfo(target).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
+    if (!staging.isValid()) {
+        result.error = QStringLiteral("The archive %1 cannot be created: %2").arg(target, staging.errorString());
+        return result;
+    }
+    const QString building = staging.filePath(QFileInfo(target).fileName());
     int code = 0;
-    Archive archive(zip_open(QFile::encodeName(target).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    Archive archive(zip_open(QFile::encodeName(building).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!archive) {
         result.error = QStringLiteral("The archive %1 cannot be created: %2").arg(target, openError(code));
         return result;
     }
     for (const Item &item : items) {
         reportItem(QFileInfo(item.path).fileName());
-        const QByteArray stored = item.stored.toUtf8();
-        zip_int64_t added = -1;
-        if (item.folder) {
-            added = zip_dir_add(archive.get(), stored.constData(), ZIP_FL_ENC_UTF_8);
-        } else {
-            zip_source_t *source = zip_source_file(archive.get(), QFile::encodeName(item.path).constData(), 0, -1);
-            if (source) {
-                added = zip_file_add(archive.get(), stored.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-                if (added < 0)
-                    zip_source_free(source);
-            }
-        }
-        if (added < 0) {
+        if (!add(archive.get(), item)) {
             result.error = QStringLiteral("%1 cannot be added to the archive: %2").arg(item.path, archiveError(archive.get()));
             return result;
         }
@@ -251,6 +323,12 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
         const_cast<ReportsBackup *>(this));
     if (zip_close(archive.get()) != 0) {
         result.error = QStringLiteral("The archive %1 cannot be written: %2").arg(target, archiveError(archive.get()));
+        return result;
+    }
+    archive.release();
+    if (::chmod(QFile::encodeName(building).constData(), S_IRUSR | S_IWUSR) != 0
+        || std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) != 0) {
+        result.error = QStringLiteral("The archive %1 cannot be written: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
     archive.release();
@@ -269,10 +347,10 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
         return result;
     }
 
-    // The items below the reports folder; those of the key-ring folder stay in the archive.
+    // The items of the reports folder; those of the key-ring folder stay in the archive. An archive
+    // made by an earlier build stored them by their absolute paths.
     const QString reports = withoutTrailingSlash(reportsFolder);
-    const QString prefix = storedName(reports) + QLatin1Char('/');
-    std::vector<Entry> entries;
+    QStringList names;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -280,10 +358,25 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
             result.error = QStringLiteral("The archive %1 cannot be read: %2").arg(archivePath, archiveError(archive.get()));
             return result;
         }
-        const QString stored = QString::fromUtf8(name);
-        if (!stored.startsWith(prefix, Qt::CaseInsensitive) || stored.size() == prefix.size())
+        names << QString::fromUtf8(name);
+    }
+    const QString earlierPrefix = earlierStoredName(reports) + QLatin1Char('/');
+    const bool earlierForm = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+        return name.startsWith(earlierPrefix, Qt::CaseInsensitive) && name.size() > earlierPrefix.size();
+    });
+    const QString prefix = earlierForm ? earlierPrefix : QString::fromLatin1(ReportsEntry);
+
+    std::vector<Entry> entries;
+    int folderMode = -1;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &stored = names[i];
+        if (!stored.startsWith(prefix, Qt::CaseInsensitive))
             continue;
-        Entry entry{zip_uint64_t(i), stored.mid(prefix.size()), stored.endsWith(QLatin1Char('/'))};
+        if (stored.size() == prefix.size()) {
+            folderMode = storedMode(archive.get(), zip_uint64_t(i));
+            continue;
+        }
+        Entry entry{zip_uint64_t(i), stored.mid(prefix.size()), stored.endsWith(QLatin1Char('/')), storedMode(archive.get(), zip_uint64_t(i))};
         if (entry.folder)
             entry.relative.chop(1);
         if (!isSafeRelative(entry.relative)) {
@@ -308,9 +401,11 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
         result.error = QStringLiteral("The folder %1 cannot be written: %2").arg(parent, staging.errorString());
         return result;
     }
+    // Without a stored mode the folder keeps the one it has (or, when new, that of its parent).
     const auto mode = QFileInfo::exists(reports) ? QFile::permissions(reports)
                                                  : QFile::permissions(parent);
     QFile::setPermissions(staging.path(), mode);
+    const mode_t mask = creationMask();
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
@@ -325,10 +420,18 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
                                .arg(entry.relative, error.isEmpty() ? QStringLiteral("the folder cannot be created") : error);
             return result;
         }
-        if (!entry.folder)
+        if (!entry.folder) {
+            restoreMode(target, entry.mode, false, mask);
             ++result.items;
+        }
         reportDone(double(i + 1) / double(entries.size()));
     }
+    // Folders get their modes once everything is written into them, the deepest first.
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
+        if (entry->folder)
+            restoreMode(staging.path() + QLatin1Char('/') + entry->relative, entry->mode, true, mask);
+    }
+    restoreMode(staging.path(), folderMode, true, mask);
 
     QString error;
     if (!swapIn(staging.path(), reports, &error)) {

@@ -5,14 +5,18 @@
 
 #include <functional>
 
-// The zip archive of a receiver's reports folder. A backup holds every file under the reports folder
-// and under the practice's shared key-ring folder (root data path + "CorvessaEMC/"), each stored with
-// its full folder path without the leading "/". A restore replaces the reports folder with the
-// archive's items that lie under it; the key-ring items stay in the archive.
+// The zip archive of a receiver's reports folder. A backup holds every file and folder under the
+// reports folder and under the practice's shared key-ring folder (root data path + "CorvessaEMC/"),
+// each stored by its path relative to the folder saved, below "Reports/" or "CorvessaEMC/", so that
+// the archive restores on another machine or folder layout. Every item keeps its permission bits in
+// the archive, and the archive itself (it holds the secret keys) is readable by its owner only. A
+// restore replaces the reports folder with the archive's items of the reports folder (those of an
+// archive made by an earlier build, stored by their absolute paths, too) with their permission bits as
+// the user's file-creation mask allows; the key-ring items stay in the archive.
 //
-// Both operations either complete or change nothing: a backup is written beside the chosen file and
-// renamed over it when complete, a restore is extracted into a folder beside the reports folder and
-// swapped in only when every item came out whole. Nothing here asks the user anything.
+// Both operations either complete or change nothing: a backup is written in a private folder beside
+// the chosen file and renamed over it when complete, a restore is extracted into a folder beside the
+// reports folder and swapped in only when every item came out whole. Nothing here asks the user anything.
 class ReportsBackup {
 public:
     // Progress of a running backup or restore: the item being processed and the share done (0 to 1).
@@ -27,12 +31,17 @@ public:
         int items = 0;   // files written into the archive or restored
     };
 
+    // The folders of the archive that hold the reports folder's items and the key-ring folder's.
+    static constexpr const char *ReportsEntry = "Reports/";
+    static constexpr const char *KeyRingEntry = "CorvessaEMC/";
+
     // The archive's file name: `clearinghouseCode` "_" `submitterId` ".zip".
     static QString archiveName(const QString &clearinghouseCode, const QString &submitterId);
     // Whether `path` names the archive of that receiver (the file name compared without regard to case).
     static bool isArchiveFor(const QString &path, const QString &clearinghouseCode, const QString &submitterId);
-    // The stored form of a file or folder: its absolute path without the leading "/".
-    static QString storedName(const QString &path);
+    // The name an archive made by an earlier build gives a file or folder: its absolute path without
+    // the leading "/".
+    static QString earlierStoredName(const QString &path);
 
     explicit ReportsBackup(Progress progress = {});
 

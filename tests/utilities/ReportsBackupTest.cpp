@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testsupport::readFile;
@@ -49,16 +51,74 @@ QStringList entriesOf(const QString &archivePath)
     return names;
 }
 
-// An archive holding one item of the given name and text.
-void writeArchive(const QString &path, const QString &entry, const QByteArray &text)
+// An archive item as another program (or an earlier build) wrote it: a name, a text and, when not 0,
+// the mode a Unix archiver stores with it.
+struct StoredItem {
+    QString name;
+    QByteArray text;
+    unsigned mode = 0;
+};
+
+void writeArchive(const QString &path, const QList<StoredItem> &items)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(archive, nullptr);
-    zip_source_t *source = zip_source_buffer(archive, text.constData(), zip_uint64_t(text.size()), 0);
-    ASSERT_GE(zip_file_add(archive, entry.toUtf8().constData(), source, 0), 0);
+    for (const StoredItem &item : items) {
+        zip_int64_t index = -1;
+        if (item.name.endsWith('/')) {
+            index = zip_dir_add(archive, item.name.toUtf8().constData(), 0);
+        } else {
+            zip_source_t *source = zip_source_buffer(archive, item.text.constData(), zip_uint64_t(item.text.size()), 0);
+            index = zip_file_add(archive, item.name.toUtf8().constData(), source, 0);
+        }
+        ASSERT_GE(index, 0);
+        if (item.mode != 0) {
+            ASSERT_EQ(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, item.mode << 16), 0);
+        }
+    }
     ASSERT_EQ(zip_close(archive), 0);
 }
+
+void writeArchive(const QString &path, const QString &entry, const QByteArray &text)
+{
+    writeArchive(path, {{entry, text}});
+}
+
+// The mode stored with each item of an archive, by name.
+QMap<QString, unsigned> storedModes(const QString &archivePath)
+{
+    QMap<QString, unsigned> modes;
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return modes;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes);
+        modes.insert(QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0)), system == ZIP_OPSYS_UNIX ? attributes >> 16 : 0);
+    }
+    zip_discard(archive);
+    return modes;
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? unsigned(status.st_mode) : 0;
+}
+
+// The user's file-creation mask of "022" for the life of the object.
+class UsualMask {
+public:
+    UsualMask() : saved_(::umask(022)) {}
+    ~UsualMask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
 
 class ReportsBackupTest : public ::testing::Test {
 protected:
@@ -107,10 +167,9 @@ TEST_F(ReportsBackupTest, RestoreBringsBackTheReportsFolderButNotTheKeyRing)
     ASSERT_TRUE(made.ok) << made.error.toStdString();
     EXPECT_EQ(made.items, 4);
 
-    const QString stored = ReportsBackup::storedName(reports);
-    EXPECT_FALSE(stored.startsWith('/'));
-    QStringList expected{stored + "/.hidden", stored + "/270/", stored + "/835/", stored + "/835/ERA0001.835",
-                         stored + "/ediFiles.db", ReportsBackup::storedName(keyRing) + "/pubring.kbx"};
+    // Paths relative to the folders saved, so that the archive restores on another machine.
+    QStringList expected{"Reports/", "Reports/.hidden", "Reports/270/", "Reports/835/", "Reports/835/ERA0001.835",
+                         "Reports/ediFiles.db", "CorvessaEMC/", "CorvessaEMC/pubring.kbx"};
     expected.sort();
     EXPECT_EQ(entriesOf(archive), expected);
 
@@ -129,13 +188,63 @@ TEST_F(ReportsBackupTest, RestoreBringsBackTheReportsFolderButNotTheKeyRing)
     EXPECT_EQ(readFile(keyRing + "pubring.kbx"), "newer keys");
     EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"AVAILITY_12345"});
+
+    // Another workstation keeps its reports elsewhere.
+    const QString elsewhere = dir.path() + "other workstation/Medisoft/AVAILITY_12345/";
+    ASSERT_TRUE(ReportsBackup().restore(archive, elsewhere).ok);
+    EXPECT_EQ(snapshot(elsewhere), before);
+}
+
+TEST_F(ReportsBackupTest, TheArchiveIsReadableByItsOwnerOnlyAndKeepsEveryMode)
+{
+    const UsualMask mask;
+    writeFile(keyRing + "private-keys-v1.d/ABCD.key", "secret key");
+    QFile::setPermissions(keyRing + "private-keys-v1.d/ABCD.key", QFile::ReadOwner | QFile::WriteOwner);
+    ::chmod(QFile::encodeName(keyRing + "private-keys-v1.d").constData(), 0700);
+    ::chmod(QFile::encodeName(reports + "835").constData(), 0750);
+    ::chmod(QFile::encodeName(reports + "270").constData(), 0700);
+    ::chmod(QFile::encodeName(reports + "ediFiles.db").constData(), 0640);
+    QDir().mkpath(dir.path() + "out");
+    ASSERT_TRUE(ReportsBackup().backup(archive, reports, root).ok);
+
+    EXPECT_EQ(modeOf(archive) & 07777, 0600u);
+    EXPECT_EQ(QDir(dir.path() + "out").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"AVAILITY_12345.zip"});
+    const QMap<QString, unsigned> modes = storedModes(archive);
+    EXPECT_EQ(modes.value("CorvessaEMC/private-keys-v1.d/"), unsigned(S_IFDIR | 0700));
+    EXPECT_EQ(modes.value("CorvessaEMC/private-keys-v1.d/ABCD.key"), unsigned(S_IFREG | 0600));
+    EXPECT_EQ(modes.value("Reports/835/"), unsigned(S_IFDIR | 0750));
+    EXPECT_EQ(modes.value("Reports/ediFiles.db"), unsigned(S_IFREG | 0640));
+
+    const QString restored = dir.path() + "restored/AVAILITY_12345/";
+    ASSERT_TRUE(ReportsBackup().restore(archive, restored).ok);
+    EXPECT_EQ(modeOf(restored + "835") & 07777, 0750u);
+    EXPECT_EQ(modeOf(restored + "270") & 07777, 0700u);
+    EXPECT_EQ(modeOf(restored + "ediFiles.db") & 07777, 0640u);
+}
+
+// An earlier build stored every item by its absolute path, and its folders open to everyone.
+TEST_F(ReportsBackupTest, AnArchiveOfAnEarlierBuildStillRestores)
+{
+    const UsualMask mask;
+    const QString stored = ReportsBackup::earlierStoredName(reports);
+    writeArchive(archive, {{stored + "/835/", {}, S_IFDIR | 0777},
+                           {stored + "/835/ERA0009.835", "ISA*09~", S_IFREG | 0644},
+                           {stored + "/ediFiles.db", "older rows", S_IFREG | 0644},
+                           {ReportsBackup::earlierStoredName(keyRing) + "/pubring.kbx", "older keys", S_IFREG | 0644}});
+    const ReportsBackup::Result back = ReportsBackup().restore(archive, reports);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.items, 2);
+    EXPECT_EQ(snapshot(reports), (QMap<QString, QByteArray>{{"835/", {}}, {"835/ERA0009.835", "ISA*09~"}, {"ediFiles.db", "older rows"}}));
+    EXPECT_EQ(modeOf(reports + "835") & 07777, 0755u);   // as the mask allows
+    EXPECT_EQ(readFile(keyRing + "pubring.kbx"), "public keys");
 }
 
 TEST_F(ReportsBackupTest, BackupReplacesAnExistingArchive)
 {
     writeFile(archive, "an older file of that name");
     ASSERT_TRUE(ReportsBackup().backup(archive, reports, root).ok);
-    EXPECT_EQ(entriesOf(archive).size(), 6);
+    EXPECT_EQ(entriesOf(archive).size(), 8);
 }
 
 TEST_F(ReportsBackupTest, NothingToBackUpLeavesAnOldArchiveAlone)
@@ -150,16 +259,17 @@ TEST_F(ReportsBackupTest, NothingToBackUpLeavesAnOldArchiveAlone)
 
 TEST_F(ReportsBackupTest, ARestoreThatCannotCompleteChangesNothing)
 {
-    const QString stored = ReportsBackup::storedName(reports);
+    const QString stored = ReportsBackup::earlierStoredName(reports);
     const struct {
         const char *name;
         std::function<void()> make;
     } cases[] = {
         {"damaged archive", [&] { writeFile(archive, "PK\x03\x04 this is not a zip archive"); }},
-        {"item climbing out of the folder", [&] { writeArchive(archive, stored + "/../../escape.txt", "x"); }},
-        {"item with an empty folder name", [&] { writeArchive(archive, stored + "//x.txt", "x"); }},
+        {"item climbing out of the folder", [&] { writeArchive(archive, "Reports/../../escape.txt", "x"); }},
+        {"item of an earlier build climbing out", [&] { writeArchive(archive, stored + "/../../escape.txt", "x"); }},
+        {"item with an empty folder name", [&] { writeArchive(archive, "Reports//x.txt", "x"); }},
         {"archive of another folder", [&] { writeArchive(archive, "home/other/Tessaline/AVAILITY_12345/a.txt", "x"); }},
-        {"key ring only", [&] { writeArchive(archive, ReportsBackup::storedName(keyRing) + "/pubring.kbx", "x"); }},
+        {"key ring only", [&] { writeArchive(archive, "CorvessaEMC/pubring.kbx", "x"); }},
     };
     const auto before = snapshot(reports);
     for (const auto &c : cases) {

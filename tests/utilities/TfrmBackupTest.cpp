@@ -19,6 +19,32 @@ const QString RestoreQuestion = QStringLiteral(
     "This process will delete the current reports and replace them with the contents of the zip file. You will not "
     "be able to recover the current contents, unless you have a back up of the current contents. Continue?");
 
+// The scripted prompter, also noting what each file dialog offers: its proposed name and its filter.
+class OfferingPrompter final : public platform::Prompter {
+public:
+    testsupport::ScriptedPrompter script;
+    QStringList offered;
+
+    void showMessage(const QString &text, Icon icon) override { script.showMessage(text, icon); }
+    bool askYesNo(const QString &text) override { return script.askYesNo(text); }
+    Answer askYesNoCancel(const QString &text) override { return script.askYesNoCancel(text); }
+    bool askText(const QString &caption, const QString &prompt, QString *value, bool secret) override
+    {
+        return script.askText(caption, prompt, value, secret);
+    }
+    QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        offered << folder + " | " + filter;
+        return script.chooseOpenFile(caption, folder, filter);
+    }
+    QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        offered << folder + " | " + filter;
+        return script.chooseSaveFile(caption, folder, filter);
+    }
+    QString chooseFolder(const QString &caption, const QString &folder) override { return script.chooseFolder(caption, folder); }
+};
+
 class TfrmBackupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,7 +56,7 @@ protected:
     // Shows the window and clicks `button` once it runs; returns whether the window closed by itself.
     bool run(QPushButton *TfrmBackup::*button)
     {
-        TfrmBackup form(prompter);
+        TfrmBackup form(offering);
         bool closedByItself = true;
         QTimer::singleShot(0, &form, [&] {
             (form.*button)->click();
@@ -46,15 +72,17 @@ protected:
     testsupport::TempDir dir;
     const QString root = dir.path() + "data/";
     const QString reports = root + "Tessaline/AVAILITY_12345/";
-    testsupport::ScriptedPrompter prompter;
+    OfferingPrompter offering;
+    testsupport::ScriptedPrompter &prompter = offering.script;
 };
 
 }  // namespace
 
 TEST_F(TfrmBackupTest, BackupThenRestoreThroughTheWindow)
 {
+    // A name chosen without an extension gets the archive's.
     const QString archive = dir.path() + "AVAILITY_12345.zip";
-    prompter.queue(archive);
+    prompter.queue(dir.path() + "AVAILITY_12345");
     EXPECT_TRUE(run(&TfrmBackup::btnBackup));
     EXPECT_TRUE(QFileInfo::exists(archive));
     EXPECT_EQ(prompter.shown, (QStringList{"Save As", "Backup Complete."}));
@@ -66,6 +94,8 @@ TEST_F(TfrmBackupTest, BackupThenRestoreThroughTheWindow)
     EXPECT_TRUE(run(&TfrmBackup::btnRestore));
     EXPECT_EQ(prompter.shown, (QStringList{RestoreQuestion, "Open", "Restore Complete."}));
     EXPECT_EQ(testsupport::readFile(reports + "ediFiles.db"), "index rows");
+    // Both dialogs offer what is saved: zip archives.
+    EXPECT_EQ(offering.offered, (QStringList{"AVAILITY_12345.zip | Zip Archives (*.zip)", " | Zip Archives (*.zip);;All Files (*)"}));
 }
 
 TEST_F(TfrmBackupTest, RestoreStopsSilentlyWhenNotConfirmedOrNamedForAnotherReceiver)

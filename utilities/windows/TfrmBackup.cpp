@@ -14,8 +14,10 @@
 
 namespace {
 
-const QString SaveFilter = QStringLiteral("PGP Armored File (*.asc);;Program Files (*.exe)");
-const QString DefaultExtension = QStringLiteral(".asc");
+// The dialogs offer what a backup is: a zip archive.
+const QString SaveFilter = QStringLiteral("Zip Archives (*.zip)");
+const QString OpenFilter = QStringLiteral("Zip Archives (*.zip);;All Files (*)");
+const QString DefaultExtension = QStringLiteral(".zip");
 const QString RestoreQuestion = QStringLiteral(
     "This process will delete the current reports and replace them with the contents of the zip file. You will not "
     "be able to recover the current contents, unless you have a back up of the current contents. Continue?");
@@ -103,7 +105,7 @@ void TfrmBackup::btnRestoreClick()
 {
     if (!prompter_.askYesNo(RestoreQuestion))
         return;
-    const QString path = prompter_.chooseOpenFile(QStringLiteral("Open"), QString(), QString());
+    const QString path = prompter_.chooseOpenFile(QStringLiteral("Open"), QString(), OpenFilter);
     if (path.isEmpty() || !ReportsBackup::isArchiveFor(path, clearinghouseCode_, submitterId_))
         return;
 
