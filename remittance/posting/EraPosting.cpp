@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "remittance/posting/DuplicateRemittanceGuard.h"
 #include "remittance/posting/PostingBatch.h"
+#include "remittance/posting/PostingClaim.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingPlanner.h"
 #include "remittance/posting/PostingPracticeStore.h"
@@ -23,11 +24,24 @@ QString PostingResult::summary() const
 {
     if (!stopMessage.isEmpty())
         return stopMessage;
-    if (linesFailed == 0)
-        return QStringLiteral("Posted %1 line(s).").arg(linesPosted);
-    return QStringLiteral("Posted %1 line(s); %2 line(s) were not posted. The remittance is not marked applied.")
-        .arg(linesPosted)
-        .arg(linesFailed);
+    QString text;
+    if (linesPosted > 0)
+        text = QStringLiteral("Posted %1 line(s).").arg(linesPosted);
+    else if (linesFailed > 0 || linesWaiting > 0)
+        text = QStringLiteral("Nothing was posted.");
+    else if (linesPostedBefore > 0)
+        text = QStringLiteral("Nothing was posted: the %1 line(s) the review marked postable have nothing left to post "
+                              "(posted before).").arg(linesPostedBefore);
+    else
+        text = QStringLiteral("Nothing was posted: the review marked no line postable.");
+    if (linesFailed > 0)
+        text += QStringLiteral(" %1 line(s) were not posted.").arg(linesFailed);
+    if (linesWaiting > 0)
+        text += QStringLiteral(" %1 line(s) of reversals and their corrections wait for the carrier's Payment Takeback Code "
+                               "(ERA 835 Setup); review again once it is set.").arg(linesWaiting);
+    if (!applied())
+        text += QStringLiteral(" The remittance is not marked applied.");
+    return text;
 }
 
 namespace {
@@ -48,6 +62,12 @@ QString identityOf(const EobHeader &h, const LineRow &line, const ClaimRow &clai
 
 PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter *progress)
 {
+    PostingClaim claim(work_);
+    if (!claim.take()) {
+        PostingResult busy;
+        busy.stopMessage = PostingClaim::busyMessage();
+        return busy;
+    }
     DuplicateRemittanceGuard guard(work_, clock_);
     const DuplicateRemittanceGuard::Check check = guard.beginPosting(settings.duplicateConfirmed);
     if (check.verdict != DuplicateRemittanceGuard::Verdict::Post) {
@@ -114,7 +134,18 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
         }
     };
 
-    if (context.header.depositId == 0) {
+    const QString noDeposit = QStringLiteral("EOB was not posted. Unable to find Deposit.");
+    if (context.header.depositId != 0 && !practice.depositExists(context.header.depositId)) {
+        result.stopMessage = noDeposit;
+        finish();
+        return result;
+    }
+    // The deposit is made when the first line has something to write: a posting that writes no line
+    // leaves no deposit behind.
+    auto haveDeposit = [&] {
+        if (context.header.depositId != 0)
+            return true;
+        batch.flush();
         LedgerUnit unit;
         unit.kind = LedgerUnit::Kind::Deposit;
         auto settled = [&](const QString &failure) {
@@ -135,12 +166,11 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
         } catch (const Error &e) {
             settled(e.message());
         }
-    }
-    if (context.header.depositId == 0 || !practice.depositExists(context.header.depositId)) {
-        result.stopMessage = QStringLiteral("EOB was not posted. Unable to find Deposit.");
-        finish();
-        return result;
-    }
+        if (context.header.depositId != 0 && practice.depositExists(context.header.depositId))
+            return true;
+        result.stopMessage = noDeposit;
+        return false;
+    };
 
     const PostingPlanner planner(context);
     const std::vector<ClaimRow> claims = work.claims();
@@ -151,9 +181,13 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
     if (progress)
         progress->beginJob(int(claims.size()));
     bool toldMissingCode = false;
+    // Charges whose reversal in this remittance was not posted: their corrections wait with it.
+    QSet<int> reversalsFailed;
     // A line that was not posted: counted, named in the messages, and its reason stored.
     auto lineFailed = [&](const ClaimRow &claim, const LineRow &line, const QString &failure) {
         ++result.linesFailed;
+        if (claim.reversal())
+            reversalsFailed.insert(line.chargeEntry);
         result.messages << QStringLiteral("%1 line %2: Posting failed: %3").arg(claim.patientControl).arg(line.id2110).arg(failure);
         // A line whose payment was found posted keeps that reason: it is what lets its adjustments post later.
         if (line.postingReason == QLatin1String(texts::SimilarPayment))
@@ -164,7 +198,14 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
             // The summary still names the line.
         }
     };
+    bool stopped = false;
     for (const ClaimRow &claim : claims) {
+        if (stopped)
+            break;
+        for (const LineRow &line : claim.lines) {
+            if (PostingPlanner::waitsForTakebackCode(claim, line))
+                ++result.linesWaiting;
+        }
         if (progress)
             progress->nextItem(QStringLiteral("Posting 835 Content."));
         if (planner.wantsDeniedNote(claim) && claim.claimNumber > 0) {
@@ -192,12 +233,22 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
         for (const LineRow &line : claim.lines) {
             if (!PostingPlanner::postsLine(line))
                 continue;
+            if (!planner.hasWork(line)) {
+                ++result.linesPostedBefore;
+                continue;
+            }
             QString failure;
             if (unsettled.contains({line.id2100, line.id2110}))
                 failure = QStringLiteral("an earlier posting of this line is unfinished");
-            else try {
+            else if (!claim.reversal() && reversalsFailed.contains(line.chargeEntry))
+                failure = QStringLiteral("its reversal in this remittance was not posted; the two post together");
+            else if (!haveDeposit()) {
+                stopped = true;
+                break;
+            } else try {
                 // Filled by the write, read by the marks once the batch is committed.
                 const auto plan = std::make_shared<LinePlan>();
+                const auto wrote = std::make_shared<bool>(false);
                 LedgerUnit unit;
                 unit.kind = LedgerUnit::Kind::Line;
                 unit.id2100 = line.id2100;
@@ -217,6 +268,7 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
                     }
                     if (plan->allowedAmount)
                         practice.setAllowedAmount(charge, *plan->allowedAmount, u.changes);
+                    *wrote = !u.changes.empty();
                     return true;
                 },
                 // Verdicts and the line's reason go with the entry numbers, in the same work transaction.
@@ -226,9 +278,9 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
                     if (line.postingReason.startsWith(QLatin1String(texts::PostingFailed)))
                         work.setLineReason(line.id2100, line.id2110, QString());
                 },
-                [&, claimAt = &claim, lineAt = &line](const QString &why) {
+                [&, claimAt = &claim, lineAt = &line, wrote](const QString &why) {
                     if (why.isEmpty())
-                        ++result.linesPosted;
+                        ++(*wrote ? result.linesPosted : result.linesPostedBefore);
                     else
                         lineFailed(*claimAt, *lineAt, why);
                 });

@@ -18,13 +18,19 @@ struct PostingResult {
     // `needsConfirmation` asks; posting again with PostingSettings::duplicateConfirmed when the user agrees.
     bool duplicate = false;
     bool needsConfirmation = false;
+    // Lines taken up: written now, not written (failed), or with nothing left to write (posted before).
     int linesPosted = 0;
     int linesFailed = 0;
+    int linesPostedBefore = 0;
+    // Lines the review holds until the carrier has a Payment Takeback Code (a reversal and its correction).
+    int linesWaiting = 0;
     // The reasons lines were not posted and what the user should fix, one line each.
     QStringList messages;
 
-    // The remittance counts as applied only when every line it took up was posted.
-    bool applied() const { return stopMessage.isEmpty() && linesFailed == 0; }
+    // The remittance counts as applied only when every line it took up was posted, and no reversal
+    // waits for its takeback code.
+    bool applied() const { return stopMessage.isEmpty() && linesFailed == 0 && linesWaiting == 0; }
+    // What the posting wrote: the lines it wrote, not the lines it looked at.
     QString summary() const;
 };
 

@@ -3,6 +3,7 @@
 #include "core/data/ProgressReporter.h"
 #include "platform/db/Query.h"
 #include "remittance/posting/DuplicateRemittanceGuard.h"
+#include "remittance/posting/PostingClaim.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/RecordingWriter.h"
@@ -29,6 +30,12 @@ QString unitName(const LedgerUnit &u)
 UndoResult EraPostingUndo::undo(ProgressReporter *progress)
 {
     UndoResult result;
+    PostingClaim claim(work_);
+    if (!claim.take()) {
+        result.busy = true;
+        result.messages << PostingClaim::busyMessage();
+        return result;
+    }
     PostingLedger ledger(work_);
     ledger.createMissing();
     result.messages << reconcilePosting(work_, practice_);

@@ -12,6 +12,7 @@ namespace posting {
 struct UndoResult {
     int unitsUndone = 0;
     int unitsKept = 0;
+    bool busy = false;      // another posting or undo of the remittance was running: nothing was done
     QStringList messages;   // what was kept, and why
 };
 

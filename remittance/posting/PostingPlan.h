@@ -67,7 +67,7 @@ struct LineRow {
 // A remitted claim (ERA2100) with the review's verdict and its lines.
 struct ClaimRow {
     int id2100 = 0;
-    QString patientControl, status, claimStatus;
+    QString patientControl, status, postingReason, claimStatus;
     int clmSeq = 0;
     int claimNumber = 0;
     QString chart;

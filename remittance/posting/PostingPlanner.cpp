@@ -2,9 +2,15 @@
 
 #include "remittance/posting/PostingTexts.h"
 
+#include <algorithm>
+
 namespace posting {
 
 namespace {
+
+// Code types whose adjustments change the charge's "Adjustment Amount": adjustments, withholds and
+// takebacks.
+constexpr const char *AdjustingTypes = "STUV";
 
 bool oneOf(const QString &type, const char *letters)
 {
@@ -21,6 +27,23 @@ bool PostingPlanner::postsClaim(const ClaimRow &claim)
 bool PostingPlanner::postsLine(const LineRow &line)
 {
     return line.status == QLatin1String(texts::CanBePosted) || line.postingReason == QLatin1String(texts::SimilarPayment);
+}
+
+bool PostingPlanner::hasWork(const LineRow &line) const
+{
+    if (line.postingReason != QLatin1String(texts::SimilarPayment) && line.paymentEntry < 1 && line.apply)
+        return true;
+    const bool oneCentRule = context_.options.apply1CentCharges && !context_.carrier.writeOffCode.isEmpty();
+    return std::any_of(line.adjustments.begin(), line.adjustments.end(), [&](const AdjustmentRow &row) {
+        return row.entryNumber < 1
+            && ((row.apply && !row.ruleCode.isEmpty()) || (oneCentRule && row.adjustmentAmount == Money::fromCents(1)));
+    });
+}
+
+bool PostingPlanner::waitsForTakebackCode(const ClaimRow &claim, const LineRow &line)
+{
+    return (claim.reversal() && claim.postingReason == QLatin1String(texts::NoTakebackCode) && line.paymentEntry < 1)
+        || line.postingReason == QLatin1String(texts::ReversalHeld);
 }
 
 QString PostingPlanner::hashTwoDecimals(Money amount)
@@ -76,7 +99,7 @@ std::optional<Transaction> PostingPlanner::transaction(const ClaimRow &claim, co
                 t.paidFlag = true;
             }
             t.claimStatusWhenDone = QStringLiteral("6");
-        } else if (oneOf(t.type, "STU") && !noAmount) {
+        } else if (oneOf(t.type, AdjustingTypes) && !noAmount) {
             t.chargeAdjustment = -p.amountToApply;
         }
     } else {
@@ -90,6 +113,14 @@ std::optional<Transaction> PostingPlanner::transaction(const ClaimRow &claim, co
                 t.claimStatusWhenDone = QStringLiteral("2");
             }
             t.chargeAdjustment = -p.amountToApply;
+        } else if (p.kind == Kind::TakebackAdjustment) {
+            // A takeback gives back what the adjustment it reverses took, in the column that took it: a
+            // write-off's "Adjustment Amount", a payment code's insurance paid amount; a deductible took
+            // nothing from the charge.
+            if (oneOf(t.type, AdjustingTypes))
+                t.chargeAdjustment = -p.amountToApply;
+            else if (t.type == QLatin1String("I"))
+                t.insurancePaid = -p.amountToApply;
         }
     }
     t.depositUnapplied = p.updateDeposit ? t.amount : Money();

@@ -21,6 +21,12 @@ public:
     // "Can be posted" or "Similar payment exists" (whose adjustments may still post).
     static bool postsClaim(const ClaimRow &claim);
     static bool postsLine(const LineRow &line);
+    // Whether a line taken up still has a payment or an adjustment to write (so the remittance needs
+    // its deposit); false when everything the review marked carries an entry number.
+    bool hasWork(const LineRow &line) const;
+    // Lines the review held back until the carrier has a Payment Takeback Code: the lines of a reversal
+    // withheld for it, and the corrections the review held with a reversal.
+    static bool waitsForTakebackCode(const ClaimRow &claim, const LineRow &line);
 
     LinePlan planLine(const ClaimRow &claim, const LineRow &line, const Charge &charge) const;
 

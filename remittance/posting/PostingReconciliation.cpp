@@ -1,6 +1,7 @@
 #include "remittance/posting/PostingReconciliation.h"
 
 #include "platform/db/Query.h"
+#include "remittance/posting/PostingClaim.h"
 #include "remittance/posting/PostingWorkStore.h"
 #include "remittance/posting/RecordingWriter.h"
 
@@ -100,6 +101,14 @@ QStringList reconcilePosting(platform::db::Connection &work, platform::db::Conne
         }
     }
     return out;
+}
+
+QStringList reconcileUnlessPosting(platform::db::Connection &work, platform::db::Connection &practice)
+{
+    PostingClaim claim(work);
+    if (!claim.take())
+        return {};
+    return reconcilePosting(work, practice);
 }
 
 }  // namespace posting

@@ -9,6 +9,9 @@ inline constexpr const char *SimilarPayment = "Similar payment exists";
 inline constexpr const char *CausesCredit = "Adjustment causes credit";
 inline constexpr const char *CreditCreated = "Credit balance created";
 inline constexpr const char *PostingFailed = "Posting failed: ";
+// The review withheld a reversal for want of a Payment Takeback Code (claim), and held its correction (line).
+inline constexpr const char *NoTakebackCode = "No Payment Takeback Code";
+inline constexpr const char *ReversalHeld = "Its reversal can not be posted";
 
 inline constexpr const char *DoNotApply = "Do Not Apply";
 inline constexpr const char *PartiallyApply = "Partially Apply";

@@ -56,7 +56,7 @@ std::vector<ClaimRow> PostingWorkStore::claims()
     std::vector<ClaimRow> out;
     QHash<int, std::size_t> claimAt;
     {
-        Query q(db_, QStringLiteral(R"(SELECT "ID2100", "PatientControl", "Status", "ClaimStatus", "ClmSeq", )"
+        Query q(db_, QStringLiteral(R"(SELECT "ID2100", "PatientControl", "Status", "PostingReason", "ClaimStatus", "ClmSeq", )"
                                     R"("Medisoft_ClaimNumber", "Medisoft_ChartNumber" FROM "ERA2100" ORDER BY "ID2100")"));
         q.exec();
         while (q.next()) {
@@ -64,6 +64,7 @@ std::vector<ClaimRow> PostingWorkStore::claims()
             c.id2100 = q.integer(QStringLiteral("ID2100"));
             c.patientControl = q.text(QStringLiteral("PatientControl"));
             c.status = q.text(QStringLiteral("Status"));
+            c.postingReason = q.text(QStringLiteral("PostingReason"));
             c.claimStatus = q.text(QStringLiteral("ClaimStatus"));
             c.clmSeq = q.integer(QStringLiteral("ClmSeq"));
             c.claimNumber = q.integer(QStringLiteral("Medisoft_ClaimNumber"));

@@ -41,6 +41,21 @@ void bindKey(Query &q, const RowKey &key, int first = 0)
     }
 }
 
+// An amount computed in SQL, stored rounded to the cent: floating-point arithmetic (SQLite adds
+// numbers as doubles) leaves no residue such as 1040.0000000000002 in a row.
+QString cents(const QString &expression)
+{
+    return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), 2)").arg(expression);
+}
+
+// A value bound for a money column, rounded to the cent.
+QVariant inCents(const QString &column, const QVariant &value)
+{
+    if (value.isNull() || !isMoneyColumn(column))
+        return value;
+    return Money::fromVariant(value).roundedToCents().toVariant();
+}
+
 bool flagColumn(const QString &column)
 {
     return column.endsWith(QLatin1String(" Paid")) && !column.contains(QLatin1String("Amount"));
@@ -51,8 +66,9 @@ bool same(const QString &column, const QVariant &stored, const QVariant &written
 {
     if (stored.isNull() || written.isNull())
         return stored.isNull() && written.isNull();
+    // Exactly: a remainder such as -2.24e-13 is not the 0 written over it.
     if (isMoneyColumn(column))
-        return Money::fromVariant(stored) == Money::fromVariant(written);
+        return stored.toDouble() == written.toDouble();
     if (flagColumn(column))
         return platform::db::values::flag(stored) == platform::db::values::flag(written);
     if (written.typeId() == QMetaType::QDate)
@@ -91,20 +107,20 @@ const QString &RecordingWriter::statement(Shape shape, const QString &table, con
     switch (shape) {
     case Shape::Count: sql = QStringLiteral("SELECT COUNT(*) AS \"n\" FROM %1 WHERE %2").arg(t, w); break;
     case Shape::Current: sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(QStringLiteral(", ")), t, w); break;
-    case Shape::AddToValue: sql = QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %3 AND %2 IS NOT NULL").arg(t, c, w); break;
-    case Shape::AddToNull: sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 AND %2 IS NULL").arg(t, c, w); break;
+    case Shape::AddToValue: sql = QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3 AND %2 IS NOT NULL").arg(t, c, w, cents(c + QStringLiteral(" + ?"))); break;
+    case Shape::AddToNull: sql = QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3 AND %2 IS NULL").arg(t, c, w, cents(QStringLiteral("COALESCE(%1, 0) + ?").arg(c))); break;
     case Shape::Change: {
         QStringList parts;
         for (qsizetype i = 0; i < quoted.size(); ++i)
-            parts << (i < adds ? QStringLiteral("%1 = COALESCE(%1, 0) + ?") : QStringLiteral("%1 = ?")).arg(quoted.at(i));
+            parts << quoted.at(i) + QStringLiteral(" = ") + (i < adds ? cents(QStringLiteral("COALESCE(%1, 0) + ?").arg(quoted.at(i))) : QStringLiteral("?"));
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t, parts.join(QStringLiteral(", ")), w);
         break;
     }
     case Shape::Delete: sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, w); break;
-    case Shape::Subtract: sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) - ? WHERE %3").arg(t, c, w); break;
+    case Shape::Subtract: sql = QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3").arg(t, c, w, cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c))); break;
     case Shape::SubtractToNull:
-        sql = QStringLiteral("UPDATE %1 SET %2 = CASE WHEN ABS(COALESCE(%2, 0) - ?) < 0.00005 THEN NULL ELSE COALESCE(%2, 0) - ? END "
-                             "WHERE %3").arg(t, c, w);
+        sql = QStringLiteral("UPDATE %1 SET %2 = CASE WHEN ABS(COALESCE(%2, 0) - ?) < 0.00005 THEN NULL ELSE %4 END "
+                             "WHERE %3").arg(t, c, w, cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c)));
         break;
     }
     return *statements_.insert(id, sql);
@@ -153,9 +169,12 @@ const QString &RecordingWriter::insertStatement(const QString &table, const RowK
     return inserts_.back().sql;
 }
 
-int RecordingWriter::insert(const QString &table, const RowKey &values, const QStringList &identity,
+int RecordingWriter::insert(const QString &table, const RowKey &given, const QStringList &identity,
                             const QString &numberColumn, PracticeChanges &out)
 {
+    RowKey values = given;
+    for (auto &[column, value] : values)
+        value = inCents(column, value);
     Query q(db_, insertStatement(table, values, numberColumn));
     for (std::size_t i = 0; i < values.size(); ++i)
         q.bindAt(int(i), values[i].second);
@@ -180,8 +199,9 @@ int RecordingWriter::insert(const QString &table, const RowKey &values, const QS
     return number;
 }
 
-void RecordingWriter::add(const QString &table, const RowKey &key, const QString &column, Money amount, PracticeChanges &out)
+void RecordingWriter::add(const QString &table, const RowKey &key, const QString &column, Money given, PracticeChanges &out)
 {
+    const Money amount = given.roundedToCents();
     if (amount.isZero())
         return;
     // Added in place, and whether the column was null is known from which statement found the row: one
@@ -209,9 +229,10 @@ void RecordingWriter::add(const QString &table, const RowKey &key, const QString
     out.push_back(std::move(change));
 }
 
-void RecordingWriter::set(const QString &table, const RowKey &key, const QString &column, const QVariant &value,
+void RecordingWriter::set(const QString &table, const RowKey &key, const QString &column, const QVariant &given,
                           PracticeChanges &out)
 {
+    const QVariant value = inCents(column, given);
     bool found = false;
     const QVariant before = current(table, key, column, &found);
     if (!found)
@@ -235,9 +256,9 @@ void RecordingWriter::set(const QString &table, const RowKey &key, const QString
 void RecordingWriter::change(const QString &table, const RowKey &key, const RowChange &row, PracticeChanges &out)
 {
     std::vector<std::pair<QString, Money>> adds;
-    for (const auto &a : row.adds) {
-        if (!a.second.isZero())
-            adds.push_back(a);
+    for (const auto &[column, amount] : row.adds) {
+        if (!amount.roundedToCents().isZero())
+            adds.emplace_back(column, amount.roundedToCents());
     }
     if (row.sets.empty()) {
         for (const auto &[column, amount] : adds)
@@ -263,9 +284,10 @@ void RecordingWriter::change(const QString &table, const RowKey &key, const RowC
             wasNull.push_back(read.value(int(i)).isNull());
         for (std::size_t i = 0; i < row.sets.size(); ++i) {
             const QVariant now = read.value(int(adds.size() + i));
-            if (same(row.sets[i].first, now, row.sets[i].second))
+            const QVariant value = inCents(row.sets[i].first, row.sets[i].second);
+            if (same(row.sets[i].first, now, value))
                 continue;
-            sets.push_back(row.sets[i]);
+            sets.emplace_back(row.sets[i].first, value);
             before.push_back(now);
         }
     }

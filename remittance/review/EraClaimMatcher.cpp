@@ -66,6 +66,7 @@ std::vector<EraCrossoverUpdate> EraClaimMatcher::review(std::vector<EraReviewCla
                                                         const std::function<void()> &claimDone)
 {
     reversedCharges_.clear();
+    heldCharges_.clear();
     payerIds_.clear();
     crossovers_.clear();
     for (EraReviewClaim &claim : claims) {
@@ -103,6 +104,11 @@ void EraClaimMatcher::reviewClaim(EraReviewClaim &claim)
         claim.status = postable ? CanBePosted : CanNotBePosted;
         claim.reason = postable ? QString() : NonPayment;
         claim.clmSeq = sequence_;
+        // A reversal whose takeback has no code to be posted with is withheld, and with it its correction.
+        if (postable && claimStatus_ == ReversalStatus && insurance_.paymentTakebackCode.trimmed().isEmpty()) {
+            claim.status = CanNotBePosted;
+            claim.reason = NoTakebackCode;
+        }
 
         for (std::size_t i = 0; i < claim.lines.size(); ++i) {
             charges[i] = findCharge(claim.lines[i], chart);
@@ -111,8 +117,10 @@ void EraClaimMatcher::reviewClaim(EraReviewClaim &claim)
     }
 
     if (claim.status != CanBePosted) {
-        for (EraReviewLine &line : claim.lines) {
-            refuse(line, QString());
+        for (std::size_t i = 0; i < claim.lines.size(); ++i) {
+            refuse(claim.lines[i], QString());
+            if (charges[i])
+                holdCorrections(*charges[i]);
         }
         return;
     }
@@ -224,6 +232,8 @@ void EraClaimMatcher::checkLine(EraReviewClaim &claim, EraReviewLine &line, cons
         return;
     const bool reversed = reversedCharges_.contains(charge->entryNumber);
     [&] {
+        if (claimStatus_ != ReversalStatus && heldCharges_.contains(charge->entryNumber) && !reversed)
+            return refuse(line, ReversalHeld);
         const bool paid = line.paymentEntryNumber >= 1
             || practice_.applicationExists(charge->entryNumber, -line.payment, whoPaid(sequence_), false);
         if (paid && !reversed) {
@@ -251,8 +261,16 @@ void EraClaimMatcher::checkLine(EraReviewClaim &claim, EraReviewLine &line, cons
             line.apply = true;
         weighAdjustments(claim, line, *charge);
     }
-    if (line.status != CanBePosted)
+    if (line.status != CanBePosted) {
         claim.reason = NotCompletelyPosted;
+        holdCorrections(*charge);
+    }
+}
+
+void EraClaimMatcher::holdCorrections(const EraPracticeCharge &charge)
+{
+    if (claimStatus_ == ReversalStatus && insurance_.applyReversals)
+        heldCharges_.insert(charge.entryNumber);
 }
 
 // The rules of the line's adjustments, for a primary or a secondary claim. Secondary adjustments

@@ -25,7 +25,9 @@
 // each postable line's adjustments are weighed against the remittance's rules.
 //
 // Reversal claims (status 22) that pass let later claims of the same remittance post to the charges
-// they reversed. Nothing is written here: the rows change in memory, and the crossover flags to set
+// they reversed. A reversal and its correction post together or not at all: a reversal that cannot be
+// posted (no Payment Takeback Code for its takeback, or a line refused) holds the later lines of the
+// same charges ("Its reversal can not be posted"). Nothing is written here: the rows change in memory, and the crossover flags to set
 // on the practice's cases are returned.
 class EraClaimMatcher {
 public:
@@ -44,6 +46,8 @@ private:
     int correctedSequence(int sequence, int claimNumber);
     void checkLine(EraReviewClaim &claim, EraReviewLine &line, const QString &chart,
                    const std::optional<EraPracticeCharge> &charge);
+    // A reversal claim that cannot post a line on `charge` holds the later lines of the charge.
+    void holdCorrections(const EraPracticeCharge &charge);
     void weighAdjustments(const EraReviewClaim &claim, EraReviewLine &line, const EraPracticeCharge &charge);
 
     EraReviewPractice &practice_;
@@ -55,6 +59,7 @@ private:
     int claimStatus_ = 0;
     int sequence_ = 0;
     QSet<int> reversedCharges_;   // charges a reversal claim of this remittance has passed
+    QSet<int> heldCharges_;       // charges a reversal claim of this remittance names but cannot post
     QHash<int, std::array<QString, 3>> payerIds_;   // by practice claim number
     std::vector<EraCrossoverUpdate> crossovers_;
 };

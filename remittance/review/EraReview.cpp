@@ -136,11 +136,19 @@ EraReview::Summary EraReview::review(ProgressReporter *progress)
         ++summary.claims;
         if (c.status == eraverdict::CanBePosted)
             ++summary.postableClaims;
+        if (c.reason == eraverdict::NoTakebackCode)
+            ++summary.reversalsWithoutTakebackCode;
         for (const EraReviewLine &l : c.lines) {
             ++summary.lines;
             if (l.status == eraverdict::CanBePosted)
                 ++summary.postableLines;
         }
     }
+    if (summary.reversalsWithoutTakebackCode > 0)
+        summary.notes << QStringLiteral("%1 reversal claim(s) and their corrections are not posted: the carrier %2 has no Payment "
+                                        "Takeback Code. Fill it in for the carrier in the ERA 835 Setup (or as \"Payment Takeback\" "
+                                        "in the adjustment list) and review again.")
+                             .arg(summary.reversalsWithoutTakebackCode)
+                             .arg(code);
     return summary;
 }

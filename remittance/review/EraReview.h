@@ -4,6 +4,7 @@
 #include "remittance/review/EraReviewOptions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,8 @@ public:
         int claims = 0, postableClaims = 0;
         int lines = 0, postableLines = 0;
         int crossovers = 0;   // cases whose crossover flag was set
+        int reversalsWithoutTakebackCode = 0;
+        QStringList notes;    // what the user should know and fix, one line each
     };
 
     struct Outcome {

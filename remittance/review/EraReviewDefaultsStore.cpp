@@ -38,7 +38,8 @@ EraInsuranceOptions EraReviewDefaultsStore::insuranceOptions(const QString &carr
     EraInsuranceOptions options;
     if (!own_.tableExists(QStringLiteral("InsuranceCodes")))
         return options;
-    Query q(own_, QStringLiteral(R"(SELECT "ApplyReversals", "UseAlternativeLookup", "ModifyCrossOverStatus", "Apply1CentCharges" )"
+    Query q(own_, QStringLiteral(R"(SELECT "ApplyReversals", "UseAlternativeLookup", "ModifyCrossOverStatus", "Apply1CentCharges", )"
+                                 R"("PaymentTakebackCode" )"
                                  R"(FROM "InsuranceCodes" WHERE "InsuranceCode" = :ins)"));
     q.bind(QStringLiteral(":ins"), carrier).exec();
     if (q.next()) {
@@ -46,6 +47,7 @@ EraInsuranceOptions EraReviewDefaultsStore::insuranceOptions(const QString &carr
         options.useAlternativeLookup = q.flag(QStringLiteral("UseAlternativeLookup"));
         options.modifyCrossOverStatus = q.flag(QStringLiteral("ModifyCrossOverStatus"));
         options.apply1CentCharges = q.flag(QStringLiteral("Apply1CentCharges"));
+        options.paymentTakebackCode = q.text(QStringLiteral("PaymentTakebackCode"));
     }
     return options;
 }

@@ -10,6 +10,7 @@ struct EraInsuranceOptions {
     bool useAlternativeLookup = false;    // find charges by chart, date and procedure first
     bool modifyCrossOverStatus = false;   // set the case's crossover flag on primary claims
     bool apply1CentCharges = false;       // apply 1-cent adjustments to 1-cent charges
+    QString paymentTakebackCode{};        // the code a reversal's takeback payment is posted with
 };
 
 struct EraReviewOptions {

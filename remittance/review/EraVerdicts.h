@@ -18,6 +18,9 @@ inline const QString ChartNotFound = QStringLiteral("Chart Number not found.");
 inline const QString NonPayment = QStringLiteral("Non-Payment of claim");
 inline const QString ChartMismatch = QStringLiteral("Chart Number mismatch");   // also of a line
 inline const QString NotCompletelyPosted = QStringLiteral("Can not be completely posted");
+// A reversal (claim status 22) whose takeback payment has no code to be posted with: the carrier's
+// Payment Takeback Code (ERA 835 Setup, or "Payment Takeback" in the adjustment list) is empty.
+inline const QString NoTakebackCode = QStringLiteral("No Payment Takeback Code");
 
 // PostingReason of a line
 inline const QString FoundByQuery = QStringLiteral("Charge ID found by query");
@@ -29,6 +32,9 @@ inline const QString InvalidType = QStringLiteral("Invalid Transaction Type");
 inline const QString DateMismatch = QStringLiteral("Date of Service mismatch");
 inline const QString SimilarPayment = QStringLiteral("Similar payment exists");
 inline const QString CompleteForPayer = QStringLiteral("Marked complete for payer");
+// The line corrects a charge whose reversal in the same remittance cannot be posted: the two post
+// together or not at all.
+inline const QString ReversalHeld = QStringLiteral("Its reversal can not be posted");
 
 // PostingReason of an adjustment row
 inline const QString NotPrimary = QStringLiteral("Not marked to apply Primary");

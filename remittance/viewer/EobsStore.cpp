@@ -12,9 +12,12 @@ using platform::db::Query;
 
 bool EobRow::sameRemittanceAs(const EobRow &other) const
 {
-    return !checkEftNumber.isEmpty() && checkEftNumber == other.checkEftNumber && payerId == other.payerId
-        && trn03 == other.trn03 && paymentAmount == other.paymentAmount && paymentDate.isValid()
-        && paymentDate == other.paymentDate;
+    if (checkEftNumber.isEmpty() || checkEftNumber != other.checkEftNumber || payerId != other.payerId
+        || trn03 != other.trn03 || paymentAmount != other.paymentAmount)
+        return false;
+    if (paymentDateRead && other.paymentDateRead)
+        return paymentDate.isValid() && paymentDate == other.paymentDate;
+    return !setDigest.isEmpty() && setDigest == other.setDigest;
 }
 
 namespace {
@@ -89,6 +92,12 @@ const platform::db::TableSchema &schema()
                 db.execute(QStringLiteral(R"(UPDATE "EOBS" SET "DuplicateOf" = 0)"));
                 markListedDuplicates(db);
             },
+            // Whether the set gave its payment date, and its content's digest, which tells a set
+            // without one from another. Rows listed before keep counting their date as given.
+            [](Connection &db) {
+                db.execute(QStringLiteral(R"(ALTER TABLE "EOBS" ADD COLUMN "PaymentDateRead" BOOLEAN)"));
+                db.execute(QStringLiteral(R"(ALTER TABLE "EOBS" ADD COLUMN "SetDigest" VARCHAR(40))"));
+            },
         },
     };
     return table;
@@ -137,6 +146,8 @@ EobRow readRow(const Query &q)
     r.duplicateOf = q.integer(QStringLiteral("DuplicateOf"));
     r.postedOn = q.date(QStringLiteral("PostedOn"));
     r.undoneOn = q.date(QStringLiteral("UndoneOn"));
+    r.paymentDateRead = q.isNull(QStringLiteral("PaymentDateRead")) || q.flag(QStringLiteral("PaymentDateRead"));
+    r.setDigest = q.text(QStringLiteral("SetDigest"));
     return r;
 }
 
@@ -163,9 +174,10 @@ int EobsStore::insert(const EobRow &r)
               R"("MedisoftInsuranceCode", "PayerName", "PayeeName", "Check_EFT_Number", "PayerID", "PayerSecondID", )"
               R"("PayeeID", "PayeeSecondID", "PaymentMethod", "Credit_Debit", "InterchangeControl", )"
               R"("TransactionSetControl", "FileName", "DepositID", "ID", "BPR10", "BPR11", "TRN03", "TRN04", )"
-              R"("ReceivedOn", "DuplicateOf", "PostedOn", "UndoneOn") )"
+              R"("ReceivedOn", "DuplicateOf", "PostedOn", "UndoneOn", "PaymentDateRead", "SetDigest") )"
               R"(VALUES (:app, :prt, :rec, :arc, :dat, :amt, :ins, :payer, :payee, :chk, :pid, :psid, :eid, :esid, )"
-              R"(:meth, :cd, :isa, :st, :fil, :dep, :id, :b10, :b11, :t03, :t04, :recv, :dup, :posted, :undone))"))
+              R"(:meth, :cd, :isa, :st, :fil, :dep, :id, :b10, :b11, :t03, :t04, :recv, :dup, :posted, :undone, :dateread, )"
+              R"(:digest))"))
         .bind(QStringLiteral(":app"), r.applied)
         .bind(QStringLiteral(":prt"), r.printed)
         .bind(QStringLiteral(":rec"), r.recorded)
@@ -195,6 +207,8 @@ int EobsStore::insert(const EobRow &r)
         .bind(QStringLiteral(":dup"), r.duplicateOf)
         .bind(QStringLiteral(":posted"), storedDate(r.postedOn))
         .bind(QStringLiteral(":undone"), storedDate(r.undoneOn))
+        .bind(QStringLiteral(":dateread"), r.paymentDateRead)
+        .bind(QStringLiteral(":digest"), stored(r.setDigest))
         .exec();
     Query(db_, QStringLiteral(R"(UPDATE "EOBS_NEXTID" SET "NextID" = :next)")).bind(QStringLiteral(":next"), id + 1).exec();
     return id;

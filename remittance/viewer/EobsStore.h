@@ -31,10 +31,15 @@ struct EobRow {
     int duplicateOf = 0;   // the first row of the same payment (sameRemittanceAs), 0 when none was there
     QDate postedOn;        // the day its posting began writing into the practice; null: never posted
     QDate undoneOn;        // the day that posting was taken back out whole; null: not undone since
+    // Whether the set gave its payment date (BPR16); without it `paymentDate` is the day it arrived.
+    // Rows listed before this was kept count as given.
+    bool paymentDateRead = true;
+    QString setDigest;     // of the set's segments between ST and SE (hex); empty on rows listed before
 
     // The same payment received twice: the same payer (N1*PR identifier and TRN03), the same trace
     // number (TRN02, never empty), payment amount (BPR02) and payment date (BPR16). A payer reuses a
-    // trace number for other payments, so the number alone is no duplicate.
+    // trace number for other payments, so the number alone is no duplicate. A set without a payment
+    // date is known by its content instead: the arrival day tells nothing of the payment.
     bool sameRemittanceAs(const EobRow &other) const;
     // Whether its payment is in the practice: posted and not undone since. A row marked Applied by an
     // earlier version, with no posting day kept, counts as posted.

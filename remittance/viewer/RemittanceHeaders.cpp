@@ -4,6 +4,8 @@
 #include "x12/ElementPositions.h"
 #include "x12/SegmentReader.h"
 
+#include <QCryptographicHash>
+
 #include <optional>
 
 namespace {
@@ -20,6 +22,7 @@ void take(const x12::Segment &s, EobRow &row, const QDate &today)
         row.paymentMethod = text(s, x12::bpr::PaymentMethod);
         const QDate date = QDate::fromString(text(s, x12::bpr::PaymentDate), QStringLiteral("yyyyMMdd"));
         row.paymentDate = date.isValid() ? date : today;
+        row.paymentDateRead = date.isValid();
         row.bpr10 = text(s, x12::bpr::SenderAccountQual);
         row.bpr11 = text(s, x12::bpr::SenderAccount);
     } else if (id == "TRN") {
@@ -56,6 +59,7 @@ RemittanceHeaders RemittanceHeaders::read(const QByteArray &bytes, const QDate &
     x12::Segment s;
     QString interchange;
     std::optional<EobRow> open;   // the 835 set being read
+    QCryptographicHash digest(QCryptographicHash::Sha1);   // of its segments
     while (reader.next(s)) {
         const std::string &id = s.id();
         if (id == "ISA") {
@@ -71,10 +75,13 @@ RemittanceHeaders RemittanceHeaders::read(const QByteArray &bytes, const QDate &
             row.interchangeControl = interchange;
             row.transactionSetControl = text(s, x12::st::ControlNumber);
             row.paymentDate = today;
+            row.paymentDateRead = false;
             open = row;
+            digest.reset();
         } else if (id == "SE") {
             if (!open)
                 continue;
+            open->setDigest = QString::fromLatin1(digest.result().toHex());
             if (open->transactionSetControl.isEmpty())
                 out.problems << QStringLiteral("A transaction set without a control number (ST02) was not added.");
             else
@@ -82,6 +89,12 @@ RemittanceHeaders RemittanceHeaders::read(const QByteArray &bytes, const QDate &
             open.reset();
         } else if (open) {
             take(s, *open, today);
+            // The content, element by element, whatever separators the file uses.
+            for (const std::string &element : s.elements()) {
+                digest.addData(QByteArrayView(element.data(), qsizetype(element.size())));
+                digest.addData(QByteArrayView("\x1f", 1));
+            }
+            digest.addData(QByteArrayView("\x1e", 1));
         }
     }
     if (reader.problem() != x12::SegmentReader::Problem::None) {

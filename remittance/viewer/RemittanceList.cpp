@@ -63,6 +63,20 @@ bool RemittanceList::carrierExists(const QString &code)
     return q.next();
 }
 
+QStringList RemittanceList::carriersWithPayerId(const QString &payerId, int dataVersion)
+{
+    QStringList codes;
+    if (payerId.isEmpty())
+        return codes;
+    Query q(c_.practice, dataVersion >= 27
+                             ? QStringLiteral(R"(SELECT "Code" FROM "MWINS" WHERE "PrimaryClaimsPayerID" = :id ORDER BY "Code")")
+                             : QStringLiteral(R"(SELECT "Code" FROM "MWINS" WHERE "EMC Payor Number" = :id ORDER BY "Code")"));
+    q.bind(QStringLiteral(":id"), payerId).exec();
+    while (q.next())
+        codes << q.text(QStringLiteral("Code"));
+    return codes;
+}
+
 std::vector<RemittanceList::Carrier> RemittanceList::carriers()
 {
     Query q(c_.practice, QStringLiteral(R"(SELECT "Code", "Name", "Street 1", "Street 2", "City", "State", "Zip Code" )"

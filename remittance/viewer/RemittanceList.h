@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -55,6 +56,9 @@ public:
         QString code, name, street1, street2, city, state, zip;
     };
     std::vector<Carrier> carriers();
+    // The codes of the carriers whose payer ID is `payerId`: "PrimaryClaimsPayerID" from data version
+    // 27 on, the "EMC Payor Number" before.
+    QStringList carriersWithPayerId(const QString &payerId, int dataVersion);
     // Adds the carrier's default posting options when it has none (SaveInsuranceDef).
     void saveInsuranceDef(const QString &code);
 

@@ -116,6 +116,37 @@ TEST_F(MakeDemoRemittanceTest, EveryRemittedClaimAndLineIsOneThePracticeSent)
     EXPECT_TRUE(made.text.contains("*2*")) << "no coinsurance";
 }
 
+// The codes the tool writes are those of the 4010A1 835 (the version its envelope names), also where
+// a later version of the guide added codes.
+TEST_F(MakeDemoRemittanceTest, EveryCodeItWritesIsOneOfThe4010A1Guide)
+{
+    struct CodeElement {
+        const char *segment;
+        int element;
+        QSet<QString> codes;
+    };
+    const CodeElement elements[] = {
+        {"BPR", 1, {"C", "D", "H", "I", "P", "U", "X"}},
+        {"BPR", 4, {"ACH", "BOP", "CHK", "FWT", "NON"}},
+        {"CLP", 2, {"1", "2", "3", "4", "5", "10", "13", "15", "16", "17", "19", "20", "21", "22", "23", "25", "27"}},
+        {"CLP", 6, {"12", "13", "14", "15", "16", "AM", "CH", "DS", "HM", "LM", "MA", "MB", "MC", "OF", "TV", "VA", "WC"}},
+        {"CAS", 1, {"CO", "CR", "OA", "PI", "PR"}},
+        {"LQ", 1, {"HE", "RX"}},
+    };
+    const demo::DemoRemittance made = make(7);
+    QSet<QString> seen;
+    for (const QByteArray &segment : made.text.split('~')) {
+        const QStringList e = QString::fromLatin1(segment.trimmed()).split(QLatin1Char('*'));
+        for (const CodeElement &c : elements) {
+            if (e.first() != QLatin1String(c.segment) || e.size() <= c.element)
+                continue;
+            seen << QLatin1String(c.segment) + QString::number(c.element);
+            EXPECT_TRUE(c.codes.contains(e.at(c.element))) << segment.toStdString();
+        }
+    }
+    EXPECT_EQ(seen.size(), int(std::size(elements)));
+}
+
 TEST_F(MakeDemoRemittanceTest, TheSameSeedGivesTheSameFileAndAnyCountCanBeAskedFor)
 {
     EXPECT_EQ(make(3).text, make(3).text);

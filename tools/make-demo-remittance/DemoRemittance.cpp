@@ -277,7 +277,8 @@ private:
             return QStringLiteral("MB");
         if (carrier.type.contains(QLatin1String("Medicaid"), Qt::CaseInsensitive))
             return QStringLiteral("MC");
-        return QStringLiteral("CI");
+        // Indemnity insurance: the 4010A1 835 lists no code for commercial insurance in general.
+        return QStringLiteral("15");
     }
 
     void writeClaim(QStringList &out, const ClaimAnswer &c)

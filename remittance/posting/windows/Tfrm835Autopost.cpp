@@ -116,7 +116,7 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
 
     // What a crash left of an earlier posting or undo is finished before anything else.
     try {
-        tell(posting::reconcilePosting(s_.work, s_.practice));
+        tell(posting::reconcileUnlessPosting(s_.work, s_.practice));
         fill();
     } catch (const platform::db::Error &e) {
         s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);

@@ -1,7 +1,7 @@
-// Two workstations posting different remittances of one carrier at the same moment into one practice,
+// Two workstations posting at the same moment into one practice. Different remittances of one carrier,
 // for the same patients: every line is posted once, no entry number is handed out twice, and the
-// patients' balances and the deposits hold every amount (no update lost). On the PostgreSQL run the
-// practice and the remittances' folders are on the server.
+// patients' balances and the deposits hold every amount (no update lost). The same remittance: it is
+// posted once. On the PostgreSQL run the practice and the remittances' folders are on the server.
 #include "platform/Money.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraWorkSchema.h"
@@ -64,12 +64,19 @@ int count(Connection &db, const QString &sql)
     return q.next() ? q.integer(QStringLiteral("v")) : -1;
 }
 
-}  // namespace
+// A practice with the charges that `remittances` remittances of one carrier pay, each reviewed in a
+// work folder of its own, for patients they share.
+struct SharedPractice {
+    explicit SharedPractice(int remittances);
+    int transactions() { return count(practice.db, QStringLiteral(R"(SELECT COUNT(*) AS "v" FROM "MWTRN")")); }
 
-TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryNumber)
-{
     testsupport::TempDir dir;
-    testsupport::PracticeFixture practice(dir.path());
+    testsupport::PracticeFixture practice{dir.path()};
+    QStringList folders;
+};
+
+SharedPractice::SharedPractice(int remittances)
+{
     platform::db::Transaction practiceRows(practice.db);
     practice.setDataVersion(26);
     practice.insert("MWINS", {{"Code", "ACME"}, {"Name", "Acme Health"}, {"Default Payment Code", "INSPAY"},
@@ -78,8 +85,8 @@ TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryN
         practice.insert("MWPRO", {{"Code 1", code}, {"Type", type}, {"Description", code}, {"Inactive", false}});
     for (int p = 0; p < Patients; ++p)
         practice.insert("MWPAT", {{"Chart Number", chartOf(p)}, {"Last Name", "Doe"}, {"Patient Reference Balance", money(100000)}});
-    // Each remittance pays its own claims, one charge each, of patients both remittances share.
-    for (int r = 0; r < Workers; ++r) {
+    // Each remittance pays its own claims, one charge each, of patients the remittances share.
+    for (int r = 0; r < remittances; ++r) {
         for (int line = 0; line < LinesPerRemittance; ++line) {
             const int claim = 1000 * (r + 1) + line;
             practice.insert("MWCLA", {{"Claim Number", claim}, {"Chart Number", chartOf(line)}, {"Claim Status 1", "2"},
@@ -92,8 +99,7 @@ TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryN
         }
     }
     practiceRows.commit();
-    QStringList folders;
-    for (int r = 0; r < Workers; ++r) {
+    for (int r = 0; r < remittances; ++r) {
         const QString folder = dir.path() + QStringLiteral("835/%1/").arg(r + 1);
         QDir().mkpath(folder);
         folders << folder;
@@ -126,39 +132,70 @@ TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryN
         }
         rows.commit();
     }
-    const int transactionsBefore = count(practice.db, QStringLiteral(R"(SELECT COUNT(*) AS "v" FROM "MWTRN")"));
+}
 
+// What one workstation said of its posting: its exit status and its summary.
+struct Said {
+    int exitCode = -1;
+    QString summary;
+};
+
+// One workstation per folder posts the remittance of that folder: each is started and connected, and
+// they all start posting together.
+std::vector<Said> postAtOnce(const QString &dataFolder, const QStringList &folders)
+{
     const platform::db::ServerAddress server = Connection::server();
     std::vector<std::unique_ptr<QProcess>> workers;
-    for (int r = 0; r < Workers; ++r) {
-        QStringList args{practice.dataFolder, folders.at(r)};
+    std::vector<Said> said(std::size_t(folders.size()));
+    for (const QString &folder : folders) {
+        QStringList args{dataFolder, folder};
         if (server.isSet())
             args << QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(server.host).arg(server.port).arg(server.database, server.user);
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(testsupport::binDir() + QStringLiteral("/post_remittance_worker"), args);
-        ASSERT_TRUE(p->waitForStarted(10000));
+        EXPECT_TRUE(p->waitForStarted(10000));
         if (server.isSet()) {
             // The password goes through a pipe, never on the command line.
             p->write(testsupport::LocalPostgres::instance()->password().toUtf8() + '\n');
         }
         workers.push_back(std::move(p));
     }
-    // Both connected: they start posting together.
+    // All connected: they start posting together.
     for (auto &p : workers) {
-        while (!p->canReadLine())
-            ASSERT_TRUE(p->waitForReadyRead(60000));
-        ASSERT_EQ(p->readLine().trimmed(), "ready");
+        while (!p->canReadLine()) {
+            if (!p->waitForReadyRead(60000)) {
+                ADD_FAILURE() << "a workstation did not connect";
+                return said;
+            }
+        }
+        EXPECT_EQ(p->readLine().trimmed(), "ready");
     }
-    for (auto &p : workers) {
+    // Written out to each before any is waited for: a process's input only leaves while it is waited on.
+    for (auto &p : workers)
         p->write("go\n");
+    for (auto &p : workers) {
+        EXPECT_TRUE(p->waitForBytesWritten(10000));
         p->closeWriteChannel();
     }
-    for (auto &p : workers) {
-        ASSERT_TRUE(p->waitForFinished(240000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0);
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+        QProcess &p = *workers[i];
+        EXPECT_TRUE(p.waitForFinished(240000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        said[i] = {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
     }
+    return said;
+}
+
+}  // namespace
+
+TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryNumber)
+{
+    SharedPractice shared(Workers);
+    testsupport::PracticeFixture &practice = shared.practice;
+    const int transactionsBefore = shared.transactions();
+    for (const Said &s : postAtOnce(practice.dataFolder, shared.folders))
+        EXPECT_EQ(s.exitCode, 0) << s.summary.toStdString();
 
     // Every line once: one payment and one write-off per charge, no entry number twice.
     const int lines = Workers * LinesPerRemittance;
@@ -182,4 +219,39 @@ TEST(ConcurrentPosting, TwoWorkstationsPostingAtOnceLoseNoUpdateAndShareNoEntryN
                   Money::fromCents(expected))
             << chartOf(p).toStdString();
     }
+}
+
+// Two workstations posting the same reviewed remittance, started together, several times over: each
+// time one posts every line and the other posts nothing, and the practice holds each line once with
+// one deposit. That they ran at the same time shows in what the second says: it found the remittance
+// claimed by the first ("being posted ... at another workstation"), which only a posting in progress
+// holds; a round where the second came after the first ended would say "Nothing was posted".
+TEST(ConcurrentPosting, TwoWorkstationsPostingOneRemittanceAtOncePostItOnce)
+{
+    constexpr int Rounds = 3;
+    int overlapped = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        SharedPractice shared(1);
+        const int transactionsBefore = shared.transactions();
+        const std::vector<Said> said = postAtOnce(shared.practice.dataFolder, {shared.folders.front(), shared.folders.front()});
+        int posted = 0, refused = 0, idle = 0;
+        for (const Said &s : said) {
+            if (s.exitCode == 0 && s.summary == QStringLiteral("Posted %1 line(s).").arg(LinesPerRemittance))
+                ++posted;
+            else if (s.exitCode != 0 && s.summary.contains(QLatin1String("at another workstation")))
+                ++refused;
+            else if (s.exitCode == 0 && s.summary.startsWith(QLatin1String("Nothing was posted")))
+                ++idle;
+            else
+                ADD_FAILURE() << s.exitCode << " " << s.summary.toStdString();
+        }
+        EXPECT_EQ(posted, 1);
+        EXPECT_EQ(refused + idle, 1);
+        overlapped += refused;
+        EXPECT_EQ(shared.transactions(), transactionsBefore + 2 * LinesPerRemittance);
+        EXPECT_EQ(count(shared.practice.db, QStringLiteral(R"(SELECT COUNT(*) AS "v" FROM "MWDEP")")), 1);
+        EXPECT_EQ(sum(shared.practice.db, QStringLiteral(R"(SELECT SUM("Unapplied Amount") AS "v" FROM "MWDEP")")), Money());
+    }
+    EXPECT_GT(overlapped, 0) << "the two workstations never posted at the same time";
 }

@@ -4,6 +4,8 @@
 #include "platform/db/WriteHook.h"
 #include "remittance/posting/EraPostingUndo.h"
 #include "remittance/posting/PostingLedger.h"
+#include "remittance/posting/PostingWorkStore.h"
+#include "remittance/posting/PracticeChange.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,24 @@ std::string firstDifference(const QByteArray &now, const QByteArray &expected)
         const QByteArray x = a.value(i), y = b.value(i);
         if (x != y)
             return ("now:      " + x + "\nexpected: " + y).toStdString();
+    }
+    return {};
+}
+
+// The first money value of a dump that is not a whole number of cents ("table column=value"); empty
+// when there is none. Deposit 1 keeps the remainder the fixture gave it only until a posting clears it.
+QString centResidue(const QByteArray &dump)
+{
+    for (const QByteArray &line : dump.split('\n')) {
+        const qsizetype colon = line.indexOf(": ");
+        for (const QByteArray &field : line.mid(colon + 2).split('|')) {
+            const qsizetype eq = field.indexOf('=');
+            const QString column = QString::fromUtf8(field.left(eq));
+            bool number = false;
+            const double value = field.mid(eq + 1).toDouble(&number);
+            if (number && posting::isMoneyColumn(column) && value != Money::fromDouble(value).roundedToCents().toDouble())
+                return QString::fromUtf8(line.left(colon)) + QLatin1Char(' ') + QString::fromUtf8(field);
+        }
     }
     return {};
 }
@@ -76,10 +96,15 @@ TEST(EraPosting, PostsEveryKindAndMarksWhatItWrote)
     // Secondary payment on insurance 2.
     EXPECT_EQ(text(f.practiceValue(QStringLiteral(R"(SELECT "Claim Status 2" FROM "MWCLA" WHERE "Claim Number" = 12)"))), "6");
     // Reversal then correction of charge 131: the takeback clears the paid flag, the correction sets it again.
+    // The takeback payment (a code of type V) and the takeback of the write-off (the rule's code, type T)
+    // both give back "Adjustment Amount", so the charge's columns owe what its applications say: 100.00
+    // less 50.00 paid by hand, plus 50.00 and 20.00 taken back, less the 60.00 correction.
     EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Insurance 1 Amount Paid" FROM "MWTRN" WHERE "Entry Number" = 131)"))),
               Money::fromCents(-11000));
     EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Adjustment Amount" FROM "MWTRN" WHERE "Entry Number" = 131)"))),
-              Money::fromCents(5000));
+              Money::fromCents(7000));
+    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT SUM("Payment Amount") FROM "MWPAX" WHERE "Charge Reference" = 131)"))),
+              Money::fromCents(-4000));
     EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT "Insurance 1 Paid" FROM "MWTRN" WHERE "Entry Number" = 131)")).toInt(), 1);
     // Partially applied: 90 paid leaves 10 open, so only 10 of the 20 adjustment is applied.
     EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Adjustment Amount" FROM "MWTRN" WHERE "Entry Number" = 141)"))),
@@ -100,14 +125,23 @@ TEST(EraPosting, PostsEveryKindAndMarksWhatItWrote)
               QDate(2026, 5, 1));
 }
 
-TEST(EraPosting, SecondPostAddsNothing)
+// A second posting writes nothing and says so; with the deposit forgotten ("Delete Deposit Reference")
+// it makes no new deposit either, having no line to put in one.
+TEST(EraPosting, SecondPostAddsNothingAndSaysSo)
 {
     PostingFixture f;
     ASSERT_TRUE(f.post().applied());
     const QByteArray once = f.dumpPractice();
-    const posting::PostingResult again = f.post();
-    EXPECT_TRUE(again.applied());
-    EXPECT_EQ(firstDifference(f.dumpPractice(), once), "");
+    for (const bool depositForgotten : {false, true}) {
+        SCOPED_TRACE(depositForgotten);
+        if (depositForgotten)
+            posting::PostingWorkStore(f.workDb).setDepositId(0);
+        const posting::PostingResult again = f.post();
+        EXPECT_TRUE(again.applied());
+        EXPECT_EQ(again.linesPosted, 0);
+        EXPECT_TRUE(again.summary().startsWith(QLatin1String("Nothing was posted: "))) << again.summary().toStdString();
+        EXPECT_EQ(firstDifference(f.dumpPractice(), once), "");
+    }
 }
 
 TEST(EraPosting, UndoLeavesThePracticeAsBefore)
@@ -323,4 +357,69 @@ TEST(EraPosting, MissingDefaultPaymentCodeIsToldAndKeepsTheRemittanceUnapplied)
     platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWINS" SET "Default Payment Code" = 'INSPAY')")).exec();
     EXPECT_TRUE(f.post().applied());
     EXPECT_TRUE(text(f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)"))).isEmpty());
+}
+
+// A reversal whose takeback cannot be posted (its code is not a procedure code of the practice) holds
+// its correction: the charge is not paid twice, neither line counts as posted, and both post together
+// once the code is there.
+TEST(EraPosting, AReversalAndItsCorrectionPostTogetherOrNotAtAll)
+{
+    PostingFixture f;
+    const QString charge131 = QStringLiteral(R"(SELECT "%1" FROM "MWTRN" WHERE "Entry Number" = 131)");
+    const Money paidBefore = moneyOf(f.practiceValue(charge131.arg(QStringLiteral("Insurance 1 Amount Paid"))));
+    platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWPRO" SET "Code 1" = 'TBX' WHERE "Code 1" = 'TB')")).exec();
+    const posting::PostingResult r = f.post();
+    EXPECT_FALSE(r.applied());
+    EXPECT_EQ(r.linesFailed, 2) << r.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(moneyOf(f.practiceValue(charge131.arg(QStringLiteral("Insurance 1 Amount Paid")))), paidBefore);
+    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "ID2100" IN (4, 5) AND "Payment_EntryNumber" <> 0)")).toInt(), 0);
+    EXPECT_TRUE(text(f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 5)")))
+                    .startsWith(QStringLiteral("Posting failed: its reversal")));
+
+    platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWPRO" SET "Code 1" = 'TB' WHERE "Code 1" = 'TBX')")).exec();
+    const posting::PostingResult again = f.post();
+    EXPECT_TRUE(again.applied()) << again.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(again.linesPosted, 2);
+    EXPECT_EQ(moneyOf(f.practiceValue(charge131.arg(QStringLiteral("Insurance 1 Amount Paid")))), Money::fromCents(-11000));
+    EXPECT_EQ(moneyOf(f.practiceValue(charge131.arg(QStringLiteral("Adjustment Amount")))), Money::fromCents(7000));
+}
+
+// Lines the review held for want of a Payment Takeback Code are not posted and keep the remittance
+// from counting as applied.
+TEST(EraPosting, AReversalWithheldByTheReviewKeepsTheRemittanceUnapplied)
+{
+    PostingFixture f;
+    platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA2100" SET "Status" = 'Can not be posted', )"
+                                                 R"("PostingReason" = 'No Payment Takeback Code' WHERE "ID2100" = 4)")).exec();
+    platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA2110" SET "Status" = 'Can not be posted', )"
+                                                 R"("PostingReason" = 'Its reversal can not be posted', "Apply" = :no WHERE "ID2100" = 5)"))
+        .bind(QStringLiteral(":no"), false).exec();
+    const posting::PostingResult r = f.post();
+    EXPECT_FALSE(r.applied());
+    EXPECT_EQ(r.linesWaiting, 2);
+    EXPECT_TRUE(r.summary().contains(QLatin1String("Payment Takeback Code"))) << r.summary().toStdString();
+}
+
+// Amounts are stored to the cent however floating point adds them (the deposit's 350 - 80.10 - 30 ...
+// comes to 124.89999999999998 in doubles), a deposit remainder below one cent is cleared to exactly 0,
+// and the undo gives back every money column byte for byte.
+TEST(EraPosting, AmountsAreStoredToTheCentAndTheUndoGivesThemBackExactly)
+{
+    PostingFixture f;
+    platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWPAT" SET "Patient Reference Balance" = 1040 WHERE "Chart Number" = 'AAA00001')")).exec();
+    platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWDEP" SET "Unapplied Amount" = -0.0000000000002 WHERE "Entry Number" = 1)")).exec();
+    platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA2110" SET "PaymentAmount" = 80.10, "AmountToApply" = 80.10 )"
+                                                 R"(WHERE "ID2100" = 1 AND "ID2110" = 1)")).exec();
+    platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "CAS2110" SET "AdjustmentAmount" = 19.90, "AmountToApply" = 19.90 )"
+                                                 R"(WHERE "ID2100" = 1 AND "ID2110" = 1)")).exec();
+    const QByteArray before = f.dumpPractice();
+    ASSERT_TRUE(f.post().applied());
+    // 1040 - 80.10 - 19.90 - 30 - 90 - 20 - 0.01
+    EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT "Patient Reference Balance" FROM "MWPAT" WHERE "Chart Number" = 'AAA00001')")).toDouble(),
+              799.99);
+    EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT "Unapplied Amount" FROM "MWDEP" WHERE "Entry Number" = 1)")).toDouble(), 0.0);
+    const QString residue = centResidue(f.dumpPractice());
+    EXPECT_TRUE(residue.isEmpty()) << residue.toStdString();
+    posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+    EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
 }

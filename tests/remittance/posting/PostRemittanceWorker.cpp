@@ -3,7 +3,8 @@
 // Posts the remittance whose working tables are in <work folder> into the practice of <data folder>.
 // With <server> ("host=… port=… dbname=… user=…") the practice and the folder are on that PostgreSQL
 // server and the password is read from the first line of standard input. Once connected it writes
-// "ready" and waits for a line on standard input before it posts. Exit 0 when every line posted.
+// "ready" and waits for a line on standard input before it posts; then it writes the posting's summary.
+// Exit 0 when every line it took up posted.
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ServerAddress.h"
@@ -39,6 +40,8 @@ int main(int argc, char **argv)
         settings.postingDate = QDate(2026, 5, 1);
         settings.dataVersion = 26;
         const posting::PostingResult result = posting::EraPosting(work, practice, clock).post(settings);
+        std::printf("%s\n", qPrintable(result.summary()));
+        std::fflush(stdout);
         if (!result.applied()) {
             std::fprintf(stderr, "%s\n%s\n", qPrintable(result.stopMessage), qPrintable(result.messages.join(QLatin1Char('\n'))));
             return 1;

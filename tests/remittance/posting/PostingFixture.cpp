@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 
-#include <cmath>
 
 using platform::Money;
 using platform::db::Query;
@@ -253,8 +252,8 @@ QByteArray PostingFixture::dumpPractice()
                 QString text;
                 if (v.isNull())
                     text = QStringLiteral("(null)");
-                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                    text = QString::number(std::round(v.toDouble() * 10000) / 10000, 'f', 4);
+                else if (v.typeId() == QMetaType::Double)
+                    text = QString::number(v.toDouble(), 'g', 17);   // unrounded: residue shows
                 else
                     text = v.toString();
                 values << r.fieldName(i) + QLatin1Char('=') + text;

@@ -23,8 +23,8 @@ public:
     // files, or on a database server the database).
     PostingFixture();
 
-    // Every table of the practice database, every row and column ("table: col=value|…", numbers to
-    // four decimals).
+    // Every table of the practice database, every row and column ("table: col=value|…"), each value
+    // as stored: floating-point numbers with every digit.
     QByteArray dumpPractice();
     QVariant practiceValue(const QString &sql);
     QVariant workValue(const QString &sql);

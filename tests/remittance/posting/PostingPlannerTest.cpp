@@ -173,7 +173,7 @@ TEST(PostingPlanner, PlansEachKindOfLine)
              l.adjustments = {adjustment("CO", "45", "-20", "WO")};
          },
          "takeback payment TAKE(V) \"Insurance Takeback Payment\" payer 1 amount 50.00 unapplied 0.00 applied 50.00 deposit 50.00 paid 0.00 cleared adj 50.00 done 2\n"
-         "takeback adjustment WO(T) \"Insurance Takeback Adjustment\" payer 1 amount 20.00 unapplied 0.00 applied 20.00 deposit 0.00 paid 0.00 adj 0.00"},
+         "takeback adjustment WO(T) \"Insurance Takeback Adjustment\" payer 1 amount 20.00 unapplied 0.00 applied 20.00 deposit 0.00 paid 0.00 adj 20.00"},
         {"takeback with a deductible code writes no amount",
          [](Context &c, ClaimRow &cl, LineRow &l, Charge &) {
              c.options.paymentTakebackCode = QStringLiteral("DED");
@@ -243,6 +243,61 @@ TEST(PostingPlanner, PlansEachKindOfLine)
         charge.amount = m("100");
         c.setUp(context, claim, line, charge);
         EXPECT_EQ(describe(PostingPlanner(context).planLine(claim, line, charge)).toStdString(), c.expected);
+    }
+}
+
+// A payment of 50.00 with a write-off of 20.00, reversed and corrected by 60.00 with 25.00 in one
+// remittance, leaves the charge owing what the correction alone leaves, by its columns and by its
+// applications, whatever kind of code the adjustment rule posts with.
+TEST(PostingPlanner, AReversalAndItsCorrectionLeaveTheChargeAsTheCorrectionAlone)
+{
+    struct ChargeAmounts {
+        Money insurancePaid, adjustment, applied;
+        Money byColumns() const { return m("100") + insurancePaid + adjustment; }
+        Money byApplications() const { return m("100") + applied; }
+    };
+    for (const char *type : {"I", "P", "S", "T", "U", "V"}) {
+        SCOPED_TRACE(type);
+        Context context;
+        context.carrier.paymentCode = QStringLiteral("INSPAY");
+        context.options.paymentTakebackCode = QStringLiteral("TB");
+        context.codes = {{QStringLiteral("INSPAY"), {QStringLiteral("I"), {}}},
+                         {QStringLiteral("TB"), {QStringLiteral("V"), {}}},
+                         {QStringLiteral("RULE"), {QString::fromLatin1(type), {}}}};
+        const PostingPlanner planner(context);
+        auto post = [&](ChargeAmounts &amounts, const char *claimStatus, const char *paid, const char *adjusted) {
+            ClaimRow claim;
+            claim.status = QStringLiteral("Can be posted");
+            claim.claimStatus = QString::fromLatin1(claimStatus);
+            claim.clmSeq = 1;
+            LineRow line;
+            line.status = QStringLiteral("Can be posted");
+            line.apply = true;
+            line.paymentAmount = line.amountToApply = m(paid);
+            line.chargeEntry = 131;
+            line.adjustments = {adjustment("CO", "45", adjusted, "RULE")};
+            Charge charge;
+            charge.exists = true;
+            charge.entry = 131;
+            charge.amount = m("100");
+            charge.appliedNotDeductible = amounts.applied;
+            const LinePlan plan = planner.planLine(claim, line, charge);
+            EXPECT_EQ(plan.failures.join(QLatin1Char(';')).toStdString(), "");
+            for (const Transaction &t : plan.transactions) {
+                amounts.insurancePaid += t.insurancePaid;
+                amounts.adjustment += t.chargeAdjustment;
+                if (t.type != QLatin1String("P"))
+                    amounts.applied += t.applied;
+            }
+        };
+        ChargeAmounts once, reversed;
+        post(once, "1", "60", "25");
+        post(reversed, "1", "50", "20");
+        post(reversed, "22", "-50", "-20");
+        post(reversed, "1", "60", "25");
+        EXPECT_EQ(reversed.byColumns(), once.byColumns());
+        EXPECT_EQ(reversed.byApplications(), once.byApplications());
+        EXPECT_EQ(reversed.byColumns(), reversed.byApplications());
     }
 }
 

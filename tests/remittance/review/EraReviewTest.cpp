@@ -168,7 +168,7 @@ const ReviewCase Cases[] = {
      " line 1: Can be posted |  | apply | charge 1002\n"
      "claim 2: Can be posted |  | seq 1\n"
      " line 1: Can be posted |  | apply | charge 1002\n",
-     "ACME", {.applyReversals = true}},
+     "ACME", {.applyReversals = true, .paymentTakebackCode = QStringLiteral("TB")}},
     {"ReversalAdjustment",
      {{"SMITH000-101", "22", {{Mar2, "85025", "-24", 1002, "", {{"OA", "23", "-6"}}}}},
       {"SMITH000-101", "1", {{Mar2, "85025", "24", 1002, "", {{"OA", "23", "6"}}}}}},
@@ -178,7 +178,14 @@ const ReviewCase Cases[] = {
      "claim 2: Can be posted |  | seq 1\n"
      " line 1: Can be posted |  | apply | charge 1002\n"
      "  OA-23: Will not be posted | Not marked to apply Primary | -\n",
-     "ACME", {.applyReversals = true}, {{"ACME", "OA", "23", "REV", false}}, {{"OA", "23", "ApplyReversal"}}},
+     "ACME", {.applyReversals = true, .paymentTakebackCode = QStringLiteral("TB")}, {{"ACME", "OA", "23", "REV", false}}, {{"OA", "23", "ApplyReversal"}}},
+    {"ReversalWithoutTakebackCodeHoldsItsCorrection",
+     {{"SMITH000-101", "22", {{Mar2, "85025", "-24", 1002}}}, {"SMITH000-101", "1", {{Mar2, "85025", "24", 1002}}}},
+     "claim 1: Can not be posted | No Payment Takeback Code | seq 1\n"
+     " line 1: Can not be posted |  | - | charge 1002\n"
+     "claim 2: Can be posted | Can not be completely posted | seq 1\n"
+     " line 1: Can not be posted | Its reversal can not be posted | - | charge 1002\n",
+     "ACME", {.applyReversals = true}},
     {"ReversalNotApplied",
      {{"SMITH000-101", "22", {{Mar2, "85025", "-24", 1002}}}, {"SMITH000-101", "1", {{Mar2, "85025", "24", 1002}}}},
      "claim 1: Can not be posted | Non-Payment of claim | seq 1\n"

@@ -93,6 +93,29 @@ TEST(DuplicateRemittance, ARepeatedPaymentIsListedMarkedWhateverFileItComesIn)
     }
 }
 
+// Without a payment date (BPR16) a set is dated the day it arrives, so the day tells nothing: the same
+// set arriving days later is a repeat, and a set of other content paying the same is none.
+TEST(DuplicateRemittance, ASetWithoutPaymentDateIsKnownByItsContentNotItsArrivalDay)
+{
+    Set undated = set(QStringLiteral("0001"));
+    undated.paymentDate.clear();
+    Set otherClaims = undated;
+    otherClaims.claimStatuses = {QStringLiteral("4")};
+    RemittanceFolders f;
+    const std::pair<const char *, QByteArray> arrivals[] = {{"ERA.835", file(QStringLiteral("1"), {undated})},
+                                                            {"AGAIN.835", file(QStringLiteral("2"), {undated})},
+                                                            {"OTHER.835", file(QStringLiteral("3"), {otherClaims})}};
+    int day = 0;
+    for (const auto &[name, content] : arrivals)
+        RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(f.arrive(QString::fromLatin1(name), content), Today.addDays(3 * day++));
+    std::vector<EobRow> rows = EobsStore(f.eobs).all();
+    std::sort(rows.begin(), rows.end(), [](const EobRow &a, const EobRow &b) { return a.id < b.id; });
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].paymentDateRead);
+    EXPECT_EQ(rows[1].duplicateOf, 1);
+    EXPECT_EQ(rows[2].duplicateOf, 0);
+}
+
 TEST(DuplicateRemittance, TheListSaysWhetherTheOtherRowIsPosted)
 {
     EobRow first;

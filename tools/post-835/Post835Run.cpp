@@ -1,0 +1,199 @@
+#include "tools/post-835/Post835Run.h"
+
+#include "core/data/StartArguments.h"
+#include "core/data/TdmQuery.h"
+#include "platform/Clock.h"
+#include "platform/db/Connection.h"
+#include "remittance/posting/EraPosting.h"
+#include "remittance/posting/EraPostingUndo.h"
+#include "remittance/posting/PostingWorkStore.h"
+#include "remittance/review/EraReview.h"
+#include "remittance/setup/EraSetupOptions.h"
+#include "remittance/setup/InsuranceOptionsTable.h"
+#include "remittance/viewer/RemittanceList.h"
+
+#include <exception>
+
+namespace post835 {
+
+namespace {
+
+// A command that could not be done: its reason on standard error.
+struct Refusal {
+    QString message;
+};
+
+void printLines(std::FILE *out, const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (!line.isEmpty())
+            std::fprintf(out, "%s\n", qPrintable(line));
+    }
+}
+
+// The program's folders and connections of the receiver, as the 835 Viewer has them.
+class Road {
+public:
+    Road(RunValues &values, TdmQuery &dm)
+        : values_(values), dm_(dm), list_({eobs_, dm.connCorvessa, product_, dm.connDatapath}, values.reportsFolder),
+          setup_(EraSetupOptions::load(values.receiverOptionsIni()))
+    {
+        product_.openFolder(values.productFolder);
+        list_.open();
+    }
+
+    int list(std::FILE *out)
+    {
+        for (const EobRow &row : list_.rows()) {
+            std::fprintf(out, "EOB %d payer %s check %s amount %s posted %s duplicate-of %s\n", row.id, qPrintable(row.payerName),
+                         qPrintable(row.checkEftNumber), qPrintable(row.paymentAmount.format(2)), row.isPosted() ? "yes" : "no",
+                         row.duplicateOf > 0 ? qPrintable(QString::number(row.duplicateOf)) : "-");
+        }
+        return Done;
+    }
+
+    int post(const Request &request, const platform::Clock &clock, std::FILE *out)
+    {
+        EobRow eob = row(request.eobId);
+        const QString carrier = mapCarrier(eob, request.carrier);
+        list_.saveInsuranceDef(carrier);
+        platform::db::Connection work;
+        list_.prepareWork(eob, options(), work);
+
+        // As the posting window: the carrier stamped on the remittance, and a review unless it is posted.
+        EraReview review({work, dm_.connCorvessa, dm_.connDatapath},
+                         EraReviewOptions{setup_.useChartPrefix, setup_.chartPrefix, values_.medisoftDataVersion});
+        if (const QString refused = review.useCarrier(carrier); !refused.isEmpty())
+            throw Refusal{refused};
+        QStringList notes;
+        if (!eob.isPosted()) {
+            const EraReview::Outcome outcome = review.showAdjustments(true, {});
+            if (!outcome.message.isEmpty())
+                throw Refusal{outcome.message};
+            notes = outcome.summary.notes;
+        }
+
+        posting::PostingSettings settings;
+        settings.postingDate = RemittanceList::postingDate(eob, options(), clock.today());
+        settings.updateClaimStatusDenied = setup_.updateClaimStatusDenied;
+        settings.dataVersion = values_.medisoftDataVersion;
+        InsuranceOptionsTable carrierOptions(dm_.connCorvessa);
+        carrierOptions.createMissing();
+        settings.options = carrierOptions.ensure(carrier).forPosting();
+        posting::PostingResult result = posting::EraPosting(work, dm_.connDatapath, clock).post(settings);
+        if (result.needsConfirmation) {
+            if (!request.yes)
+                throw Refusal{result.stopMessage + QStringLiteral(" Answered No (--yes answers Yes).")};
+            settings.duplicateConfirmed = true;
+            result = posting::EraPosting(work, dm_.connDatapath, clock).post(settings);
+        }
+        if (!result.stopMessage.isEmpty())
+            throw Refusal{result.stopMessage};
+
+        const int deposit = posting::PostingWorkStore(work).header().depositId;
+        std::fprintf(out, "posted %d failed %d deposit %s\n", result.linesPosted, result.linesFailed,
+                     deposit > 0 ? qPrintable(QString::number(deposit)) : "-");
+        printLines(out, result.messages);
+        printLines(out, notes);
+        if (!result.applied())
+            printLines(out, {result.summary()});
+        // As the 835 Viewer: with a chart prefix only some claims are posted, so the EOB is never applied.
+        if (result.applied() && !setup_.useChartPrefix)
+            list_.store().setFlag(eob.id, EobsStore::Flag::Applied, true);
+        return result.applied() ? Done : NotDone;
+    }
+
+    int undo(const Request &request, const platform::Clock &clock, std::FILE *out)
+    {
+        const EobRow eob = row(request.eobId);
+        platform::db::Connection work;
+        list_.prepareWork(eob, options(), work);
+        const posting::UndoResult undone = posting::EraPostingUndo(work, dm_.connDatapath, &clock).undo();
+        if (undone.busy)
+            throw Refusal{undone.messages.join(QLatin1Char('\n'))};
+        std::fprintf(out, "undone %d kept %d\n", undone.unitsUndone, undone.unitsKept);
+        printLines(out, undone.messages);
+        return undone.unitsKept == 0 ? Done : NotDone;
+    }
+
+private:
+    RemittanceList::Options options() const
+    {
+        return {setup_.useChartPrefix, setup_.chartPrefix, setup_.defaultDateIsPaymentDate};
+    }
+
+    EobRow row(int id)
+    {
+        const std::optional<EobRow> found = list_.row(id);
+        if (!found)
+            throw Refusal{QStringLiteral("There is no EOB %1 in the 835 list.").arg(id)};
+        return *found;
+    }
+
+    // The carrier given, else the one the list has for the remittance or remembers for its payer, else
+    // the one carrier whose payer ID is the remittance's; kept with the remittance as the viewer does.
+    QString mapCarrier(EobRow &eob, const QString &given)
+    {
+        QString code = given;
+        if (code.isEmpty())
+            code = list_.findInsurance(eob);
+        if (code.isEmpty()) {
+            const QStringList codes = list_.carriersWithPayerId(eob.payerId, values_.medisoftDataVersion);
+            if (codes.isEmpty())
+                throw Refusal{QStringLiteral("No carrier of the practice has the payer ID \"%1\" of EOB %2; name one with --carrier.")
+                                  .arg(eob.payerId).arg(eob.id)};
+            if (codes.size() > 1)
+                throw Refusal{QStringLiteral("The carriers %1 all have the payer ID \"%2\" of EOB %3; name one with --carrier.")
+                                  .arg(codes.join(QStringLiteral(", ")), eob.payerId).arg(eob.id)};
+            code = codes.first();
+        }
+        if (!list_.carrierExists(code))
+            throw Refusal{QStringLiteral("The practice has no insurance carrier %1.").arg(code)};
+        if (code != eob.medisoftInsuranceCode)
+            list_.chooseInsurance(eob, code);
+        return code;
+    }
+
+    RunValues &values_;
+    TdmQuery &dm_;
+    platform::db::Connection eobs_, product_;
+    RemittanceList list_;
+    EraSetupOptions setup_;
+};
+
+}  // namespace
+
+int run(const Request &request, std::FILE *out, std::FILE *err)
+{
+    RunValues values;
+    StartArguments::resolve({request.receiverCode, request.dataFolder}, StartArguments::MedisoftRegistry::current(), values);
+    // A practice on the server the registry names keeps only its files in the data folder.
+    if (!platform::db::Connection::practiceExists(values.dictionaryPath)) {
+        std::fprintf(err, "post-835: %s holds no practice database (MWDDF.ADD).\n", qPrintable(values.dataFolder));
+        return BadArguments;
+    }
+    const platform::SystemClock clock;
+    TdmQuery dm(clock);
+    TdmQuery::Environment environment = TdmQuery::Environment::current();
+    environment.chooseClearinghouse = [] { return QString(); };   // nobody to ask
+    const TdmQuery::CreateResult created = dm.DataModuleCreate(values, environment);
+    for (const QString &message : created.messages)
+        std::fprintf(err, "post-835: %s\n", qPrintable(message));
+    if (!created.usable)
+        return BadArguments;
+    try {
+        Road road(values, dm);
+        switch (request.command) {
+        case Command::List: return road.list(out);
+        case Command::Post: return road.post(request, clock, out);
+        case Command::Undo: return road.undo(request, clock, out);
+        }
+    } catch (const Refusal &refusal) {
+        std::fprintf(err, "post-835: %s\n", qPrintable(refusal.message));
+    } catch (const std::exception &e) {
+        std::fprintf(err, "post-835: %s\n", e.what());
+    }
+    return NotDone;
+}
+
+}  // namespace post835
