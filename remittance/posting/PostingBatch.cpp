@@ -50,6 +50,11 @@ void PostingBatch::open()
     // than failing half-way through a line.
     auto work = std::make_unique<Transaction>(work_, Transaction::Start::Writing);
     auto practice = std::make_unique<Transaction>(practice_, Transaction::Start::Writing);
+    // On a server the batches of postings at several workstations take turns, as an SQLite file's
+    // write lock makes them: two batches adding to the same patients' balances in another order would
+    // otherwise deadlock, and the server would end one of them.
+    if (practice_.engine() == platform::db::Connection::Engine::Postgres)
+        practice_.execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('remittance posting batch'))"));
     workTransaction_ = std::move(work);
     practiceTransaction_ = std::move(practice);
     // Units are numbered from the ledger as this batch finds it.

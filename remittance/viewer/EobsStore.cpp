@@ -146,8 +146,11 @@ EobRow readRow(const Query &q)
     r.duplicateOf = q.integer(QStringLiteral("DuplicateOf"));
     r.postedOn = q.date(QStringLiteral("PostedOn"));
     r.undoneOn = q.date(QStringLiteral("UndoneOn"));
-    r.paymentDateRead = q.isNull(QStringLiteral("PaymentDateRead")) || q.flag(QStringLiteral("PaymentDateRead"));
-    r.setDigest = q.text(QStringLiteral("SetDigest"));
+    // An older list, before its upgrade reaches these columns, has neither.
+    if (q.record().indexOf(QStringLiteral("SetDigest")) >= 0) {
+        r.paymentDateRead = q.isNull(QStringLiteral("PaymentDateRead")) || q.flag(QStringLiteral("PaymentDateRead"));
+        r.setDigest = q.text(QStringLiteral("SetDigest"));
+    }
     return r;
 }
 

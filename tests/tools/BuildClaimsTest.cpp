@@ -1,3 +1,4 @@
+#include "ToolRun.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
@@ -10,19 +11,11 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    QString out;
-    QString err;
-};
+using tooltest::Outcome;
 
 Outcome runBuildClaims(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(testsupport::binDir() + "/build-claims", arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return tooltest::run(QStringLiteral("build-claims"), arguments, 120000);
 }
 
 class BuildClaims : public ::testing::Test {

@@ -2,30 +2,17 @@
 // review with its carrier's saved setup, and each posting undone, with the lines and exit statuses it
 // promises. The practice holds after the undo what it held before.
 
+#include "ToolRun.h"
 #include "platform/db/Query.h"
-#include "tests/support/TestSupport.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Outcome run(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(testsupport::binDir() + QLatin1Char('/') + tool, arguments);
-    EXPECT_TRUE(process.waitForFinished(240000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using tooltest::Outcome;
+using tooltest::run;
 
 class Post835Tool : public ::testing::Test {
 protected:

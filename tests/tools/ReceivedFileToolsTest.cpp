@@ -1,4 +1,4 @@
-#include "tests/support/TestSupport.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -6,20 +6,8 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Outcome run(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(testsupport::binDir() + QLatin1Char('/') + tool, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using tooltest::Outcome;
+using tooltest::run;
 
 QString layout(const char *name) { return testsupport::fixturePath(QStringLiteral("layouts/") + QLatin1String(name)); }
 

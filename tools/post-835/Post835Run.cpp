@@ -10,6 +10,7 @@
 #include "remittance/review/EraReview.h"
 #include "remittance/setup/EraSetupOptions.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
+#include "remittance/support/EraSupportTables.h"
 #include "remittance/viewer/RemittanceList.h"
 
 #include <exception>
@@ -34,11 +35,13 @@ void printLines(std::FILE *out, const QStringList &lines)
 // The program's folders and connections of the receiver, as the 835 Viewer has them.
 class Road {
 public:
-    Road(RunValues &values, TdmQuery &dm)
+    Road(RunValues &values, TdmQuery &dm, const QString &programFolder)
         : values_(values), dm_(dm), list_({eobs_, dm.connCorvessa, product_, dm.connDatapath}, values.reportsFolder),
           setup_(EraSetupOptions::load(values.receiverOptionsIni()))
     {
         product_.openFolder(values.productFolder);
+        // As the program at its start: the support tables shipped beside it, where the folder has none.
+        erasupport::copyShipped(programFolder, product_, true);
         list_.open();
     }
 
@@ -182,7 +185,7 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
     if (!created.usable)
         return BadArguments;
     try {
-        Road road(values, dm);
+        Road road(values, dm, environment.programFolder);
         switch (request.command) {
         case Command::List: return road.list(out);
         case Command::Post: return road.post(request, clock, out);

@@ -2,6 +2,7 @@
 #include "PostingFixture.h"
 
 #include "platform/IniFile.h"
+#include "platform/db/Query.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/windows/Tfrm835Autopost.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
@@ -86,6 +87,10 @@ TEST(PostingWindow, DeleteDepositReferenceMakesTheNextPostCreateADeposit)
     EXPECT_NE(w.window->edtDepositID->text(), QStringLiteral("0"));
     w.window->DeleteDepositReference1Click();
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt(), 0);
+    // A line that has something to write after all (a posting that writes nothing makes no deposit).
+    platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA2110" SET "Status" = 'Can be posted', "PostingReason" = '', )"
+                                                 R"("Apply" = :yes WHERE "ID2100" = 8 AND "ID2110" = 2)"))
+        .bind(QStringLiteral(":yes"), true).exec();
     ASSERT_TRUE(f.post().applied());
     EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT COUNT(*) FROM "MWDEP")")).toInt(), 3);
 }
