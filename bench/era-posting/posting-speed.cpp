@@ -2,8 +2,8 @@
 // inserts: the transactions and applications the posting wrote, inserted again into an untouched copy
 // of the practice in one transaction through prepared statements.
 //
-//   posting-speed <practice MWDDF.ADD> <work folder> [claims]
-//   posting-speed --postgres <connection> <connection> <work folder> [claims]
+//   posting-speed [--client-sql <file>] <practice MWDDF.ADD> <work folder> [claims]
+//   posting-speed [--client-sql <file>] --postgres <connection> <connection> <work folder> [claims]
 //
 // The second form runs on a PostgreSQL server ("host=… port=… dbname=… user=…", no password): the
 // posting goes into the first database (the remittance's working tables in a schema of it), the plain
@@ -12,6 +12,9 @@
 // with charges insurance 1 has not paid, each charge paid 80 % with a contractual write-off of the
 // rest (CO-45), already reviewed ("Can be posted"), so only the posting is timed. The practice file is
 // copied twice into the work folder and never changed.
+// With --client-sql the plain inserts are not run here: they are written to the file as one
+// transaction of INSERT statements with literal values, for the engine's own client (sqlite3, psql) to
+// run on the untouched copy.
 #include "platform/Clock.h"
 #include "platform/Money.h"
 #include "platform/db/Connection.h"
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTextStream>
 #include <QSqlRecord>
 
 #include <cstdio>
@@ -149,12 +153,57 @@ void openPractice(Connection &db, const QString &where)
         db.openFile(where);
 }
 
+// A value as an SQL literal both clients read into the column's type: text in quotes, which SQLite
+// stores by the column's affinity and PostgreSQL casts to the column's type; flags as 1 and 0.
+QString literal(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    QString text = value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? 1 : 0)
+                   : value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                          : value.toString();
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// The rows as INSERT statements of one transaction.
+bool writeClientSql(const QString &path, const QList<std::pair<QString, const std::vector<std::vector<QVariant>> *>> &tables,
+                    const QList<QStringList> &columns)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    out << "BEGIN;\n";
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        QStringList quoted;
+        for (const QString &c : columns.at(t))
+            quoted << platform::db::quoteIdentifier(c);
+        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES (")
+                                 .arg(platform::db::quoteIdentifier(tables.at(t).first), quoted.join(QStringLiteral(", ")));
+        for (const auto &row : *tables.at(t).second) {
+            QStringList values;
+            for (const QVariant &v : row)
+                values << literal(v);
+            out << head << values.join(QStringLiteral(", ")) << ");\n";
+        }
+    }
+    out << "COMMIT;\n";
+    out.flush();
+    return file.error() == QFileDevice::NoError;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
+    QString clientSql;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--client-sql")); at > 0 && at + 1 < args.size()) {
+        clientSql = args.at(at + 1);
+        args.remove(at, 2);
+    }
     // On a server: the two copies of the practice are databases there, made by the caller.
     const bool server = args.size() > 1 && args.at(1) == QLatin1String("--postgres");
     if (server)
@@ -205,6 +254,14 @@ int main(int argc, char **argv)
         QStringList trnColumns, paxColumns;
         const auto transactions = added(practice, QStringLiteral("MWTRN"), entriesBefore, &trnColumns);
         const auto applications = added(practice, QStringLiteral("MWPAX"), entriesBefore, &paxColumns);
+        if (!clientSql.isEmpty()) {
+            if (!writeClientSql(clientSql, {{QStringLiteral("MWTRN"), &transactions}, {QStringLiteral("MWPAX"), &applications}},
+                                {trnColumns, paxColumns}))
+                return fail(QStringLiteral("Cannot write %1.").arg(clientSql));
+            std::printf("plain inserts: %zu transactions and %zu applications written to %s\n", transactions.size(),
+                        applications.size(), qPrintable(clientSql));
+            return 0;
+        }
         Connection untouched;
         openPractice(untouched, plain);
         auto statement = [](const QString &table, const QStringList &columns) {

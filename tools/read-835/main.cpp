@@ -1,6 +1,8 @@
-// read-835 <file> [--parse-only]: reads every 835 transaction set of the file, into ERA working tables in
-// a throwaway folder unless --parse-only, and prints one JSON line per set with its counts and exact
-// money totals. A file the reader refuses: its message on standard error, exit status 1.
+// read-835 <file> [--parse-only] [--postgres <connection>]: reads every 835 transaction set of the file,
+// into ERA working tables in a throwaway folder unless --parse-only, and prints one JSON line per set
+// with its counts and exact money totals. With --postgres ("host=… port=… dbname=… user=…") the working
+// tables are schemas of that database, as on a practice server. A file the reader refuses: its message
+// on standard error, exit status 1.
 
 #include "Era835Totals.h"
 
@@ -61,8 +63,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool parseOnly = args.removeAll(QStringLiteral("--parse-only")) > 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--postgres")); at >= 0 && at + 1 < args.size()) {
+        const auto address = platform::db::ServerAddress::parse(args.at(at + 1));
+        if (!address)
+            return fail(QStringLiteral("Not a connection: %1").arg(args.at(at + 1)));
+        platform::db::Connection::useServer(*address, QString());
+        args.remove(at, 2);
+    }
     if (args.size() != 1)
-        return fail(QStringLiteral("Usage: read-835 <file> [--parse-only]"));
+        return fail(QStringLiteral("Usage: read-835 <file> [--parse-only] [--postgres <connection>]"));
 
     QFile file(args.first());
     if (!file.open(QIODevice::ReadOnly))
