@@ -1,9 +1,9 @@
 #include "platform/db/BulkInsert.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QDate>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -35,13 +35,6 @@ QString placeholders(int rows, int columns)
     return sql;
 }
 
-sqlite3 *sqliteHandle(Connection &connection)
-{
-    const QVariant handle = connection.handle().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 }  // namespace
 
@@ -110,52 +103,8 @@ private:
 
     void bind(sqlite3_stmt *statement, int at, const QVariant &v)
     {
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(statement, at);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-                rc = sqlite3_bind_int64(statement, at, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(statement, at, v.toDouble());
-                break;
-            case QMetaType::QString:
-                rc = bindText(statement, at, *static_cast<const QString *>(v.constData()));
-                break;
-            case QMetaType::QDate:
-                rc = bindText(statement, at, v.toDate().toString(Qt::ISODate));
-                break;
-            default:
-                rc = bindText(statement, at, v.toString());
-                break;
-            }
-        }
-        if (rc != SQLITE_OK)
+        if (bindSqliteValue(statement, at, v) != SQLITE_OK)
             fail();
-    }
-
-    // Text goes in as UTF-8, the database's own encoding, so it is not translated again on the way.
-    int bindText(sqlite3_stmt *statement, int at, const QString &text)
-    {
-        utf8_.clear();
-        bool ascii = true;
-        for (const QChar c : text) {
-            if (c.unicode() >= 0x80) {
-                ascii = false;
-                break;
-            }
-            utf8_ += char(c.unicode());
-        }
-        if (!ascii) {
-            const QByteArray bytes = text.toUtf8();
-            utf8_.assign(bytes.constData(), std::size_t(bytes.size()));
-        }
-        return sqlite3_bind_text(statement, at, utf8_.data(), int(utf8_.size()), SQLITE_TRANSIENT);
     }
 
     [[noreturn]] void fail(const QString &sql = {}) const
@@ -172,7 +121,6 @@ private:
     sqlite3_stmt *many_ = nullptr;
     sqlite3_stmt *one_ = nullptr;
     std::vector<QVariant> pending_;
-    std::string utf8_;
 };
 
 // Other databases: INSERTs of many rows at a time through Query, a statement prepared once per row count.
@@ -222,8 +170,8 @@ BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStri
     if (!connection.isOpen())
         throw Error(QStringLiteral("The database is not open."));
     const QString head = insertHead(table, columns);
-    if (sqlite3 *db = sqliteHandle(connection))
-        native_ = std::make_unique<Native>(db, head, int(columns.size()));
+    if (connection.sqlite())
+        native_ = std::make_unique<Native>(connection.sqlite()->db(), head, int(columns.size()));
     else
         portable_ = std::make_unique<Portable>(connection, head, int(columns.size()));
 }

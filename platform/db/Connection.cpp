@@ -1,10 +1,12 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -105,6 +107,11 @@ void Connection::openDriver(const QString &driver, const QString &describe)
     }
     engine_ = driver == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;
     statements_ = std::make_shared<StatementCache>();
+    if (engine_ == Engine::Sqlite) {
+        const QVariant handle = db_.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            sqlite_ = std::make_shared<SqliteDatabase>(*static_cast<sqlite3 *const *>(handle.constData()));
+    }
 }
 
 void Connection::openFile(const QString &path, bool create)
@@ -200,8 +207,13 @@ void Connection::clearStatementCache()
 
 void Connection::close()
 {
-    // The kept statements are let go while the driver is still there.
+    // The kept statements are let go while the driver is still there, and those still held by a
+    // query are finalized: the database closes only without them.
     statements_.reset();
+    if (sqlite_) {
+        sqlite_->finalizeAll();
+        sqlite_.reset();
+    }
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();

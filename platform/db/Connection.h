@@ -12,6 +12,7 @@
 namespace platform::db {
 
 class StatementCache;
+class SqliteDatabase;
 
 // A database error: the statement failed, or the file could not be opened. `code` is the driver's
 // native error code (SQLite's extended result code), so callers can recognise a constraint
@@ -99,6 +100,9 @@ public:
     // connection closes and after a statement that changes the schema.
     const std::shared_ptr<StatementCache> &statementCache() { return statements_; }
     void clearStatementCache();
+    // An SQLite connection's database as statements reach it through SQLite's own interface; null
+    // on a server.
+    const std::shared_ptr<SqliteDatabase> &sqlite() const { return sqlite_; }
 
 private:
     void openDriver(const QString &driver, const QString &describe);
@@ -111,6 +115,7 @@ private:
     QString password_;
     QSqlDatabase db_;
     std::shared_ptr<StatementCache> statements_;
+    std::shared_ptr<SqliteDatabase> sqlite_;
 };
 
 // "Chart Number" → "\"Chart Number\"": for the program's own constant column names only.

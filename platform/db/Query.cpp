@@ -38,6 +38,18 @@ bool serverPrepares(const QString &sql)
     return false;
 }
 
+// Column positions by name as written and in lower case; the first field of a name wins.
+std::shared_ptr<const QHash<QString, int>> indexOfColumns(const QSqlRecord &columns)
+{
+    auto index = std::make_shared<QHash<QString, int>>();
+    for (int i = columns.count() - 1; i >= 0; --i) {
+        const QString name = columns.fieldName(i);
+        index->insert(name, i);
+        index->insert(name.toLower(), i);
+    }
+    return index;
+}
+
 }  // namespace
 
 std::shared_ptr<PreparedStatement> StatementCache::take(const QString &sql)
@@ -79,7 +91,10 @@ struct Query::Lease {
     ~Lease()
     {
         // Reset, so the statement holds no read lock and runs afresh when taken again.
-        statement->query.finish();
+        if (statement->native)
+            statement->native->reset();
+        else
+            statement->query->finish();
         if (const std::shared_ptr<StatementCache> c = cache.lock())
             c->giveBack(sql, std::move(statement), generation);
     }
@@ -100,30 +115,63 @@ Query::Query(Connection &connection, const QString &sql)
     const std::shared_ptr<StatementCache> &cache = connection.statementCache();
     std::shared_ptr<PreparedStatement> statement = cache ? cache->take(sql) : nullptr;
     if (!statement) {
-        statement = std::make_shared<PreparedStatement>(connection.handle());
-        // A result that is not kept row by row: Qt would otherwise make room for many rows on
-        // every run and keep every row read.
-        // On PostgreSQL a forward-only result is read row by row from the connection, which then
-        // cannot run another statement until it is done: nested queries need whole results there.
-        statement->server = connection.engine() == Connection::Engine::Postgres;
-        statement->query.setForwardOnly(!statement->server);
-        statement->direct = statement->server && !serverPrepares(sql);
-        if (!statement->direct && !statement->query.prepare(sql)) {
-            const QSqlError err = statement->query.lastError();
-            throw Error(err.text() + QStringLiteral("\n") + sql, err.nativeErrorCode());
+        statement = std::make_shared<PreparedStatement>();
+        if (connection.sqlite()) {
+            statement->native = std::make_unique<SqliteStatement>(connection.sqlite(), sql);
+        } else {
+            statement->query.emplace(connection.handle());
+            // On PostgreSQL a forward-only result is read row by row from the connection, which then
+            // cannot run another statement until it is done: nested queries need whole results there.
+            statement->direct = !serverPrepares(sql);
+            if (!statement->direct && !statement->query->prepare(sql)) {
+                const QSqlError err = statement->query->lastError();
+                throw Error(err.text() + QStringLiteral("\n") + sql, err.nativeErrorCode());
+            }
         }
         statement->changesSchema = changesSchema(sql);
+    } else if (statement->native) {
+        // Values of the statement's last run are not this query's.
+        statement->native->clearBindings();
     }
     lease_ = std::make_shared<Lease>(std::move(statement), cache, sql);
 }
 
+PreparedStatement &Query::statement() const
+{
+    return *lease_->statement;
+}
+
+SqliteStatement *Query::native() const
+{
+    return lease_->statement->native.get();
+}
+
 QSqlQuery &Query::query() const
 {
-    return lease_->statement->query;
+    return *lease_->statement->query;
+}
+
+void Query::markBound(int position)
+{
+    // Counted like a named value, so a reused statement with a position left unbound still fails.
+    if (position >= boundPositions_.size())
+        boundPositions_.resize(position + 1, false);
+    if (!boundPositions_[position]) {
+        boundPositions_[position] = true;
+        ++positionsBound_;
+    }
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
+    if (SqliteStatement *n = native()) {
+        const int position = n->parameterIndex(name);
+        if (position > 0) {
+            n->bind(position, value);
+            markBound(position - 1);
+        }
+        return *this;
+    }
     const QString placeholder = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
     query().bindValue(placeholder, value);
     if (!boundNames_.contains(placeholder))
@@ -133,14 +181,11 @@ Query &Query::bind(const QString &name, const QVariant &value)
 
 Query &Query::bindAt(int position, const QVariant &value)
 {
-    query().bindValue(position, value);
-    // Counted like a named value, so a reused statement with a position left unbound still fails.
-    if (position >= boundPositions_.size())
-        boundPositions_.resize(position + 1, false);
-    if (!boundPositions_[position]) {
-        boundPositions_[position] = true;
-        ++positionsBound_;
-    }
+    if (SqliteStatement *n = native())
+        n->bind(position + 1, value);
+    else
+        query().bindValue(position, value);
+    markBound(position);
     return *this;
 }
 
@@ -153,56 +198,88 @@ Query &Query::exec()
     if (statement.parameterCount >= 0 && bound < statement.parameterCount)
         throw Error(QStringLiteral("Parameter count mismatch"));
     writehook::before(connection_->path(), sql_);
-    bool ok = statement.direct ? statement.query.exec(sql_) : statement.query.exec();
-    if (!ok && statement.server && !statement.direct
-        && statement.query.lastError().nativeErrorCode() == QLatin1String("0A000")) {
+    if (statement.native) {
+        try {
+            statement.native->exec();
+        } catch (const Error &) {
+            clearCacheAfterSchemaChange();
+            throw;
+        }
+        clearCacheAfterSchemaChange();
+        if (statement.parameterCount < 0)
+            statement.parameterCount = std::min<qsizetype>(bound, statement.native->parameterCount());
+        return *this;
+    }
+    QSqlQuery &q = *statement.query;
+    bool ok = statement.direct ? q.exec(sql_) : q.exec();
+    if (!ok && !statement.direct && q.lastError().nativeErrorCode() == QLatin1String("0A000")) {
         // "cached plan must not change result type": another connection changed a table under
         // the prepared statement. Prepared again with the same values, it runs on the new table.
-        const QVariantList values = statement.query.boundValues();
-        if (statement.query.prepare(sql_)) {
+        const QVariantList values = q.boundValues();
+        if (q.prepare(sql_)) {
             for (qsizetype i = 0; i < values.size(); ++i)
-                statement.query.bindValue(int(i), values.at(i));
-            ok = statement.query.exec();
+                q.bindValue(int(i), values.at(i));
+            ok = q.exec();
         }
+        statement.columnsChecked = false;
     }
-    statement.columnsChecked = false;
-    if (statement.changesSchema) {
-        if (const std::shared_ptr<StatementCache> cache = lease_->cache.lock())
-            cache->clear();
-    }
+    clearCacheAfterSchemaChange();
     if (!ok) {
-        const QSqlError err = statement.query.lastError();
+        const QSqlError err = q.lastError();
         throw Error(err.text(), err.nativeErrorCode());
     }
     // The names a complete run bound; a name used twice in the text counts once.
     if (statement.parameterCount < 0)
-        statement.parameterCount = std::min(bound, statement.query.boundValues().size());
+        statement.parameterCount = std::min(bound, q.boundValues().size());
     return *this;
+}
+
+void Query::clearCacheAfterSchemaChange()
+{
+    if (!lease_->statement->changesSchema)
+        return;
+    if (const std::shared_ptr<StatementCache> cache = lease_->cache.lock())
+        cache->clear();
+}
+
+bool Query::next()
+{
+    if (SqliteStatement *n = native())
+        return n->next();
+    return query().next();
 }
 
 std::shared_ptr<const QHash<QString, int>> Query::columnIndex() const
 {
     PreparedStatement &statement = *lease_->statement;
-    if (!statement.columnsChecked) {
-        // Once per run: the columns stay those of the last run unless the schema changed under
-        // the statement, and then the index is made again.
-        const QSqlRecord current = statement.query.record();
-        bool same = current.count() == statement.columns.count();
-        for (int i = 0; same && i < current.count(); ++i)
-            same = current.fieldName(i) == statement.columns.fieldName(i);
-        if (!same) {
-            auto index = std::make_shared<QHash<QString, int>>();
-            for (int i = current.count() - 1; i >= 0; --i) {
-                const QString name = current.fieldName(i);
-                index->insert(name, i);
-                index->insert(name.toLower(), i);
-            }
+    if (statement.native) {
+        const QSqlRecord &current = statement.native->columns();
+        if (statement.columnsDescribedAs != statement.native->describedAs()) {
             statement.columns = current;
-            statement.columnIndex = std::move(index);
+            statement.columnIndex = indexOfColumns(current);
+            statement.columnsDescribedAs = statement.native->describedAs();
         }
-        statement.columnsChecked = true;
+        return statement.columnIndex;
+    }
+    if (!statement.columnsChecked) {
+        // Once per preparation: a prepared statement's columns stay those of its first run, and a
+        // table changed under it makes it prepared again.
+        const QSqlRecord current = statement.query->record();
+        if (current.count() > 0 || statement.query->isActive()) {
+            statement.columns = current;
+            statement.columnIndex = indexOfColumns(current);
+            statement.columnsChecked = true;
+        }
     }
     return statement.columnIndex;
+}
+
+int Query::columnCount() const
+{
+    if (SqliteStatement *n = native())
+        return n->columnCount();
+    columnIndex();
+    return lease_->statement->columns.count();
 }
 
 int Query::indexOf(const QString &column) const
@@ -220,6 +297,14 @@ int Query::indexOf(const QString &column) const
 
 bool Query::first()
 {
+    if (SqliteStatement *n = native()) {
+        if (n->at() == -1)
+            return n->next();
+        if (n->at() == 0)
+            return true;
+        exec();
+        return n->next();
+    }
     QSqlQuery &q = query();
     if (q.at() == QSql::BeforeFirstRow)
         return q.next();
@@ -229,12 +314,46 @@ bool Query::first()
     return q.next();
 }
 
+QVariant Query::value(int index) const
+{
+    if (SqliteStatement *n = native())
+        return n->value(index);
+    return query().value(index);
+}
+
 QVariant Query::value(const QString &column) const
 {
     const int index = indexOf(column);
     if (index < 0)
         throw Error(QStringLiteral("Column not found: %1").arg(column));
-    return query().value(index);
+    return value(index);
+}
+
+QSqlRecord Query::record() const
+{
+    SqliteStatement *n = native();
+    if (!n)
+        return query().record();
+    QSqlRecord record = n->columns();
+    if (n->at() >= 0) {
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, n->value(i));
+    }
+    return record;
+}
+
+int Query::rowsAffected() const
+{
+    if (SqliteStatement *n = native())
+        return n->rowsAffected();
+    return query().numRowsAffected();
+}
+
+QVariant Query::lastInsertId() const
+{
+    if (SqliteStatement *n = native())
+        return n->lastInsertId();
+    return query().lastInsertId();
 }
 
 QString Query::text(const QString &column) const

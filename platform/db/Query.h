@@ -2,6 +2,7 @@
 
 #include "platform/Money.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,23 +12,25 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::db {
 
 // One prepared statement and what is learnt about it once: its result columns by name and how
-// many parameters it takes.
+// many parameters it takes. On SQLite it runs through SQLite's own interface; on a server through
+// Qt SQL's driver.
 struct PreparedStatement {
-    explicit PreparedStatement(const QSqlDatabase &db) : query(db) {}
-    QSqlQuery query;
+    std::unique_ptr<SqliteStatement> native;   // on SQLite
+    std::optional<QSqlQuery> query;            // on a server
     bool changesSchema = false;
-    bool server = false;                   // on a PostgreSQL connection
-    bool direct = false;                   // run unprepared (a server statement that takes no parameters)
-    bool columnsChecked = false;           // since the last exec
+    bool direct = false;                       // run unprepared (a server statement that takes no parameters)
+    bool columnsChecked = false;               // on a server: since it was last prepared
+    int columnsDescribedAs = -1;               // on SQLite: the description the index was made from
     QSqlRecord columns;
     // Column positions by name as written and in lower case; the first field of a name wins.
     std::shared_ptr<const QHash<QString, int>> columnIndex = std::make_shared<const QHash<QString, int>>();
-    qsizetype parameterCount = -1;         // once executed
+    qsizetype parameterCount = -1;             // once executed
 };
 
 // The prepared statements of a connection that no Query holds, by statement text. A Query takes
@@ -64,13 +67,13 @@ public:
     Query &bindAt(int position, const QVariant &value);
     Query &exec();
 
-    bool next() { return query().next(); }
+    bool next();
     // The first row. Rows are read forward only (no row is kept once passed), so coming back to
     // the first row from a later one runs the statement again.
     bool first();
 
     QVariant value(const QString &column) const;
-    QVariant value(int index) const { return query().value(index); }
+    QVariant value(int index) const;
     bool isNull(const QString &column) const { return value(column).isNull(); }
     // Text without trailing blanks (the practice database stores text that way).
     QString text(const QString &column) const;
@@ -79,24 +82,31 @@ public:
     int integer(const QString &column) const { return value(column).toInt(); }
     bool flag(const QString &column) const;
 
-    QSqlRecord record() const { return query().record(); }
+    // The result's columns, with the current row's values when the query stands on a row.
+    QSqlRecord record() const;
     // Column positions of the result by name as written and in lower case, shared by every run
     // of the statement while its columns stay the same.
     std::shared_ptr<const QHash<QString, int>> columnIndex() const;
-    int rowsAffected() const { return query().numRowsAffected(); }
-    QVariant lastInsertId() const { return query().lastInsertId(); }
+    // How many columns the result has.
+    int columnCount() const;
+    int rowsAffected() const;
+    QVariant lastInsertId() const;
     const QString &sql() const { return sql_; }
 
 private:
     // Holds a statement taken from the cache; the last copy of the Query gives it back.
     struct Lease;
+    PreparedStatement &statement() const;
+    SqliteStatement *native() const;
     QSqlQuery &query() const;
     int indexOf(const QString &column) const;
+    void markBound(int position);
+    void clearCacheAfterSchemaChange();
 
     QString sql_;
     Connection *connection_;
     std::shared_ptr<Lease> lease_;
-    QVarLengthArray<QString, 8> boundNames_;
+    QVarLengthArray<QString, 8> boundNames_;   // on a server
     QVarLengthArray<bool, 64> boundPositions_;
     qsizetype positionsBound_ = 0;
 };

@@ -100,6 +100,39 @@ TEST_P(DatabaseOn, ParametersSelectByLiteralTextAndColumnsIgnoreCase)
     EXPECT_TRUE(c.tableExists("MWCLA"));
     EXPECT_TRUE(c.columnExists("mwcla", "DATE/TIME"));
     EXPECT_THROW(sel.value("No Such Column"), Error);
+
+    // Text beyond ASCII and null values come back as they went in; a change counts its rows.
+    const QString accented = QString::fromUtf8("Müller – Ω café");
+    Query upd(c, R"(UPDATE "MWCLA" SET "Comment" = :cmt, "Insured #1" = :ins WHERE "Claim Number" >= :from)");
+    upd.bind("cmt", accented).bindNull("ins").bind("from", 1).exec();
+    EXPECT_EQ(upd.rowsAffected(), 2);
+    Query second(c, R"(SELECT "Comment", "Insured #1", "Date/Time", "Amount" FROM "MWCLA" WHERE "Claim Number" = :n)");
+    second.bind("n", 2).exec();
+    ASSERT_TRUE(second.next());
+    EXPECT_EQ(second.text("Comment"), accented);
+    EXPECT_TRUE(second.isNull("Insured #1"));
+    EXPECT_EQ(second.text("Insured #1"), "");
+    EXPECT_TRUE(second.date("Date/Time").isNull());
+    EXPECT_EQ(second.money("Amount").format(2), "0.00");
+}
+
+TEST_P(DatabaseOn, AQueryOutlivingItsConnectionFailsCleanly)
+{
+    Connection c;
+    openPractice(c);
+    makeClaims(c);
+    Query(c, R"(INSERT INTO "MWCLA" ("Claim Number") VALUES (1), (2))").exec();
+    Query reading(c, R"(SELECT "Claim Number" FROM "MWCLA" ORDER BY "Claim Number")");
+    reading.exec();
+    ASSERT_TRUE(reading.next());
+    // The connection closes under a query that is half-way through its rows, and opens again.
+    c.close();
+    EXPECT_THROW(reading.exec(), Error);
+    openPractice(c);
+    Query again(c, R"(SELECT "Claim Number" FROM "MWCLA" ORDER BY "Claim Number")");
+    again.exec();
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.integer("Claim Number"), 1);
 }
 
 TEST_P(DatabaseOn, FailedTransactionLeavesNoRow)
