@@ -1,7 +1,5 @@
 #include "claims/SegmentWriter.h"
 
-#include <QFileDevice>
-
 #include <string>
 
 namespace ansisegments {
@@ -28,15 +26,17 @@ bool SegmentWriter::Write(std::string_view segment)
     const bool counted = !IsEnvelopeSegment(segment);
     const int count = !counted ? segmentCounter_ : tagOf(segment) == "ST" ? 1 : segmentCounter_ + 1;
 
-    std::string bytes(segment);
+    std::string_view bytes = segment;
+    std::string numbered;
     if (numberedSegmentMode_) {
+        numbered.assign(segment);
         if (counted)
-            bytes += std::to_string(count);
-        bytes += "\r\n";
+            numbered += std::to_string(count);
+        numbered += "\r\n";
+        bytes = numbered;
     }
     const auto size = qint64(bytes.size());
-    auto *file = qobject_cast<QFileDevice *>(&out_);
-    if (out_.write(bytes.data(), size) != size || (file && !file->flush())) {
+    if (out_.write(bytes.data(), size) != size) {
         error_ = out_.errorString();
         return false;
     }

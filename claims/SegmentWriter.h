@@ -18,8 +18,9 @@ class SegmentWriter {
 public:
     explicit SegmentWriter(QIODevice &out) : out_(out) {}
 
-    // Writes one finished segment (empty ones are skipped) and flushes a file at once. Returns false
-    // with errorString() when the device refuses the bytes; the segment is then not counted.
+    // Writes one finished segment (empty ones are skipped) through the device's buffer; the owner of
+    // the device flushes it once at the end. Returns false with errorString() when the device refuses
+    // the bytes; the segment is then not counted.
     [[nodiscard]] bool Write(std::string_view segment);
 
     int SegmentCounter() const { return segmentCounter_; }

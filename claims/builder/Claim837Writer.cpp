@@ -45,7 +45,7 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
 
         platform::db::Query ediQuery = c_.dm.receivers.qryEDIReceiver(c_.receiverCode);
         ediQuery.next();
-        const Row ediReceiver(ediQuery.record());
+        const Row ediReceiver = Row::current(ediQuery);
         const claimfilename::Name name =
             claimfilename::make(now, state.fileNumber, institutional, state.FCHouse, ediReceiver);
         if (name.fileName.isEmpty()) {
@@ -63,6 +63,11 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
         platform::db::Transaction verification(c_.dm.connCorvessa);
         writeFile(state, ediReceiver);
         state.Claim837File = nullptr;
+        // The segments went through the file's buffer: what is left reaches the disk here, or the
+        // file is not finished.
+        if (!file.flush())
+            throw ClaimFileWriteError(QStringLiteral("The claim file \"%1\" could not be written: %2")
+                                          .arg(file.fileName(), file.errorString()));
         file.close();
         verification.commit();
     } catch (const std::exception &error) {
@@ -92,7 +97,7 @@ void Claim837Writer::writeFile(BuildState &state, const Row &ediReceiver)
     const bool institutional = state.institutional();
     platform::db::Query practiceQuery = c_.dm.receivers.qryPractice();
     practiceQuery.next();
-    const Row practice(practiceQuery.record());
+    const Row practice = Row::current(practiceQuery);
     state.Claim837File->SetNumberedSegmentMode(state.FNumbered);
 
     const std::vector<Row> receivers = c_.selection.receivers();

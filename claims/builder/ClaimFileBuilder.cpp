@@ -50,7 +50,7 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
     // The run's own receiver row decides whether the other receivers of this program share the file.
     platform::db::Query ediQuery = dm_.receivers.qryEDIReceiver(run_.ReceiverCode);
     ediQuery.next();
-    const Row ediReceiver(ediQuery.record());
+    const Row ediReceiver = Row::current(ediQuery);
 
     ClaimSelection selection(dm_.connDatapath, ClaimStatements::forDataVersion(state.dataVersion), settings_);
     selection.setCustomDataSource(options.useAmbulance, options.ambulanceFromCase());
@@ -68,7 +68,7 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
 
     platform::db::Query practiceOptions = dm_.receivers.qryOptions();
     practiceOptions.next();
-    state.practiceOptions = Row(practiceOptions.record());
+    state.practiceOptions = Row::current(practiceOptions);
 
     const std::unique_ptr<LoopWriters> loops = loopWriters_(state);
     progress.show(progressLabel(request.claimType, request.sequence));

@@ -80,7 +80,7 @@ std::optional<Row> ClaimRowStore::cachedRow(QHash<QString, std::optional<Row>> &
     q.exec();
     std::optional<Row> row;
     if (q.next())
-        row = Row(q.record());
+        row = Row::current(q);
     cache.insert(code, row);
     return row;
 }

@@ -56,5 +56,5 @@ Row EdiIdRuleStore::rule(int id)
     query.bind(QStringLiteral(":rid"), id).exec();
     // Without a row the record still names every column, with null values.
     query.next();
-    return Row(query.record());
+    return Row::current(query);
 }

@@ -81,7 +81,7 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
     if (!patient) {
         platform::db::Query q = p.dm.claims.qrySubscriberI(policy.insured);
         q.next();
-        const Row s(q.record());
+        const Row s = Row::current(q);
         person = {col(s, "Chart Number"), col(s, "Last Name"), col(s, "First Name"), col(s, "Middle Initial"),
                   col(s, "Street 1"), col(s, "Street 2"), col(s, "City"), col(s, "State"), col(s, "Zip Code"),
                   col(s, "Country"), col(s, "Sex"), s.date(QStringLiteral("Date of Birth"))};

@@ -8,5 +8,5 @@ std::optional<Row> PayToStore::firstRow()
     query.exec();
     if (!query.next())
         return std::nullopt;
-    return Row(query.record());
+    return Row::current(query);
 }

@@ -83,10 +83,10 @@ ProviderIds ProviderPinLookup::open(const QString &provider, const QString &carr
     ProviderIds ids;
     platform::db::Query pins = lookups_.qryPins(provider, carrier);
     pins.next();
-    ids.pins = Row(pins.record());
+    ids.pins = Row::current(pins);
     platform::db::Query phy = lookups_.qryProvider2(provider);
     phy.next();
-    ids.provider = Row(phy.record());
+    ids.provider = Row::current(phy);
     ids.pinQualifier = kDefaultQualifier;
     ids.groupQualifier = kDefaultQualifier;
     return ids;

@@ -197,14 +197,14 @@ ClaimLoopFixture::Output ClaimLoopFixture::write(bool secondary, int claimNumber
     state.crossoverSubmitterId = crossoverSubmitterId;
     platform::db::Query optionsRow = dm.receivers.qryOptions();
     optionsRow.next();
-    state.practiceOptions = Row(optionsRow.record());
+    state.practiceOptions = Row::current(optionsRow);
 
     platform::db::Query edi = dm.receivers.qryEDIReceiver(QStringLiteral("EDI01"));
     edi.next();
-    const Row ediReceiver(edi.record());
+    const Row ediReceiver = Row::current(edi);
     platform::db::Query practiceQuery = dm.receivers.qryPractice();
     practiceQuery.next();
-    const Row practiceRow(practiceQuery.record());
+    const Row practiceRow = Row::current(practiceQuery);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

@@ -128,7 +128,7 @@ Row ProviderLoopsFixture::selectRow(const QString &sql, const QVariantMap &value
         q.bind(it.key(), it.value());
     q.exec();
     q.next();
-    return Row(q.record());
+    return Row::current(q);
 }
 
 CurrentRows ProviderLoopsFixture::rows(const QString &carrier, const QString &provider)
