@@ -12,6 +12,22 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// CCYYMMDD as a date, read digit by digit: an 835 holds thousands of dates. Invalid when the text is
+// not eight digits or names no day of the calendar.
+QDate eightDigitDate(const std::string &text)
+{
+    if (text.size() != 8)
+        return {};
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        if (!isDigit(text[std::size_t(i)]))
+            return {};
+        digits[i] = text[std::size_t(i)] - '0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+}
+
 // An X12 decimal: an optional sign, digits and at most one point, at least one digit.
 bool isDecimal(std::string_view s)
 {
@@ -119,11 +135,8 @@ QDate Era835Segment::date(int n, Fallback fallback) const
     const std::string *value = raw(n, fallback, useDefault);
     if (useDefault)
         return {};
-    if (value->size() == 8) {
-        const QDate d = QDate::fromString(QString::fromLatin1(value->data(), 8), QStringLiteral("yyyyMMdd"));
-        if (d.isValid())
-            return d;
-    }
+    if (const QDate d = eightDigitDate(*value); d.isValid())
+        return d;
     if (fallback == Fallback::AnyProblem)
         return {};
     fail(QStringLiteral("%1 \"%2\" is not a valid date (CCYYMMDD).").arg(elementName(n), Era835Text(*value)));
