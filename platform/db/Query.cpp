@@ -93,7 +93,7 @@ struct Query::Lease {
         // Reset, so the statement holds no read lock and runs afresh when taken again.
         if (statement->native)
             statement->native->reset();
-        else
+        else if (!cache.expired())
             statement->query->finish();
         if (const std::shared_ptr<StatementCache> c = cache.lock())
             c->giveBack(sql, std::move(statement), generation);
@@ -197,6 +197,9 @@ Query &Query::exec()
     const qsizetype bound = boundNames_.size() + positionsBound_;
     if (statement.parameterCount >= 0 && bound < statement.parameterCount)
         throw Error(QStringLiteral("Parameter count mismatch"));
+    // A statement of a connection closed since it was taken is gone with the driver it was made on.
+    if (lease_->cache.expired())
+        throw Error(QStringLiteral("The database is not open."));
     writehook::before(connection_->path(), sql_);
     if (statement.native) {
         try {
