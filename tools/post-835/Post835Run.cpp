@@ -63,13 +63,14 @@ public:
         platform::db::Connection work;
         list_.prepareWork(eob, options(), work);
 
-        // As the posting window: the carrier stamped on the remittance, and a review unless it is posted.
+        // As the posting window: the carrier stamped on the remittance, and a review unless it is applied
+        // (every line posted) and still in the practice.
         EraReview review({work, dm_.connCorvessa, dm_.connDatapath},
                          EraReviewOptions{setup_.useChartPrefix, setup_.chartPrefix, values_.medisoftDataVersion});
         if (const QString refused = review.useCarrier(carrier); !refused.isEmpty())
             throw Refusal{refused};
         QStringList notes;
-        if (!eob.isPosted()) {
+        if (!eob.applied || !eob.isPosted()) {
             const EraReview::Outcome outcome = review.showAdjustments(true, {});
             if (!outcome.message.isEmpty())
                 throw Refusal{outcome.message};

@@ -5,7 +5,7 @@
 //       EOB <id> payer <payer> check <TRN02> amount <BPR02> posted <yes|no> duplicate-of <id or ->
 //   post-835 <receiver> <data folder> post <id> [--carrier CODE] [--yes]
 //       maps the payer to the carrier given, else to the one the list remembers for the payer, else to
-//       the one carrier whose payer ID is the remittance's; reviews it unless it is posted; posts it and
+//       the one carrier whose payer ID is the remittance's; reviews it unless it is applied and posted; posts it and
 //       prints "posted <n> failed <m> deposit <number or ->" and the reasons of lines not posted.
 //       --yes answers the posting's questions with Yes, otherwise they are answered No.
 //   post-835 <receiver> <data folder> undo <id>
