@@ -12,9 +12,11 @@ QVariant ScriptedPrompter::next()
     return v;
 }
 
-void ScriptedPrompter::showMessage(const QString &text, Icon)
+void ScriptedPrompter::showMessage(const QString &text, Icon icon)
 {
     shown << text;
+    if (icon != Icon::Information)
+        warnings << text;
 }
 
 bool ScriptedPrompter::askYesNo(const QString &text)

@@ -15,6 +15,7 @@ namespace testsupport {
 class ScriptedPrompter final : public platform::Prompter {
 public:
     QStringList shown;
+    QStringList warnings;   // the texts of shown messages with a warning or error icon, also in `shown`
     std::deque<QVariant> answers;
 
     void queue(const QVariant &answer) { answers.push_back(answer); }

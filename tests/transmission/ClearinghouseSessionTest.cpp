@@ -183,21 +183,40 @@ TEST_F(ClearinghouseSessionTest, ActiveModeAndPlainFtpOnlyWhereTheTableSaysSo)
     EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("No FTP server address is set")));
 }
 
+// A session that cannot connect says what failed, where, and what to check; the transfer library's own
+// sentence goes to the log only.
 TEST_F(ClearinghouseSessionTest, ConnectionFailuresAreToldAndNothingIsSent)
 {
     makeTree(server.root(), {"SendFiles/"});
-    RoutineCall wrong = call("ftpAVAILITY", host(), 4, claimFile());
-    wrong.login = server.user();
-    wrong.password = QStringLiteral("wrong");
-    EXPECT_FALSE(run(wrong).sent);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Could not connect to 127.0.0.1"))) << messages[0].toStdString();
-
-    clearCollected();
-    RoutineCall refused = call("ftpAVAILITY", QStringLiteral("127.0.0.1:%1").arg(testsupport::freePort()), 4, claimFile());
-    EXPECT_FALSE(run(refused).sent);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Could not connect to 127.0.0.1"))) << messages[0].toStdString();
+    const int closedPort = testsupport::freePort();
+    struct Case {
+        const char *name;
+        QString host;
+        QString password;
+        QString message;
+    };
+    const Case cases[] = {
+        {"wrong password", host(), QStringLiteral("wrong"),
+         QStringLiteral("The server 127.0.0.1, port %1 refused the login of \"anonymous\". Check the submitter ID and "
+                        "password of the EDI receiver.")
+             .arg(server.port())},
+        {"nothing listens", QStringLiteral("127.0.0.1:%1").arg(closedPort), server.password(),
+         QStringLiteral("Could not connect to the server 127.0.0.1, port %1: the connection was refused. Check that the "
+                        "server is running and that the FTP address of the EDI receiver (host, or host:port) and the "
+                        "Connection Type in Connection Setup are right.")
+             .arg(closedPort)},
+    };
+    for (const Case &c : cases) {
+        clearCollected();
+        RoutineCall failing = call("ftpAVAILITY", c.host, 4, claimFile());
+        failing.login = server.user();
+        failing.password = c.password;
+        const SessionOutcome outcome = run(failing);
+        EXPECT_FALSE(outcome.sent) << c.name;
+        EXPECT_FALSE(outcome.connected) << c.name;
+        EXPECT_EQ(messages, QStringList{c.message}) << c.name;
+        EXPECT_FALSE(log.isEmpty()) << c.name;
+    }
 }
 
 TEST_F(ClearinghouseSessionTest, ADownloadStoppedHalfWayLeavesNoFileAndTheReportOnTheServer)

@@ -66,7 +66,9 @@ TEST_F(TlsSessionTest, ExplicitTlsWhereTheSettingAsksForItAndOnlyWithATrustedCer
     writeSettings("[AVAILITY]\nProtocol1=3\n");
     EXPECT_FALSE(run(login(call("ftpAVAILITY", host(), 1, claimFile()))).sent);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Could not connect to 127.0.0.1"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("A secure connection to the server 127.0.0.1, port %1 could not be made.")
+                                           .arg(server.port())))
+        << messages[0].toStdString();
 }
 
 TEST_F(TlsSessionTest, ImplicitTlsAsTheTableGivesIt)

@@ -18,6 +18,8 @@ public:
     // Of the last run: files fetched, and whether at least one was.
     virtual int ReceivedFiles() const = 0;
     virtual bool FileReceived() const = 0;
+    // Whether the last run reached the server; when it did not, the run has said why.
+    virtual bool Connected() const { return true; }
 };
 
 // The dial-up library's four exports. Each returns nothing when the library does not offer it.

@@ -167,6 +167,7 @@ void TransmissionDispatch::ReceiveOnly(const DispatchInputs &in)
     int dialupCount = 0;
     int ftpCount = 0;
     bool ftpReceived = false;
+    bool ftpUnreached = false;   // the session could not reach the server and has said why
     const auto runFtp = [&](const QString &routine, const QString &host) {
         RoutineCall call;
         call.routine = routine;
@@ -180,6 +181,7 @@ void TransmissionDispatch::ReceiveOnly(const DispatchInputs &in)
         s_.sessions.runRoutine(call);
         ftpCount = s_.sessions.ReceivedFiles();
         ftpReceived = s_.sessions.FileReceived();
+        ftpUnreached = !s_.sessions.Connected();
     };
 
     const ReceiverLine receiver = s_.receiverRow();
@@ -212,6 +214,6 @@ void TransmissionDispatch::ReceiveOnly(const DispatchInputs &in)
     const int n = ftpCount + dialupCount;
     if (n > 0 || ftpReceived)
         s_.prompter.showMessage(QString::number(n) + QStringLiteral(" Reports downloaded."));
-    else if (in.clearinghouseCode != QLatin1String("INGENIX"))
+    else if (in.clearinghouseCode != QLatin1String("INGENIX") && !ftpUnreached)
         s_.prompter.showMessage(QStringLiteral("No reports were downloaded."));
 }

@@ -1,6 +1,7 @@
 #include "transmission/session/FtpSession.h"
 
 #include "platform/Paths.h"
+#include "platform/transfer/TransferFailure.h"
 #include "transmission/session/ConnectionModes.h"
 
 #include <QFileInfo>
@@ -41,6 +42,8 @@ struct FtpSession::Run {
     QString root;
     QStringList rootFolders;   // upper case
     SessionOutcome outcome;
+    QString host;              // where the session connects, for the messages
+    int port = 0;
 };
 
 namespace {
@@ -80,6 +83,46 @@ QString joined(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
+// Why a session could not connect, in words that say what to check. The transfer library's own
+// sentence goes to the session log.
+QString connectionFailure(const platform::transfer::Result &result, const QString &host, int port, const QString &login)
+{
+    using platform::transfer::Failure;
+    const QString server = QStringLiteral("server %1, port %2").arg(host).arg(port);
+    switch (platform::transfer::failureOf(result)) {
+    case Failure::Refused:
+        return QStringLiteral("Could not connect to the %1: the connection was refused. Check that the server is "
+                              "running and that the FTP address of the EDI receiver (host, or host:port) and the "
+                              "Connection Type in Connection Setup are right.")
+            .arg(server);
+    case Failure::UnknownHost:
+        return QStringLiteral("The server name \"%1\" was not found. Check the FTP address of the EDI receiver and "
+                              "this computer's network connection.")
+            .arg(host);
+    case Failure::TimedOut:
+        return QStringLiteral("The %1 did not answer in time. Check that the server is running, the FTP address and "
+                              "port of the EDI receiver, the Connection Type in Connection Setup, and that no firewall "
+                              "blocks port %2.")
+            .arg(server)
+            .arg(port);
+    case Failure::LoginDenied:
+        return QStringLiteral("The %1 refused the login of \"%2\". Check the submitter ID and password of the EDI "
+                              "receiver.")
+            .arg(server, login);
+    case Failure::Secure:
+        return QStringLiteral("A secure connection to the %1 could not be made. Check the Connection Type in "
+                              "Connection Setup and that the server's certificate or host key is the one expected. "
+                              "(%2)")
+            .arg(server, result.error);
+    case Failure::Cancelled:
+        return QStringLiteral("The connection to the %1 was cancelled.").arg(server);
+    case Failure::None:
+    case Failure::Other:
+        break;
+    }
+    return QStringLiteral("The connection to the %1 failed: %2").arg(server, result.error);
+}
+
 // The three-letter extension of a name, upper-cased, when its fourth-last character is "."; else empty.
 QString extension3(const QString &name)
 {
@@ -98,6 +141,14 @@ void FtpSession::say(const QString &text)
 {
     if (hooks_.message)
         hooks_.message(text);
+}
+
+void FtpSession::warn(const QString &text)
+{
+    if (hooks_.warning)
+        hooks_.warning(text);
+    else
+        say(text);
 }
 
 void FtpSession::top(const QString &text)
@@ -139,16 +190,18 @@ SessionOutcome FtpSession::run(const RoutineCall &call)
         say(QStringLiteral("There is no FTP routine %1.").arg(call.routine));
         return {};
     }
-    Run run{*routine, call, nullptr, {}, {}, {}};
+    Run run{*routine, call, nullptr, {}, {}, {}, {}, 0};
     if (!connectionOf(run))
         return run.outcome;
 
     top(QStringLiteral("Connecting."));
     const platform::transfer::Result connected = run.client->connect();
     if (!connected) {
-        say(connected.error);
+        log(connected.error);
+        warn(connectionFailure(connected, run.host, run.port, call.login));
         return run.outcome;
     }
+    run.outcome.connected = true;
     run.root = rootOf(run);
     if (run.root.isEmpty()) {
         run.client->disconnect();
@@ -241,6 +294,8 @@ bool FtpSession::connectionOf(Run &run)
         top(QStringLiteral("Implicit TLS on port 21: a server that expects explicit TLS there needs Protocol%1=3 in "
                            "the section %2 of %3.")
                 .arg(type, section, QString::fromLatin1(TransmissionSettings::FileName)));
+    run.host = host;
+    run.port = port;
     run.client = std::make_unique<FtpClient>(std::move(s));
     return true;
 }

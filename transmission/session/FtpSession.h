@@ -31,6 +31,7 @@ struct RoutineCall {
 // What one routine run did: whether the file was sent (the upload, and the move the clearinghouse
 // wants after it, succeeded), how many reports it fetched, and which downloads failed.
 struct SessionOutcome {
+    bool connected = false;   // the session reached the server and logged in
     bool sent = false;
     int receivedFiles = 0;
     bool fileReceived = false;
@@ -54,6 +55,7 @@ public:
         std::function<void(const QString &)> routineLine;   // the routine's own lines, at the top of the log
         std::function<void(const QString &)> logLine;       // server replies and results, at the end
         std::function<void(const QString &)> message;       // shown to the user
+        std::function<void(const QString &)> warning;       // shown to the user as a warning; unset: as a message
         std::function<bool(qint64 done, qint64 total)> progress;
         std::function<HostKeyAnswer(const platform::transfer::HostKey &)> confirmHostKey;
         // Registers a sent file, or a fetched one (`fetched`), in the reports index.
@@ -82,6 +84,7 @@ private:
     bool connectionOf(Run &run);
     QString rootOf(Run &run);
     void say(const QString &text);
+    void warn(const QString &text);
     void top(const QString &text);
     void log(const QString &text);
 

@@ -56,6 +56,7 @@ FtpSession::Hooks TfrmFtp::hooks()
     };
     h.logLine = [this](const QString &line) { mmoStatus->append(line); };
     h.message = [this](const QString &text) { s_.prompter.showMessage(text); };
+    h.warning = [this](const QString &text) { s_.prompter.showMessage(text, platform::Prompter::Icon::Warning); };
     h.progress = [this](qint64 done, qint64 total) {
         if (s_.frmProgress && total > 0) {
             if (!s_.frmProgress->isVisible())
@@ -84,6 +85,7 @@ bool TfrmFtp::runRoutine(const RoutineCall &call)
     show();   // FormShow clears the log and the count
     SendResult_ = false;
     FileReceived_ = false;
+    Connected_ = false;
     running_ = true;
     FtpSession::Hooks current = hooks();
     current.noDownload = s_.noDownload && s_.noDownload();
@@ -101,6 +103,7 @@ bool TfrmFtp::runRoutine(const RoutineCall &call)
         s_.frmProgress->close();
     SendResult_ = outcome.sent;
     FileReceived_ = outcome.fileReceived;
+    Connected_ = outcome.connected;
     ReceivedFiles_ = outcome.receivedFiles;
     failedDownloads_ = outcome.failedDownloads;
     hide();

@@ -43,6 +43,7 @@ public:
     bool runRoutine(const RoutineCall &call) override;
     int ReceivedFiles() const override { return ReceivedFiles_; }
     bool FileReceived() const override { return FileReceived_; }
+    bool Connected() const override { return Connected_; }
 
     bool SendResult() const { return SendResult_; }
     bool isRunning() const { return running_; }
@@ -69,6 +70,7 @@ private:
     bool running_ = false;
     bool SendResult_ = false;
     bool FileReceived_ = false;
+    bool Connected_ = false;
     int ReceivedFiles_ = 0;
     QStringList failedDownloads_;
 };

@@ -144,10 +144,10 @@ TEST_F(Tfrm837ClaimsTest, TheMainWindowsCommandsReachTheWindow)
     EXPECT_TRUE(frmMain.targets.receiveOnly);
     EXPECT_FALSE(frmMain.targets.viewClaimResponses);   // no reports window is given
 
-    // "Download Reports" with SSH chosen and no server address: the session says so, and nothing came.
+    // "Download Reports" with SSH chosen and no server address: the session says so, and nothing more.
     frmMain.targets.receiveOnly();
+    ASSERT_EQ(prompter.shown.size(), 1) << prompter.shown.join('|').toStdString();
     EXPECT_EQ(prompter.shown.value(0).left(30), QStringLiteral("No FTP server address is set f"));
-    EXPECT_EQ(prompter.shown.value(1), QStringLiteral("No reports were downloaded."));
 }
 
 }  // namespace
