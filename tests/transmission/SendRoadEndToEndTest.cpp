@@ -138,7 +138,10 @@ protected:
                 throw;
             }
         };
-        steps.markBilled = [this](int) { ClaimBillingMarker(dm, clock).SetBillStatus1(QStringLiteral("DEMO01"), true); };
+        steps.markBilled = [this](int) {
+            ClaimBillingMarker(dm, clock).SetBillStatus1(QStringLiteral("DEMO01"), true);
+            return true;
+        };
         steps.receiveOnly = [&] { dispatch.ReceiveOnly(in); };
         steps.showReports = [this] { reportsWindowOpened = true; };
         prompter.queue(true);

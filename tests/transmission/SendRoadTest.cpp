@@ -34,6 +34,7 @@ struct Road {
     const char *exported;      // "|"-joined names in the export folder
     bool throws = false;
     bool dialup = false;      // the session leaves the file in the working folder
+    bool testMode = false;    // the receiver is in test mode: the claims are not marked sent
 };
 
 class SendRoadTest : public ::testing::Test {
@@ -75,7 +76,10 @@ protected:
                 throw std::runtime_error("the connection dropped");
             return true;
         };
-        s.markBilled = [this](int sequence) { ran << QStringLiteral("mark%1").arg(sequence + 1); };
+        s.markBilled = [this, road](int sequence) {
+            ran << QStringLiteral("mark%1").arg(sequence + 1);
+            return !road.testMode;
+        };
         s.receiveOnly = [this] { ran << "receive"; };
         s.showReports = [this] { ran << "reports"; };
         s.finish = [this] { ran << "finish"; };
@@ -121,6 +125,15 @@ TEST_F(SendRoadTest, EachRoadLeavesTheFileMarkingAndReportsAsItShould)
         {"dial-up send with 3 reports", false, true, false, 2, {yes}, false, Road::Sent, 3, 0,
          "tables|build PP|report|transmit|mark1|receive|reports|finish", "Do you wish to send claims now?", true, "",
          false, true},
+        {"send in test mode is told", false, true, false, 2, {yes}, false, Road::Sent, 0, 0,
+         "tables|build PP|report|transmit|mark1|receive|finish",
+         "Do you wish to send claims now?|The claims were sent in test mode: the EDI receiver's Transmission Mode is "
+         "not \"Production\", so the clearinghouse takes the file as a test and the claims stay ready to send (they "
+         "are not marked sent). Once the clearinghouse accepts live claims, set the Transmission Mode to "
+         "\"Production\" and send them again.",
+         false, "1234.837", false, false, true},
+        {"build only in test mode sends nothing to tell", false, true, false, 2, {yes}, true, Road::Sent, 0, 0,
+         "tables|build PP|report|mark1|finish", "Do you wish to send claims now?", true, "1234.837", false, false, true},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);

@@ -126,7 +126,9 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
         return;
     }
     exportCopies(path, options, sent);
-    steps_.markBilled(form.claimSequence);
+    const bool marked = steps_.markBilled(form.claimSequence);
+    if (sent && !marked)
+        prompter_.showMessage(QString::fromLatin1(TestModeNotice));
     if (failure)
         std::rethrow_exception(failure);
     if (sent) {

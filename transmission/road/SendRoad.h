@@ -60,7 +60,9 @@ public:
         // The dispatch: true when sent. `sentSoFar` is set as soon as the file has gone, so that an
         // error raised after the upload does not lose it.
         std::function<bool(const QString &claimKind, const QString &path, int &received, bool &sentSoFar)> transmit;
-        std::function<void(int claimSequence)> markBilled;      // SetBillStatus1 / SetBillStatus2
+        // SetBillStatus1 / SetBillStatus2: true when the claims were marked sent, false when the receiver
+        // is in test mode and they stay ready to send.
+        std::function<bool(int claimSequence)> markBilled;
         std::function<void()> receiveOnly;
         std::function<void()> showReports;
         // The guard at the end of every road: buttons enabled, chkSendToCV unchecked, progress closed.
@@ -78,6 +80,12 @@ public:
                                                const Options &options);
     // The report title: the name without folder up to and including its first ".", then "QRP".
     static QString reportTitle(const QString &fileName);
+    // Told after a file went to a receiver in test mode.
+    static constexpr const char *TestModeNotice =
+        "The claims were sent in test mode: the EDI receiver's Transmission Mode is not \"Production\", so the "
+        "clearinghouse takes the file as a test and the claims stay ready to send (they are not marked sent). "
+        "Once the clearinghouse accepts live claims, set the Transmission Mode to \"Production\" and send them "
+        "again.";
 
 private:
     void run(const QString &claimKind, const Form &form, const Options &options);

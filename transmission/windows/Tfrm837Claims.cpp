@@ -425,10 +425,10 @@ SendRoad::Steps Tfrm837Claims::roadSteps()
     };
     steps.markBilled = [this](int sequence) {
         ClaimBillingMarker marker(s_.dm, s_.clock);
-        if (sequence == 0)
-            marker.SetBillStatus1(s_.run.ReceiverCode, cbProduction->isChecked(), s_.frmProgress);
-        else
-            marker.SetBillStatus2(s_.run.ReceiverCode, cbProduction->isChecked(), s_.frmProgress);
+        const BillingPlan plan = marker.plan(sequence == 0 ? BillingPlan::Carrier::Primary : BillingPlan::Carrier::Secondary,
+                                             s_.run.ReceiverCode, cbProduction->isChecked());
+        marker.apply(plan, s_.frmProgress);
+        return plan.production;
     };
     steps.receiveOnly = [this] { ReceiveOnly(); };
     steps.showReports = [this] { ShowReports(); };
