@@ -77,8 +77,7 @@ QString TdmWebServices::fetchUpdateList()
 {
     const QString listPath = programFolder() + QString::fromLatin1(UpdateListName);
     QFile::remove(listPath);
-    // The update folder ends with "/", so the list's path holds "//", as the server has always been asked.
-    const QString address = server.updateAddress(server.UpdatePath + QLatin1Char('/') + QString::fromLatin1(UpdateListName));
+    const QString address = server.updateFileAddress(QString::fromLatin1(UpdateListName));
     const platform::transfer::Result fetched = platform::transfer::HttpClient(services_.http).getToFile(address, listPath);
     if (!fetched.ok)
         throw WebServiceError(fetched.error.toStdString());
@@ -144,7 +143,7 @@ void TdmWebServices::DownloadUpdate(const QString &fileName, bool useProxy, Prog
     const QString target = programFolder() + fileName;
     const QString download = programFolder() + QLatin1Char('.') + fileName + QStringLiteral(".download");
     const platform::transfer::Result fetched = platform::transfer::HttpClient(options).getToFile(
-        server.updateAddress(server.UpdatePath + QLatin1Char('/') + fileName), download);
+        server.updateFileAddress(fileName), download);
     if (progress)
         progress->endJob();
     if (!fetched.ok)
@@ -166,7 +165,7 @@ void TdmWebServices::DownloadUpdate(const QString &fileName, bool useProxy, Prog
 
 QString TdmWebServices::updaterAddress() const
 {
-    return server.updateAddress(server.UpdatePath + QFileInfo(services_.programPath).fileName());
+    return server.updateFileAddress(QFileInfo(services_.programPath).fileName());
 }
 
 void TdmWebServices::StartUpdater()

@@ -39,6 +39,8 @@ struct UpdateServer {
     // out when it is the standard one.
     QString address(const QString &host, const QString &path, bool secure = false) const;
     QString updateAddress(const QString &path) const { return address(UpdateHost, path, UpdateSecure); }
+    // The address of a file in the update folder ("…/updates31/updates31.txt").
+    QString updateFileAddress(const QString &name) const { return updateAddress(UpdatePath + name); }
     QString webServiceAddress(const QString &path) const { return address(WebServiceHost, path, WebServiceSecure); }
 
     int configuredPort = DefaultPort;

@@ -163,6 +163,11 @@ TEST_F(UpdateCheckTest, UpdaterIsFetchedWhenMissingOrOlderAndKeepsItsRunBit)
     EXPECT_FALSE(check(true));
     EXPECT_EQ(testsupport::readFile(updater()), programFile("4.0.2.0"));
     EXPECT_TRUE(isRunnable(updater()));
+    // The list and the file are asked for by their addresses in the update folder, with no "//".
+    const QByteArray requests = server.requests();
+    EXPECT_TRUE(requests.contains("GET /files/updates31.txt HTTP/1.1\n")) << requests.toStdString();
+    EXPECT_TRUE(requests.contains("GET /files/updatecv4 HTTP/1.1\n")) << requests.toStdString();
+    EXPECT_FALSE(requests.contains("//")) << requests.toStdString();
 
     // A download that is not the updater of the listed version is refused and not kept.
     struct Refused {
