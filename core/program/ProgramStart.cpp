@@ -155,7 +155,7 @@ void ProgramStart::createAll()
         TfrmSetup::Services{values_, prompter_, clock_, dmQuery->connDatapath.isOpen() ? dmQuery : nullptr,
                             corvessa::GetVersionString(), corvessa::GetAppPath(),
                             RemoteSupport::pageAddress(platform::Registry()),
-                            [this](const QUrl &url) { frmMain->openUrl(url); }},
+                            [this](const QUrl &url) { return frmMain->openUrl(url); }},
         frmMain));
     frmVerificationRpt = keep(new TfrmVerificationRpt({*dmQuery, values_, clock_, prompter_}, frmMain));
     frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));

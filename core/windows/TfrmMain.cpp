@@ -59,7 +59,7 @@ TfrmMain::TfrmMain(const RunValues &values, platform::Prompter &prompter, QWidge
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kInitializingCaption);
-    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     buildMenus();
     buildToolBar();
@@ -453,7 +453,12 @@ void TfrmMain::updatePPNClick()
 
 void TfrmMain::OnlineHelp1Click()
 {
-    openUrl(QUrl(onlineHelpAddress()));
+    const QString address = onlineHelpAddress();
+    if (!openUrl(QUrl(address)))
+        prompter_.showMessage(QStringLiteral("No web browser could be opened to show the online help. Open %1 in a "
+                                             "web browser.")
+                                  .arg(address),
+                              platform::Prompter::Icon::Warning);
 }
 
 void TfrmMain::Clearinghouse1Click()

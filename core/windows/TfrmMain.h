@@ -95,8 +95,9 @@ public:
     // for tests and support ("menu|/Activities|ClaimTracking1|Claim Tracking|disabled|<reason>").
     QString stateReport() const;
 
-    // Opens a web address in the desktop's browser (replaceable, so tests open nothing).
-    std::function<void(const QUrl &)> openUrl;
+    // Opens a web address in the desktop's browser (replaceable, so tests open nothing); false when
+    // no browser could be started.
+    std::function<bool(const QUrl &)> openUrl;
 
     QMenuBar *MainMenu1;
     QToolBar *ToolBar1;

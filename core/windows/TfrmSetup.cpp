@@ -440,6 +440,9 @@ void TfrmSetup::Logmeinsupport()
         s_.prompter.showMessage(error, platform::Prompter::Icon::Error);
         return;
     }
-    if (s_.openUrl)
-        s_.openUrl(QUrl::fromLocalFile(page));
+    if (!s_.openUrl || !s_.openUrl(QUrl::fromLocalFile(page)))
+        s_.prompter.showMessage(QStringLiteral("No web browser could be opened to send the PIN to remote support. Open "
+                                               "the page %1 in a web browser to send it.")
+                                    .arg(page),
+                                platform::Prompter::Icon::Warning);
 }

@@ -46,8 +46,9 @@ public:
         QString fileVersion;         // the program's file version
         QString programFolder;       // where the 5010 claims program would lie
         QString remoteSupportPage;   // the remote-support service's PIN page
-        // Opens a folder in the file browser or a page in the desktop's browser.
-        std::function<void(const QUrl &)> openUrl;
+        // Opens a folder in the file browser or a page in the desktop's browser; false when nothing
+        // could be started to show it.
+        std::function<bool(const QUrl &)> openUrl;
     };
 
     explicit TfrmSetup(Services services, QWidget *parent = nullptr);

@@ -153,7 +153,11 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     testsupport::ScriptedPrompter &prompter = program.prompter;
     TfrmMain &main = *start.frmMain;
     QList<QUrl> opened;
-    main.openUrl = [&opened](const QUrl &url) { opened << url; };
+    bool browser = true;
+    main.openUrl = [&opened, &browser](const QUrl &url) {
+        opened << url;
+        return browser;
+    };
     ASSERT_TRUE(main.isReady());
     EXPECT_EQ(main.windowTitle(), "Tessaline");
 
@@ -268,6 +272,12 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     main.OnlineHelp1->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].scheme(), "https");
+    // With no browser to open it, the help's address is told.
+    browser = false;
+    prompter.warnings.clear();
+    main.OnlineHelp1->trigger();
+    EXPECT_EQ(prompter.warnings, QStringList{"No web browser could be opened to show the online help. Open "
+                                             + opened[0].toString() + " in a web browser."});
     prompter.shown.clear();
     main.UpdateECRtov31->trigger();
     EXPECT_TRUE(prompter.shown.isEmpty());

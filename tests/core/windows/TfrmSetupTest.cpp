@@ -35,6 +35,7 @@ protected:
     platform::FixedClock clock{QDateTime(QDate(2024, 5, 31), QTime(9, 0))};
     RunValues run;
     QList<QUrl> opened;
+    bool browser = true;   // whether opening a page or folder succeeds
 
     ProgramSetup()
     {
@@ -55,7 +56,10 @@ protected:
     TfrmSetup::Services services(TdmQuery *dm = nullptr, const QString &programFolder = {})
     {
         return {run, prompter, clock, dm, "4.0.0.0", programFolder.isEmpty() ? dir.file("program/") : programFolder,
-                "https://support.example.test/pin", [this](const QUrl &url) { opened << url; }};
+                "https://support.example.test/pin", [this](const QUrl &url) {
+                    opened << url;
+                    return browser;
+                }};
     }
 
     // The key's value in the frmSetup section of one settings file; "<none>" when absent.
@@ -207,6 +211,14 @@ TEST_F(ProgramSetup, RemoteSupportPin)
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(run.localProductFolder + "remote-support.html"));
     EXPECT_TRUE(testsupport::readFile(opened[0].toLocalFile()).contains("value=\"654321\""));
     EXPECT_EQ(QFile::permissions(opened[0].toLocalFile()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    // With no browser to open the page, the user is told where it is.
+    browser = false;
+    prompter.shown.clear();
+    QTest::keyClick(w.edtLogmein123, Qt::Key_Enter);
+    EXPECT_EQ(prompter.warnings, QStringList{"No web browser could be opened to send the PIN to remote support. Open the "
+                                             "page " + run.localProductFolder + "remote-support.html in a web browser "
+                                             "to send it."});
 }
 
 class ProgramSetupOnPractice : public ProgramSetup {
