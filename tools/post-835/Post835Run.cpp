@@ -101,9 +101,10 @@ public:
         printLines(out, notes);
         if (!result.applied())
             printLines(out, {result.summary()});
-        // As the 835 Viewer: with a chart prefix only some claims are posted, so the EOB is never applied.
-        if (result.applied() && !setup_.useChartPrefix)
-            list_.store().setFlag(eob.id, EobsStore::Flag::Applied, true);
+        // Applied only while every line is posted; with a chart prefix only some claims are posted, so
+        // the 835 Viewer never marks the EOB applied.
+        if (!setup_.useChartPrefix)
+            list_.store().setFlag(eob.id, EobsStore::Flag::Applied, result.applied());
         return result.applied() ? Done : NotDone;
     }
 
@@ -116,6 +117,9 @@ public:
         if (undone.busy)
             throw Refusal{undone.messages.join(QLatin1Char('\n'))};
         std::fprintf(out, "undone %d kept %d\n", undone.unitsUndone, undone.unitsKept);
+        // Taken back whole, the remittance is no longer applied: the next post reviews it again.
+        if (undone.unitsUndone > 0 && undone.unitsKept == 0)
+            list_.store().setFlag(eob.id, EobsStore::Flag::Applied, false);
         printLines(out, undone.messages);
         return undone.unitsKept == 0 ? Done : NotDone;
     }
