@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -42,6 +43,15 @@ QString Registry::readString(const QString &keyPath, const QString &valueName) c
 bool Registry::writeString(const QString &keyPath, const QString &valueName, const QString &value)
 {
     QDir().mkpath(QFileInfo(file_.path()).absolutePath());
+    // The registry holds the practice database's server settings and password: the file is readable by
+    // its owner only. A write keeps the mode of the file it replaces (and writes its temporary file
+    // unreadable to others), so the file gets that mode before any value goes in.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    QFile file(file_.path());
+    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.close();
+    if ((file.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != ownerOnly)
+        file.setPermissions(ownerOnly);
     file_.reload();
     return file_.writeString(normaliseKey(keyPath), valueName, value);
 }

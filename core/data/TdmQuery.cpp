@@ -1,9 +1,9 @@
 #include "core/data/TdmQuery.h"
 
-#include "core/data/PracticeCredentials.h"
 #include "core/data/RunFolders.h"
 #include "core/routines/Corvessa.h"
 #include "platform/Paths.h"
+#include "platform/PracticeLogin.h"
 #include "platform/Registry.h"
 #include "platform/ShellFolders.h"
 
@@ -27,7 +27,7 @@ TdmQuery::Environment TdmQuery::Environment::current()
     environment.identifiers.p2plinkPhone = presets.p2plinkPhone;
     environment.appDataFolder = platform::shellfolders::appData();
     environment.programFolder = corvessa::GetAppPath();
-    environment.passwordSetting = practicecredentials::passwordSetting();
+    environment.passwordSetting = platform::practicelogin::passwordSetting();
     return environment;
 }
 
@@ -44,10 +44,10 @@ TdmQuery::CreateResult TdmQuery::DataModuleCreate(RunValues &values, const Envir
     CreateResult result;
 
     // A practice on a database server (named in the registry) logs in with the practice password.
-    const QString password = practicecredentials::passwordFor(values.dataFolder, environment.passwordSetting);
+    const QString password = platform::practicelogin::passwordFor(values.dataFolder, environment.passwordSetting);
     platform::db::Connection::useRegisteredServer(platform::Registry(), password);
     if (platform::db::Connection::practiceExists(values.dictionaryPath)) {
-        values.practiceUser = QString::fromLatin1(practicecredentials::UserName);
+        values.practiceUser = QString::fromLatin1(platform::practicelogin::UserName);
         values.practicePassword = password;
     }
 

@@ -80,8 +80,6 @@ TfrmSrchBase::TfrmSrchBase(const lookup::LookupDefinition &definition, QWidget *
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
 
-    AdsConnection1.setLogin(QString::fromLatin1(platform::practicelogin::UserName), platform::practicelogin::passwordSetting());
-
     connect(Edit1, &QLineEdit::textChanged, this, &TfrmSrchBase::Edit1Change);
     connect(ComboBox1, &QComboBox::activated, this, &TfrmSrchBase::ComboBox1Change);
     connect(btnSelect, &QPushButton::clicked, this, &TfrmSrchBase::SelectClick);
@@ -94,7 +92,9 @@ TfrmSrchBase::~TfrmSrchBase() = default;
 void TfrmSrchBase::openQuery(const QString &dictionaryPath, const QString &filter)
 {
     AdsConnection1.close();
-    platform::db::Connection::useRegisteredServer(platform::Registry(), platform::practicelogin::passwordSetting());
+    const QString password = platform::practicelogin::passwordForDictionary(dictionaryPath);
+    AdsConnection1.setLogin(QString::fromLatin1(platform::practicelogin::UserName), password);
+    platform::db::Connection::useRegisteredServer(platform::Registry(), password);
     AdsConnection1.openPractice(dictionaryPath);
     AdsQuery1->setRows(lookup::LookupStore(AdsConnection1).load(definition_, filter));
     fitColumns();

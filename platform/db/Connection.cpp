@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/ServerTls.h"
 #include "platform/db/SqliteStatement.h"
 
 #include <QCryptographicHash>
@@ -69,6 +70,7 @@ bool Connection::useRegisteredServer(const Registry &registry, const QString &pa
     if (!address.isSet())
         return false;
     useServer(address, password);
+    ServerTls::useForProcess(ServerTls::fromRegistry(registry));
     return true;
 }
 
@@ -149,7 +151,14 @@ void Connection::openServer(const ServerAddress &address, const QString &schema)
     close();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         throw Error(QStringLiteral("The PostgreSQL driver of Qt is not installed (Debian package libqt6sql6-psql)."));
+    // Over TCP the connection is encrypted unless the site chose otherwise: the password goes only
+    // through TLS (an impostor offering none gets nothing).
+    QString tlsError;
+    const QString tls = ServerTls::process().driverOptions(address.host, &tlsError);
+    if (!tlsError.isEmpty())
+        throw Error(tlsError);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db_.setConnectOptions(tls);
     db_.setHostName(address.host);
     db_.setPort(address.port);
     db_.setDatabaseName(address.database);

@@ -11,6 +11,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +99,23 @@ TEST(SearchDialogs, ProviderOpensByCodeAndReturnsTheDoubleClickedRow)
     whenModal([&](QWidget *) { dialog.btnCancel->click(); });
     EXPECT_EQ(dialog.GetProvider(practicePath()), "");
     EXPECT_TRUE(dialog.AdsConnection1.isOpen());
+}
+
+// The search dialogs log in as the program does: upper case where the practice holds the marker file.
+TEST(SearchDialogs, PasswordIsUpperCasedByThePracticesMarkerFile)
+{
+    testsupport::IsolatedUser user;
+    platform::Registry().writeString(platform::practicelogin::SettingKey, platform::practicelogin::SettingValue, "s3cret");
+    QFile marker(QFileInfo(practicePath()).absolutePath() + QStringLiteral("/tslnallcaps.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    TfrmSrchProvider dialog;
+    whenModal([&](QWidget *) {
+        EXPECT_EQ(dialog.AdsConnection1.handle().password(), "S3CRET");
+        dialog.btnCancel->click();
+    });
+    dialog.GetProvider(practicePath());
+    marker.remove();
 }
 
 TEST(SearchDialogs, InsuranceListsEveryColumnAndFindsANameExactly)

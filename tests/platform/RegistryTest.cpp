@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 using platform::Registry;
 
 TEST(Registry, ValueSurvivesRestartAndIgnoresCase)
@@ -30,6 +34,20 @@ TEST(Registry, SeesAnotherWritersChanges)
     Registry writer;
     ASSERT_TRUE(writer.writeString("Software\\Tessaline", "Modem", "USR"));
     EXPECT_EQ(reader.readString("Software\\Tessaline", "Modem"), "USR");
+}
+
+TEST(Registry, FileIsReadableByItsOwnerOnly)
+{
+    testsupport::IsolatedUser user;
+    // Also a file an older program left readable by everyone is closed at the next write.
+    QDir().mkpath(QFileInfo(Registry::defaultPath()).absolutePath());
+    QFile old(Registry::defaultPath());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    old.setPermissions(old.permissions() | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(Registry().writeString("Software\\Tessaline\\Practice Database", "Password", "s3cret"));
+    EXPECT_EQ(QFile::permissions(Registry::defaultPath()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST(ShellFolders, LiveUnderTheUsersFoldersWithTrailingSlash)

@@ -112,14 +112,15 @@ TfrmECRConv::TfrmECRConv(platform::Prompter &prompter, QWidget *parent) : QDialo
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button2, &QPushButton::clicked, this, &TfrmECRConv::Button2Click);
-    datapath.setLogin(QString::fromLatin1(platform::practicelogin::UserName), platform::practicelogin::passwordSetting());
 }
 
 int TfrmECRConv::ConvertECR(const QString &dictionaryPath)
 {
     datapath.close();
     try {
-        platform::db::Connection::useRegisteredServer(platform::Registry(), platform::practicelogin::passwordSetting());
+        const QString password = platform::practicelogin::passwordForDictionary(dictionaryPath);
+        datapath.setLogin(QString::fromLatin1(platform::practicelogin::UserName), password);
+        platform::db::Connection::useRegisteredServer(platform::Registry(), password);
         datapath.openPractice(dictionaryPath);
         loadLists();
     } catch (const platform::db::Error &e) {
