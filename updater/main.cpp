@@ -1,3 +1,4 @@
+#include "platform/widgets/CommandGuard.h"
 #include "platform/widgets/QtPrompter.h"
 #include "updater/windows/TfrmCVUpdate.h"
 #include "core/windows/TfrmProgress.h"
@@ -12,14 +13,17 @@ int main(int argc, char **argv)
     // Without an address there is nothing to do: no window, nothing touched.
     if (argc < 2)
         return 0;
-    QApplication app(argc, argv);
+    platform::GuardedApplication app(argc, argv);
     const QString address = QString::fromLocal8Bit(argv[1]);   // further arguments are ignored
 
     TfrmProgress frmProgress;
     platform::QtPrompter prompter;
+    platform::GuardedApplication::setPrompter(&prompter);
     TfrmCVUpdate frmCVUpdate(address, &frmProgress, &prompter);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         frmCVUpdate.move(screen->availableGeometry().center() - frmCVUpdate.rect().center());
     frmCVUpdate.show();
-    return app.exec();
+    const int code = app.exec();
+    platform::GuardedApplication::setPrompter(nullptr);
+    return code;
 }

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/Paths.h"
+#include "platform/widgets/CommandGuard.h"
 
 #include <QApplication>
 
@@ -23,10 +24,11 @@ static void reportStateAndQuitWhenReady(TfrmMain *frmMain)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    platform::GuardedApplication app(argc, argv);
     // The application title (message boxes carry it); windows keep their own captions unchanged.
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
     ProgramPrompter prompter;
+    platform::GuardedApplication::setPrompter(&prompter);
 
     // One running copy per user. Nothing else is created, connected or written before this.
     platform::InstanceLock lock(QStringLiteral("MyMutex2"));
@@ -47,5 +49,7 @@ int main(int argc, char **argv)
     start.createAll();
     prompter.setParent(start.frmMain);
     reportStateAndQuitWhenReady(start.frmMain);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    platform::GuardedApplication::setPrompter(nullptr);
+    return code;
 }

@@ -4,6 +4,7 @@
 #include "core/routines/Corvessa.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/widgets/CommandGuard.h"
 
 #include <QDesktopServices>
 #include <QMenu>
@@ -307,11 +308,7 @@ void TfrmMain::Timer1Timer()
 
 void TfrmMain::run(const std::function<void()> &command)
 {
-    try {
-        command();
-    } catch (const std::exception &error) {
-        prompter_.showMessage(QString::fromLocal8Bit(error.what()), platform::Prompter::Icon::Error);
-    }
+    platform::runCommand(&prompter_, command);
 }
 
 void TfrmMain::Support1Click()

@@ -3,9 +3,20 @@
 #include "platform/Paths.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace platform::transfer {
+
+namespace {
+constexpr int IdLength = 12;
+}  // namespace
+
+bool PartialFile::isPartialName(const QString &fileName)
+{
+    static const QRegularExpression form(QStringLiteral("^\\..+\\.[0-9a-f]{%1}\\.part$").arg(IdLength));
+    return form.match(fileName).hasMatch();
+}
 
 PartialFile::PartialFile(QString target) : target_(std::move(target)) {}
 
@@ -18,7 +29,7 @@ bool PartialFile::open(QString *error)
 {
     const QFileInfo info(target_);
     const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-        + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
+        + QUuid::createUuid().toString(QUuid::Id128).left(IdLength) + QStringLiteral(".part");
     file_.setFileName(temporary);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error)

@@ -16,6 +16,10 @@ public:
     PartialFile(const PartialFile &) = delete;
     PartialFile &operator=(const PartialFile &) = delete;
 
+    // Whether `fileName` (without folder) has the form of a download's temporary file,
+    // ".NAME.<id>.part": what a crash left behind, never a finished file.
+    static bool isPartialName(const QString &fileName);
+
     bool open(QString *error);
     // Returns the bytes written; fewer than `size` means the disk refused them.
     size_t write(const char *data, size_t size);

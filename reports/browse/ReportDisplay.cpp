@@ -1,6 +1,7 @@
 #include "reports/browse/ReportDisplay.h"
 
 #include "reports/converters/ReportConverters.h"
+#include "reports/index/ReportFileMoves.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ QStringList fileLines(const QString &path)
 
 View viewOf(const QString &reportsFolder, const EdiFilesStore::Row &row, const QString &clearinghouseCode)
 {
-    const QString path = reportsFolder + row.fileName;
+    const QString path = reportsindex::reportPath(reportsFolder, row.fileName);
     View view;
     if (!QFileInfo(path).isFile()) {
         view.kind = View::Kind::Missing;
@@ -87,13 +88,13 @@ QStringList selectedPrintLines(const QString &reportsFolder, const EdiFilesStore
     const bool converted = is(ext, {"EBR", "997", "27S"})
                            || (clearinghouseCode == QLatin1String("AVAILITY") && is(ext, {"DPR", "IBR"}))
                            || (clearinghouseCode == QLatin1String("PRACTICEINSIGHT") && ext == QLatin1String("RSP"));
-    return underFileLine(row.fileName, converted ? shownLines : fileLines(reportsFolder + row.fileName));
+    return underFileLine(row.fileName, converted ? shownLines : fileLines(reportsindex::reportPath(reportsFolder, row.fileName)));
 }
 
 QStringList batchPrintLines(const QString &reportsFolder, const EdiFilesStore::Row &row,
                             const QString &clearinghouseCode)
 {
-    const QStringList raw = fileLines(reportsFolder + row.fileName);
+    const QStringList raw = fileLines(reportsindex::reportPath(reportsFolder, row.fileName));
     const bool availity = clearinghouseCode == QLatin1String("AVAILITY");
     reports::ConvertedReport (*convert)(const reports::ReportLines &) = nullptr;
     if (row.ext == QLatin1String("EBR"))

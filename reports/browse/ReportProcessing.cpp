@@ -7,6 +7,7 @@
 #include "reports/rejections/AvailityRejections.h"
 #include "reports/rejections/CareVuRejections.h"
 #include "reports/rejections/RejectionsStore.h"
+#include "reports/index/ReportFileMoves.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ ReportProcessing::Outcome ReportProcessing::processCareVu(const QString &fileNam
     try {
         RejectionsStore scratch(reports_);
         scratch.empty();
-        const QStringList lines = reportdisplay::fileLines(reportsFolder_ + fileName);
+        const QStringList lines = reportdisplay::fileLines(reportsindex::reportPath(reportsFolder_, fileName));
         if (!rejections::carevu::isCareVuReport(lines))
             return out;
         const std::optional<EdiFilesStore::Row> row = EdiFilesStore(reports_).find(fileName);
@@ -115,9 +116,9 @@ ReportProcessing::Outcome ReportProcessing::processAvaility(const EdiFilesStore:
     if (!isAvailityReport(row))
         return out;
     out.handled = true;
-    const QString path = reportsFolder_ + row.fileName;
+    const QString path = reportsindex::reportPath(reportsFolder_, row.fileName);
     if (!QFileInfo(path).isFile()) {
-        out.messages.append(QStringLiteral("Could not find ") + path);
+        out.messages.append(QStringLiteral("Could not find ") + reportsFolder_ + row.fileName);
     } else {
         const reports::ReportLines lines = linesOf(reportdisplay::fileLines(path));
         const RejectionPlan plan = row.ext == QLatin1String("IBR")   ? rejections::availity::planIBR(lines, row.fileName)
@@ -131,14 +132,14 @@ ReportProcessing::Outcome ReportProcessing::processAvaility(const EdiFilesStore:
 
 RejectionPlan ReportProcessing::acknowledgmentPlan(const EdiFilesStore::Row &row, Outcome &out)
 {
-    const std::optional<QByteArray> text = readFile(reportsFolder_ + row.fileName);
+    const std::optional<QByteArray> text = readFile(reportsindex::reportPath(reportsFolder_, row.fileName));
     if (!text) {
         out.messages.append(QStringLiteral("Could not find ") + reportsFolder_ + row.fileName);
         return {};
     }
     // The sent file's name is a control number and ".837" (digits only, checked by the plan).
     const rejections::AckRejections acknowledgment(reportsFolder_, [this](const QString &name) {
-        return readFile(reportsFolder_ + name);
+        return readFile(reportsindex::reportPath(reportsFolder_, name));
     });
     return acknowledgment.plan(*text, row.fileName);
 }

@@ -11,6 +11,13 @@
 
 namespace reportsindex {
 
+QString reportPath(const QString &folder, const QString &name)
+{
+    if (!platform::paths::isSafeComponent(name))
+        return {};
+    return platform::paths::withTrailingSlash(folder) + name;
+}
+
 bool setModified(const QString &path, const QDateTime &when, QString *error)
 {
     QFile file(path);

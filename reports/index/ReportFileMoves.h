@@ -8,6 +8,10 @@
 
 namespace reportsindex {
 
+// folder + name, or empty when `name` (the file name of an index row, of a legacy record, of a chosen
+// report) cannot be one file name of that folder: a row naming another folder is never followed.
+QString reportPath(const QString &folder, const QString &name);
+
 // Moves `from` to `to`, replacing `to`. On failure nothing is replaced and `error` says why.
 bool moveReplacing(const QString &from, const QString &to, QString *error);
 // Copies `from` to `to` through a temporary file and a rename, with `from`'s modification date.

@@ -3,6 +3,7 @@
 #include "core/routines/Corvessa.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
+#include "platform/transfer/PartialFile.h"
 #include "reports/index/EdiFileKinds.h"
 #include "reports/index/EdiFilesStore.h"
 #include "reports/index/ReportFileMoves.h"
@@ -211,8 +212,14 @@ QStringList ReportsIndex::importFolder(const QString &sourceFolder, bool printed
     QStringList names;
     corvessa::ListFiles(folder + QStringLiteral("*.*"), names);
     QStringList files;
-    for (const QString &name : std::as_const(names))
+    for (const QString &name : std::as_const(names)) {
+        // A download that a crash interrupted is no report: it is removed, never taken up.
+        if (platform::transfer::PartialFile::isPartialName(name)) {
+            QFile::remove(folder + name);
+            continue;
+        }
         files.append(folder + name);
+    }
     if (files.isEmpty())
         return {};
     return AddFiles(files, printed, true, progress);

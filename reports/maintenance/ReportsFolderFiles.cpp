@@ -1,18 +1,10 @@
 #include "reports/maintenance/ReportsFolderFiles.h"
 
 #include "core/routines/Corvessa.h"
-#include "platform/Paths.h"
 #include "platform/db/Connection.h"
 
 
 namespace reportsmaintenance {
-
-QString reportPath(const QString &reportsFolder, const QString &name)
-{
-    if (!platform::paths::isSafeComponent(name))
-        return {};
-    return platform::paths::withTrailingSlash(reportsFolder) + name;
-}
 
 bool isHousekeepingFile(const QString &name)
 {

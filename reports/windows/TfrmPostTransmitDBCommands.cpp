@@ -246,8 +246,16 @@ void TfrmPostTransmitDB::tbDeleteClick()
     if (!row || !s_.prompter.askYesNo(QStringLiteral("Delete report(s)?")))
         return;
     const QString fileName = row->fileName;
-    if (s_.prompter.askYesNo(QStringLiteral("Delete report from report directory?")))
-        QFile::remove(reportsFolder_ + fileName);
+    if (s_.prompter.askYesNo(QStringLiteral("Delete report from report directory?"))) {
+        // A row whose name is no file of the reports folder (a restored index may hold any text)
+        // deletes nothing outside it; the row itself still goes.
+        const QString path = reportsindex::reportPath(reportsFolder_, fileName);
+        if (path.isEmpty())
+            s_.prompter.showMessage(QStringLiteral("\"%1\" is not the name of a file of the reports folder; no file was "
+                                                   "deleted.").arg(fileName));
+        else
+            QFile::remove(path);
+    }
     if (!runGuarded([&] { ReportsListStore(connPostTransmit).remove(fileName); }))
         return;
     // The file that precedes the deleted one in file-name order, the one that follows it when it was
@@ -279,7 +287,7 @@ void TfrmPostTransmitDB::tbCopyFileClick()
                                                       QStringLiteral("All Files (*)"));
     if (target.isEmpty())
         return;
-    if (!reportsindex::copyReplacing(reportsFolder_ + row->fileName, target, nullptr))
+    if (!reportsindex::copyReplacing(reportsindex::reportPath(reportsFolder_, row->fileName), target, nullptr))
         s_.prompter.showMessage(QStringLiteral("An Error occured while copying the file."));
 }
 
@@ -329,7 +337,7 @@ void TfrmPostTransmitDB::OpenPDFFile1Click()
     const ReportsListStore::Row *row = selected();
     if (!row)
         return;
-    const QString path = reportsFolder_ + row->fileName;
+    const QString path = reportsindex::reportPath(reportsFolder_, row->fileName);
     // Only a real PDF file goes to the desktop's PDF viewer.
     if (row->ext != QLatin1String("PDF") || !reportdisplay::isPdfFile(path)) {
         s_.prompter.showMessage(QStringLiteral("The file is not a PDF file."));
@@ -363,7 +371,9 @@ void TfrmPostTransmitDB::copyToClipboardAndOpen(const QString &text)
     const ReportsListStore::Row *row = selected();
     if (s_.run.workingFolder.isEmpty() || !row || !QDir().mkpath(folder))
         return;
-    const QString path = folder + row->fileName + QStringLiteral(".txt");
+    const QString path = reportsindex::reportPath(folder, row->fileName + QStringLiteral(".txt"));
+    if (path.isEmpty())
+        return;
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toLocal8Bit()) >= 0) {
         file.close();
@@ -381,7 +391,7 @@ void TfrmPostTransmitDB::CopyFileToClipboard1Click()
     const ReportsListStore::Row *row = selected();
     if (!row)
         return;
-    copyToClipboardAndOpen(reportdisplay::fileLines(reportsFolder_ + row->fileName).join(QLatin1Char('\n')));
+    copyToClipboardAndOpen(reportdisplay::fileLines(reportsindex::reportPath(reportsFolder_, row->fileName)).join(QLatin1Char('\n')));
     doloadf();
 }
 
@@ -430,7 +440,9 @@ bool TfrmPostTransmitDB::trackerAvailable()
 void TfrmPostTransmitDB::feedTracker(const QList<ReportsListStore::Row> &rows)
 {
     for (const ReportsListStore::Row &row : rows) {
-        s_.handoffs.trackFile(reportsFolder_ + row.fileName);
+        const QString path = reportsindex::reportPath(reportsFolder_, row.fileName);
+        if (!path.isEmpty())
+            s_.handoffs.trackFile(path);
         QCoreApplication::processEvents();
     }
 }

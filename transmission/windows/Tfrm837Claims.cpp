@@ -386,15 +386,18 @@ SendRoad::Steps Tfrm837Claims::roadSteps()
 {
     SendRoad::Steps steps;
     steps.prepareTables = [this] { verificationtables::recreate(s_.dm.connCorvessa); };
-    steps.build = s_.build ? s_.build
-                           : [this](const QStringList &filters, const QString &clearinghouse, const QString &kind,
-                                    const QString &sequence, bool diagnostic) {
-                                 EnableButtons(false);
-                                 SendRoad::Built built;
-                                 built.path = s_.frm837.BuildAnsiFile(filters, clearinghouse, kind, sequence, diagnostic);
-                                 built.failed = s_.frm837.FBuildFailed();
-                                 return built;
-                             };
+    // The buttons go off where the road's guard holds (its `finish` turns them on again), so an
+    // error before it (the verification tables) leaves the window as it was.
+    steps.build = [this](const QStringList &filters, const QString &clearinghouse, const QString &kind,
+                         const QString &sequence, bool diagnostic) {
+        EnableButtons(false);
+        if (s_.build)
+            return s_.build(filters, clearinghouse, kind, sequence, diagnostic);
+        SendRoad::Built built;
+        built.path = s_.frm837.BuildAnsiFile(filters, clearinghouse, kind, sequence, diagnostic);
+        built.failed = s_.frm837.FBuildFailed();
+        return built;
+    };
     steps.showBuildErrors = [this] {
         if (s_.frmOutput)
             s_.frmOutput->exec();
@@ -445,7 +448,6 @@ void Tfrm837Claims::SendClaims(const QString &claimKind)
 {
     if (s_.frmFTPSetup.rgConnectType->itemIndex() < 0)
         s_.frmFTPSetup.rgConnectType->setItemIndex(2);
-    EnableButtons(false);
     SendRoad::Form form{filters(), rgClaimSeq->itemIndex(), chkSendToCV->isChecked()};
     SendRoad(s_.prompter, roadSteps()).SendClaims(claimKind, form, roadOptions());
 }

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/widgets/CommandGuard.h"
 #include "reports/index/ReportFileMoves.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -27,6 +28,8 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using testsupport::ScriptedPrompter;
 
@@ -63,6 +66,7 @@ struct Window {
     QList<QStringList> printed;   // the texts of each printed document
     bool printerConfirmed = true;
     QStringList chosen;
+    QString failWith;   // when set, the desktop, the file chooser and the printer fail with it
     std::unique_ptr<TfrmPostTransmitDB> w;
 
     explicit Window(const QString &clearinghouse = QStringLiteral("AVAILITY"), bool withHandoffs = true)
@@ -103,12 +107,17 @@ struct Window {
             };
         }
         services.openWithDesktop = [this](const QString &path) {
+            failIfAsked();
             opened.append(path);
             return true;
         };
-        services.chooseFiles = [this](const QString &, const QString &) { return chosen; };
+        services.chooseFiles = [this](const QString &, const QString &) {
+            failIfAsked();
+            return chosen;
+        };
         services.confirmPrinter = [this] { return printerConfirmed; };
         services.printDocument = [this](const report::Document &document) {
+            failIfAsked();
             printed.append(document.texts());
             return true;
         };
@@ -116,6 +125,11 @@ struct Window {
     }
 
     bool open() { return w->prepareReports(run.reportsFolder, {}); }
+    void failIfAsked() const
+    {
+        if (!failWith.isEmpty())
+            throw std::runtime_error(failWith.toStdString());
+    }
 
     QStringList listed() const
     {
@@ -463,6 +477,59 @@ TEST(ReportsWindow, SearchesByNameAndForText)
     EXPECT_EQ(window.w->reFile->textCursor().selectedText(), "could not");
     window.w->findInReport("could not");
     EXPECT_EQ(window.prompter.shown.last(), "Text was not found.");
+}
+
+// A restored index may name any path, and a crash may leave a download's temporary file: neither
+// reaches outside the reports folder nor becomes a report.
+TEST(ReportsWindow, RowsNameOnlyFilesOfTheReportsFolderAndPartialDownloadsAreNoReports)
+{
+    Window window;
+    const QString partial = window.run.workingFolder + ".AV9.IBR.0123456789ab.part";
+    testsupport::writeFile(partial, "ISA*00*partial");
+    ASSERT_TRUE(window.open());
+    EXPECT_FALSE(window.listed().contains(".AV9.IBR.0123456789AB.PART"));
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_FALSE(QFileInfo::exists(window.run.reportsFolder + ".AV9.IBR.0123456789AB.PART"));
+
+    const QString victim = window.dir.path() + "VICTIM.TXT";
+    testsupport::writeFile(victim, "not a report");
+    EdiFilesStore::Row crafted;
+    crafted.fileName = "../VICTIM.TXT";
+    crafted.ext = "TXT";
+    EdiFilesStore(window.w->reportsConnection()).replace(crafted);
+    window.w->Refresh1Click();
+    window.select("../VICTIM.TXT");
+    window.prompter.shown.clear();
+    window.prompter.queue(true);
+    window.prompter.queue(true);
+    window.w->tbDeleteClick();
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_FALSE(window.listed().contains("../VICTIM.TXT"));
+    EXPECT_TRUE(window.prompter.shown.last().contains("no file was deleted")) << window.prompter.shown.last().toStdString();
+}
+
+// The window's commands share the program's guard: one that fails, as the user starts it from the
+// menu, is shown and the window goes on with its menus on.
+TEST(ReportsWindow, AFailingCommandIsShownAndTheWindowGoesOn)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    window.select("STATEMENT.PDF");
+    window.failWith = "the desktop is not reachable";
+    platform::GuardedApplication::setPrompter(&window.prompter);
+    for (QAction *command : {window.w->OpenPDFFile1, window.w->ToolButton4, window.w->tbPrint}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        window.prompter.shown.clear();
+        QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(command, QEvent::MetaCall);
+        EXPECT_EQ(window.prompter.shown.value(window.prompter.shown.size() - 1), "the desktop is not reachable");
+        EXPECT_TRUE(window.w->tbPrint->isEnabled());
+        EXPECT_TRUE(window.w->ToolButton4->isEnabled());
+    }
+    platform::GuardedApplication::setPrompter(nullptr);
+    window.failWith.clear();
+    window.w->OpenPDFFile1Click();
+    EXPECT_EQ(window.opened.value(window.opened.size() - 1), window.run.reportsFolder + "STATEMENT.PDF");
 }
 
 TEST(ReportsWindow, CloseKeepsTheFontAndTheProcessingSwitch)

@@ -6,6 +6,7 @@
 #include "core/data/TdmQuery.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
+#include "platform/widgets/CommandGuard.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
@@ -18,8 +19,12 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -51,12 +56,13 @@ protected:
         run.medisoftDataVersion = 28;
     }
 
-    std::unique_ptr<Tfrm837Claims> open()
+    Tfrm837Claims::Services services()
     {
-        return std::make_unique<Tfrm837Claims>(Tfrm837Claims::Services{
-            run, prompter, clock, dm, frm837, frmFTPSetup, frmFtp, nullptr, nullptr, settings, dialup, encryption,
-            {}, {}, {}, {}, {}});
+        return Tfrm837Claims::Services{run,    prompter, clock,    dm,     frm837,     frmFTPSetup,
+                                       frmFtp, nullptr,  nullptr,  settings, dialup, encryption,
+                                       {},     {},       {},       {},       {}};
     }
+    std::unique_ptr<Tfrm837Claims> open() { return std::make_unique<Tfrm837Claims>(services()); }
 
     testsupport::IsolatedUser user;
     testsupport::TempDir dir;
@@ -177,6 +183,52 @@ TEST(TfrmFtpTest, DisconnectWithNothingConnectedClosesWithoutAsking)
     EXPECT_FALSE(frmFtp.mmoStatus->toPlainText().contains(QStringLiteral("old")));
     EXPECT_EQ(frmFtp.ReceivedFiles(), 0);
     EXPECT_EQ(frmFtp.windowTitle(), QStringLiteral("ftp.SSL  :21"));
+}
+
+// Each command of the window that fails shows its error through the prompter and leaves the window
+// usable: every button on again, its modal loop running, and "Close" closing it.
+TEST_F(Tfrm837ClaimsTest, AFailingCommandIsShownAndTheWindowStaysUsable)
+{
+    Tfrm837Claims::Services failing = services();
+    failing.build = [](const QStringList &, const QString &, const QString &, const QString &, bool) -> SendRoad::Built {
+        throw std::runtime_error("the practice database is locked");
+    };
+    failing.viewReports = [](const QString &, const QString &) { throw std::runtime_error("no reports window"); };
+    failing.setEraExportFolder = [](const QString &) { throw std::runtime_error("no export folder"); };
+    failing.primaryEOB = [] { throw std::runtime_error("no claims list"); };
+    const auto form = std::make_unique<Tfrm837Claims>(std::move(failing));
+    form->Button3->setVisible(true);
+    platform::GuardedApplication::setPrompter(&prompter);
+
+    const auto clickAndCheck = [&](QPushButton *button, const QString &error) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        prompter.shown.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(prompter.shown.value(prompter.shown.size() - 1), error);
+        EXPECT_TRUE(form->isVisible());
+        for (QPushButton *b : {form->Button1, form->Button2, form->Button3, form->btnDownload, form->btnViewReports})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    };
+    bool closed = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        // The verification tables cannot be made (the own tables are not open), then the build fails.
+        prompter.shown.clear();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_EQ(prompter.shown.size(), 1);
+        for (QPushButton *b : {form->Button1, form->Button2, form->btnDownload, form->btnViewReports})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        dm.connCorvessa.openFolder(dir.path() + QStringLiteral("OWN/"));
+        clickAndCheck(form->Button1, QStringLiteral("the practice database is locked"));
+        clickAndCheck(form->btnDownload, QStringLiteral("no export folder"));
+        clickAndCheck(form->btnViewReports, QStringLiteral("no reports window"));
+        clickAndCheck(form->Button3, QStringLiteral("no claims list"));
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        closed = true;
+    });
+    form->exec();
+    platform::GuardedApplication::setPrompter(nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(form->isVisible());
 }
 
 }  // namespace
