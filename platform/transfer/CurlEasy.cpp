@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace platform::transfer {
@@ -28,13 +30,15 @@ CurlEasy::~CurlEasy()
         curl_easy_cleanup(curl_);
 }
 
-void CurlEasy::prepare(int timeoutSeconds, const QString &caFile, const Progress &progress)
+void CurlEasy::prepare(int timeoutSeconds, const QString &caFile, const Progress &progress, int slowBytesPerSecond,
+                       int slowSeconds)
 {
     curl_easy_reset(curl_);
     sink_ = nullptr;
     source_ = nullptr;
     progress_ = progress;
     cancelled_ = false;
+    stopReason_.clear();
     errorBuffer_[0] = '\0';
 
     const long seconds = timeoutSeconds > 0 ? timeoutSeconds : 120;
@@ -42,8 +46,10 @@ void CurlEasy::prepare(int timeoutSeconds, const QString &caFile, const Progress
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, seconds);
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, seconds);
+    slowBytesPerSecond_ = std::max(slowBytesPerSecond, 1);
+    slowSeconds_ = slowSeconds > 0 ? slowSeconds : int(seconds);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, long(slowBytesPerSecond_));
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, long(slowSeconds_));
     if (!caFile.isEmpty())
         curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile.toLocal8Bit().constData());
 
@@ -83,8 +89,14 @@ Result CurlEasy::perform(const QString &what)
         return result;
     }
     QString detail;
-    if (cancelled_ || rc == CURLE_ABORTED_BY_CALLBACK)
+    if (!stopReason_.isEmpty())
+        detail = stopReason_;
+    else if (cancelled_ || rc == CURLE_ABORTED_BY_CALLBACK)
         detail = QStringLiteral("The transfer was cancelled.");
+    else if (rc == CURLE_OPERATION_TIMEDOUT && std::strncmp(errorBuffer_, "Operation too slow", 18) == 0)
+        detail = QStringLiteral("The server sent less than %1 bytes a second for %2 seconds; the transfer was stopped.")
+                     .arg(slowBytesPerSecond_)
+                     .arg(slowSeconds_);
     else if (errorBuffer_[0] != '\0')
         detail = QString::fromLocal8Bit(errorBuffer_).trimmed();
     else

@@ -26,8 +26,10 @@ public:
 
     // Clears the options of the previous request (the connection stays) and sets the shared ones:
     // `timeoutSeconds` bounds connecting, each server reply and any stall of the data; `caFile`, when
-    // not empty, is the one certificate bundle trusted instead of the system store.
-    void prepare(int timeoutSeconds, const QString &caFile, const Progress &progress);
+    // not empty, is the one certificate bundle trusted instead of the system store. A transfer slower
+    // than `slowBytesPerSecond` for `slowSeconds` (0: the time-out) is stopped.
+    void prepare(int timeoutSeconds, const QString &caFile, const Progress &progress, int slowBytesPerSecond = 1,
+                 int slowSeconds = 0);
 
     // Text passed here never appears in an error or a reply line (a password, a pass phrase).
     void setSecret(const QString &secret) { secret_ = secret; }
@@ -44,6 +46,13 @@ public:
     // Asks the request under way to stop at its next step (it then fails as cancelled); safe to call
     // from any of the request's own callbacks. Does nothing between requests.
     void cancel() { cancelled_ = true; }
+    // Stops the request under way as cancel() does, failing it with `reason` (a limit it passed).
+    void stop(const QString &reason)
+    {
+        cancelled_ = true;
+        stopReason_ = reason;
+    }
+    bool stopped() const { return !stopReason_.isEmpty(); }
     bool performing() const { return performing_; }
 
     QString mask(const QString &text) const;
@@ -62,6 +71,9 @@ private:
     std::function<void(const QString &)> replyListener_;
     QString secret_;
     QString lastReply_;
+    QString stopReason_;
+    int slowBytesPerSecond_ = 1;
+    int slowSeconds_ = 0;
     bool cancelled_ = false;
     bool performing_ = false;
 };

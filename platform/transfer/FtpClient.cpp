@@ -85,6 +85,16 @@ QString quoted(const QString &path)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+// A byte count for a message: "16 MB", "64 KB", "100 bytes" (rounded down).
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= (qint64(1) << 20))
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    if (bytes >= 1024)
+        return QStringLiteral("%1 KB").arg(bytes >> 10);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 bool losesConnection(int code)
 {
     switch (code) {
@@ -244,7 +254,8 @@ QString FtpClient::urlOf(const QString &absolutePath, bool folder) const
 
 void FtpClient::prepare(const QString &url)
 {
-    easy_->prepare(settings_.timeoutSeconds, settings_.caFile, settings_.progress);
+    easy_->prepare(settings_.timeoutSeconds, settings_.caFile, settings_.progress, settings_.limits.slowBytesPerSecond,
+                   settings_.limits.slowSeconds);
     CURL *curl = easy_->handle();
     curl_easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
     // Never a proxy from the environment (ftp_proxy, all_proxy): an HTTP proxy would see the login in
@@ -304,6 +315,12 @@ Result FtpClient::run(const QString &what)
             result.error = what + QStringLiteral(": The transfer was cancelled.");
         return result;
     }
+    if (easy_->stopped()) {
+        // A limit was passed: the server is left, whatever it still sends.
+        easy_.reset();
+        connected_ = false;
+        return result;
+    }
     if (!result.ok && !hostKey_->refusal.isEmpty())
         result.error = what + QStringLiteral(": ") + hostKey_->refusal;
     if (!result.ok && losesConnection(result.code))
@@ -319,7 +336,14 @@ Result FtpClient::list(const QString &folder, QList<RemoteEntry> *entries)
     const QString path = absolute(folder);
     QByteArray listing;
     prepare(urlOf(path, true));
-    easy_->setSink([&listing](const char *data, size_t size) {
+    const qint64 most = settings_.limits.maxListingBytes;
+    easy_->setSink([&listing, &path, most, this](const char *data, size_t size) -> size_t {
+        if (listing.size() + qint64(size) > most) {
+            easy_->stop(QStringLiteral("The listing of %1 is longer than %2, the most a listing may have; the server was "
+                                       "left.")
+                            .arg(path, sizeText(most)));
+            return 0;
+        }
         listing.append(data, qsizetype(size));
         return size;
     });
@@ -375,7 +399,18 @@ Result FtpClient::download(const QString &remoteFile, const QString &localTarget
     if (!file.open(&error))
         return refuse(error);
     prepare(urlOf(source, false));
-    easy_->setSink([&file](const char *data, size_t size) { return file.write(data, size); });
+    const qint64 most = settings_.limits.maxFileBytes;
+    qint64 received = 0;
+    easy_->setSink([&file, &received, &source, most, this](const char *data, size_t size) -> size_t {
+        received += qint64(size);
+        if (received > most) {
+            easy_->stop(QStringLiteral("The file %1 is larger than %2, the most a download may have; nothing of it was "
+                                       "kept and the server was left.")
+                            .arg(source, sizeText(most)));
+            return 0;
+        }
+        return file.write(data, size);
+    });
     Result result = run(QStringLiteral("Could not download %1").arg(source));
     if (result.ok && !file.commit(&result.error))
         result.ok = false;

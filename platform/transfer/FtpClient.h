@@ -2,6 +2,7 @@
 
 #include "platform/transfer/KnownHosts.h"
 #include "platform/transfer/RemoteListing.h"
+#include "platform/transfer/TransferLimits.h"
 #include "platform/transfer/TransferResult.h"
 
 #include <QList>
@@ -39,6 +40,9 @@ public:
         Protocol protocol = Protocol::Ftp;
         bool passive = true;
         int timeoutSeconds = 120;
+        // A download or listing past these ends with a message, keeps nothing, and ends the session
+        // (a server that sends without end is not asked for more).
+        TransferLimits limits;
         QString caFile;           // a certificate bundle trusted instead of the system store
         QString knownHostsFile;   // SFTP; empty: KnownHosts::defaultFile()
         QString privateKeyFile;   // SFTP: also offer this key when logging in

@@ -184,6 +184,13 @@ bool RecordingProxy::start()
     return launch(QStringLiteral("python3"), {script, "--port", QString::number(port), "--record", dir_.file("received")}, port);
 }
 
+bool HostileFtpServer::start()
+{
+    const QString script = testsupport::sourceDir() + "/tests/platform/transfer/hostile_ftp_server.py";
+    const int port = freePort();
+    return launch(QStringLiteral("python3"), {script, "--port", QString::number(port)}, port);
+}
+
 QByteArray RecordingProxy::received() const
 {
     QFile file(dir_.file("received"));

@@ -85,6 +85,14 @@ public:
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 };
 
+// A misbehaving FTP server (hostile_ftp_server.py; passive mode, any login): "/endless" never ends,
+// "/trickle" sends two bytes a second, "/small.txt" is an ordinary file, and the listing of
+// "/endless-listing/" never ends.
+class HostileFtpServer : public LocalServer {
+public:
+    bool start();
+};
+
 // OpenSSH sshd with the SFTP subsystem, logging in the user who runs the test with a key made for
 // the test (privateKey()). Run as root it runs in a private mount namespace that gives it its own
 // empty /run/sshd, so nothing of the system is touched.

@@ -181,6 +181,7 @@ TEST_F(ClearinghouseSessionTest, ActiveModeAndPlainFtpOnlyWhereTheTableSaysSo)
     clearCollected();
     EXPECT_FALSE(run(call("ftpAVAILITY", QString(), 3, claimFile())).sent);
     EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("No FTP server address is set")));
+    EXPECT_TRUE(messages.value(0).endsWith(QStringLiteral("set the FTP address of the EDI receiver.")));
 }
 
 // A session that cannot connect says what failed, where, and what to check; the transfer library's own

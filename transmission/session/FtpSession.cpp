@@ -241,8 +241,17 @@ bool FtpSession::connectionOf(Run &run)
             hooks_.caption(caption);
     }
     if (host.isEmpty()) {
+        // Say which setting to fill in: the receiver's address, or the routine's own default host.
+        QString fill = QStringLiteral("set the FTP address of the EDI receiver");
+        if (routine.hostDefault != HostDefault::None) {
+            const bool pgp = routine.hostDefault == HostDefault::PgpOrOther && call.connectionType == 4;
+            fill += QStringLiteral(" or \"%1\" in the section [%2] of %3")
+                        .arg(pgp ? QStringLiteral("PgpHost") : QStringLiteral("Host"), section,
+                             QString::fromLatin1(TransmissionSettings::FileName));
+        }
         say(QStringLiteral("No FTP server address is set for this clearinghouse: the file cannot be sent or "
-                           "reports fetched."));
+                           "reports fetched; %1.")
+                .arg(fill));
         return false;
     }
     const clearinghouses::ProtocolPort table = routine.connection(call.connectionType);
@@ -273,6 +282,7 @@ bool FtpSession::connectionOf(Run &run)
         s.passive = true;
     }
     s.timeoutSeconds = routine.timeoutSeconds > 0 ? routine.timeoutSeconds : 120;
+    s.limits = settings_.limits();
     s.caFile = settings_.caFile();
     s.knownHostsFile = settings_.knownHostsFile();
     if (s.protocol == FtpClient::Protocol::Sftp)

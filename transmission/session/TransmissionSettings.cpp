@@ -31,3 +31,23 @@ std::optional<int> TransmissionSettings::number(const QString &section, const QS
     const int n = value.toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
 }
+
+platform::transfer::TransferLimits TransmissionSettings::limits() const
+{
+    platform::transfer::TransferLimits limits;
+    const QString section = QStringLiteral("Connections");
+    // A value that is missing, not a number or not above 0 keeps the default.
+    const auto positive = [&](const char *key) {
+        const std::optional<int> n = number(section, QString::fromLatin1(key));
+        return n && *n > 0 ? n : std::nullopt;
+    };
+    if (const auto mb = positive("MaxFileMB"))
+        limits.maxFileBytes = qint64(*mb) << 20;
+    if (const auto mb = positive("MaxListingMB"))
+        limits.maxListingBytes = qint64(*mb) << 20;
+    if (const auto bytes = positive("SlowBytesPerSecond"))
+        limits.slowBytesPerSecond = *bytes;
+    if (const auto seconds = positive("SlowSeconds"))
+        limits.slowSeconds = *seconds;
+    return limits;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IniFile.h"
+#include "platform/transfer/TransferLimits.h"
 
 #include <QString>
 
@@ -15,7 +16,8 @@
 // "Protocol<t>" and "Port<t>" in place of the session table's values; "Dispatch" with
 // "AvailityKeyId", "CareVuKeyId" and "AetnaHost"; "Connections" with "CaFile" (certificates trusted
 // besides the system's), "KnownHostsFile" (SFTP host keys; empty: the program's own) and
-// "PrivateKeyFile" (an SFTP login key offered besides the password).
+// "PrivateKeyFile" (an SFTP login key offered besides the password), and the limits of what a
+// server may send: "MaxFileMB", "MaxListingMB", "SlowBytesPerSecond" and "SlowSeconds".
 class TransmissionSettings {
 public:
     TransmissionSettings() = default;
@@ -32,6 +34,9 @@ public:
     QString caFile() const { return text(QStringLiteral("Connections"), QStringLiteral("CaFile")); }
     QString knownHostsFile() const { return text(QStringLiteral("Connections"), QStringLiteral("KnownHostsFile")); }
     QString privateKeyFile() const { return text(QStringLiteral("Connections"), QStringLiteral("PrivateKeyFile")); }
+    // The limits of downloads, listings and slow transfers; the defaults of TransferLimits where a
+    // value is missing or not a positive number.
+    platform::transfer::TransferLimits limits() const;
 
 private:
     std::optional<platform::IniFile> shipped_;

@@ -355,3 +355,48 @@ TEST(FtpClient, SessionClosedByTheServerIsNoticedAtOnce)
         EXPECT_TRUE(afterwards.error.startsWith("Not connected")) << afterwards.error.toStdString();
     }
 }
+
+// A server that sends without end, or hardly at all, is stopped at the limits with a message that
+// says which, the session is left, and nothing of the transfer stays on disk.
+TEST(FtpLimits, EndlessFileEndlessListingAndTrickleAreStopped)
+{
+    testsupport::HostileFtpServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    struct Case {
+        const char *remote;
+        bool listing;
+        const char *message;   // empty: the transfer succeeds
+    };
+    const Case cases[] = {
+        {"/small.txt", false, ""},
+        {"/endless", false, "larger than 1 MB, the most a download may have"},
+        {"/endless-listing/", true, "longer than 64 KB"},
+        {"/trickle", false, "less than 100 bytes a second for 2 seconds"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remote);
+        testsupport::TempDir local;
+        FtpClient::Settings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = server.port();
+        settings.user = QStringLiteral("anonymous");
+        settings.password = QStringLiteral("s3cret");
+        settings.timeoutSeconds = 10;
+        settings.limits.maxFileBytes = qint64(1) << 20;
+        settings.limits.maxListingBytes = qint64(64) << 10;
+        settings.limits.slowBytesPerSecond = 100;
+        settings.limits.slowSeconds = 2;
+        FtpClient client(settings);
+        ASSERT_TRUE(client.connect().ok);
+        QList<RemoteEntry> entries;
+        const Result result = c.listing ? client.list(QString::fromLatin1(c.remote), &entries)
+                                        : client.download(QString::fromLatin1(c.remote), local.path());
+        const QString expected = QString::fromLatin1(c.message);
+        EXPECT_EQ(result.ok, expected.isEmpty()) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(expected)) << result.error.toStdString();
+        EXPECT_EQ(client.isConnected(), expected.isEmpty());
+        EXPECT_TRUE(entries.isEmpty());
+        const QStringList kept = QDir(local.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(kept, expected.isEmpty() ? QStringList{"small.txt"} : QStringList{}) << kept.join(' ').toStdString();
+    }
+}

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""A misbehaving FTP server on 127.0.0.1 (passive mode only, any login): "/endless" is a file that never
+ends, "/trickle" one that arrives two bytes a second, "/small.txt" an ordinary file; a listing of
+"/endless-listing/" never ends, any other listing names the three files."""
+import argparse
+import socket
+import threading
+import time
+
+SMALL = b"ISA*00*small report~\r\n"
+LISTING_LINE = b"-rw-r--r--   1 ftp ftp      %d Jan 01 00:00 %s\r\n"
+
+
+def passive_listener():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    listener.settimeout(10)
+    return listener
+
+
+def send_data(control, listener, chunks):
+    """Sends what `chunks` yields on the data connection; 226 when it ends, 426 when the client hangs up."""
+    control.sendall(b"150 Opening data connection.\r\n")
+    try:
+        data, _ = listener.accept()
+    except OSError:
+        control.sendall(b"425 No data connection.\r\n")
+        return
+    try:
+        with data:
+            for chunk in chunks:
+                data.sendall(chunk)
+        control.sendall(b"226 Transfer complete.\r\n")
+    except OSError:
+        try:
+            control.sendall(b"426 Connection closed; transfer aborted.\r\n")
+        except OSError:
+            pass
+
+
+def endless_file():
+    block = b"\0" * 65536
+    while True:
+        yield block
+
+
+def trickle():
+    while True:
+        yield b"x"
+        time.sleep(0.5)
+
+
+def endless_listing():
+    n = 0
+    while True:
+        yield b"".join(LISTING_LINE % (n + i, b"REPORT%08d.TXT" % (n + i)) for i in range(500))
+        n += 500
+
+
+def small_listing():
+    yield LISTING_LINE % (len(SMALL), b"small.txt") + LISTING_LINE % (0, b"endless") + LISTING_LINE % (0, b"trickle")
+
+
+def serve(control):
+    listener = None
+    cwd = "/"
+    with control:
+        control.sendall(b"220 Hostile test server.\r\n")
+        reader = control.makefile("rb")
+        for raw in reader:
+            line = raw.decode("latin-1").rstrip("\r\n")
+            verb, _, argument = line.partition(" ")
+            verb = verb.upper()
+            name = argument.rsplit("/", 1)[-1]
+            if verb == "USER":
+                control.sendall(b"331 Password please.\r\n")
+            elif verb == "PASS":
+                control.sendall(b"230 Logged in.\r\n")
+            elif verb == "PWD":
+                control.sendall(b'257 "/" is the current folder.\r\n')
+            elif verb == "CWD":
+                cwd = argument
+                control.sendall(b"250 Folder changed.\r\n")
+            elif verb == "TYPE":
+                control.sendall(b"200 Type set.\r\n")
+            elif verb == "EPSV":
+                listener = passive_listener()
+                port = listener.getsockname()[1]
+                control.sendall(b"229 Entering Extended Passive Mode (|||%d|)\r\n" % port)
+            elif verb == "PASV":
+                listener = passive_listener()
+                port = listener.getsockname()[1]
+                control.sendall(b"227 Entering Passive Mode (127,0,0,1,%d,%d)\r\n" % (port // 256, port % 256))
+            elif verb in ("SIZE", "MDTM"):
+                control.sendall(b"502 Not implemented.\r\n")
+            elif verb in ("LIST", "NLST", "MLSD"):
+                chunks = endless_listing() if "endless-listing" in cwd + argument else small_listing()
+                send_data(control, listener, chunks)
+            elif verb == "RETR":
+                chunks = {"endless": endless_file(), "trickle": trickle()}.get(name, iter([SMALL]))
+                send_data(control, listener, chunks)
+            elif verb == "QUIT":
+                control.sendall(b"221 Bye.\r\n")
+                return
+            else:
+                control.sendall(b"200 OK.\r\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, required=True)
+    args = parser.parse_args()
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", args.port))
+    listener.listen(8)
+    while True:
+        connection, _ = listener.accept()
+        threading.Thread(target=serve, args=(connection,), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()
