@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "transmission/dispatch/DispatchTable.h"
+#include "transmission/session/ClearinghouseRoutines.h"
 
 #include <QFile>
 
@@ -87,11 +88,13 @@ bool TransmissionDispatch::ftpSend(const DispatchInputs &in, const QString &clai
     if (!row || !row->sendRoutine)
         return false;
     const ReceiverLine receiver = s_.receiverRow();
-    // An SSL send takes the routine's own default host.
-    QString host;
-    if (in.connectionType != 3)
-        host = receiver.ftpAddress.isEmpty() ? defaultHost(in.clearinghouseCode, receiver.transmissionMode)
-                                             : receiver.ftpAddress;
+    // An SSL send leaves the host to a routine that has a default host of its own; one without takes
+    // the receiver's address as every other connection type does (an empty host could never connect).
+    QString host = receiver.ftpAddress.isEmpty() ? defaultHost(in.clearinghouseCode, receiver.transmissionMode)
+                                                 : receiver.ftpAddress;
+    const clearinghouses::Routine *routine = clearinghouses::routineNamed(QString::fromLatin1(row->sendRoutine));
+    if (in.connectionType == 3 && routine && routine->hostDefault != clearinghouses::HostDefault::None)
+        host.clear();
     if (!s_.sessions.SetupFTP()) {
         s_.prompter.showMessage(QStringLiteral("The FTP component is not setup."));
         return false;
