@@ -39,9 +39,10 @@ void TfrmPostTransmitDB::buildToolsMenus()
     ConvertLegacy835s1 = Conversion1->addMenu(QStringLiteral("Convert Legacy 835s"));
     const std::pair<const char *, int> periods[] = {
         {"Last 30 Days", 30}, {"Last 60 Days", 60}, {"Last 90 Days", 90}, {"Last 180 Days", 180}, {"All 835s", 0}};
-    for (const auto &[caption, days] : periods) {
-        QAction *period = ConvertLegacy835s1->addAction(QLatin1String(caption));
-        connect(period, &QAction::triggered, this, [this, days] { ConvertLegacy835s(days); });
+    for (const auto &period : periods) {
+        const int days = period.second;
+        QAction *action = ConvertLegacy835s1->addAction(QLatin1String(period.first));
+        connect(action, &QAction::triggered, this, [this, days] { ConvertLegacy835s(days); });
     }
     ConvertLegacyDB1 = item(Conversion1, "ConvertLegacyDB1", QStringLiteral("Convert Legacy DB"), &W::ConvertLegacyDB1Click);
     DeleteXML9971 = item(Conversion1, "DeleteXML9971", QStringLiteral("Delete XML 997"), &W::DeleteXML9971Click);
