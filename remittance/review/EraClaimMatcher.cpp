@@ -263,7 +263,9 @@ void EraClaimMatcher::checkLine(EraReviewClaim &claim, EraReviewLine &line, cons
     }
     if (line.status != CanBePosted) {
         claim.reason = NotCompletelyPosted;
-        holdCorrections(*charge);
+        // A reversal line whose takeback is already there (a zero payment) leaves nothing to hold.
+        if (line.reason != SimilarPayment)
+            holdCorrections(*charge);
     }
 }
 
