@@ -8,10 +8,11 @@
 
 namespace x12 {
 
-// One text value on its way into an X12 segment. An X12 file is ASCII while the practice data is
-// Unicode, so every value is folded to ASCII when it is made, before any builder cuts it to a width:
-// letters with accents become their plain letters ("José" gives "JOSE" once upper-cased), every other
-// character outside ASCII is dropped. Byte strings are read as UTF-8.
+// One text value on its way into an X12 segment. An X12 file is printable ASCII while the practice
+// data is Unicode, so every value is folded when it is made, before any builder cuts it to a width:
+// letters with accents become their plain letters ("José" gives "JOSE" once upper-cased), a tab
+// becomes a blank, and every other character outside printable ASCII (control characters pasted
+// from other programs included) is dropped. Byte strings are read as UTF-8.
 class Value {
 public:
     Value() = default;
@@ -29,7 +30,7 @@ private:
     std::string ascii_;
 };
 
-// The ASCII form of a Unicode text, as Value makes it.
+// The printable ASCII form of a Unicode text, as Value makes it.
 std::string ToAscii(const QString &text);
 
 }  // namespace x12

@@ -11,6 +11,9 @@ TEST(X12Elements, ValuesAreFoldedToAscii)
     EXPECT_EQ(Value(QStringLiteral("José Müller-Ñúñez")).str(), "Jose Muller-Nunez");
     EXPECT_EQ(Value(std::string("Zoë \xE6\x97\xA5\xE6\x9C\xAC")).str(), "Zoe ");   // UTF-8 bytes; other scripts dropped
     EXPECT_EQ(Value("PLAIN*TEXT").str(), "PLAIN*TEXT");
+    // Control characters pasted from other programs never reach a segment; a tab parts words.
+    EXPECT_EQ(Value(std::string("SMI\x01TH\x0B\x1B\x7F\tJR")).str(), "SMITH JR");
+    EXPECT_EQ(Value(QStringLiteral("Zo\u00EB\u0007\tB")).str(), "Zoe B");
     // Folding comes before the cut, so a cut never splits a letter.
     EXPECT_EQ(FormatElement(Value(QStringLiteral("ÉÉÉ")), 2), "EE");
 }
