@@ -136,7 +136,6 @@ std::string MakeCR1(const CR1Values &ambulance)
     const std::string weight = RemoveDelimiters(Cut(ambulance.patientWeight, 10));
     const std::string distance = AlphaNumOnly(Cut(ambulance.transportDistance, 15));
     const auto purpose = [](const Value &text) { return StripX12Delimiters(UpperCase(Cut(text, 80))); };
-    const auto place = [](const Value &text) { return AlphaNumOnly(UpperCase(Cut(text, 55)), true); };
 
     return SegmentText("CR1")
         .add(weight.empty() ? "" : "LB")
@@ -145,8 +144,8 @@ std::string MakeCR1(const CR1Values &ambulance)
         .add(singleCode(ambulance.transportReasonCode, "ABCDE"))
         .add(distance.empty() ? "" : "DH")
         .add(distance)
-        .add(place(ambulance.origin))
-        .add(place(ambulance.destination))
+        .add("")   // CR107 and CR108, origin and destination, are not used in the claim files
+        .add("")
         .add(purpose(ambulance.roundTripPurpose))
         .add(purpose(ambulance.stretcherPurpose))
         .finish();

@@ -138,9 +138,9 @@ struct CR1Values {
     Value transportDistance;
     Value roundTripPurpose;
     Value stretcherPurpose;
-    Value origin;
-    Value destination;
 };
+// CR101/CR102 "LB" and the weight, CR105/CR106 "DH" and the distance, each pair only with its value;
+// CR107 and CR108 (origin, destination) stay empty.
 std::string MakeCR1(const CR1Values &ambulance);
 std::string MakeCR2(const std::array<Value, 12> &values);
 std::string MakeCRC(const std::array<Value, 7> &values);
@@ -185,7 +185,7 @@ struct SV1Values {
     Value procedureQualifier;
     Value procedureCode;
     Modifiers modifiers;
-    platform::Money lineCharge;
+    platform::Money lineCharge;   // with its sign
     Value unitOfMeasure;
     double quantity = 0;
     Value placeOfService;

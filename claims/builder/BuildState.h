@@ -4,10 +4,12 @@
 #include "claims/builder/ClaimOptions.h"
 #include "claims/builder/Row.h"
 
+#include <QSet>
 #include <QString>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class ClaimSelection;
 class TdmQuery;
@@ -88,6 +90,25 @@ struct BuildState {
         BuildErrorFlag = true;
     }
 
+    // ---- the claims of the selection: each one is written once, or left out and named with its reason
+    struct ClaimLeftOut {
+        QString receiver;
+        int claim = 0;
+        QString chart;
+        QString reason;
+    };
+    std::vector<ClaimLeftOut> claimsLeftOut;
+    QSet<int> claimsDone;            // the claim numbers written or left out so far
+
+    // Leaves a claim out of the file: names it in the build messages with the reason (a phrase
+    // without the final stop) and keeps it for the verification tables.
+    void leaveOut(const QString &receiver, int claim, const QString &chart, const QString &reason)
+    {
+        claimsDone.insert(claim);
+        claimsLeftOut.push_back({receiver, claim, chart, reason});
+        addError(QStringLiteral("Claim %1 (chart %2) was not sent: %3.").arg(claim).arg(chart, reason));
+    }
+
     // ---- the file being written (Claim837File)
     ansisegments::SegmentWriter *Claim837File = nullptr;
     // Writes one finished segment (an empty one is skipped); throws ClaimFileWriteError.
@@ -95,7 +116,11 @@ struct BuildState {
     {
         if (!Claim837File->Write(segment))
             throw ClaimFileWriteError(Claim837File->errorString());
+        if (loopRecord && !segment.empty())
+            loopRecord->push_back(segment);
     }
+    // While set, every segment written is also kept here: the checks of a whole loop read it.
+    std::vector<std::string> *loopRecord = nullptr;
 
     // ---- the file, the current transaction set, payer and billing provider
     int fileNumber = 0;              // ISA13, GS06, the file name's number

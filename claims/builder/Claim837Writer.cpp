@@ -2,6 +2,7 @@
 
 #include "claims/SegmentBuilders.h"
 #include "claims/builder/ClaimFileName.h"
+#include "claims/builder/ClaimsLeftOut.h"
 #include "core/data/TdmQuery.h"
 #include "x12/TextFilters.h"
 
@@ -115,11 +116,15 @@ void Claim837Writer::writeFile(BuildState &state, const Row &ediReceiver)
     state.write(MakeGS("HC", header.gsSenderCode, header.gsReceiverCode, version, state.fileNumber, c_.clock));
 
     for (const Row &receiver : receivers) {
-        const std::vector<Row> payers = c_.selection.payers(receiver.text(QStringLiteral("Code")));
+        const QString receiverCode = receiver.text(QStringLiteral("Code"));
+        const std::vector<Row> payers = c_.selection.payers(receiverCode);
         if (!payers.empty())
             writeTransactionSet(state, ediReceiver, practice, receiver, payers, header);
+        nameClaimsNotReached(state, receiverCode);
         c_.progress.stepTotal();
     }
+    for (const BuildState::ClaimLeftOut &claim : state.claimsLeftOut)
+        c_.dm.verify.AddCVVerifyNotSent({claim.receiver, claim.claim, claim.chart, claim.reason});
 
     state.write(MakeGE(state.BatchNumber, state.fileNumber));
     state.write(MakeIEA(1, state.fileNumber));
@@ -235,8 +240,24 @@ void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
         reportEmptyBatch(state, receiverCode);
     c_.progress.setCurrentMaximum(int(claims.size()));
     for (const Row &claim : claims) {
-        c_.loops.writeClaim(state, rows, claim);
+        // A practice row that repeats (two remittance rows of one claim) repeats the claim's row:
+        // the claim is written once.
+        const int number = claim.integer(QStringLiteral("Claim Number"));
+        if (!state.claimsDone.contains(number)) {
+            state.claimsDone.insert(number);
+            c_.loops.writeClaim(state, rows, claim);
+        }
         c_.progress.stepCurrent();
+    }
+}
+
+void Claim837Writer::nameClaimsNotReached(BuildState &state, const QString &receiverCode)
+{
+    for (const Row &claim : c_.selection.claimsTakenUp(receiverCode)) {
+        const int number = claim.integer(QStringLiteral("Claim Number"));
+        if (!state.claimsDone.contains(number))
+            state.leaveOut(receiverCode, number, claim.text(QStringLiteral("Chart Number")),
+                           claimsleftout::reasonNotSelected(claim, state.secondary()));
     }
 }
 

@@ -17,7 +17,8 @@ class TdmQuery;
 // folder: the interchange and group envelope, one transaction set per receiver row that has payers
 // (ST, BHT, REF*87, submitter and receiver names), the billing-provider batches of each payer with
 // their HL levels, the hand-over to the loop writers, the checks of empty batches, the receiver's
-// verification row, and the trailers. Problems in the data go to the build's error list and writing
+// verification row, and the trailers. Each claim the selection takes up is written once or named in
+// the build messages with the reason it was left out, and kept in the verification tables. Problems in the data go to the build's error list and writing
 // goes on; an exception ends the file, which is then closed and deleted (it holds patient data).
 class Claim837Writer {
 public:
@@ -50,6 +51,8 @@ private:
                                    const Row &receiver, const InterchangeHeader &header);
     void writeBatches(BuildState &state, const CurrentRows &rows);
     void reportEmptyBatch(BuildState &state, const QString &receiverCode);
+    // Names every claim the selection took up for the receiver that was neither written nor left out.
+    void nameClaimsNotReached(BuildState &state, const QString &receiverCode);
     QString newFileId(bool institutional) const;
 
     Context c_;

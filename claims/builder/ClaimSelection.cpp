@@ -83,6 +83,7 @@ void ClaimSelection::compose(const Request &request)
     payers_ = withConditions(request.secondary ? statements_.mmoInsurance2 : statements_.mmoInsurance, conditions);
     providers_ = withConditions(request.secondary ? statements_.mmoProvider2 : statements_.mmoProvider, conditions);
     claims_ = withConditions(request.secondary ? statements_.mmoClaim2 : statements_.mmoClaim, conditions);
+    takenUp_ = withConditions(request.secondary ? statements_.mmoTakenUp2 : statements_.mmoTakenUp, conditions);
 }
 
 std::vector<Row> ClaimSelection::run(const Statement &statement, const QString &orderBy, const QVariantMap &values)
@@ -117,6 +118,11 @@ std::vector<Row> ClaimSelection::claims(const QString &insurance, const QString 
     return run(claims_, QStringLiteral("ORDER BY cla.\"Claim Number\""),
                {{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":prov"), provider},
                 {QStringLiteral(":rec"), receiver}});
+}
+
+std::vector<Row> ClaimSelection::claimsTakenUp(const QString &receiver)
+{
+    return run(takenUp_, QStringLiteral("ORDER BY cla.\"Claim Number\""), {{QStringLiteral(":rec"), receiver}});
 }
 
 void ClaimSelection::setCustomDataSource(bool useAmbulance, bool fromCase)

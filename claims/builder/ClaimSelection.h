@@ -47,6 +47,9 @@ public:
     std::vector<Row> payers(const QString &receiver);
     std::vector<Row> providers(const QString &insurance, const QString &receiver);
     std::vector<Row> claims(const QString &insurance, const QString &provider, const QString &receiver);
+    // Every claim the selection takes up for the receiver, whether or not its rows are all there
+    // (ClaimStatements::mmoTakenUp), by claim number.
+    std::vector<Row> claimsTakenUp(const QString &receiver);
 
     // Ambulance data: the case's custom data (MWCCD by case number) or the patient's (MWCPD by chart
     // number), as the Ambulance options say; nothing when they are not used.
@@ -57,6 +60,7 @@ public:
     const Statement &payerStatement() const { return payers_; }
     const Statement &providerStatement() const { return providers_; }
     const Statement &claimStatement() const { return claims_; }
+    const Statement &takenUpStatement() const { return takenUp_; }
 
 private:
     std::vector<Row> run(const Statement &statement, const QString &orderBy, const QVariantMap &values);
@@ -64,7 +68,7 @@ private:
     platform::db::Connection &db_;
     ClaimStatements statements_;
     BuildSettings settings_;
-    Statement receivers_, payers_, providers_, claims_;
+    Statement receivers_, payers_, providers_, claims_, takenUp_;
     bool useCustomData_ = false;
     bool customFromCase_ = true;
 };

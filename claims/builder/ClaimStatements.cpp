@@ -249,6 +249,50 @@ QStringList claims(int n)
     return lines;
 }
 
+// The payer-ID test of the payer statements as a column: 1 when the carrier has the ID they require.
+QString payerIdFound(const QString &condition)
+{
+    return QStringLiteral(" CASE WHEN %1 THEN 1 ELSE 0 END \"PayerIdFound\",").arg(condition);
+}
+
+const QString kPayorNumberFound = QStringLiteral("ins.\"EMC Payor Number\" <> ''");
+
+QStringList takenUp(int n)
+{
+    const QString i = QString::number(n);
+    QStringList lines = {
+        QStringLiteral("SELECT cla.\"Claim Number\","),
+        QStringLiteral(" cla.\"Chart Number\","),
+        QStringLiteral(" cla.\"Case Number\","),
+        QStringLiteral(" cla.\"Insurance Carrier %1\" \"Carrier\",").arg(i),
+        QStringLiteral(" cla.\"Provider\","),
+        QStringLiteral(" cas.\"Case Number\" \"CaseFound\","),
+        QStringLiteral(" cas.\"Insured #%1\" \"Insured\",").arg(i),
+        QStringLiteral(" pat.\"Chart Number\" \"PatientFound\","),
+        QStringLiteral(" gua.\"Chart Number\" \"InsuredFound\","),
+        QStringLiteral(" ins.\"Code\" \"CarrierFound\","),
+        payerIdFound(kPayorNumberFound),
+    };
+    lines << QStringLiteral(" phy.\"Code\" \"ProviderFound\"")
+          << QStringLiteral("FROM \"MWCLA\" cla")
+          << QStringLiteral(" LEFT OUTER JOIN \"MWCAS\" cas ON cas.\"Chart Number\" = cla.\"Chart Number\" and cas.\"Case Number\" = cla.\"Case Number\"")
+          << QStringLiteral(" LEFT OUTER JOIN \"MWPAT\" pat ON pat.\"Chart Number\" = cas.\"Chart Number\"")
+          << QStringLiteral(" LEFT OUTER JOIN \"MWPAT\" gua ON gua.\"Chart Number\" = cas.\"Insured #%1\"").arg(i)
+          << QStringLiteral(" LEFT OUTER JOIN \"MWINS\" ins ON ins.\"Code\" = cla.\"Insurance Carrier %1\"").arg(i)
+          << QStringLiteral(" LEFT OUTER JOIN \"MWPHY\" phy ON phy.\"Code\" = cla.\"Provider\"")
+          << QStringLiteral("WHERE cla.\"EMC Receiver %1\" = :rec").arg(i);
+    if (n == 1) {
+        lines << QStringLiteral(" and cla.\"Primary Billing Method\" = 'E'");
+    } else {
+        // A claim waits for its secondary build until the first carrier's answer is recorded.
+        lines << QStringLiteral(" and cla.\"Secondary Billing Method\" = 'E'")
+              << QStringLiteral(" and cla.\"Claim Status 1\" = '6'")
+              << QStringLiteral(" and EXISTS (SELECT 1 FROM \"MWERC\" erc WHERE erc.\"Chart Number\" = cla.\"Chart Number\"")
+              << QStringLiteral("   and erc.\"Claim Number\" = cla.\"Claim Number\")");
+    }
+    return lines;
+}
+
 void replaceLine(QStringList &lines, const QString &from, const QString &to)
 {
     const qsizetype at = lines.indexOf(from);
@@ -275,6 +319,8 @@ ClaimStatements ClaimStatements::base()
     s.mmoProvider2 = providers(2);
     s.mmoClaim = claims(1);
     s.mmoClaim2 = claims(2);
+    s.mmoTakenUp = takenUp(1);
+    s.mmoTakenUp2 = takenUp(2);
     return s;
 }
 
@@ -322,6 +368,9 @@ void ClaimStatements::adjustToDataVersion(int dataVersion)
         replaceLine(mmoInsurance, kPayorNumberCondition, QStringLiteral(" and (ins.\"PrimaryClaimsPayerID\" <> '' )"));
         replaceLine(mmoInsurance2, kPayorNumberCondition,
                     QStringLiteral(" and ((ins.\"PrimaryClaimsPayerID\" <> '') or (ins.\"SecondaryClaimsPayerID\" <> ''))"));
+        replaceLine(mmoTakenUp, payerIdFound(kPayorNumberFound), payerIdFound(QStringLiteral("ins.\"PrimaryClaimsPayerID\" <> ''")));
+        replaceLine(mmoTakenUp2, payerIdFound(kPayorNumberFound),
+                    payerIdFound(QStringLiteral("(ins.\"PrimaryClaimsPayerID\" <> '' or ins.\"SecondaryClaimsPayerID\" <> '')")));
     }
 }
 
@@ -331,7 +380,7 @@ QString ClaimStatements::listing() const
     const std::pair<const char *, const QStringList *> all[] = {
         {"mmoReceivers", &mmoReceivers}, {"mmoInsurance", &mmoInsurance}, {"mmoInsurance2", &mmoInsurance2},
         {"mmoProvider", &mmoProvider},   {"mmoProvider2", &mmoProvider2}, {"mmoClaim", &mmoClaim},
-        {"mmoClaim2", &mmoClaim2},
+        {"mmoClaim2", &mmoClaim2},       {"mmoTakenUp", &mmoTakenUp},     {"mmoTakenUp2", &mmoTakenUp2},
     };
     for (const auto &[name, lines] : all)
         out += QStringLiteral("-- %1\n").arg(QLatin1String(name)) + lines->join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -24,6 +24,13 @@ struct ClaimStatements {
     QStringList mmoProvider2;
     QStringList mmoClaim;       // parameters :rec, :insurance, :prov
     QStringList mmoClaim2;
+    // Every claim the selection takes up for a receiver (parameter :rec), joined to the rows the
+    // claim statements need with outer joins, so a claim whose case, patient, insured, carrier,
+    // payer ID or provider is missing still comes back, with that column null or 0: the build names
+    // such a claim instead of leaving it out without a word. A secondary claim is taken up once the
+    // first carrier's answer (MWERC) is recorded.
+    QStringList mmoTakenUp;
+    QStringList mmoTakenUp2;
 
     // The statements of a practice database of `dataVersion`.
     static ClaimStatements forDataVersion(int dataVersion);

@@ -138,4 +138,23 @@ void checkIdentified(BuildState &state, bool identified, const QString &loop, co
                            + QLatin1Char('.'));
 }
 
+void checkTaxIdBesideNpi(BuildState &state, const CurrentRows &rows, const std::vector<std::string> &segments)
+{
+    bool byNpi = false, taxId = false;
+    for (const std::string &segment : segments) {
+        const QStringList elements = QString::fromStdString(segment).split(QLatin1Char('*'));
+        if (elements.value(0) == QLatin1String("NM1") && elements.value(1) == QLatin1String("87"))
+            break;   // the pay-to provider loop
+        if (elements.value(0) == QLatin1String("NM1") && elements.value(1) == QLatin1String("85"))
+            byNpi = elements.value(8) == QLatin1String("XX");
+        if (elements.value(0) == QLatin1String("REF")
+            && (elements.value(1) == QLatin1String("EI") || elements.value(1) == QLatin1String("SY")))
+            taxId = true;
+    }
+    if (byNpi && !taxId)
+        state.addErrorOnce(QStringLiteral("The Billing Provider (%1) is sent with its NPI but without a tax ID: enter "
+                                          "the practice's Federal Tax ID or the provider's SSN or Fed Tax ID.")
+                               .arg(rows.provider.text(QStringLiteral("Code"))));
+}
+
 }  // namespace billingprovider

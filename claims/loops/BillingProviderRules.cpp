@@ -25,16 +25,6 @@ QString rulePayerId(const BuildState &state, const Row &payer)
     return col(payer, "PrimaryClaimsPayerID");
 }
 
-// NM1*85 identification from a rule: its NPI, else its tax ID ("24"), else its SSN ("34"), as stored.
-Identification ruleIdentification(const Row &rule)
-{
-    if (!col(rule, "NPI").isEmpty())
-        return {QStringLiteral("XX"), col(rule, "NPI")};
-    if (!col(rule, "Tax ID").isEmpty())
-        return {QStringLiteral("24"), col(rule, "Tax ID")};
-    return {QStringLiteral("34"), col(rule, "SSN")};
-}
-
 // The legacy filter of the billing loops: "LU" only in NPI-only mode (except, where `wcException`,
 // for workers' compensation payers), else the billing qualifier list.
 LegacyFilter legacyFilter(const BuildState &state, const CurrentRows &rows, bool wcException)

@@ -49,7 +49,10 @@ void ProviderLoops::Build2310A_a(BuildState &state, const CurrentRows &rows, con
     if (code.isEmpty())
         return;
     const QString payerType = col(rows.payer, "Type");
-    const Row ref = referringRow(code);
+    const std::optional<Row> named = namedProvider(state, claim, code, "referring", "2310A");
+    if (!named)
+        return;
+    const Row &ref = *named;
     const QString npi = col(ref, "National Provider Identifier");
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, npi, claim);
     writeNM1(state, QStringLiteral("DN"), col(ref, "EntityType") == QLatin1String("2") ? organisationName(ref) : personName(ref),
@@ -67,7 +70,10 @@ void ProviderLoops::Build2310A_a(BuildState &state, const CurrentRows &rows, con
     const QString primaryCare = col(claim, "Primary Care Provider");
     if (primaryCare.isEmpty())
         return;
-    const Row pcp = referringRow(primaryCare);
+    const std::optional<Row> namedPcp = namedProvider(state, claim, primaryCare, "primary care", "2310A");
+    if (!namedPcp)
+        return;
+    const Row &pcp = *namedPcp;
     writeNM1(state, QStringLiteral("P3"), personName(pcp), npiOrTaxId(pcp));
     writeTaxonomy(state, QStringLiteral("RF"), taxonomyOrSpecialty(col(pcp, "Extra 2"), col(pcp, "Specialty")));
     if (!state.options.npiOnly)
@@ -135,15 +141,18 @@ void ProviderLoops::Build2310D_a(BuildState &state, const CurrentRows &, const R
         id = {QStringLiteral("24"), identifier};
     writeNM1(state, QStringLiteral("FA"), {QStringLiteral("2"), col(fac, "Name"), {}, {}}, id);
     writeFacilityAddress(state, fac);
-    if (hasNpi(npi) && identifier.size() == 9)
+    // The professional service facility may carry its tax ID beside the NPI; the institutional
+    // service facility loop has no REF*TJ.
+    if (hasNpi(npi) && identifier.size() == 9 && !state.institutional())
         writeRef(state, QStringLiteral("TJ"), identifier);
     const QString other = col(fac, "ID");
     if (!state.options.npiOnly && !other.isEmpty()) {
         // "1C-12345": a two-character qualifier, one separator, the value.
         const QString qualifier = other.left(2);
-        if (isPartOf(qualifier, kFacilityQualifiers) && !other.mid(3).isEmpty()) {
+        const QString &qualifiers = facilityQualifiers(state);
+        if (isPartOf(qualifier, qualifiers) && !other.mid(3).isEmpty()) {
             state.write(MakeREF(qualifier, other.mid(3)));
-            if (!isListEntry(qualifier, kFacilityQualifiers))
+            if (!isListEntry(qualifier, qualifiers))
                 reportQualifier(state, facilityOwner(code), qualifier);
         }
     }
@@ -151,7 +160,10 @@ void ProviderLoops::Build2310D_a(BuildState &state, const CurrentRows &, const R
 
 void ProviderLoops::Build2310E_a(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
-    const Row sup = referringRow(col(claim, "Supervising Provider"));
+    const std::optional<Row> named = namedProvider(state, claim, col(claim, "Supervising Provider"), "supervising", "2310E");
+    if (!named)
+        return;
+    const Row &sup = *named;
     writeNM1(state, QStringLiteral("DQ"), personName(sup), npiOrTaxId(sup));
     if (state.options.npiOnly)
         return;
@@ -184,7 +196,10 @@ void ProviderLoops::Build2310Bi_a(BuildState &state, const CurrentRows &, const 
     if (!hasOperatingProvider(state, claim))
         return;
     const QString code = col(claim, "Operating_Provider");
-    const Row op = referringRow(code);
+    const std::optional<Row> named = namedProvider(state, claim, code, "operating", "2310B");
+    if (!named)
+        return;
+    const Row &op = *named;
     const Identification id = npiOrTaxId(op);
     writeNM1(state, QStringLiteral("72"), personName(op), id);
     checkIdentified(state, id.present(), QStringLiteral("Operating Provider"), code, QStringLiteral("2310B"));
@@ -196,8 +211,14 @@ void ProviderLoops::Build2310Bi_a(BuildState &state, const CurrentRows &, const 
 
 void ProviderLoops::Build2310Ci_a(BuildState &state, const CurrentRows &, const Row &claim)
 {
-    const Row other = referringRow(col(claim, "Other_Provider"));
-    writeNM1(state, QStringLiteral("73"), personName(other), npiOrTaxId(other));
+    const QString code = col(claim, "Other_Provider");
+    const std::optional<Row> named = namedProvider(state, claim, code, "other", "2310C");
+    if (!named)
+        return;
+    const Row &other = *named;
+    const Identification id = npiOrTaxId(other);
+    writeNM1(state, QStringLiteral("73"), personName(other), id);
+    checkIdentified(state, id.present(), QStringLiteral("Other Provider"), code, QStringLiteral("2310C"));
     if (state.options.npiOnly)
         return;
     writeRef(state, QStringLiteral("1G"), col(other, "UPIN"));

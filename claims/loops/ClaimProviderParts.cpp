@@ -72,11 +72,20 @@ void writeAttendingPin(BuildState &state, const QString &ProviderPIN, const QStr
 
 bool hasOperatingProvider(const BuildState &state, const Row &claim)
 {
-    if (claim.text(QStringLiteral("Operating_Provider")).isEmpty())
+    // The claim rows of the layouts before data version 25 have no operating provider.
+    if (!claim.has(QStringLiteral("Operating_Provider")) || claim.text(QStringLiteral("Operating_Provider")).isEmpty())
         return false;
     if (state.dataVersion < 25)
         return true;
     const QString type = claim.text(QStringLiteral("Operating_Provider_Type"));
+    return type.isEmpty() || type == QLatin1String("R");
+}
+
+bool hasOtherProvider(const Row &claim)
+{
+    if (!claim.has(QStringLiteral("Other_Provider")) || claim.text(QStringLiteral("Other_Provider")).isEmpty())
+        return false;
+    const QString type = claim.text(QStringLiteral("Other_Provider_Type"));
     return type.isEmpty() || type == QLatin1String("R");
 }
 

@@ -27,7 +27,9 @@ void writeFacilityAddress(BuildState &state, const Row &fac);
 // The attending provider's PIN: with NPI-only off, or for TMHP with the qualifier "LU".
 void writeAttendingPin(BuildState &state, const QString &ProviderPIN, const QString &PINQualifier);
 // The claim names an operating provider of the referring-provider table (from data version 25 its
-// type is "R" or empty).
+// type is "R" or empty; the claims of older layouts name none).
 bool hasOperatingProvider(const BuildState &state, const Row &claim);
+// The same for the institutional other provider ("Other_Provider", "Other_Provider_Type").
+bool hasOtherProvider(const Row &claim);
 
 }  // namespace claimprovider

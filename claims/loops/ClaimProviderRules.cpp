@@ -34,7 +34,10 @@ void ProviderLoops::Build2310A_b(BuildState &state, const CurrentRows &rows, con
     const QString code = col(claim, "Referring Provider");
     if (code.isEmpty())
         return;
-    const Row ref = referringRow(code);
+    const std::optional<Row> named = namedProvider(state, claim, code, "referring", "2310A");
+    if (!named)
+        return;
+    const Row &ref = *named;
     const Row rule = referringRule(rows, code);
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, col(rule, "NPI"), claim);
     writeNM1(state, QStringLiteral("DN"), nameByRule(ref, rule), npiOnly(col(rule, "NPI")));
@@ -45,8 +48,11 @@ void ProviderLoops::Build2310A_b(BuildState &state, const CurrentRows &rows, con
     const QString primaryCare = col(claim, "Primary Care Provider");
     if (primaryCare.isEmpty())
         return;
+    const std::optional<Row> namedPcp = namedProvider(state, claim, primaryCare, "primary care", "2310A");
+    if (!namedPcp)
+        return;
+    const Row &pcp = *namedPcp;
     const Row pcpRule = referringRule(rows, primaryCare);
-    const Row pcp = referringRow(primaryCare);
     writeNM1(state, QStringLiteral("P3"), personName(pcp), npiOnly(col(pcpRule, "NPI")));
     writeTaxonomy(state, QStringLiteral("RF"), col(pcpRule, "Taxonomy Code"));
     writeLegacyIds(state, pcpRule, 2, LegacyFilter::List, kProviderQualifiers, kProviderQualifiers,
@@ -93,14 +99,17 @@ void ProviderLoops::Build2310D_b(BuildState &state, const CurrentRows &rows, con
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Facility, col(rule, "NPI"), claim);
     writeNM1(state, QStringLiteral("FA"), {QStringLiteral("2"), col(fac, "Name"), {}, {}}, npiOnly(col(rule, "NPI")));
     writeFacilityAddress(state, fac);
-    writeLegacyIds(state, rule, 2, LegacyFilter::List, kFacilityQualifiers, kFacilityQualifiers,
+    writeLegacyIds(state, rule, 2, LegacyFilter::List, facilityQualifiers(state), facilityQualifiers(state),
                    facilityOwner(col(fac, "Code")));
 }
 
 void ProviderLoops::Build2310E_b(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     const QString code = col(claim, "Supervising Provider");
-    const Row sup = referringRow(code);
+    const std::optional<Row> named = namedProvider(state, claim, code, "supervising", "2310E");
+    if (!named)
+        return;
+    const Row &sup = *named;
     const Row rule = referringRule(rows, code);
     writeNM1(state, QStringLiteral("DQ"), personName(sup), npiOnly(col(rule, "NPI")));
     if (state.options.npiOnly)
@@ -131,7 +140,10 @@ void ProviderLoops::Build2310Bi_b(BuildState &state, const CurrentRows &rows, co
     if (!hasOperatingProvider(state, claim))
         return;
     const QString code = col(claim, "Operating_Provider");
-    const Row op = referringRow(code);
+    const std::optional<Row> named = namedProvider(state, claim, code, "operating", "2310B");
+    if (!named)
+        return;
+    const Row &op = *named;
     const Row rule = referringRule(rows, code);
     const QString npi = col(rule, "NPI");
     const Identification id = npi.isEmpty() ? Identification{} : Identification{QStringLiteral("XX"), npi};
@@ -142,10 +154,19 @@ void ProviderLoops::Build2310Bi_b(BuildState &state, const CurrentRows &rows, co
 void ProviderLoops::Build2310Ci_b(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     const QString code = col(claim, "Other_Provider");
-    const Row other = referringRow(code);
+    const std::optional<Row> named = namedProvider(state, claim, code, "other", "2310C");
+    if (!named)
+        return;
+    const Row &other = *named;
     const Row rule = referringRule(rows, code);
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, col(rule, "NPI"), claim);
-    writeNM1(state, QStringLiteral("73"), nameByRule(other, rule), npiOnly(col(rule, "NPI")));
+    // NM108/NM109 are required here: without an identifier in the rule (or without a rule, as in
+    // practices of data version 26) the referring provider's own NPI or tax ID identifies it.
+    Identification id = ruleIdentification(rule);
+    if (!id.present())
+        id = npiOrTaxId(other);
+    writeNM1(state, QStringLiteral("73"), nameByRule(other, rule), id);
+    checkIdentified(state, id.present(), QStringLiteral("Other Provider"), code, QStringLiteral("2310C"));
     writeTaxonomy(state, QStringLiteral("OT"), col(rule, "Taxonomy Code"));
     if (!state.options.npiOnly)
         writeLegacyIds(state, rule, 2, LegacyFilter::List, kProviderQualifiers, kProviderQualifiers, referringOwner(code));

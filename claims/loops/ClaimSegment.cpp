@@ -98,7 +98,7 @@ ClaimSegment::Output ClaimSegment::BuildCLM(BuildState &state, const CurrentRows
 
     CLMValues v;
     v.claimSubmitterIdentifier = claimId;
-    v.totalCharge = FormatAmount(out.totalAmount, true, false);
+    v.totalCharge = FormatAmount(out.totalAmount, true, true);
     v.providerSignatureIndicator = input.ProviderSignature;
     v.assignmentCode = assignment;
     v.benefitsAssignmentCertification = benefits;

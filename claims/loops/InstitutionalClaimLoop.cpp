@@ -1,4 +1,5 @@
 #include "claims/loops/InstitutionalClaimLoop.h"
+#include "claims/loops/ClaimProviderParts.h"
 
 #include "claims/SegmentBuilders.h"
 #include "claims/loops/ClaimNotes.h"
@@ -251,8 +252,7 @@ void InstitutionalClaimLoop::writeProviders(ClaimPass &p)
         p.providers.Build2310Bi_a(p.state, p.rows, p.claim);
     else
         p.providers.Build2310Bi_b(p.state, p.rows, p.claim);
-    const QString otherType = col(p.claim, "Other_Provider_Type");
-    if (!col(p.claim, "Other_Provider").isEmpty() && (otherType.isEmpty() || otherType == QLatin1String("R"))) {
+    if (claimprovider::hasOtherProvider(p.claim)) {
         if (p.dataVersion() < 26)
             p.providers.Build2310Ci_a(p.state, p.rows, p.claim);
         else

@@ -4,6 +4,7 @@
 #include "claims/loops/InstitutionalClaimLoop.h"
 #include "claims/loops/InstitutionalServiceLines.h"
 #include "claims/loops/InstitutionalSubscriberLoops.h"
+#include "claims/loops/ServiceLines.h"
 #include "core/data/TdmQuery.h"
 
 #include <stdexcept>
@@ -35,8 +36,7 @@ void InstitutionalLoopWriters::writeBillingProvider(BuildState &state, const Cur
 {
     // The institutional file bills by the facility: the group-billing flag the builders hand back
     // is not used by its claims.
-    const BillingProviderResult result =
-        state.dataVersion < 27 ? providers_.Build2010i_a(state, rows) : providers_.Build2010i_b(state, rows);
+    const BillingProviderResult result = providers_.writeBillingProvider(state, rows);
     result.storeIn(state);
 }
 
@@ -45,6 +45,8 @@ void InstitutionalLoopWriters::writeClaim(BuildState &state, const CurrentRows &
     ClaimPass pass{state, rows, claim, dm_, providers_, store_};
     institutionalsubscriber::prepareClaim(pass);
     pass.charges = store_.serviceLines(claim.integer(QStringLiteral("Claim Number")), state.secondary());
+    if (servicelines::leaveOutNegativeCharges(pass))
+        return;
     institutionalsubscriber::writeSubscriberAndPatient(pass);
     InstitutionalClaimLoop(segment_, diagnoses()).write(pass);
     institutionallines::writeServiceLines(pass);

@@ -66,7 +66,10 @@ void ProviderLoops::Build2420A_a(BuildState &state, const CurrentRows &rows, con
 
 void ProviderLoops::Build2420E_a(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
-    const Row ref = referringRow(col(claim, "Referring Provider"));
+    const std::optional<Row> named = namedProvider(state, claim, col(claim, "Referring Provider"), "ordering", "2420E");
+    if (!named)
+        return;
+    const Row &ref = *named;
     writeNM1(state, QStringLiteral("DK"), personName(ref), npiOrTaxId(ref));
     writeOrderingAddress(state, ref);
     if (!state.options.npiOnly) {
@@ -88,7 +91,10 @@ void ProviderLoops::Build2420E_a(BuildState &state, const CurrentRows &rows, con
 void ProviderLoops::Build2420E_b(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     const QString code = col(claim, "Referring Provider");
-    const Row ref = referringRow(code);
+    const std::optional<Row> named = namedProvider(state, claim, code, "ordering", "2420E");
+    if (!named)
+        return;
+    const Row &ref = *named;
     const Row rule = referringRule(rows, code);
     writeNM1(state, QStringLiteral("DK"), personName(ref), npiOnly(col(rule, "NPI")));
     writeOrderingAddress(state, ref);

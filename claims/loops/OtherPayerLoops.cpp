@@ -116,6 +116,19 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
         p.state.write(MakeREF("IG", policy.groupNumber));
 }
 
+// NM1*PR of loop 2330B with the other payer's ID; NM109 is required, so a payer without an ID is
+// reported with the claim (and the name alone written).
+void writeOtherPayerName(ClaimPass &p, const Row &other, const QString &id)
+{
+    if (id.isEmpty()) {
+        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(": the other insurance carrier ")
+                         + col(other, "Code") + QStringLiteral(" does not have a payer ID."));
+        p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "", ""));
+        return;
+    }
+    p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "PI", id));
+}
+
 // NM1*PR of loop 2330B.
 void writeOtherPayer(ClaimPass &p, bool crossover)
 {
@@ -130,25 +143,17 @@ void writeOtherPayer(ClaimPass &p, bool crossover)
         id = column.isEmpty() ? QStringLiteral("99999") : column;
     else
         id = column;
-    if (id.isEmpty()) {
-        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(": the other insurance carrier ")
-                         + col(other, "Code") + QStringLiteral(" does not have a payer ID."));
-        p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "", ""));
-        return;
-    }
-    p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "PI", id));
+    writeOtherPayerName(p, other, id);
 }
 
-// NM1*PR of loop 2330B of an institutional secondary claim: none when the primary payer has no payer
-// ID; "99999" when the billed payer is Medicare.
+// NM1*PR of loop 2330B of an institutional secondary claim: the primary payer's ID, "99999" when the
+// billed payer is Medicare; a primary payer without an ID is reported.
 void writeInstitutionalPrimaryPayer(ClaimPass &p)
 {
     const Row &other = *p.otherPayer;
     const QString column = p.payerIdColumn(other);
-    if (column.isEmpty())
-        return;
-    const QString id = col(p.payer(), "Type") == QLatin1String("Medicare") ? QStringLiteral("99999") : column;
-    p.state.write(MakeNM1("PR", "2", col(other, "Name"), "", "", "PI", id));
+    const bool medicare = col(p.payer(), "Type") == QLatin1String("Medicare");
+    writeOtherPayerName(p, other, column.isEmpty() || !medicare ? column : QStringLiteral("99999"));
 }
 
 // What the primary payer paid: the remittance's amount, or the primary payments posted to the claim.

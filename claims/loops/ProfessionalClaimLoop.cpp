@@ -231,19 +231,37 @@ void ProfessionalClaimLoop::writeNote(ClaimPass &p)
         p.state.write(claimnotes::GetNTE(notes, QStringLiteral("2300"), p.state.options.thcic));
 }
 
+namespace {
+
+// CR103 (transport code), CR104 (reason) and CR106 (distance) are required in CR1: a value missing or
+// outside its code list is reported with the claim.
+void checkAmbulanceTransport(ClaimPass &p, const QString &code, const QString &reason, const QString &distance)
+{
+    const QString head = QStringLiteral("Claim %1 (chart %2): ").arg(p.claimNumber(), p.chartNumber());
+    const auto oneOf = [](const QString &value, const char *codes) {
+        return value.size() == 1 && QLatin1String(codes).contains(value.toUpper());
+    };
+    if (!oneOf(code, "IRTX"))
+        p.state.addError(head + QStringLiteral("the ambulance transport code \"%1\" is not I, R, T or X.").arg(code));
+    if (!oneOf(reason, "ABCDE"))
+        p.state.addError(head + QStringLiteral("the ambulance transport reason \"%1\" is not A, B, C, D or E.").arg(reason));
+    if (x12::AlphaNumOnly(distance).isEmpty())
+        p.state.addError(head + QStringLiteral("the ambulance transport has no distance."));
+}
+
+}  // namespace
+
 void ProfessionalClaimLoop::writeAmbulanceAndConditions(ClaimPass &p)
 {
     const Row *custom = p.customData ? &*p.customData : nullptr;
     if (custom && custom->has(QStringLiteral("CVWEIGHT"))) {
-        const bool withPlaces = custom->has(QStringLiteral("CVORIGIN"));
         const auto c = [custom](const char *column) { return custom->text(QLatin1String(column)); };
-        CR1Values v{c("CVWEIGHT"), c("CVTRCODE"), c("CVTRREASON"), c("CVDISTANCE"), c("CVRTDESC"), c("CVSTDESC"),
-                    withPlaces ? c("CVORIGIN") : QString(), withPlaces ? c("CVDESTINATION") : QString()};
-        QString joined = c("CVWEIGHT") + c("CVTRCODE") + c("CVTRREASON") + c("CVDISTANCE") + c("CVRTDESC") + c("CVSTDESC");
-        if (withPlaces)
-            joined += c("CVORIGIN") + c("CVDESTINATION");
-        if (!joined.isEmpty())
+        const CR1Values v{c("CVWEIGHT"), c("CVTRCODE"), c("CVTRREASON"), c("CVDISTANCE"), c("CVRTDESC"), c("CVSTDESC")};
+        const QString joined = c("CVWEIGHT") + c("CVTRCODE") + c("CVTRREASON") + c("CVDISTANCE") + c("CVRTDESC") + c("CVSTDESC");
+        if (!joined.isEmpty()) {
+            checkAmbulanceTransport(p, c("CVTRCODE"), c("CVTRREASON"), c("CVDISTANCE"));
             p.state.write(MakeCR1(v));
+        }
     }
 
     const QString nature = col(p.claim, "Nature of Condition");

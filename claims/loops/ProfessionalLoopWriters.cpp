@@ -32,8 +32,7 @@ const ProfessionalClaimLoop::DiagnosisTable &ProfessionalLoopWriters::diagnoses(
 
 void ProfessionalLoopWriters::writeBillingProvider(BuildState &state, const CurrentRows &rows)
 {
-    const BillingProviderResult result =
-        state.dataVersion < 27 ? providers_.Build2010_a(state, rows) : providers_.Build2010_b(state, rows);
+    const BillingProviderResult result = providers_.writeBillingProvider(state, rows);
     result.storeIn(state);
 }
 
@@ -42,6 +41,8 @@ void ProfessionalLoopWriters::writeClaim(BuildState &state, const CurrentRows &r
     ClaimPass pass{state, rows, claim, dm_, providers_, store_};
     subscriberloops::prepareClaim(pass);
     pass.charges = store_.serviceLines(claim.integer(QStringLiteral("Claim Number")), state.secondary());
+    if (servicelines::leaveOutNegativeCharges(pass))
+        return;
     subscriberloops::writeSubscriberAndPatient(pass);
     ProfessionalClaimLoop(segment_, diagnoses()).write(pass);
     servicelines::writeServiceLines(pass);

@@ -1,5 +1,6 @@
 #include "claims/loops/ProviderLoops.h"
 
+#include "claims/loops/BillingProviderParts.h"
 #include "claims/loops/ProviderRows.h"
 #include "core/data/TdmQuery.h"
 
@@ -17,6 +18,23 @@ QString payerKey(const QString &code, const CurrentRows &rows)
 ProviderLoops::ProviderLoops(TdmQuery &dm)
     : dm_(dm), rules_(dm.connDatapath), providerRule_(rules_.rule(-1)), practiceRule_(providerRule_)
 {
+}
+
+BillingProviderResult ProviderLoops::writeBillingProvider(BuildState &state, const CurrentRows &rows)
+{
+    std::vector<std::string> written;
+    struct Recording {
+        BuildState &state;
+        ~Recording() { state.loopRecord = nullptr; }
+    } recording{state};
+    state.loopRecord = &written;
+    const bool older = state.dataVersion < 27;
+    const BillingProviderResult result = state.institutional()
+        ? (older ? Build2010i_a(state, rows) : Build2010i_b(state, rows))
+        : (older ? Build2010_a(state, rows) : Build2010_b(state, rows));
+    state.loopRecord = nullptr;
+    billingprovider::checkTaxIdBesideNpi(state, rows, written);
+    return result;
 }
 
 ProviderPinLookup ProviderLoops::GetProviderIDs(const BuildState &state)
@@ -39,6 +57,25 @@ Row ProviderLoops::referringRow(const QString &code)
     if (found == referringRows_.constEnd())
         found = referringRows_.insert(code, providerloops::referringProvider(dm_.claims, code));
     return *found;
+}
+
+std::optional<Row> ProviderLoops::namedProvider(BuildState &state, const Row &claim, const QString &code,
+                                                const char *role, const char *loop)
+{
+    const Row row = referringRow(code);
+    const QString head = QStringLiteral("Claim %1 (chart %2): the %3 provider code \"%4\" ")
+                             .arg(claim.text(QStringLiteral("Claim Number")), claim.text(QStringLiteral("Chart Number")),
+                                  QLatin1String(role), code);
+    const QString tail = QStringLiteral("; loop %1 is left out.").arg(QLatin1String(loop));
+    if (row.isNull(QStringLiteral("Code"))) {
+        state.addErrorOnce(head + QStringLiteral("names no referring provider row") + tail);
+        return std::nullopt;
+    }
+    if (row.text(QStringLiteral("Last Name")).isEmpty()) {
+        state.addErrorOnce(head + QStringLiteral("names a referring provider without a last name") + tail);
+        return std::nullopt;
+    }
+    return row;
 }
 
 std::optional<Row> ProviderLoops::facilityRow(const QString &code)

@@ -50,6 +50,8 @@ public:
     explicit ProviderLoops(TdmQuery &dm);
 
     // ---- billing and pay-to provider (after the HL*20 of the batch; FileID and BatchNumber from state)
+    // The builder of the claim type and data version, with the checks of the loops as written.
+    BillingProviderResult writeBillingProvider(BuildState &state, const CurrentRows &rows);
     BillingProviderResult Build2010_a(BuildState &state, const CurrentRows &rows);
     BillingProviderResult Build2010_b(BuildState &state, const CurrentRows &rows);
     BillingProviderResult Build2010i_a(BuildState &state, const CurrentRows &rows);
@@ -120,6 +122,12 @@ private:
     // a facility (MWADD), the identifier rule of a referring provider or facility for the batch's
     // payer, and the PINs of a line's provider for the payer.
     Row referringRow(const QString &code);
+    // The referring-provider row of a code the claim names for a provider loop (`role` as the
+    // message names it: "referring", "supervising", ...). A code that names no row, or a row
+    // without a last name, is reported with the claim and gives nothing: the loop is left out,
+    // since its NM1 would have no name.
+    std::optional<Row> namedProvider(BuildState &state, const Row &claim, const QString &code, const char *role,
+                                     const char *loop);
     std::optional<Row> facilityRow(const QString &code);
     Row referringRule(const CurrentRows &rows, const QString &code);
     Row facilityRule(const CurrentRows &rows, const QString &code);

@@ -11,6 +11,13 @@ namespace providerloops {
 
 const QString kProviderQualifiers = QStringLiteral(";0B;1B;1C;1D;1G;1H;EI;G2;LU;N5;SY;X5;");
 const QString kFacilityQualifiers = QStringLiteral(";0B;1A;1B;1C;1D;1G;1H;G2;LU;N5;TJ;X4;X5;");
+
+const QString &facilityQualifiers(const BuildState &state)
+{
+    static const QString institutional = QStringLiteral(";0B;1A;1B;1C;1D;1G;1H;G2;LU;N5;X4;X5;");
+    return state.institutional() ? institutional : kFacilityQualifiers;
+}
+
 const QString kBillingQualifiers = QStringLiteral(";0B;1A;1B;1C;1D;1G;1H;1J;B3;BQ;EI;FH;G2;G5;LU;SY;U3;X5;");
 
 namespace {
@@ -76,6 +83,15 @@ Identification npiOrTaxId(const Row &provider)
 Identification npiOnly(const QString &npi)
 {
     return hasNpi(npi) ? Identification{QStringLiteral("XX"), npi} : Identification{};
+}
+
+Identification ruleIdentification(const Row &rule)
+{
+    if (!rule.text(QStringLiteral("NPI")).isEmpty())
+        return {QStringLiteral("XX"), rule.text(QStringLiteral("NPI"))};
+    if (!rule.text(QStringLiteral("Tax ID")).isEmpty())
+        return {QStringLiteral("24"), rule.text(QStringLiteral("Tax ID"))};
+    return {QStringLiteral("34"), rule.text(QStringLiteral("SSN"))};
 }
 
 Name personName(const Row &row)

@@ -13,6 +13,8 @@ namespace providerloops {
 extern const QString kProviderQualifiers;
 // Reference qualifiers of service facility identifiers.
 extern const QString kFacilityQualifiers;
+// The facility qualifiers of the claim type: the institutional service facility loop has no "TJ".
+const QString &facilityQualifiers(const BuildState &state);
 // Reference qualifiers of billing and pay-to provider identifiers (2010AA, 2010AB).
 extern const QString kBillingQualifiers;
 
@@ -49,6 +51,9 @@ Identification npiOrTaxId(const QString &npi, bool employerId, const QString &ta
 Identification npiOrTaxId(const Row &provider);
 // "XX" with the NPI when it has 10 characters, else none.
 Identification npiOnly(const QString &npi);
+// The identification of an identifier rule (MWEDI_ID): its NPI ("XX"), else its tax ID ("24"), else
+// its SSN ("34"), as stored.
+Identification ruleIdentification(const Row &rule);
 
 // The name elements of an NM1.
 struct Name {

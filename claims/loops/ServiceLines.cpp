@@ -42,6 +42,27 @@ void checkModifiers(ClaimPass &p, const Row &line)
     }
 }
 
+}  // namespace
+
+bool leaveOutNegativeCharges(ClaimPass &p)
+{
+    for (const Row &line : p.charges) {
+        const platform::Money amount = line.money(QStringLiteral("Amount"));
+        if (!amount.isNegative())
+            continue;
+        p.state.leaveOut(p.rows.receiver.text(QStringLiteral("Code")), p.claim.integer(QStringLiteral("Claim Number")),
+                         p.chartNumber(),
+                         QStringLiteral("its charge for %1 of %2 is %3, and a claim line cannot carry a negative charge")
+                             .arg(col(line, "Procedure Code"),
+                                  line.date(QStringLiteral("Date From")).toString(QStringLiteral("MM/dd/yyyy")),
+                                  amount.format()));
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
 void writeSV1(ClaimPass &p, const Row &line, const QString &pointers)
 {
     const bool minutes = col(line, "Type Of Service") == QLatin1String("7");

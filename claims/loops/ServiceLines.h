@@ -14,6 +14,10 @@ namespace servicelines {
 
 void writeServiceLines(ClaimPass &pass);
 
+// A line cannot carry a negative charge (SV102, SV203 and CLM02 are never negative): a claim with
+// such a charge is left out and named with the charge; true when it was. Professional and institutional.
+bool leaveOutNegativeCharges(ClaimPass &pass);
+
 // The diagnosis pointers of a charge: "1" to "4" for its flags 1 to 4, then from data version 25
 // "5" to "8" for flags 5 to 8 whose diagnosis code the claim has, at most four in all.
 QString diagnosisPointers(const ClaimPass &pass, const Row &line);

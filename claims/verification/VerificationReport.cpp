@@ -34,16 +34,19 @@ report::Document VerificationReport::layoutDetailed(const QDateTime &now)
 {
     const report::Layout layout(now);
     const report::Report r = detailed();
+    const report::Report leftOut = notSent();
     // The first run counts the flags, the second prints their count on every page header.
     flagsToShow_ = 0;
     layout.run(r);
     flagsToShow_ = flagsCounted_;
-    return layout.run(r);
+    return layout.run({&r, &leftOut});
 }
 
 report::Document VerificationReport::layoutSummary(const QDateTime &now)
 {
-    return report::Layout(now).run(summary());
+    const report::Report r = summary();
+    const report::Report leftOut = notSent();
+    return report::Layout(now).run({&r, &leftOut});
 }
 
 report::Level VerificationReport::levels()

@@ -43,7 +43,7 @@ struct VerificationTotals {
 // The verification reports of the last claim build: each receiver, billing-provider batch and claim
 // of the verification tables with the claim's charges from the practice database, counts and totals,
 // and missing or unusual values on a yellow or red background. The detailed report shows everything;
-// the summary one line per claim.
+// the summary one line per claim. Both end with the claims the build left out, when there are any.
 class VerificationReport {
 public:
     static const QColor Yellow;
@@ -69,6 +69,8 @@ private:
 
     report::Report detailed();
     report::Report summary();
+    // The claims the build left out, with their reasons (printed after either report).
+    report::Report notSent();
     // The levels receivers → batches → claims → charges; the caller designs their bands.
     report::Level levels();
     report::Row practiceRow();

@@ -4,13 +4,13 @@
 
 namespace verificationtables {
 
-// The receiver, insurance and provider codes and the receiver's name are as long as the practice's
-// own columns: a database server refuses a longer value where SQLite would have kept it.
+// Practice values are as long as the practice's own columns: a database server refuses a longer
+// value where SQLite would have kept it.
 void mkCVVERIFYREC(platform::db::Connection &own)
 {
     own.execute(QStringLiteral(
         R"(CREATE TABLE "CVVerifyRec" ()"
-        R"("RECEIVER" VARCHAR(255), "RECNAME" VARCHAR(255), "FILECONTROL" VARCHAR(30), "TESTPROD" VARCHAR(11)))"));
+        R"("RECEIVER" VARCHAR(255), "RECNAME" VARCHAR(255), "FILECONTROL" VARCHAR(30), "TESTPROD" VARCHAR(255)))"));
     own.execute(QStringLiteral(R"(CREATE INDEX "RECEIVER" ON "CVVerifyRec" ("RECEIVER"))"));
 }
 
@@ -19,9 +19,9 @@ void mkCVVERIFYBAT(platform::db::Connection &own)
     own.execute(QStringLiteral(
         R"(CREATE TABLE "CVVerifyBat" ()"
         R"("RECEIVER" VARCHAR(255), "INSURANCE" VARCHAR(255), "PROVIDER" VARCHAR(255), "BATCHID" VARCHAR(30), )"
-        R"("FILEID" VARCHAR(20), "INSNAME" VARCHAR(45), "PAYOR" VARCHAR(15), "TYPE" VARCHAR(17), )"
-        R"("PROVNAME" VARCHAR(37), "PROVID" VARCHAR(25), "PROVGRP" VARCHAR(25), "PROVNPI" VARCHAR(10), )"
-        R"("GRPNPI" VARCHAR(10), "PROVSOF" VARCHAR(3), "MISSINGTAX" BOOLEAN))"));
+        R"("FILEID" VARCHAR(20), "INSNAME" VARCHAR(255), "PAYOR" VARCHAR(255), "TYPE" VARCHAR(255), )"
+        R"("PROVNAME" VARCHAR(512), "PROVID" VARCHAR(255), "PROVGRP" VARCHAR(255), "PROVNPI" VARCHAR(255), )"
+        R"("GRPNPI" VARCHAR(255), "PROVSOF" VARCHAR(3), "MISSINGTAX" BOOLEAN))"));
     own.execute(QStringLiteral(
         R"(CREATE INDEX "IDXRECEIVER" ON "CVVerifyBat" ("RECEIVER", "INSURANCE", "PROVIDER"))"));
 }
@@ -31,14 +31,23 @@ void mkCVVERIFY(platform::db::Connection &own)
     own.execute(QStringLiteral(
         R"(CREATE TABLE "CVVerify" ()"
         R"("RECEIVER" VARCHAR(255), "INSURANCE" VARCHAR(255), "PROVIDER" VARCHAR(255), "BATCHID" VARCHAR(30), )"
-        R"("CLAIM" INTEGER, "MEDIGAP" BOOLEAN, "POS" VARCHAR(3), "PATAB" VARCHAR(3), "PATREL" VARCHAR(3), )"
-        R"("CHART" VARCHAR(10), "PATNAME" VARCHAR(37), "PATID" VARCHAR(20), "PATGRP" VARCHAR(20), )"
-        R"("PROVAA" VARCHAR(3), "REFNPI" VARCHAR(20), "FACNPI" VARCHAR(20)))"));
+        R"("CLAIM" INTEGER, "MEDIGAP" BOOLEAN, "POS" VARCHAR(255), "PATAB" VARCHAR(3), "PATREL" VARCHAR(3), )"
+        R"("CHART" VARCHAR(255), "PATNAME" VARCHAR(512), "PATID" VARCHAR(255), "PATGRP" VARCHAR(255), )"
+        R"("PROVAA" VARCHAR(3), "REFNPI" VARCHAR(255), "FACNPI" VARCHAR(255)))"));
     own.execute(QStringLiteral(
         R"(CREATE INDEX "IDXBATCHID" ON "CVVerify" ("RECEIVER", "INSURANCE", "PROVIDER", "CLAIM"))"));
     // The claim loops set a claim's NPI columns by its number alone: without this index every update
     // reads the whole table, and a large file takes quadratic time.
     own.execute(QStringLiteral(R"(CREATE INDEX "IDXCLAIM" ON "CVVerify" ("CLAIM"))"));
+}
+
+// The reason is the build's own text, which names the practice's codes in it.
+void mkCVVERIFYNOTSENT(platform::db::Connection &own)
+{
+    own.execute(QStringLiteral(
+        R"(CREATE TABLE "CVVerifyNotSent" ()"
+        R"("RECEIVER" VARCHAR(255), "CLAIM" INTEGER, "CHART" VARCHAR(255), "REASON" VARCHAR(1024)))"));
+    own.execute(QStringLiteral(R"(CREATE INDEX "IDXNOTSENT" ON "CVVerifyNotSent" ("RECEIVER", "CLAIM"))"));
 }
 
 namespace {
@@ -53,6 +62,7 @@ const platform::db::TableSchema &schema()
                 mkCVVERIFY(own);
                 mkCVVERIFYBAT(own);
                 mkCVVERIFYREC(own);
+                mkCVVERIFYNOTSENT(own);
             },
         },
     };
@@ -64,7 +74,8 @@ const platform::db::TableSchema &schema()
 void recreate(platform::db::Connection &own)
 {
     platform::db::dropTables(own, schema(),
-                             {QStringLiteral("CVVerify"), QStringLiteral("CVVerifyBat"), QStringLiteral("CVVerifyRec")});
+                             {QStringLiteral("CVVerify"), QStringLiteral("CVVerifyBat"), QStringLiteral("CVVerifyRec"),
+                              QStringLiteral("CVVerifyNotSent")});
     platform::db::upgrade(own, schema());
 }
 

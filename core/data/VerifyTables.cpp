@@ -60,6 +60,17 @@ void VerifyTables::AddCVVerify(const ClaimRow &row)
         .exec();
 }
 
+void VerifyTables::AddCVVerifyNotSent(const NotSentRow &row)
+{
+    Query(own_, QStringLiteral(
+              R"(INSERT INTO "CVVerifyNotSent" ("RECEIVER", "CLAIM", "CHART", "REASON") VALUES (:rec, :cla, :chart, :reason))"))
+        .bind(QStringLiteral(":rec"), row.receiver)
+        .bind(QStringLiteral(":cla"), row.claim)
+        .bind(QStringLiteral(":chart"), row.chart)
+        .bind(QStringLiteral(":reason"), row.reason)
+        .exec();
+}
+
 int VerifyTables::updtMedigap(int claim)
 {
     Query q(own_, QStringLiteral(R"(UPDATE "CVVerify" SET "MEDIGAP" = TRUE WHERE "CLAIM" = :clm)"));
@@ -94,6 +105,16 @@ Query VerifyTables::qryVerifyClaims()
 Query VerifyTables::qryCVVerifyStatus()
 {
     Query q(own_, QStringLiteral(R"(SELECT "CLAIM", "MEDIGAP", "CHART", "INSURANCE" FROM "CVVerify")"));
+    q.exec();
+    return q;
+}
+
+Query VerifyTables::tblCVVerifyNotSent()
+{
+    // The tables of a build before the table existed hold no claims left out.
+    Query q(own_, own_.tableExists(QStringLiteral("CVVerifyNotSent"))
+                      ? QStringLiteral(R"(SELECT "RECEIVER", "CLAIM", "CHART", "REASON" FROM "CVVerifyNotSent" ORDER BY "RECEIVER", "CLAIM")")
+                      : QStringLiteral(R"(SELECT '' "RECEIVER", 0 "CLAIM", '' "CHART", '' "REASON" WHERE 1 = 0)"));
     q.exec();
     return q;
 }

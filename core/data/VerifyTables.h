@@ -26,12 +26,18 @@ public:
         QString receiver, batchId, claim, placeOfService, patientAssignsBenefits, patientRelease, chart,
             patientName, patientId, patientGroup, providerAcceptsAssignment, insurance, provider;
     };
+    struct NotSentRow {           // AddCVVerifyNotSent: a claim the build took up and left out
+        QString receiver;
+        int claim = 0;
+        QString chart, reason;
+    };
     // Which NPI column updtCVVerifyNPI sets.
     enum class NpiColumn { Referring, Facility };
 
     void AddCVVerifyRec(const ReceiverRow &row);
     void AddCVverifyBat(const BatchRow &row);
     void AddCVVerify(const ClaimRow &row);
+    void AddCVVerifyNotSent(const NotSentRow &row);
     int updtMedigap(int claim);
     int updtCVVerifyNPI(NpiColumn column, const QString &npi, int claim);
 
@@ -40,6 +46,9 @@ public:
 
     platform::db::Query qryVerifyClaims();        // CLAIM of every CVVerify row
     platform::db::Query qryCVVerifyStatus();      // CLAIM, MEDIGAP, CHART, INSURANCE of every CVVerify row
+    // RECEIVER, CLAIM, CHART, REASON of every claim left out, by receiver and claim; none when the
+    // tables were made by an older build.
+    platform::db::Query tblCVVerifyNotSent();
 
     // The report's master-detail chain, each level selected by its master's key.
     platform::db::Query tblCVVerifyRec();

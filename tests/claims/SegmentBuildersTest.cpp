@@ -143,11 +143,10 @@ TEST(SegmentBuilders, Claim)
     ambulance.transportReasonCode = "b";
     ambulance.transportDistance = "12";
     ambulance.roundTripPurpose = "Round*trip";
-    ambulance.origin = "12 Main St.";
     CR1Values badCodes;
     badCodes.ambulanceTransportCode = "Z";
     badCodes.transportReasonCode = "F";
-    badCodes.destination = "Hospital";
+    badCodes.stretcherPurpose = "Stretcher";
 
     expectCases({
         {"CLM", MakeCLM(claim), "CLM*CHART00100012*150***11::1*Y*A*Y*Y*C~"},
@@ -174,8 +173,8 @@ TEST(SegmentBuilders, Claim)
         {"K3 empty", MakeK3(""), ""},
         {"K3", MakeK3("abc*def"), "K3*abcdef~"},
         {"NTE", MakeNTE("ADD", "  note text~ here  "), "NTE*ADD*NOTE TEXT HERE~"},
-        {"CR1", MakeCR1(ambulance), "CR1*LB*150*I*B*DH*12*12 MAIN ST**ROUNDTRIP~"},
-        {"CR1 codes outside the lists", MakeCR1(badCodes), "CR1********HOSPITAL~"},
+        {"CR1", MakeCR1(ambulance), "CR1*LB*150*I*B*DH*12***ROUNDTRIP~"},
+        {"CR1 codes outside the lists", MakeCR1(badCodes), "CR1**********STRETCHER~"},
         {"CR2", MakeCR2({"1", "", "3"}), "CR2*1**3~"},
         {"CRC", MakeCRC({"07", "Y", "01"}), "CRC*07*Y*01~"},
         {"CL1", MakeCL1("1", "7", "01"), "CL1*1*7*01~"},
@@ -263,8 +262,8 @@ TEST(SegmentBuilders, ServiceLines)
     expectCases({
         {"LX", MakeLX(1), "LX*1~"},
         {"SV1", MakeSV1(sv1), "SV1*HC:99213:25:59*100*UN*1*11**1:2~"},
-        {"SV1 negative charge", MakeSV1(negative), "SV1*HC:99213*100*UN*1.5*11**1:2~"},
-        {"SV1 no pointers", MakeSV1(noPointers), "SV1*HC:99213*100*UN*1.5*11**:::**Y~"},
+        {"SV1 negative charge keeps its sign", MakeSV1(negative), "SV1*HC:99213*-100*UN*1.5*11**1:2~"},
+        {"SV1 no pointers", MakeSV1(noPointers), "SV1*HC:99213*-100*UN*1.5*11**:::**Y~"},
         {"SV2 room rate", MakeSV2(room), "SV2*0120**300*UN*3*100~"},
         {"SV2 no rate for 0450", MakeSV2(lab), "SV2*0450*HC:81002*300*UN*3~"},
         {"SV2 zero quantity", MakeSV2(noQuantity), "SV2*0120**300*UN*0~"},
@@ -315,7 +314,7 @@ TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
         {"AMT", [](const Value &v) { return MakeAMT(v, Money::fromCents(100)); }},
         {"K3", [](const Value &v) { return MakeK3(v); }},
         {"NTE", [](const Value &v) { return MakeNTE(v, v); }},
-        {"CR1", [](const Value &v) { return MakeCR1({v, v, v, v, v, v, v, v}); }},
+        {"CR1", [](const Value &v) { return MakeCR1({v, v, v, v, v, v}); }},
         {"CR2", [](const Value &v) { return MakeCR2({v, v, v, v, v, v, v, v, v, v, v, v}); }},
         {"CRC", [](const Value &v) { return MakeCRC({v, v, v, v, v, v, v}); }},
         {"CL1", [](const Value &v) { return MakeCL1(v, v, v); }},

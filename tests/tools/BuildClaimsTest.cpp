@@ -100,3 +100,22 @@ TEST_F(BuildClaims, PrintsTheMessagesOfAFailedBuildWithStatus1)
         << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("File: "));
 }
+
+// A ready claim that the build cannot reach is named with its reason, in the messages and in the
+// list of claims not sent.
+TEST_F(BuildClaims, NamesTheClaimsItLeftOut)
+{
+    {
+        platform::db::Connection db;
+        db.openFile(folder + "/MWDDF.ADD");
+        db.execute(R"(DELETE FROM "MWPAT" WHERE "Chart Number" = 'MEDIGAP1')");
+    }
+    const Outcome r = runBuildClaims({"DEMO01", folder});
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+    const QRegularExpression message("^  Claim \\d+ \\(chart MEDIGAP1\\) was not sent: its patient row is missing\\.$",
+                                     QRegularExpression::MultilineOption);
+    EXPECT_TRUE(r.out.contains(message)) << r.out.toStdString();
+    const QRegularExpression listed("^Claims not sent: 1\\n  \\d+ chart MEDIGAP1: its patient row is missing$",
+                                    QRegularExpression::MultilineOption);
+    EXPECT_TRUE(r.out.contains(listed)) << r.out.toStdString();
+}

@@ -72,7 +72,8 @@ void printLines(std::FILE *out, const QString &text)
         std::fprintf(out, "  %s\n", qPrintable(line));
 }
 
-// The claims of the verification table: what the file holds, or would have held.
+// The claims of the verification tables: what the file holds, or would have held, and the claims
+// the build took up and left out, with their reasons.
 void printClaims(std::FILE *out, TdmQuery &dm)
 {
     platform::db::Query claims = dm.verify.qryCVVerifyStatus();
@@ -82,6 +83,16 @@ void printClaims(std::FILE *out, TdmQuery &dm)
                      .arg(claims.text(QStringLiteral("CLAIM")), claims.text(QStringLiteral("CHART")),
                           claims.text(QStringLiteral("INSURANCE")));
     std::fprintf(out, "Claims written: %lld\n", static_cast<long long>(lines.size()));
+    for (const QString &line : lines)
+        std::fprintf(out, "%s\n", qPrintable(line));
+
+    platform::db::Query notSent = dm.verify.tblCVVerifyNotSent();
+    lines.clear();
+    while (notSent.next())
+        lines << QStringLiteral("  %1 chart %2: %3")
+                     .arg(notSent.text(QStringLiteral("CLAIM")), notSent.text(QStringLiteral("CHART")),
+                          notSent.text(QStringLiteral("REASON")));
+    std::fprintf(out, "Claims not sent: %lld\n", static_cast<long long>(lines.size()));
     for (const QString &line : lines)
         std::fprintf(out, "%s\n", qPrintable(line));
 }

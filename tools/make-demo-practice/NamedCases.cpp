@@ -86,7 +86,7 @@ void Writer::ambulance()
     w_.writeClaim(c, claim);
     QVariantMap transport{
         {QStringLiteral("CVWEIGHT"), QStringLiteral("182")},
-        {QStringLiteral("CVTRCODE"), QStringLiteral("A")},
+        {QStringLiteral("CVTRCODE"), QStringLiteral("I")},
         {QStringLiteral("CVTRREASON"), QStringLiteral("A")},
         {QStringLiteral("CVDISTANCE"), QStringLiteral("12")},
         {QStringLiteral("CVRTDESC"), QString()},

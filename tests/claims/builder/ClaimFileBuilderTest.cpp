@@ -150,7 +150,8 @@ TEST_F(ClaimFileBuilderTest, AProviderWithoutClaimsListsTheCasesWithoutAValidIns
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.errors, "Problem in claim query, no claims were found.\r\n"
                              "Make sure the following Case(s) have/has a valid \"Insured #1\"\n"
-                             "BBB01 : 2 : BLANK\n");
+                             "BBB01 : 2 : BLANK\n"
+                             "Claim 2 (chart BBB01) was not sent: its case names no insured for insurance 1.\n");
 }
 
 TEST_F(ClaimFileBuilderTest, AFailureWhileWritingDeletesThePartlyWrittenFile)

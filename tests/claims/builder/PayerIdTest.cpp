@@ -34,6 +34,7 @@ struct PayerCase {
     int dataVersion;
     const char *sequence;
     const char *expected;   // one "carrier:payer ID:switch" per payer, in payer order
+    const char *errors = "";
 };
 
 void PrintTo(const PayerCase &c, std::ostream *os) { *os << c.name; }
@@ -41,8 +42,10 @@ void PrintTo(const PayerCase &c, std::ostream *os) { *os << c.name; }
 // INS01: primary 12345, secondary 54321, EMC Payor Number 11111, sends the ordering provider;
 // INS02: primary 67890, no secondary, 22222, does not; INS03: only a secondary 99999, 33333, does.
 const PayerCase kCases[] = {
-    // Without a primary claims payer ID INS03 is no payer of a primary build from 27 on.
-    {"v28 primary", 28, "P", "INS01:12345:ordering INS02:67890:-"},
+    // Without a primary claims payer ID INS03 is no payer of a primary build from 27 on: its claim
+    // is named.
+    {"v28 primary", 28, "P", "INS01:12345:ordering INS02:67890:-",
+     "Claim 3 (chart CH3) was not sent: its insurance carrier INS03 has no payer ID.\n"},
     {"v28 secondary takes the secondary ID when set", 28, "S", "INS01:54321:ordering INS02:67890:- INS03:99999:ordering"},
     {"v27 is the first version of the claims payer IDs", 27, "S", "INS01:54321:ordering INS02:67890:- INS03:99999:ordering"},
     {"v26 EMC Payor Number, switch untouched", 26, "S", "INS01:11111:- INS02:22222:- INS03:33333:-"},
@@ -85,7 +88,7 @@ TEST_P(PayerIdTest, EachPayerGetsItsIdAndSwitch)
     const ClaimFileBuilder::Result result = builder.BuildAnsiFile(
         {BuildFixture::emptyFilters(), f.run.ClearinghouseCode, QStringLiteral("P"), QString::fromLatin1(c.sequence), false},
         ClaimOptions::defaults(), progress);
-    ASSERT_FALSE(result.failed) << result.errors.toStdString();
+    EXPECT_EQ(result.errors, QString::fromLatin1(c.errors));
 
     EXPECT_EQ(seen.join(QLatin1Char(' ')), QString::fromLatin1(c.expected));
 }

@@ -58,10 +58,13 @@ TEST(ClaimSegment, Clm)
         {"chart number alone",
          [](ClaimLoopFixture &f) { f.options.chartOnly = true; }, {"CLM*PAT1*100***11::1*Y*A*Y*Y*C"}, {}, {}},
         {"EPSDT", caseColumns({{"EPSDT", true}}), {base + "**01"}, {}, {}},
-        {"charges summing to zero",
-         [](ClaimLoopFixture &f) { f.addCharge(2, {{"Amount", "-100.0000"}}); }, {"CLM*PAT1-1*0***11::1*Y*A*Y*Y*C"}, {}, {}},
-        {"negative total written without its sign",
-         [](ClaimLoopFixture &f) { f.addCharge(2, {{"Amount", "-150.0000"}}); }, {"CLM*PAT1-1*50***11::1*Y*A*Y*Y*C"}, {}, {}},
+        {"a zero charge", [](ClaimLoopFixture &f) { f.addCharge(2, {{"Amount", "0.0000"}}); },
+         {"CLM*PAT1-1*100***11::1*Y*A*Y*Y*C", "SV1*HC:99213*0*UN*1***1"}, {}, {}},
+        // A negative line would be sent as a positive one or make CLM02 differ from the lines.
+        {"a negative charge leaves the claim out",
+         [](ClaimLoopFixture &f) { f.addCharge(2, {{"Amount", "-150.0000"}}); }, {}, {"HL", "CLM", "SV1"},
+         {"Claim 1 (chart PAT1) was not sent: its charge for 99213 of 10/03/2011 is -150.00, and a claim line cannot "
+          "carry a negative charge."}},
         {"secondary totals only over the charges of insurance 2",
          [](ClaimLoopFixture &f) { f.addCharge(2, {{"Amount", "50.0000"}, {"Insurance 2 Responsible", false}}); },
          {"CLM*PAT1-1*100***11::1*Y*A*Y*Y*C"}, {}, {}, true},
@@ -204,7 +207,13 @@ TEST(ProfessionalClaimLoop, Ambulance)
          ambulance({{"CVWEIGHT", "180"}, {"CVTRCODE", "I"}, {"CVTRREASON", "A"}, {"CVDISTANCE", "12"},
                     {"CVORIGIN", "HOME"}, {"CVDESTINATION", "HOSPITAL"}, {"CVAMBCERT", true}, {"CVAMBCONDA", "01"},
                     {"CVAMBCONDB", "04"}}),
-         {"CR1*LB*180*I*A*DH*12*HOME*HOSPITAL", "CRC*07*Y*01*04"}, {}, {}},
+         {"CR1*LB*180*I*A*DH*12", "CRC*07*Y*01*04"}, {}, {}},
+        // CR103, CR104 and CR106 are required; the origin and destination are not used.
+        {"transport without its codes and distance",
+         ambulance({{"CVWEIGHT", "180"}, {"CVTRCODE", "A"}, {"CVTRREASON", ""}, {"CVORIGIN", "HOME"}}), {"CR1*LB*180"}, {},
+         {"Claim 1 (chart PAT1): the ambulance transport code \"A\" is not I, R, T or X.",
+          "Claim 1 (chart PAT1): the ambulance transport reason \"\" is not A, B, C, D or E.",
+          "Claim 1 (chart PAT1): the ambulance transport has no distance."}},
         {"an empty custom row writes neither", ambulance({}), {}, {"CR1", "CRC*07"}, {}},
         {"custom data not used", [](ClaimLoopFixture &f) {
              f.insert("MWCCD", {{"Case Number", 1}, {"CVWEIGHT", "180"}});

@@ -180,11 +180,61 @@ const LoopCase kCases[] = {
     {"OtherFromRule", rules,
      [](F &f) { f.loops->Build2310Ci_b(f.state, f.rows(), F::claim({{"Other_Provider", "R1"}})); },
      {"NM1*73*2*ANN JONES*****XX*2222222224", "PRV*OT*ZZ*207Q00000X", "REF*1C*RM1"}, {}},
+    // NM108/NM109 are required in the institutional other provider loop: the rule's tax ID without an NPI.
+    {"OtherFromRuleWithoutNpi",
+     [](F &f) {
+         rules(f);
+         f.update("MWEDI_ID", "ID", "50", {{"NPI", ""}, {"Tax ID", "371234567"}});
+     },
+     [](F &f) { f.loops->Build2310Ci_b(f.state, f.rows(), F::claim({{"Other_Provider", "R1"}})); },
+     {"NM1*73*2*ANN JONES*****24*371234567", "PRV*OT*ZZ*207Q00000X", "REF*1C*RM1"}, {}},
+    {"OtherWithoutRuleByItsOwnNpi", nullptr,
+     [](F &f) { f.loops->Build2310Ci_b(f.state, f.rows(), F::claim({{"Other_Provider", "R1"}})); },
+     {"NM1*73*1*JONES*ANN*B***XX*2222222224"}, {}},
+    {"OtherWithoutIdentification",
+     [](F &f) { f.update("MWRPH", "Code", "R1", {{"National Provider Identifier", ""}, {"SSN or Fed Tax ID", ""}}); },
+     [](F &f) { f.loops->Build2310Ci_b(f.state, f.rows(), F::claim({{"Other_Provider", "R1"}})); },
+     {"NM1*73*1*JONES*ANN*B"},
+     {"The Other Provider (R1) has neither an NPI nor a tax ID to identify it in loop 2310C."}},
+    // The institutional service facility loop has no REF*TJ.
+    {"InstitutionalFacility", [](F &f) { f.state.FClaimType = ClaimType::Institutional; }, facility,
+     {kFacility, kFacilityAddress[0], kFacilityAddress[1], "REF*1C*12345"}, {}},
+};
+
+// A provider code that names no referring-provider row leaves its loop out with a message, in every
+// loop that names a referring provider; an NM1 without a last name is never written.
+const LoopCase kUnknownCodes[] = {
+    {"Referring", nullptr,
+     [](F &f) { f.loops->Build2310A_a(f.state, f.rows(), F::claim({{"Referring Provider", "GONE"}})); }, {},
+     {"Claim 1 (chart PAT1): the referring provider code \"GONE\" names no referring provider row; loop 2310A is left out."}},
+    {"ReferringFromRule", rules,
+     [](F &f) { f.loops->Build2310A_b(f.state, f.rows(), F::claim({{"Referring Provider", "GONE"}})); }, {},
+     {"Claim 1 (chart PAT1): the referring provider code \"GONE\" names no referring provider row; loop 2310A is left out."}},
+    {"PrimaryCareWithoutLastName",
+     [](F &f) { f.insert("MWRPH", {{"Code", "R2"}, {"First Name", "AL"}}); },
+     [](F &f) { f.loops->Build2310A_a(f.state, f.rows(), F::claim({{"Primary Care Provider", "R2"}})); },
+     {kR1, "PRV*RF*ZZ*207Q00000X", "REF*1C*RM1", "REF*1G*RU1", "REF*0B*RL1"},
+     {"Claim 1 (chart PAT1): the primary care provider code \"R2\" names a referring provider without a last name; "
+      "loop 2310A is left out."}},
+    {"Supervising", nullptr,
+     [](F &f) { f.loops->Build2310E_a(f.state, f.rows(), F::claim({{"Supervising Provider", "GONE"}})); }, {},
+     {"Claim 1 (chart PAT1): the supervising provider code \"GONE\" names no referring provider row; loop 2310E is left out."}},
+    {"OperatingFromRule", rules,
+     [](F &f) { f.loops->Build2310Bi_b(f.state, f.rows(), F::claim({{"Operating_Provider", "GONE"}})); }, {},
+     {"Claim 1 (chart PAT1): the operating provider code \"GONE\" names no referring provider row; loop 2310B is left out."}},
+    {"Other", nullptr,
+     [](F &f) { f.loops->Build2310Ci_a(f.state, f.rows(), F::claim({{"Other_Provider", "GONE"}})); }, {},
+     {"Claim 1 (chart PAT1): the other provider code \"GONE\" names no referring provider row; loop 2310C is left out."}},
+    {"Ordering", nullptr,
+     [](F &f) { f.loops->Build2420E_a(f.state, f.rows(), F::claim({{"Referring Provider", "GONE"}})); }, {},
+     {"Claim 1 (chart PAT1): the ordering provider code \"GONE\" names no referring provider row; loop 2420E is left out."}},
 };
 
 class ClaimProviders : public ::testing::TestWithParam<LoopCase> {};
 TEST_P(ClaimProviders, WriteTheLoops) { runLoopCase(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(ClaimLevel, ClaimProviders, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(UnknownCodes, ClaimProviders, ::testing::ValuesIn(kUnknownCodes),
                          [](const auto &info) { return info.param.name; });
 
 }  // namespace

@@ -122,7 +122,7 @@ const GoldenCase kCases[] = {
     {"outpatient-28", 28, "INSTIT01", "P", nullptr, nullptr},
     {"outpatient-26", 26, "INSTIT01", "P", nullptr, nullptr},
     {"outpatient-25", 25, "INSTIT01", "P", nullptr, nullptr},
-    // Below data version 25 the claim rows lack the operating and other provider columns.
+    // Below data version 25 the claim rows have no operating and other provider: built without them.
     {"outpatient-24", 24, "INSTIT01", "P", nullptr, nullptr},
     {"inpatient-crossover-28", 28, "INPAT001", "P", nullptr, nullptr},
     {"inpatient-crossover-26", 26, "INPAT001", "P", nullptr, nullptr},
@@ -151,6 +151,8 @@ const GoldenCase kCases[] = {
     {"messages-thcic-self-28", 28, "INSTIT01", "P", thcic, selfWithoutRace},
     {"messages-lines-26", 26, "SNFSTAY1", "P", [](ClaimOptions &o) { o.npiOnly = true; }, brokenLines},
     {"messages-secondary-28", 28, "INSTSEC1", "S", nullptr, unreadablePayments},
+    // The primary payer (Medicare) without a payer ID: loop 2330B cannot name it.
+    {"messages-secondary-primary-without-payer-id-28", 28, "INSTSEC1", "S", nullptr, payerId("MCR01", "")},
 };
 
 }  // namespace

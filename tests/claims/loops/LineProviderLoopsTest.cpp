@@ -87,8 +87,8 @@ const LoopCase kCases[] = {
      {kOrdering, kOrderingAddress[0], kOrderingAddress[1], "REF*1C*RM1", kContact}, {}},
     {"UnknownOrderingProvider", nullptr,
      [](F &f) { f.loops->Build2420E_a(f.state, f.rows(), F::claim({{"Referring Provider", "R7"}})); },
-     {"NM1*DK*1"},
-     {" (Referring Provider) has a blank street address.", " (Referring Provider) has a blank City, State, Zip Code."}},
+     {},
+     {"Claim 1 (chart PAT1): the ordering provider code \"R7\" names no referring provider row; loop 2420E is left out."}},
 };
 
 class LineProviders : public ::testing::TestWithParam<LoopCase> {};

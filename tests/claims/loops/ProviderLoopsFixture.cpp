@@ -199,7 +199,8 @@ QVariantMap ProviderLoopsFixture::claimNpis()
 
 Row ProviderLoopsFixture::claim(const QVariantMap &columns)
 {
-    QVariantMap row{{"Claim Number", 1},           {"Referring Provider", "R1"}, {"Primary Care Provider", ""},
+    QVariantMap row{{"Claim Number", 1},           {"Chart Number", "PAT1"},    {"Referring Provider", "R1"},
+                    {"Primary Care Provider", ""},
                     {"Supervising Provider", "R1"}, {"EPSDT", false},            {"Operating_Provider", ""},
                     {"Operating_Provider_Type", ""}, {"Other_Provider", ""}};
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)

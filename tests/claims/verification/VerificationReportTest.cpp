@@ -268,3 +268,23 @@ TEST(VerificationReport, ALongBuildRunsOverPagesWithItsHeaderAndCountOnEach)
               QStringLiteral("Total Amount ") + charged.format(2));
     EXPECT_EQ(vr.totals().claimsInReport, 33);
 }
+
+// The claims the build took up and left out follow, with their reasons, on a page of their own in
+// both styles.
+TEST(VerificationReport, ListsTheClaimsLeftOutWithTheirReasons)
+{
+    VerificationFixture f;
+    f.dm.verify.AddCVVerifyNotSent({QStringLiteral("EDI01"), 188, QStringLiteral("GREGL000"),
+                                    QStringLiteral("its patient row is missing")});
+    for (const bool summary : {false, true}) {
+        SCOPED_TRACE(summary ? "summary" : "detailed");
+        VerificationReport vr(f.dm.verify, f.dm.receivers, professionalPrimary());
+        const Document doc = summary ? vr.layoutSummary(f.clock.now()) : vr.layoutDetailed(f.clock.now());
+        EXPECT_EQ(doc.pages.size(), 2u);
+        const auto lines = doc.bandsNamed(QStringLiteral("notSentLine"));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front()->texts(), (QStringList{QStringLiteral("EDI01"), QStringLiteral("188"),
+                                                        QStringLiteral("GREGL000"),
+                                                        QStringLiteral("its patient row is missing")}));
+    }
+}

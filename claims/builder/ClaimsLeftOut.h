@@ -1,0 +1,14 @@
+#pragma once
+
+#include "claims/builder/Row.h"
+
+#include <QString>
+
+// Why a claim that the selection takes up was not reached by the claim statements: the first of
+// its rows that is missing, read from its row of ClaimSelection::claimsTakenUp, as a phrase that
+// follows "was not sent: ".
+namespace claimsleftout {
+
+QString reasonNotSelected(const Row &takenUp, bool secondary);
+
+}  // namespace claimsleftout
