@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 
+#include <array>
 #include <stdexcept>
 
 namespace buildclaims {
@@ -72,29 +73,26 @@ void printLines(std::FILE *out, const QString &text)
         std::fprintf(out, "  %s\n", qPrintable(line));
 }
 
+// A heading with the number of lines, then the lines: the pattern filled with three columns of each row.
+void printRows(std::FILE *out, const char *heading, platform::db::Query rows, const QString &pattern,
+               const std::array<QString, 3> &columns)
+{
+    QStringList lines;
+    while (rows.next())
+        lines << pattern.arg(rows.text(columns[0]), rows.text(columns[1]), rows.text(columns[2]));
+    std::fprintf(out, "%s: %lld\n", heading, static_cast<long long>(lines.size()));
+    for (const QString &line : lines)
+        std::fprintf(out, "%s\n", qPrintable(line));
+}
+
 // The claims of the verification tables: what the file holds, or would have held, and the claims
 // the build took up and left out, with their reasons.
 void printClaims(std::FILE *out, TdmQuery &dm)
 {
-    platform::db::Query claims = dm.verify.qryCVVerifyStatus();
-    QStringList lines;
-    while (claims.next())
-        lines << QStringLiteral("  %1 chart %2 insurance %3")
-                     .arg(claims.text(QStringLiteral("CLAIM")), claims.text(QStringLiteral("CHART")),
-                          claims.text(QStringLiteral("INSURANCE")));
-    std::fprintf(out, "Claims written: %lld\n", static_cast<long long>(lines.size()));
-    for (const QString &line : lines)
-        std::fprintf(out, "%s\n", qPrintable(line));
-
-    platform::db::Query notSent = dm.verify.tblCVVerifyNotSent();
-    lines.clear();
-    while (notSent.next())
-        lines << QStringLiteral("  %1 chart %2: %3")
-                     .arg(notSent.text(QStringLiteral("CLAIM")), notSent.text(QStringLiteral("CHART")),
-                          notSent.text(QStringLiteral("REASON")));
-    std::fprintf(out, "Claims not sent: %lld\n", static_cast<long long>(lines.size()));
-    for (const QString &line : lines)
-        std::fprintf(out, "%s\n", qPrintable(line));
+    printRows(out, "Claims written", dm.verify.qryCVVerifyStatus(), QStringLiteral("  %1 chart %2 insurance %3"),
+              {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("INSURANCE")});
+    printRows(out, "Claims not sent", dm.verify.tblCVVerifyNotSent(), QStringLiteral("  %1 chart %2: %3"),
+              {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("REASON")});
 }
 
 }  // namespace
