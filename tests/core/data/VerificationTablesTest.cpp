@@ -94,7 +94,7 @@ TEST_F(VerificationTablesTest, CarryTheirIndexes)
     QStringList names;
     while (q.next())
         names << q.text("name");
-    EXPECT_EQ(names, (QStringList{"IDXBATCHID", "IDXCLAIM", "IDXRECEIVER", "RECEIVER"}));
+    EXPECT_EQ(names, (QStringList{"IDXBATCHID", "IDXCLAIM", "IDXNOTSENT", "IDXRECEIVER", "RECEIVER"}));
 }
 
 }  // namespace
