@@ -6,12 +6,11 @@
 #include "core/data/VerificationTables.h"
 #include "claims/loops/LoopWritersForBuild.h"
 #include "claims/windows/Tfrm837.h"
-#include "core/data/StartArguments.h"
-#include "core/data/TdmQuery.h"
 #include "core/routines/Corvessa.h"
 #include "platform/Clock.h"
 #include "platform/widgets/QtPrompter.h"
 #include "platform/db/Query.h"
+#include "tools/common/PracticeStart.h"
 
 #include <QElapsedTimer>
 
@@ -100,20 +99,9 @@ void printClaims(std::FILE *out, TdmQuery &dm)
 int run(const Request &request, std::FILE *out, std::FILE *err)
 {
     RunValues values;
-    StartArguments::resolve({request.receiverCode, request.dataFolder}, StartArguments::MedisoftRegistry::current(),
-                            values);
-    // A practice on the server the registry names keeps only its files in the data folder.
-    if (!platform::db::Connection::practiceExists(values.dictionaryPath))
-        return refuse(err, QStringLiteral("%1 holds no practice database (MWDDF.ADD).").arg(values.dataFolder));
-
     const platform::SystemClock clock;
     TdmQuery dm(clock);
-    TdmQuery::Environment environment = TdmQuery::Environment::current();
-    environment.chooseClearinghouse = [] { return QString(); };   // nobody to ask
-    const TdmQuery::CreateResult created = dm.DataModuleCreate(values, environment);
-    for (const QString &message : created.messages)
-        std::fprintf(err, "build-claims: %s\n", qPrintable(message));
-    if (!created.usable)
+    if (!toolstart::openPractice("build-claims", request.receiverCode, request.dataFolder, dm, values, err))
         return BadArguments;
     if (values.ClearinghouseCode.isEmpty())
         return refuse(err, QStringLiteral("the receiver %1 names no clearinghouse.").arg(values.ReceiverCode));

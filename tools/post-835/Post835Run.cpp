@@ -1,9 +1,8 @@
 #include "tools/post-835/Post835Run.h"
 
-#include "core/data/StartArguments.h"
-#include "core/data/TdmQuery.h"
-#include "platform/Clock.h"
+#include "core/routines/Corvessa.h"
 #include "platform/db/Connection.h"
+#include "platform/Clock.h"
 #include "remittance/posting/EraPosting.h"
 #include "remittance/posting/EraPostingUndo.h"
 #include "remittance/posting/PostingWorkStore.h"
@@ -12,6 +11,7 @@
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "remittance/support/EraSupportTables.h"
 #include "remittance/viewer/RemittanceList.h"
+#include "tools/common/PracticeStart.h"
 
 #include <exception>
 
@@ -174,23 +174,12 @@ private:
 int run(const Request &request, std::FILE *out, std::FILE *err)
 {
     RunValues values;
-    StartArguments::resolve({request.receiverCode, request.dataFolder}, StartArguments::MedisoftRegistry::current(), values);
-    // A practice on the server the registry names keeps only its files in the data folder.
-    if (!platform::db::Connection::practiceExists(values.dictionaryPath)) {
-        std::fprintf(err, "post-835: %s holds no practice database (MWDDF.ADD).\n", qPrintable(values.dataFolder));
-        return BadArguments;
-    }
     const platform::SystemClock clock;
     TdmQuery dm(clock);
-    TdmQuery::Environment environment = TdmQuery::Environment::current();
-    environment.chooseClearinghouse = [] { return QString(); };   // nobody to ask
-    const TdmQuery::CreateResult created = dm.DataModuleCreate(values, environment);
-    for (const QString &message : created.messages)
-        std::fprintf(err, "post-835: %s\n", qPrintable(message));
-    if (!created.usable)
+    if (!toolstart::openPractice("post-835", request.receiverCode, request.dataFolder, dm, values, err))
         return BadArguments;
     try {
-        Road road(values, dm, environment.programFolder);
+        Road road(values, dm, corvessa::GetAppPath());
         switch (request.command) {
         case Command::List: return road.list(out);
         case Command::Post: return road.post(request, clock, out);
