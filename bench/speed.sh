@@ -42,12 +42,6 @@ for tool in build-claims make-demo-practice make-demo-remittance read-835 postin
         exit 2
     fi
 done
-PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-if [ -z "$PGBIN" ]; then
-    echo "PostgreSQL is not installed (Debian package postgresql)." >&2
-    exit 2
-fi
-
 # The tools run as a user of their own in the work folder: nothing is written into the caller's folders.
 mkdir -p "$WORK/home" "$WORK/config/Tessaline" "$WORK/data" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
@@ -58,43 +52,15 @@ RESULTS="$WORK/results"
 : > "$RESULTS"
 say() { echo "$*" >&2; }
 
-# The server: a cluster of the bench's own, reached on a unix socket in a short folder of its own.
+# The server: a cluster of the bench's own (kept in the work folder).
 CLUSTER="$WORK/pg"
-SOCKET=$(mktemp -d /tmp/pgs-XXXXXX)
-if [ "$(id -u)" = 0 ]; then
-    AS="runuser -u postgres --"
-    mkdir -p "$CLUSTER"
-    chown postgres "$CLUSTER" "$SOCKET"
-    chmod o+x "$WORK"
-else
-    AS=""
-fi
-PID=""
-stop() {
-    if [ -n "$PID" ]; then
-        kill -INT "$PID" 2>/dev/null || true
-        while kill -0 "$PID" 2>/dev/null; do sleep 0.2; done
-    fi
-    rm -rf "$SOCKET"
-}
-trap stop EXIT
-trap 'exit 1' INT TERM
-if [ ! -f "$CLUSTER/data/PG_VERSION" ]; then
-    # Only its owner reaches the socket folder, so the cluster trusts whoever connects.
-    $AS "$PGBIN/initdb" -D "$CLUSTER/data" -U tessaline --auth=trust -E UTF8 --locale=C >"$CLUSTER/initdb.log"
-fi
-chmod 700 "$SOCKET"
-$AS "$PGBIN/pg_ctl" -D "$CLUSTER/data" -l "$CLUSTER/server.log" -w -t 60 \
-    -o "-c listen_addresses= -k $SOCKET -p 5432" start >/dev/null
-PID=$(head -n 1 "$CLUSTER/data/postmaster.pid")
-connection() { echo "host=$SOCKET port=5432 dbname=$1 user=tessaline"; }
+. "$(dirname "$0")/local-postgres.sh"
 psql_on() { # <database> <psql arguments...>
     on=$1
     shift
     "$PGBIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$SOCKET" -p 5432 -U tessaline -d "$on" "$@"
 }
 to_null() { "$@" >/dev/null; }
-database() { "$PGBIN/psql" -X -h "$SOCKET" -p 5432 -U tessaline -d "${2:-postgres}" -qtAc "$1"; }
 
 now() { date +%s.%N; }
 # timed <file for the seconds> <command...>: runs the command, its output to the log; returns its status.

@@ -37,42 +37,8 @@ if [ "$ENGINE" != postgres ]; then
     exit 2
 fi
 
-PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-if [ -z "$PGBIN" ]; then
-    echo "PostgreSQL is not installed (Debian package postgresql)." >&2
-    exit 2
-fi
 CLUSTER="$WORK/pg-$CLAIMS"
-# A unix socket path is limited to about a hundred bytes: the socket gets a short folder of its own.
-SOCKET=$(mktemp -d /tmp/pgb-XXXXXX)
-# PostgreSQL refuses to run as root.
-if [ "$(id -u)" = 0 ]; then
-    AS="runuser -u postgres --"
-    mkdir -p "$CLUSTER"
-    chown postgres "$CLUSTER" "$SOCKET"
-else
-    AS=""
-fi
-PID=""
-stop() {
-    if [ -n "$PID" ]; then
-        kill -INT "$PID" 2>/dev/null || true
-        while kill -0 "$PID" 2>/dev/null; do sleep 0.2; done
-    fi
-    rm -rf "$SOCKET"
-}
-trap stop EXIT
-trap 'exit 1' INT TERM
-if [ ! -f "$CLUSTER/data/PG_VERSION" ]; then
-    # Only its owner reaches the socket folder, so the cluster trusts whoever connects.
-    $AS "$PGBIN/initdb" -D "$CLUSTER/data" -U tessaline --auth=trust -E UTF8 --locale=C >"$CLUSTER.initdb.log"
-fi
-chmod 700 "$SOCKET"
-$AS "$PGBIN/pg_ctl" -D "$CLUSTER/data" -l "$CLUSTER/data/server.log" -w -t 60 \
-    -o "-c listen_addresses= -k $SOCKET -p 5432" start >/dev/null
-PID=$(head -n 1 "$CLUSTER/data/postmaster.pid")
-connection() { echo "host=$SOCKET port=5432 dbname=$1 user=tessaline"; }
-database() { "$PGBIN/psql" -h "$SOCKET" -U tessaline -d "${2:-postgres}" -qtAc "$1"; }
+. "$(dirname "$0")/../local-postgres.sh"
 
 if [ -z "$(database "SELECT 1 FROM pg_database WHERE datname = 'demo'")" ]; then
     echo "Making a demo practice with $CLAIMS everyday claims on the server ..."
