@@ -10,14 +10,13 @@ namespace {
 
 Prompter *shownThrough = nullptr;
 
-}  // namespace
-
-bool runCommand(Prompter *prompter, const std::function<void()> &command)
+// Shows the error that ended a command: through `prompter` when there is one, else (or when the
+// prompter fails in turn, no window can be shown) on standard error.
+void reportFailure(Prompter *prompter, const std::exception_ptr &failure)
 {
     QString message;
     try {
-        command();
-        return true;
+        std::rethrow_exception(failure);
     } catch (const std::exception &error) {
         message = QString::fromLocal8Bit(error.what());
     } catch (...) {
@@ -26,15 +25,26 @@ bool runCommand(Prompter *prompter, const std::function<void()> &command)
     if (message.isEmpty())
         message = QStringLiteral("The command ended with an error.");
     if (prompter) {
-        // A prompter that fails in turn (no window can be shown) leaves the message on standard error.
         try {
             prompter->showMessage(message, Prompter::Icon::Error);
-            return false;
+            return;
         } catch (...) {
         }
     }
     qCritical("%s", qPrintable(message));
-    return false;
+}
+
+}  // namespace
+
+bool runCommand(Prompter *prompter, const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (...) {
+        reportFailure(prompter, std::current_exception());
+        return false;
+    }
 }
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -44,11 +54,15 @@ void GuardedApplication::setPrompter(Prompter *prompter)
     shownThrough = prompter;
 }
 
+// Every event of the program passes here, so the guard is a plain try: no wrapper is made per event.
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
-    bool handled = false;
-    runCommand(shownThrough, [&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportFailure(shownThrough, std::current_exception());
+        return false;
+    }
 }
 
 }  // namespace platform
