@@ -2,6 +2,8 @@
 
 #include "platform/Paths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace platform::shellfolders {
@@ -14,6 +16,15 @@ QString appData()
 QString personal()
 {
     return paths::withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString startFolder(const QString &preferred)
+{
+    for (const QString &folder : {preferred, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return paths::withTrailingSlash(QFileInfo(folder).absoluteFilePath());
+    }
+    return paths::withTrailingSlash(QDir::homePath());
 }
 
 }  // namespace platform::shellfolders

@@ -20,6 +20,12 @@
 
 namespace {
 
+// Key files are chosen from the documents folder (the home folder where there is none).
+QString documentsFolder()
+{
+    return platform::shellfolders::startFolder(platform::shellfolders::personal());
+}
+
 const QString OpenFilter = QStringLiteral("ASCII Armored Text (*.asc);;All Files (*);;GPG Files (*.gpg)");
 const QString SaveFilter = QStringLiteral("ASCII Armored Text (*.asc);;GPG Files (*.gpg);;All Files (*)");
 // GnuPG 2 keeps its public keys in "pubring.kbx".
@@ -111,7 +117,7 @@ QString KeyManager::ChangeOwnerTrust(int row)
 
 void KeyManager::Import()
 {
-    const QString file = prompter_.chooseOpenFile(QStringLiteral("Open"), platform::shellfolders::personal(), OpenFilter);
+    const QString file = prompter_.chooseOpenFile(QStringLiteral("Open"), documentsFolder(), OpenFilter);
     if (file.isEmpty())
         return;
     gpgkeyring::ImportKeyFile(file);
@@ -124,7 +130,7 @@ void KeyManager::Export(int row)
         return;
     const QString keyId = rows_[row].keyId;
     const QString file = prompter_.chooseSaveFile(QStringLiteral("Save As"),
-                                                  platform::shellfolders::personal() + keyId + QStringLiteral(".pgp"), SaveFilter);
+                                                  documentsFolder() + keyId + QStringLiteral(".pgp"), SaveFilter);
     if (file.isEmpty())
         return;
     gpgkeyring::ExportKeyToFile(keyId, file, true);
@@ -149,7 +155,7 @@ void KeyManager::BackupKeys()
 {
     const QString home = gpgsettings::GetGpgHome();
     const QString chosen = prompter_.chooseSaveFile(QStringLiteral("Select the destination directory."),
-                                                    platform::shellfolders::personal() + QLatin1String(gpgkeyring::PublicKeyRing),
+                                                    documentsFolder() + QLatin1String(gpgkeyring::PublicKeyRing),
                                                     KeyRingFilter);
     if (chosen.isEmpty() || home.isEmpty())
         return;
@@ -167,7 +173,7 @@ void KeyManager::BackupKeys()
 void KeyManager::RestoreKeys()
 {
     const QString chosen =
-        prompter_.chooseOpenFile(QStringLiteral("Select the source directory."), platform::shellfolders::personal(), KeyRingFilter);
+        prompter_.chooseOpenFile(QStringLiteral("Select the source directory."), documentsFolder(), KeyRingFilter);
     if (chosen.isEmpty())
         return;
     gpgsettings::SetupGpgRegistry(QString());

@@ -3,6 +3,8 @@
 #include "claims/verification/VerificationReport.h"
 #include "core/data/TdmQuery.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/Prompter.h"
 #include "platform/ShellFolders.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "remittance/reports/RemittanceReports.h"
@@ -13,12 +15,63 @@ TfrmVerificationRpt::TfrmVerificationRpt(Services services, QWidget *parentWindo
     setObjectName(QStringLiteral("frmVerificationRpt"));
     preview = [this](const report::Document &document) {
         report::ReportPreview window(s_.prompter, parentWindow_);
-        window.setFolder(platform::shellfolders::personal());
+        // Saved reports belong in the reports folder.
+        window.setFolder(platform::shellfolders::startFolder(s_.run.reportsFolder));
         return window.exec(document);
     };
 }
 
 TfrmVerificationRpt::~TfrmVerificationRpt() = default;
+
+namespace {
+
+const QString ShownSection = QStringLiteral("Verification Report");
+
+// Where the last report's captions are kept: beside the verification tables; none without that folder.
+QString shownFile(const RunValues &run)
+{
+    return run.ownTableFolder.isEmpty() ? QString() : run.ownTableFolder + QStringLiteral("VerificationReport.ini");
+}
+
+}  // namespace
+
+void TfrmVerificationRpt::rememberShown() const
+{
+    const QString path = shownFile(s_.run);
+    if (path.isEmpty())
+        return;
+    platform::IniFile ini(path, platform::IniFile::Encoding::Utf8);
+    const std::pair<const char *, QString> captions[] = {
+        {"QRLabel42", QRLabel42}, {"QRLabel48", QRLabel48}, {"QRLabel57", QRLabel57}, {"QRLabel58", QRLabel58},
+        {"QRLabel68", QRLabel68}, {"QRLabel69", QRLabel69}, {"Title", QuickRep1Title}};
+    bool written = true;
+    for (const auto &[key, value] : captions)
+        written = ini.writeString(ShownSection, QLatin1String(key), value) && written;
+    written = ini.writeInteger(ShownSection, QStringLiteral("Insurance"), chargeInsurance) && written;
+    written = ini.writeBool(ShownSection, QStringLiteral("Claim Facility"), claimFacility) && written;
+    // The report has been shown all the same; a later "Open Saved Report" falls back on Claim Options.
+    if (!written)
+        s_.prompter.showMessage(QStringLiteral("The captions of this report could not be kept for \"Open Saved Report\": ")
+                                    + ini.lastError(),
+                                platform::Prompter::Icon::Warning);
+}
+
+bool TfrmVerificationRpt::restoreShown()
+{
+    const QString path = shownFile(s_.run);
+    if (path.isEmpty())
+        return false;
+    const platform::IniFile ini(path, platform::IniFile::Encoding::Utf8);
+    if (!ini.hasSection(ShownSection))
+        return false;
+    for (const auto &[key, value] : {std::pair<const char *, QString *>{"QRLabel42", &QRLabel42}, {"QRLabel48", &QRLabel48},
+                                     {"QRLabel57", &QRLabel57}, {"QRLabel58", &QRLabel58}, {"QRLabel68", &QRLabel68},
+                                     {"QRLabel69", &QRLabel69}, {"Title", &QuickRep1Title}})
+        *value = ini.readString(ShownSection, QLatin1String(key));
+    chargeInsurance = ini.readInteger(ShownSection, QStringLiteral("Insurance"), 1);
+    claimFacility = ini.readBool(ShownSection, QStringLiteral("Claim Facility"), false);
+    return true;
+}
 
 void TfrmVerificationRpt::Show837()
 {

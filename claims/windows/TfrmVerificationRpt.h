@@ -63,6 +63,14 @@ public:
     void Show837();
     void Show837Summary();
 
+    // Keeps the captions, title and choices set now (those of a report just shown after a build) in
+    // the own table folder, beside the verification tables the report prints, so that "Open Saved
+    // Report" shows that report as it was shown, also after the program was restarted.
+    void rememberShown() const;
+    // Sets the captions, title and choices kept by rememberShown; false (nothing changed) when no
+    // build has shown a report yet.
+    bool restoreShown();
+
     // The remittance reports over the working tables open on `work` (the remittance's work folder):
     // the EOB of the claims passing the filter (the provider-level adjustments alone when none
     // passes), the adjustment and remark code descriptions, and the posting report of the claims

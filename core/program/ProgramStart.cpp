@@ -27,6 +27,7 @@
 #include "core/windows/TfrmSplash.h"
 #include "core/windows/TfrmVendorCH.h"
 #include "core/windows/UpdateCheck.h"
+#include "core/windows/WindowStacking.h"
 #include "platform/Prompter.h"
 #include "platform/LibraryText.h"
 #include "platform/Registry.h"
@@ -125,6 +126,7 @@ void ProgramStart::showVerificationReport(const VerificationReportSetup &setup)
     frmVerificationRpt->QuickRep1Title = setup.title;
     frmVerificationRpt->chargeInsurance = setup.sequenceLabel == QLatin1String("Secondary") ? 2 : 1;
     frmVerificationRpt->claimFacility = setup.claimFacility;
+    frmVerificationRpt->rememberShown();
     if (setup.summary)
         frmVerificationRpt->Show837Summary();
     else
@@ -133,6 +135,7 @@ void ProgramStart::showVerificationReport(const VerificationReportSetup &setup)
 
 void ProgramStart::createAll()
 {
+    stacking_ = std::make_unique<WindowStacking>();
     frmMain = keep(new TfrmMain(values_, prompter_));
     // Painted now, while the rest of the start runs.
     // The whole screen also where no window manager maximises it.
@@ -256,10 +259,14 @@ void ProgramStart::connectCommands()
         };
     if (activitiesUsable_)
         targets.openSavedReport = [this] {
-            // The verification report of the last build again, with the NPI-only option of Claim Options.
-            const QString npiOnly = frm837->cbNPIONLY->isChecked() ? QStringLiteral("NPI Only: Y") : QStringLiteral("NPI Only: N");
-            frmVerificationRpt->QRLabel57 = npiOnly;
-            frmVerificationRpt->QRLabel69 = npiOnly;
+            // The verification report of the last build again, as it was shown after that build; before
+            // any build has shown one, with the NPI-only option of Claim Options.
+            if (!frmVerificationRpt->restoreShown()) {
+                const QString npiOnly =
+                    frm837->cbNPIONLY->isChecked() ? QStringLiteral("NPI Only: Y") : QStringLiteral("NPI Only: N");
+                frmVerificationRpt->QRLabel57 = npiOnly;
+                frmVerificationRpt->QRLabel69 = npiOnly;
+            }
             frmVerificationRpt->Show837();
         };
     if (activitiesUsable_) {

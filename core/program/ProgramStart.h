@@ -28,6 +28,7 @@ class Tfrm837Claims;
 class TfrmPostTransmitDB;
 class SendRoadWiring;
 class RemittanceWiring;
+class WindowStacking;
 
 namespace platform {
 class Clock;
@@ -97,4 +98,6 @@ private:
     std::unique_ptr<SendRoadWiring> sendRoad_;
     // The 835 Viewer and the EOB entry windows with what they use of the other windows.
     std::unique_ptr<RemittanceWiring> remittance_;
+    // Keeps the windows opened from a modal window in front of it, while the program runs.
+    std::unique_ptr<WindowStacking> stacking_;
 };

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -41,13 +42,14 @@ const QString kNoPractice = QStringLiteral(
     "Not available: the practice database or the program's folders could not be used at start.");
 const QString kTrackingOnlyAvaility = QStringLiteral("Claim tracking is offered only for the AVAILITY clearinghouse.");
 
-// Menus whose disabled items can still be pointed at, so that the status bar shows why they are disabled.
+// Menus whose disabled items can still be pointed at, so that the status bar shows why they are
+// disabled, and a menu bar that Alt alone brings into use from the keyboard, whatever the desktop's style.
 class MenuStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
     {
-        if (hint == SH_Menu_AllowActiveAndDisabled)
+        if (hint == SH_Menu_AllowActiveAndDisabled || hint == SH_MenuBar_AltKeyNavigation)
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
@@ -98,51 +100,51 @@ void TfrmMain::buildMenus()
     auto *menuStyle = new MenuStyle;
     menuStyle->setParent(this);
 
-    QMenu *file = MainMenu1->addMenu(QStringLiteral("File"));
+    QMenu *file = MainMenu1->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    Support1 = addItem(file, "Support1", QStringLiteral("Support"), &TfrmMain::Support1Click);
-    Updates1 = addItem(file, "Updates1", QStringLiteral("Check for program updates"), &TfrmMain::Updates1Click,
+    Support1 = addItem(file, "Support1", QStringLiteral("&Support"), &TfrmMain::Support1Click);
+    Updates1 = addItem(file, "Updates1", QStringLiteral("Check for program &updates"), &TfrmMain::Updates1Click,
                        QStringLiteral("Check for Program Updates"));
-    BackupReports2 = addItem(file, "BackupReports2", QStringLiteral("Backup or Restore Reports"), &TfrmMain::BackupReports2Click);
-    FileMaintenace1 = addItem(file, "FileMaintenace1", QStringLiteral("File Maintenace"), &TfrmMain::FileMaintenace1Click);
-    Exit1 = addItem(file, "Exit1", QStringLiteral("Exit"), &TfrmMain::Exit1Click, QStringLiteral("Exit Tessaline"));
+    BackupReports2 = addItem(file, "BackupReports2", QStringLiteral("&Backup or Restore Reports"), &TfrmMain::BackupReports2Click);
+    FileMaintenace1 = addItem(file, "FileMaintenace1", QStringLiteral("File &Maintenace"), &TfrmMain::FileMaintenace1Click);
+    Exit1 = addItem(file, "Exit1", QStringLiteral("E&xit"), &TfrmMain::Exit1Click, QStringLiteral("Exit Tessaline"));
 
-    QMenu *activities = MainMenu1->addMenu(QStringLiteral("Activities"));
+    QMenu *activities = MainMenu1->addMenu(QStringLiteral("&Activities"));
     activities->setObjectName(QStringLiteral("Activities1"));
-    SendClaims1 = addItem(activities, "SendClaims1", QStringLiteral("Send Electronic Claims"), &TfrmMain::SendClaims1Click);
-    PrimaryEOBs1 = addItem(activities, "PrimaryEOBs1", QStringLiteral("Entery Primary EOBs for EMC Secondaries"),
+    SendClaims1 = addItem(activities, "SendClaims1", QStringLiteral("&Send Electronic Claims"), &TfrmMain::SendClaims1Click);
+    PrimaryEOBs1 = addItem(activities, "PrimaryEOBs1", QStringLiteral("Entery &Primary EOBs for EMC Secondaries"),
                            &TfrmMain::PrimaryEOBs1Click);
-    DownloadReports1 = addItem(activities, "DownloadReports1", QStringLiteral("Download Reports"), &TfrmMain::DownloadReports1Click);
-    ViewClaimResponses1 = addItem(activities, "ViewClaimResponses1", QStringLiteral("View Claim Responses"),
+    DownloadReports1 = addItem(activities, "DownloadReports1", QStringLiteral("&Download Reports"), &TfrmMain::DownloadReports1Click);
+    ViewClaimResponses1 = addItem(activities, "ViewClaimResponses1", QStringLiteral("View Claim &Responses"),
                                   &TfrmMain::ViewClaimResponses1Click);
-    ClaimTracking1 = addItem(activities, "ClaimTracking1", QStringLiteral("Claim Tracking"), &TfrmMain::ClaimTracking1Click,
+    ClaimTracking1 = addItem(activities, "ClaimTracking1", QStringLiteral("Claim &Tracking"), &TfrmMain::ClaimTracking1Click,
                              QStringLiteral("Advanced Claim Tracking"));
-    ViewERA8351 = addItem(activities, "ViewERA8351", QStringLiteral("View ERA 835"), &TfrmMain::ViewERA8351Click,
+    ViewERA8351 = addItem(activities, "ViewERA8351", QStringLiteral("View &ERA 835"), &TfrmMain::ViewERA8351Click,
                           QStringLiteral("View 835 ERA Reports"));
-    OpenSavedReport1 = addItem(activities, "OpenSavedReport1", QStringLiteral("Open Saved Report"), &TfrmMain::OpenSavedReport1Click);
+    OpenSavedReport1 = addItem(activities, "OpenSavedReport1", QStringLiteral("&Open Saved Report"), &TfrmMain::OpenSavedReport1Click);
 
-    QMenu *setup = MainMenu1->addMenu(QStringLiteral("Setup"));
+    QMenu *setup = MainMenu1->addMenu(QStringLiteral("&Setup"));
     setup->setObjectName(QStringLiteral("Setup1"));
-    ProgramSetup = addItem(setup, "ProgramSetup", QStringLiteral("Program Setup"), &TfrmMain::ProgramSetupClick,
+    ProgramSetup = addItem(setup, "ProgramSetup", QStringLiteral("&Program Setup"), &TfrmMain::ProgramSetupClick,
                            QStringLiteral("Program Options"));
-    ClaimsSetup = addItem(setup, "ClaimsSetup", QStringLiteral("Electronic Claims Setup"), &TfrmMain::ClaimsSetupClick);
-    ERA835Setup = addItem(setup, "ERA835Setup", QStringLiteral("ERA 835 Setup"), &TfrmMain::ERA835SetupClick);
-    ConnectionSetup = addItem(setup, "ConnectionSetup", QStringLiteral("Connection"), &TfrmMain::ConnectionSetupClick,
+    ClaimsSetup = addItem(setup, "ClaimsSetup", QStringLiteral("&Electronic Claims Setup"), &TfrmMain::ClaimsSetupClick);
+    ERA835Setup = addItem(setup, "ERA835Setup", QStringLiteral("E&RA 835 Setup"), &TfrmMain::ERA835SetupClick);
+    ConnectionSetup = addItem(setup, "ConnectionSetup", QStringLiteral("&Connection"), &TfrmMain::ConnectionSetupClick,
                               QStringLiteral("Connection Options"));
-    QMenu *utility = setup->addMenu(QStringLiteral("Utility"));
+    QMenu *utility = setup->addMenu(QStringLiteral("&Utility"));
     utility->setObjectName(QStringLiteral("Utility1"));
-    ConvertEDIReceiver1 = addItem(utility, "ConvertEDIReceiver1", QStringLiteral("Convert EDI Receivers"),
+    ConvertEDIReceiver1 = addItem(utility, "ConvertEDIReceiver1", QStringLiteral("&Convert EDI Receivers"),
                                   &TfrmMain::ConvertEDIReceiver1Click);
-    UpdateECRtov31 = addItem(utility, "UpdateECRtov31", QStringLiteral("Update ECR to v3"), &TfrmMain::UpdateECRtov31Click);
-    updatePPN = addItem(utility, "updatePPN", QStringLiteral("Update Insurances for PPN"), &TfrmMain::updatePPNClick);
+    UpdateECRtov31 = addItem(utility, "UpdateECRtov31", QStringLiteral("&Update ECR to v3"), &TfrmMain::UpdateECRtov31Click);
+    updatePPN = addItem(utility, "updatePPN", QStringLiteral("Update &Insurances for PPN"), &TfrmMain::updatePPNClick);
 
-    QMenu *help = MainMenu1->addMenu(QStringLiteral("Help"));
+    QMenu *help = MainMenu1->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    OnlineHelp1 = addItem(help, "OnlineHelp1", QStringLiteral("Online Help"), &TfrmMain::OnlineHelp1Click);
-    Clearinghouse1 = addItem(help, "Clearinghouse1", QStringLiteral("Clearinghouse/EDI Vendor"), &TfrmMain::Clearinghouse1Click);
-    AboutTessaline1 = addItem(help, "AboutTessaline1", QStringLiteral("About Tessaline"), &TfrmMain::AboutTessaline1Click);
+    OnlineHelp1 = addItem(help, "OnlineHelp1", QStringLiteral("&Online Help"), &TfrmMain::OnlineHelp1Click);
+    Clearinghouse1 = addItem(help, "Clearinghouse1", QStringLiteral("&Clearinghouse/EDI Vendor"), &TfrmMain::Clearinghouse1Click);
+    AboutTessaline1 = addItem(help, "AboutTessaline1", QStringLiteral("&About Tessaline"), &TfrmMain::AboutTessaline1Click);
 
-    ExitProgram = addItem(nullptr, "ExitProgram", QStringLiteral("Exit"), &TfrmMain::ExitProgramClick, QStringLiteral("Exit Tessaline"));
+    ExitProgram = addItem(nullptr, "ExitProgram", QStringLiteral("E&xit"), &TfrmMain::ExitProgramClick, QStringLiteral("Exit Tessaline"));
     // Two items without name or caption keep the version apart from the commands.
     informationItems_ << MainMenu1->addAction(QString()) << MainMenu1->addAction(QString());
     for (QAction *blank : std::as_const(informationItems_))
@@ -155,8 +157,26 @@ void TfrmMain::buildMenus()
     EDIVersion1->setStatusTip(QStringLiteral("The version of this program."));
     informationItems_ << EDIVersion1;
 
+    MainMenu1->setStyle(menuStyle);
     for (QMenu *menu : MainMenu1->findChildren<QMenu *>())
         menu->setStyle(menuStyle);
+    // F10 opens the first menu, as Alt does with the arrow keys; Alt with a menu's letter opens that menu.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("MenuKey"));
+    connect(f10, &QShortcut::activated, this, [this] { MainMenu1->setActiveAction(MainMenu1->actions().value(0)); });
+}
+
+QString TfrmMain::caption(const QAction *item)
+{
+    // The text without its mnemonic markers: "E&xit" reads "Exit", "&&" stands for "&".
+    QString text;
+    const QString marked = item->text();
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (marked.at(i) == QLatin1Char('&') && i + 1 < marked.size())
+            ++i;
+        text += marked.at(i);
+    }
+    return text;
 }
 
 void TfrmMain::addButton(const char *name, QAction *item, QStyle::StandardPixmap image)
@@ -177,7 +197,7 @@ void TfrmMain::addButton(const char *name, QAction *item, QStyle::StandardPixmap
 QString TfrmMain::buttonHint(const QAction *item) const
 {
     const QString hint = hints_.value(const_cast<QAction *>(item));
-    return hint.isEmpty() ? item->text() : hint;
+    return hint.isEmpty() ? caption(item) : hint;
 }
 
 void TfrmMain::buildToolBar()
@@ -480,10 +500,10 @@ QString TfrmMain::stateReport() const
                 if (action->isSeparator())
                     continue;
                 if (QMenu *sub = action->menu()) {
-                    walk(path + QLatin1Char('/') + action->text(), sub->actions());
+                    walk(path + QLatin1Char('/') + caption(action), sub->actions());
                     continue;
                 }
-                lines << QStringLiteral("menu|%1|%2|%3|%4").arg(path, action->objectName(), action->text(), state(action));
+                lines << QStringLiteral("menu|%1|%2|%3|%4").arg(path, action->objectName(), caption(action), state(action));
             }
         };
     walk(QString(), MainMenu1->actions());

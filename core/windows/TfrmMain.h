@@ -94,6 +94,8 @@ public:
     // The caption, every menu item and tool button with its state, one per line: a diagnostic view
     // for tests and support ("menu|/Activities|ClaimTracking1|Claim Tracking|disabled|<reason>").
     QString stateReport() const;
+    // A menu item's caption as it reads, without the marker of its keyboard letter.
+    static QString caption(const QAction *item);
 
     // Opens a web address in the desktop's browser (replaceable, so tests open nothing); false when
     // no browser could be started.

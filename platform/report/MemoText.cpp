@@ -1,9 +1,9 @@
 #include "platform/report/MemoText.h"
 
 #include "platform/Windows1252.h"
+#include "platform/report/TextFit.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QImage>
 #include <QStringList>
 
 #include <vector>
@@ -25,18 +25,6 @@ bool isSkippedDestination(const QString &word)
                                      QStringLiteral("header"), QStringLiteral("footer"), QStringLiteral("field"),
                                      QStringLiteral("fldinst")};
     return skipped.contains(word);
-}
-
-// Layout measures against a device of 72 dots per inch, so one pixel of the layout is one point.
-QPaintDevice *pointDevice()
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(2835);   // 72 dots per inch
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    return &device;
 }
 
 }  // namespace

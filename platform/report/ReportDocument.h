@@ -18,7 +18,8 @@ namespace report {
 // read the pages without painting.
 
 // An item as it prints: its text resolved (a memo keeps its source text), its rectangle relative to
-// its band's top left corner, in points.
+// its band's top left corner, in points. No item's text runs into another's: a text wider than its
+// item is wrapped, and the items below it move down (see ReportLayout.h).
 struct PlacedItem {
     QString name;
     ItemKind kind = ItemKind::Label;
@@ -28,6 +29,8 @@ struct PlacedItem {
     QColor color;
     QColor background;
     Qt::Alignment alignment;
+    // A text too wide for its item, wrapped onto the lines the layout made the item tall enough for.
+    bool wrap = false;
 };
 
 // A band on a page. `rect` is where it lies on the page in points; a band too tall for one page

@@ -2,8 +2,10 @@
 
 #include "platform/report/DisplayMask.h"
 #include "platform/report/MemoText.h"
+#include "platform/report/TextFit.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace report {
@@ -150,7 +152,48 @@ private:
             }
             prepared.items.push_back(std::move(placed));
         }
+        makeRoomForLongTexts(prepared);
         return prepared;
+    }
+
+    // A text wider than its item would print over its neighbour: it is wrapped onto as many lines
+    // as it needs, and everything of the band below the item's row moves down by the height it
+    // gained (by the most any item of that row gained), so the band grows instead.
+    static void makeRoomForLongTexts(Prepared &prepared)
+    {
+        std::map<qreal, qreal> gainBelow;   // a row's bottom: the most height an item of that row gained
+        for (PlacedItem &item : prepared.items) {
+            if (item.kind == ItemKind::Memo || item.kind == ItemKind::Rule)
+                continue;
+            const qreal needed = wrappedHeight(item.text, item.font, item.rect.width());
+            if (needed <= 0)
+                continue;
+            item.wrap = true;
+            if (needed > item.rect.height()) {
+                qreal &gain = gainBelow[item.rect.bottom()];
+                gain = std::max(gain, needed - item.rect.height());
+            }
+        }
+        if (gainBelow.empty())
+            return;
+        const auto shiftAt = [&gainBelow](qreal top) {
+            qreal shift = 0;
+            for (const auto &[bottom, gain] : gainBelow)
+                if (bottom <= top + 0.01)
+                    shift += gain;
+            return shift;
+        };
+        qreal total = 0;
+        for (const auto &entry : gainBelow)
+            total += entry.second;
+        for (PlacedItem &item : prepared.items) {
+            const qreal bottom = item.rect.bottom();
+            const qreal shift = shiftAt(item.rect.top());
+            item.rect.translate(0, shift);
+            if (item.wrap && gainBelow.count(bottom))
+                item.rect.setHeight(item.rect.height() + gainBelow.at(bottom));
+        }
+        prepared.height += total;
     }
 
     QString resolve(const Item &item, const QString &level) const

@@ -1,6 +1,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include "platform/report/MemoText.h"
+#include "platform/report/TextFit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
@@ -48,7 +49,7 @@ void paintItem(QPainter &painter, const PlacedItem &item, int dpi, const QRectF 
         return;
     }
     painter.setFont(deviceFont(item.font, dpi));
-    const int flags = int(item.alignment) | Qt::TextDontClip;
+    const int flags = textFlags(item.alignment, item.wrap);
     // A flagged value is marked behind its text, as wide as the text (an empty value: the item's box).
     if (item.background.isValid()) {
         const QRectF text = painter.boundingRect(item.rect, flags, item.text);

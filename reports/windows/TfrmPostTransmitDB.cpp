@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QShortcut>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -95,25 +97,43 @@ void TfrmPostTransmitDB::buildControls()
 
     toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const auto tool = [this](const char *name, const QString &hint, void (TfrmPostTransmitDB::*slot)()) {
-        QAction *action = toolBar->addAction(hint);
+    // Large buttons with a short caption under the picture and the whole hint as tool tip, so that the
+    // whole bar, "Copy File To" and "Close" included, shows on a screen 1280 pixels wide.
+    const auto tool = [this](const char *name, const QString &caption, QStyle::StandardPixmap picture, const QString &hint,
+                             void (TfrmPostTransmitDB::*slot)()) {
+        QAction *action = toolBar->addAction(style()->standardIcon(picture), caption);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(hint);
+        action->setStatusTip(hint);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    tbPrint = tool("tbPrint", QStringLiteral("Print Selected Report"), &TfrmPostTransmitDB::tbPrintClick);
-    tbPrintall = tool("tbPrintall", QStringLiteral("Print All Unprinted Reports"), &TfrmPostTransmitDB::tbPrintallClick);
-    ToolButton1 = tool("ToolButton1", QStringLiteral("Process this report"), &TfrmPostTransmitDB::ToolButton1Click);
-    ToolButton2 = tool("ToolButton2", QStringLiteral("Process all unprocessed reports"),
-                       &TfrmPostTransmitDB::ToolButton2Click);
+    using P = QStyle;
+    tbPrint = tool("tbPrint", QStringLiteral("Print"), P::SP_FileIcon, QStringLiteral("Print Selected Report"),
+                   &TfrmPostTransmitDB::tbPrintClick);
+    tbPrintall = tool("tbPrintall", QStringLiteral("Print All"), P::SP_FileDialogListView,
+                      QStringLiteral("Print All Unprinted Reports"), &TfrmPostTransmitDB::tbPrintallClick);
+    ToolButton1 = tool("ToolButton1", QStringLiteral("Process"), P::SP_DialogApplyButton, QStringLiteral("Process this report"),
+                       &TfrmPostTransmitDB::ToolButton1Click);
+    ToolButton2 = tool("ToolButton2", QStringLiteral("Process All"), P::SP_DialogYesToAllButton,
+                       QStringLiteral("Process all unprocessed reports"), &TfrmPostTransmitDB::ToolButton2Click);
     toolBar->addSeparator();
-    ToolButton4 = tool("ToolButton4", QStringLiteral("Add report(s)"), &TfrmPostTransmitDB::ToolButton4Click);
-    tbDelete = tool("tbDelete", QStringLiteral("Delete report"), &TfrmPostTransmitDB::tbDeleteClick);
-    ToolButton6 = tool("ToolButton6", QStringLiteral("Find file containing text"), &TfrmPostTransmitDB::ToolButton6Click);
-    ToolButton7 = tool("ToolButton7", QStringLiteral("Search report for text"), &TfrmPostTransmitDB::ToolButton7Click);
-    tbCopyFile = tool("tbCopyFile", QStringLiteral("Copy File To"), &TfrmPostTransmitDB::tbCopyFileClick);
-    tbExit = tool("tbExit", QStringLiteral("Close"), &TfrmPostTransmitDB::tbExitClick);
+    ToolButton4 = tool("ToolButton4", QStringLiteral("Add"), P::SP_FileDialogNewFolder, QStringLiteral("Add report(s)"),
+                       &TfrmPostTransmitDB::ToolButton4Click);
+    tbDelete = tool("tbDelete", QStringLiteral("Delete"), P::SP_TrashIcon, QStringLiteral("Delete report"),
+                    &TfrmPostTransmitDB::tbDeleteClick);
+    ToolButton6 = tool("ToolButton6", QStringLiteral("Find File"), P::SP_FileDialogContentsView,
+                       QStringLiteral("Find file containing text"), &TfrmPostTransmitDB::ToolButton6Click);
+    ToolButton7 = tool("ToolButton7", QStringLiteral("Search"), P::SP_FileDialogDetailedView,
+                       QStringLiteral("Search report for text"), &TfrmPostTransmitDB::ToolButton7Click);
+    tbCopyFile = tool("tbCopyFile", QStringLiteral("Copy File To"), P::SP_DialogSaveButton, QStringLiteral("Copy File To"),
+                      &TfrmPostTransmitDB::tbCopyFileClick);
+    tbExit = tool("tbExit", QStringLiteral("Close"), P::SP_DialogCloseButton, QStringLiteral("Close"),
+                  &TfrmPostTransmitDB::tbExitClick);
+    // Escape closes the window as "Close" does, wherever the focus is in it.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("EscapeKey"));
+    connect(escape, &QShortcut::activated, tbExit, &QAction::trigger);
     layout->addWidget(toolBar);
 
     auto *searchBar = new QHBoxLayout;

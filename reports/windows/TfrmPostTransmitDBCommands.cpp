@@ -283,7 +283,7 @@ void TfrmPostTransmitDB::tbCopyFileClick()
     if (!row)
         return;
     const QString target = s_.prompter.chooseSaveFile(QStringLiteral("Copy File To"),
-                                                      platform::shellfolders::personal() + row->fileName,
+                                                      platform::shellfolders::startFolder(eraExportFolder_) + row->fileName,
                                                       QStringLiteral("All Files (*)"));
     if (target.isEmpty())
         return;

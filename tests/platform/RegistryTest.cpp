@@ -2,6 +2,8 @@
 #include "platform/ShellFolders.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -56,4 +58,19 @@ TEST(ShellFolders, LiveUnderTheUsersFoldersWithTrailingSlash)
     EXPECT_TRUE(platform::shellfolders::appData().startsWith(user.home()));
     EXPECT_TRUE(platform::shellfolders::appData().endsWith('/'));
     EXPECT_TRUE(platform::shellfolders::personal().endsWith('/'));
+}
+
+// A file choice starts in the folder its files belong in; where that folder is missing, in the
+// documents folder, and without one in the home folder, never in the folder the program runs in.
+TEST(ShellFolders, FileChoicesStartInAFolderThatExists)
+{
+    testsupport::IsolatedUser user;
+    const QString home = QDir(user.home()).absolutePath() + QLatin1Char('/');
+    const QString reports = home + QStringLiteral("Reports");
+    ASSERT_TRUE(QDir().mkpath(reports));
+    EXPECT_EQ(platform::shellfolders::startFolder(reports), reports + QLatin1Char('/'));
+    QDir(platform::shellfolders::personal()).removeRecursively();
+    EXPECT_EQ(platform::shellfolders::startFolder(home + QStringLiteral("Gone/")), home);
+    ASSERT_TRUE(QDir().mkpath(platform::shellfolders::personal()));
+    EXPECT_EQ(platform::shellfolders::startFolder(QString()), platform::shellfolders::personal());
 }

@@ -46,21 +46,24 @@ bool ScriptedPrompter::askText(const QString &caption, const QString &prompt, QS
     return true;
 }
 
-QString ScriptedPrompter::chooseOpenFile(const QString &caption, const QString &, const QString &)
+QString ScriptedPrompter::chooseOpenFile(const QString &caption, const QString &folder, const QString &)
 {
     shown << caption;
+    folders << folder;
     return next().toString();
 }
 
-QString ScriptedPrompter::chooseSaveFile(const QString &caption, const QString &, const QString &)
+QString ScriptedPrompter::chooseSaveFile(const QString &caption, const QString &folder, const QString &)
 {
     shown << caption;
+    folders << folder;
     return next().toString();
 }
 
-QString ScriptedPrompter::chooseFolder(const QString &caption, const QString &)
+QString ScriptedPrompter::chooseFolder(const QString &caption, const QString &folder)
 {
     shown << caption;
+    folders << folder;
     return next().toString();
 }
 

@@ -16,6 +16,8 @@ class ScriptedPrompter final : public platform::Prompter {
 public:
     QStringList shown;
     QStringList warnings;   // the texts of shown messages with a warning or error icon, also in `shown`
+    // The folder each file or folder choice started in, in order.
+    QStringList folders;
     std::deque<QVariant> answers;
 
     void queue(const QVariant &answer) { answers.push_back(answer); }

@@ -2,9 +2,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "platform/widgets/GridColumns.h"
 #include "remittance/posting/EraPosting.h"
 #include "remittance/posting/EraPostingUndo.h"
+#include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingReconciliation.h"
+#include "remittance/posting/PostingTexts.h"
 #include "remittance/posting/PostingWorkStore.h"
 #include "remittance/review/EraReviewGridStore.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
@@ -16,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QSet>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,15 +39,86 @@ QToolButton *button(QToolBar *bar, const char *name, const QString &caption, con
     return b;
 }
 
-QTreeWidgetItem *row(QTreeWidgetItem *parent, const QStringList &headers, const QStringList &values)
+// One row of a level: its values in the grid's columns.
+QTreeWidgetItem *row(QTreeWidgetItem *parent, const QStringList &values)
 {
-    auto *item = new QTreeWidgetItem(parent);
-    QStringList shown;
-    for (int i = 0; i < headers.size() && i < values.size(); ++i)
-        shown << headers.at(i) + QStringLiteral(": ") + values.at(i);
-    item->setText(0, values.value(0));
-    item->setText(1, shown.mid(1).join(QStringLiteral("  ")));
+    auto *item = new QTreeWidgetItem(parent, values);
+    for (int i = 0; i < values.size(); ++i)
+        item->setToolTip(i, values.at(i));
     return item;
+}
+
+// The column headers of a level below the claims, as a row above its rows; it cannot be chosen.
+void headerRow(QTreeWidgetItem *parent, const QStringList &columns)
+{
+    QStringList captions;
+    for (const QString &column : columns)
+        captions << gridcolumns::caption(column);
+    auto *item = new QTreeWidgetItem(parent, captions);
+    item->setFlags(Qt::ItemIsEnabled);
+    for (int i = 0; i < captions.size(); ++i) {
+        QFont bold = item->font(i);
+        bold.setBold(true);
+        item->setFont(i, bold);
+        item->setBackground(i, QPalette().alternateBase());
+    }
+}
+
+// A tab of a line ("Adjustment Reasons", "Remark Codes"): its header row and its rows.
+void tab(QTreeWidgetItem *line, const QString &caption, const QStringList &columns, const std::vector<QStringList> &rows)
+{
+    if (rows.empty())
+        return;
+    auto *item = new QTreeWidgetItem(line, {caption});
+    item->setFirstColumnSpanned(true);
+    headerRow(item, columns);
+    for (const QStringList &values : rows)
+        row(item, values);
+}
+
+// The lines the posting has written into the practice database, by ID2100 and ID2110.
+QSet<QPair<QString, QString>> postedLines(platform::db::Connection &work)
+{
+    QSet<QPair<QString, QString>> posted;
+    posting::PostingLedger ledger(work);
+    if (!ledger.holdsPosting())
+        return posted;
+    for (const posting::LedgerUnit &unit : ledger.units(posting::LedgerUnit::Posted))
+        if (unit.kind == posting::LedgerUnit::Kind::Line)
+            posted.insert({QString::number(unit.id2100), QString::number(unit.id2110)});
+    return posted;
+}
+
+// The grid as the posting left it: the review's verdicts, with "Posted" for what the posting wrote
+// (a line recorded as posted, an adjustment with its transaction, a claim whose postable lines are
+// all posted).
+EraReviewGrid postingState(EraReviewGrid grid, const QSet<QPair<QString, QString>> &posted)
+{
+    const QString Posted = QStringLiteral("Posted");
+    const QString CanBePosted = QString::fromLatin1(posting::texts::CanBePosted);
+    const int claimStatus = int(EraReviewGrid::claimColumns().indexOf(QStringLiteral("Status")));
+    const int lineStatus = int(EraReviewGrid::lineColumns().indexOf(QStringLiteral("Status")));
+    const int lineClaim = int(EraReviewGrid::lineColumns().indexOf(QStringLiteral("ID2100")));
+    const int lineId = int(EraReviewGrid::lineColumns().indexOf(QStringLiteral("ID2110")));
+    const int adjustmentStatus = int(EraReviewGrid::adjustmentColumns().indexOf(QStringLiteral("Status")));
+    const int adjustmentEntry = int(EraReviewGrid::adjustmentColumns().indexOf(QStringLiteral("Adjustment_EntryNumber")));
+    for (EraReviewGrid::Claim &claim : grid.claims) {
+        bool anyPosted = false, postableLeft = false;
+        for (EraReviewGrid::Line &line : claim.lines) {
+            if (posted.contains({line.values.value(lineClaim), line.values.value(lineId)})) {
+                line.values[lineStatus] = Posted;
+                anyPosted = true;
+            } else if (line.values.value(lineStatus) == CanBePosted) {
+                postableLeft = true;
+            }
+            for (QStringList &adjustment : line.adjustments)
+                if (adjustment.value(adjustmentEntry).toInt() > 0)
+                    adjustment[adjustmentStatus] = Posted;
+        }
+        if (anyPosted && !postableLeft)
+            claim.values[claimStatus] = Posted;
+    }
+    return grid;
 }
 
 }  // namespace
@@ -51,7 +127,7 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
     : QDialog(parent), s_(std::move(services))
 {
     setObjectName(QStringLiteral("frm835Autopost"));
-    setWindowTitle(QStringLiteral("frm835Autopost"));
+    setWindowTitle(QStringLiteral("835 Autopost"));
     auto *bar = new QToolBar(this);
     tbPost = button(bar, "tbPost", QStringLiteral("Post"), QStringLiteral("Post Payments and Adjustments"));
     ToolButton2 = button(bar, "ToolButton2", QStringLiteral("Review"), QStringLiteral("Review Adjustments"));
@@ -87,8 +163,16 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
 
     cxGrid1 = new QTreeWidget;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setColumnCount(2);
-    cxGrid1->setHeaderLabels({QStringLiteral("PatientControl"), QString()});
+    // The claims' columns (the most of any level) head the grid; each level below shows its own
+    // header row above its rows.
+    QStringList headers;
+    for (const QString &column : EraReviewGrid::claimColumns())
+        headers << gridcolumns::caption(column);
+    cxGrid1->setHeaderLabels(headers);
+    cxGrid1->setUniformRowHeights(true);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The rows of a level opened are measured too.
+    connect(cxGrid1, &QTreeWidget::itemExpanded, this, [this] { gridcolumns::fitToContents(cxGrid1, false); });
     cxGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     CollapseAllLevels = new QAction(QStringLiteral("Collapse All Levels"), cxGrid1);
     CollapseAllLevels->setObjectName(QStringLiteral("CollapseAllLevels"));
@@ -134,28 +218,20 @@ void Tfrm835Autopost::fill()
     const posting::EobHeader header = posting::PostingWorkStore(s_.work).header();
     edtDepositID->setText(QString::number(header.depositId));
     cxGrid1->clear();
-    for (const EraReviewGrid::Claim &claim : EraReviewGridStore(s_.work).read().claims) {
-        auto *c = new QTreeWidgetItem(cxGrid1);
-        QStringList shown;
-        for (int i = 1; i < claim.values.size(); ++i)
-            shown << EraReviewGrid::claimColumns().at(i) + QStringLiteral(": ") + claim.values.at(i);
-        c->setText(0, claim.values.value(0));
-        c->setText(1, shown.join(QStringLiteral("  ")));
+    const EraReviewGrid grid = postingState(EraReviewGridStore(s_.work).read(), postedLines(s_.work));
+    for (const EraReviewGrid::Claim &claim : grid.claims) {
+        QTreeWidgetItem *c = row(cxGrid1->invisibleRootItem(), claim.values);
+        if (claim.lines.empty())
+            continue;
+        headerRow(c, EraReviewGrid::lineColumns());
         for (const EraReviewGrid::Line &line : claim.lines) {
-            QTreeWidgetItem *l = row(c, EraReviewGrid::lineColumns(), line.values);
-            if (!line.adjustments.empty()) {
-                auto *tab = new QTreeWidgetItem(l, {QStringLiteral("Adjustment Reasons")});
-                for (const QStringList &a : line.adjustments)
-                    row(tab, EraReviewGrid::adjustmentColumns(), a);
-            }
-            if (!line.remarks.empty()) {
-                auto *tab = new QTreeWidgetItem(l, {QStringLiteral("Remark Codes")});
-                for (const QStringList &r : line.remarks)
-                    row(tab, EraReviewGrid::remarkColumns(), r);
-            }
+            QTreeWidgetItem *l = row(c, line.values);
+            tab(l, QStringLiteral("Adjustment Reasons"), EraReviewGrid::adjustmentColumns(), line.adjustments);
+            tab(l, QStringLiteral("Remark Codes"), EraReviewGrid::remarkColumns(), line.remarks);
         }
     }
     cxGrid1->collapseAll();
+    gridcolumns::fitToContents(cxGrid1);
 }
 
 void Tfrm835Autopost::tbPostClick()

@@ -1,5 +1,6 @@
 #include "remittance/viewer/windows/EobsModel.h"
 
+#include "platform/widgets/GridColumns.h"
 #include "remittance/viewer/DuplicateNotes.h"
 
 namespace {
@@ -129,6 +130,6 @@ Qt::ItemFlags EobsModel::flags(const QModelIndex &index) const
 QVariant EobsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return QString::fromLatin1(Headers[section]);
+        return gridcolumns::caption(QString::fromLatin1(Headers[section]));
     return QAbstractTableModel::headerData(section, orientation, role);
 }

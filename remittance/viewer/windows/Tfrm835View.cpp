@@ -2,7 +2,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "platform/ShellFolders.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/GridColumns.h"
 #include "remittance/era/Era835.h"
 #include "remittance/viewer/windows/EobsModel.h"
 
@@ -14,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSortFilterProxyModel>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -175,6 +176,8 @@ void Tfrm835View::ViewReports()
         return;
     if (model_->rowCount() > 0)
         selectId(model_->row(model_->rowCount() - 1).id);
+    // Opened on the list's first columns (the flags), every header whole.
+    gridcolumns::fitToContents(grdEOBS);
     // Maximised as it is shown: a dialog already visible when exec() starts would not be modal.
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
@@ -205,7 +208,8 @@ void Tfrm835View::selectId(int id)
     const int row = model_->rowOfId(id);
     if (row < 0)
         return;
-    const QModelIndex index = proxy_->mapFromSource(model_->index(row, EobsModel::PaymentDate));
+    // The row's first column: moving to the row keeps the list's first columns, the flags, in view.
+    const QModelIndex index = proxy_->mapFromSource(model_->index(row, EobsModel::Applied));
     grdEOBS->setCurrentIndex(index);
     grdEOBS->scrollTo(index);
 }
@@ -481,8 +485,9 @@ void Tfrm835View::CopyFileTo()
     const std::optional<EobRow> eob = current();
     if (!eob)
         return;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString target = s_.prompter.chooseSaveFile(QStringLiteral("Copy File to..."), documents + QLatin1Char('/') + eob->fileName,
+    // A copy of a remittance belongs in the ERA export folder.
+    const QString folder = platform::shellfolders::startFolder(hooks_.eraExportFolder ? hooks_.eraExportFolder() : QString());
+    const QString target = s_.prompter.chooseSaveFile(QStringLiteral("Copy File to..."), folder + eob->fileName,
                                                       QStringLiteral("835 files (*)"));
     if (target.isEmpty() || QFileInfo::exists(target))
         return;   // an existing file is never replaced

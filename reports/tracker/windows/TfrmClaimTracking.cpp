@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/ShellFolders.h"
+#include "platform/widgets/GridColumns.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/tracker/ClaimDetailsStore.h"
 #include "reports/tracker/ClaimTraceReport.h"
@@ -83,7 +84,8 @@ TfrmClaimTracking::TfrmClaimTracking(Services services, QWidget *parent)
 
     preview = [this](const report::Document &document) {
         report::ReportPreview window(s_.prompter, this);
-        window.setFolder(platform::shellfolders::personal());
+        // Saved traces belong beside the reports they follow.
+        window.setFolder(platform::shellfolders::startFolder(folder_));
         window.exec(document);
     };
     showText = [this](const QString &title, const QString &text) {
@@ -215,6 +217,7 @@ void TfrmClaimTracking::reload(const std::optional<ClaimKey> &key)
     claims_->setRows(std::move(rows));
     if (at >= 0)
         grdClaims->setCurrentIndex(claims_->index(at, 0));
+    gridcolumns::fitToContents(grdClaims);
     claimChanged();
 }
 
@@ -234,6 +237,7 @@ void TfrmClaimTracking::claimChanged()
     reports_->setRows(std::move(rows));
     if (reports_->rowCount() > 0)
         grdReports->setCurrentIndex(reports_->index(0, 0));
+    gridcolumns::fitToContents(grdReports);
     reportChanged();
 }
 
@@ -246,6 +250,7 @@ void TfrmClaimTracking::reportChanged()
         guarded([&] { rows = store_->messages(report.key, report.reportFileName); });
     }
     messages_->setRows(std::move(rows));
+    gridcolumns::fitToContents(grdMessages);
 }
 
 void TfrmClaimTracking::ChangeDoneStatus1Click()

@@ -1,5 +1,7 @@
 #include "reports/tracker/windows/TrackerGridModels.h"
 
+#include "platform/widgets/GridColumns.h"
+
 namespace {
 
 QVariant dateText(const QDate &date)
@@ -11,7 +13,7 @@ QVariant header(int section, Qt::Orientation orientation, int role, const QStrin
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= names.size())
         return {};
-    return names.at(section);
+    return gridcolumns::caption(names.at(section));
 }
 
 }  // namespace
@@ -111,7 +113,7 @@ QVariant TrackerReportsModel::data(const QModelIndex &index, int role) const
 
 QVariant TrackerReportsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList names{"DateofReport", "ReportFileName", "ReportSequence", "CHBatchID", "Rejected"};
+    static const QStringList names{"DateOfReport", "ReportFileName", "ReportSequence", "CHBatchID", "Rejected"};
     return header(section, orientation, role, names);
 }
 

@@ -41,3 +41,40 @@ TEST(TfrmVerificationRpt, ShowsTheReportWithWhatTheCallerSet)
         EXPECT_TRUE(shown.contains(QString::fromLatin1(expected))) << expected;
     EXPECT_FALSE(frm.printed());
 }
+
+// "Open Saved Report" in a program started again shows the report the last build showed: the same
+// captions, title and provider labels, not those of Claim Options.
+TEST(TfrmVerificationRpt, OpenSavedReportShowsTheReportAsTheBuildShowedIt)
+{
+    VerificationFixture f;
+    testsupport::ScriptedPrompter prompter;
+    QStringList shown;
+    const auto capture = [&shown](const report::Document &doc) {
+        shown = doc.texts();
+        shown.prepend(doc.title);
+        return false;
+    };
+    {
+        TfrmVerificationRpt fresh({f.dm, f.run, f.clock, prompter}, nullptr);
+        EXPECT_FALSE(fresh.restoreShown());   // no build has shown a report yet
+    }
+    {
+        TfrmVerificationRpt built({f.dm, f.run, f.clock, prompter}, nullptr);
+        built.preview = capture;
+        built.QRLabel42 = QStringLiteral("Professional");
+        built.QRLabel48 = QStringLiteral("Primary");
+        built.QRLabel57.clear();
+        built.QuickRep1Title = QStringLiteral("CLM0042.QRP");
+        built.rememberShown();
+        built.Show837();
+    }
+    const QStringList afterBuild = shown;
+    ASSERT_TRUE(afterBuild.contains(QStringLiteral("Referring Provider: "))) << afterBuild.join('|').toStdString();
+
+    TfrmVerificationRpt reopened({f.dm, f.run, f.clock, prompter}, nullptr);
+    reopened.preview = capture;
+    ASSERT_TRUE(reopened.restoreShown());
+    reopened.Show837();
+    EXPECT_EQ(shown, afterBuild);
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.shown.join('|').toStdString();
+}

@@ -1,6 +1,7 @@
 #include "claims/verification/VerificationReport.h"
 
 #include "VerificationFixture.h"
+#include "platform/db/Query.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QProcess>
@@ -239,6 +240,90 @@ TEST(VerificationReport, SavedAsPdfItReadsBackWithReceiverBatchesClaimsAndTotals
                                  "Claim: 201", "Claim Total 125.50", "Summary for Batch: 0001", "Summary for Batch: 0002",
                                  "Summary for Receiver: Gateway Clearing", "Total Amount 165.50", "Page # 1"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+}
+
+namespace {
+
+// A word of a PDF page as pdftotext places it, in points from the page's top left corner.
+struct PdfWord {
+    int page;
+    QRectF box;
+    QString text;
+};
+
+std::vector<PdfWord> pdfWords(const QString &pdftotext, const QString &pdf)
+{
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        words.push_back({page, box, m.captured(5)});
+    }
+    return words;
+}
+
+// The pairs of words on one page that print over each other (a hair of touching aside).
+QStringList overlaps(const std::vector<PdfWord> &words)
+{
+    QStringList found;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const QRectF common = words[i].box.intersected(words[j].box);
+            if (words[i].page == words[j].page && common.width() > 0.5 && common.height() > 0.5)
+                found << words[i].text + QStringLiteral(" / ") + words[j].text;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// A diagnosis description and a receiver name too long for their fields wrap inside them, and the
+// rows below move down: read back from the PDF file, both reports print every word of them and no
+// word over another.
+TEST(VerificationReport, LongTextsWrapInsteadOfPrintingOverTheirNeighbours)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext is missing: run scripts/install-deps";
+    VerificationFixture f;
+    const QString diagnosis = QStringLiteral("TYPE 2 DIABETES MELLITUS WITH DIABETIC CHRONIC KIDNEY DISEASE AND "
+                                             "HYPERGLYCEMIA, LONG TERM CURRENT USE OF INSULIN");
+    const QString receiver = QStringLiteral("Gateway Clearinghouse Electronic Data Interchange Services of the Northwest");
+    f.practice.db.execute(QStringLiteral(R"(UPDATE "MWDIA" SET "Description" = '%1' WHERE "Code 1" = '250.00')").arg(diagnosis));
+    platform::db::Query(f.dm.connCorvessa, QStringLiteral(R"(UPDATE "CVVerifyRec" SET "RECNAME" = :name)"))
+        .bind(QStringLiteral(":name"), receiver)
+        .exec();
+
+    VerificationReport report(f.dm.verify, f.dm.receivers, professionalPrimary());
+    for (const bool summary : {false, true}) {
+        const Document doc = summary ? report.layoutSummary(f.clock.now()) : report.layoutDetailed(f.clock.now());
+        const QString pdf = f.dir.file(summary ? QStringLiteral("summary.pdf") : QStringLiteral("detailed.pdf"));
+        QString error;
+        ASSERT_TRUE(report::savePdf(doc, pdf, &error)) << error.toStdString();
+        const std::vector<PdfWord> words = pdfWords(pdftotext, pdf);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(overlaps(words), QStringList{}) << (summary ? "summary" : "detailed");
+        if (!summary) {
+            QStringList texts;
+            for (const PdfWord &word : words)
+                texts << word.text;
+            for (const QString &word : (diagnosis + QLatin1Char(' ') + receiver).split(QLatin1Char(' ')))
+                EXPECT_TRUE(texts.contains(word)) << word.toStdString() << " is not printed";
+        }
+    }
 }
 
 TEST(VerificationReport, ALongBuildRunsOverPagesWithItsHeaderAndCountOnEach)

@@ -120,6 +120,17 @@ private:
     QStringList captions_;
 };
 
+// Where the windows' pictures go (QUILLON_SCREENSHOTS), or empty.
+QString picturesFolder()
+{
+    QString pictures = qEnvironmentVariable("QUILLON_SCREENSHOTS");
+    if (!pictures.isEmpty()) {
+        pictures = QDir(pictures).absolutePath() + "/";
+        QDir().mkpath(pictures);
+    }
+    return pictures;
+}
+
 // The whole program started in-process on a fresh demo practice, its start timer run.
 struct DemoProgram {
     DemoProgram()
@@ -161,11 +172,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     ASSERT_TRUE(main.isReady());
     EXPECT_EQ(main.windowTitle(), "Tessaline");
 
-    QString pictures = qEnvironmentVariable("QUILLON_SCREENSHOTS");
-    if (!pictures.isEmpty()) {
-        pictures = QDir(pictures).absolutePath() + "/";
-        QDir().mkpath(pictures);
-    }
+    const QString pictures = picturesFolder();
     ModalCloser closer(pictures);
     closer.save(&main, "frmMain", false);
     // The windows that come up on their own (the first start's choice, progress, information).
@@ -319,6 +326,7 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
     // posting window has been closed, Record and Print; once the EOB's preview has been closed, the
     // viewer is closed. The adjustment list continues to the review; every other window is closed.
     QStringList seen;
+    const ModalCloser pictures(picturesFolder());   // only its pictures
     enum { ChooseAndApply, RecordAndPrint, Close, Done } step = ChooseAndApply;
     bool postEnabled = false, previewSeen = false, recorded = false;
     int rows = 0;
@@ -341,6 +349,7 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
             // Between the windows a command opens, the viewer is the modal window again: left alone.
             if (step == ChooseAndApply) {
                 seen << modal->windowTitle();
+                pictures.save(modal, "apply-viewer", false);
                 rows = viewer->model().rowCount();
                 const EobRow eob = viewer->model().row(0);
                 QString carrier;
@@ -353,7 +362,7 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
                 // Run from the viewer's own loop, so this driver is free for the windows Apply opens.
                 QTimer::singleShot(0, viewer, [viewer] { viewer->Apply(); });
                 step = RecordAndPrint;
-            } else if (step == RecordAndPrint && !seen.contains("frm835Autopost")) {
+            } else if (step == RecordAndPrint && !seen.contains("835 Autopost")) {
                 return;
             } else if (step == RecordAndPrint) {
                 QTimer::singleShot(0, viewer, [viewer, &recorded, id = viewer->model().row(0).id] {
@@ -370,6 +379,7 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
             return;
         }
         seen << modal->windowTitle();
+        pictures.save(modal, "apply-" + QString::number(seen.size()), false);
         if (auto *list = qobject_cast<Tfrm835Adjs *>(modal)) {
             list->btnReview->click();
         } else if (auto *posting = qobject_cast<Tfrm835Autopost *>(modal)) {
@@ -385,7 +395,7 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
     driver.stop();
 
     EXPECT_GE(rows, 1);
-    EXPECT_EQ(seen, (QStringList{"835 Viewer", "ERA Autopost Adjustment List", "frm835Autopost", "Tessaline EOB",
+    EXPECT_EQ(seen, (QStringList{"835 Viewer", "ERA Autopost Adjustment List", "835 Autopost", "Tessaline EOB",
                                  "835 Viewer"}))
         << program.prompter.shown.join('|').toStdString();
     EXPECT_TRUE(postEnabled);

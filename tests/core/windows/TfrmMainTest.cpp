@@ -7,6 +7,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -46,6 +48,16 @@ protected:
         w.targets.claimsSetup = [] {};
         w.targets.about = [] {};
     }
+    static void giveEveryTarget(TfrmMain &w)
+    {
+        w.targets.showProgramSetup = [](int) { return false; };
+        w.targets.checkForUpdates = [](bool, bool) {};
+        w.targets.backupRestore = w.targets.fileMaintenance = w.targets.sendClaims = w.targets.primaryEOBs = [] {};
+        w.targets.receiveOnly = w.targets.viewClaimResponses = w.targets.openSavedReport = w.targets.claimsSetup = [] {};
+        w.targets.era835Setup = w.targets.connectionSetup = w.targets.clearinghouseVendor = w.targets.about = [] {};
+        w.targets.claimTracking = w.targets.convertEdiReceivers = [](const QString &) {};
+        w.targets.viewEra835 = [](const QString &, const QString &) {};
+    }
 };
 
 TEST_F(MainWindow, MenusCarryTheirCaptions)
@@ -54,11 +66,11 @@ TEST_F(MainWindow, MenusCarryTheirCaptions)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tessaline... Initializing windows"));
     QStringList menus;
     for (QAction *a : w.MainMenu1->actions())
-        menus << a->text();
+        menus << TfrmMain::caption(a);
     EXPECT_EQ(menus.mid(0, 5), (QStringList{"File", "Activities", "Setup", "Help", "Exit"}));
     EXPECT_TRUE(menus.last().startsWith(QStringLiteral("EDI Version: 4.")));
-    EXPECT_EQ(w.FileMaintenace1->text(), QStringLiteral("File Maintenace"));
-    EXPECT_EQ(w.PrimaryEOBs1->text(), QStringLiteral("Entery Primary EOBs for EMC Secondaries"));
+    EXPECT_EQ(TfrmMain::caption(w.FileMaintenace1), QStringLiteral("File Maintenace"));
+    EXPECT_EQ(TfrmMain::caption(w.PrimaryEOBs1), QStringLiteral("Entery Primary EOBs for EMC Secondaries"));
     EXPECT_EQ(w.Timer1->interval(), 500);
     EXPECT_TRUE(w.stateReport().contains(QStringLiteral("button|tbClaimTracking|Advanced Claim Tracking|disabled")));
 }
@@ -67,13 +79,7 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
 {
     TfrmMain w(values, prompter);
     // Every command has its target: the start states alone decide.
-    w.targets.showProgramSetup = [](int) { return false; };
-    w.targets.checkForUpdates = [](bool, bool) {};
-    w.targets.backupRestore = w.targets.fileMaintenance = w.targets.sendClaims = w.targets.primaryEOBs = [] {};
-    w.targets.receiveOnly = w.targets.viewClaimResponses = w.targets.openSavedReport = w.targets.claimsSetup = [] {};
-    w.targets.era835Setup = w.targets.connectionSetup = w.targets.clearinghouseVendor = w.targets.about = [] {};
-    w.targets.claimTracking = w.targets.convertEdiReceivers = [](const QString &) {};
-    w.targets.viewEra835 = [](const QString &, const QString &) {};
+    giveEveryTarget(w);
     // The utilities on receivers and carriers need the data module.
     const platform::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 0))};
     TdmQuery dm{clock};
@@ -107,7 +113,7 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
         {w.ExitProgram, "Exit", "Exit Tessaline", true},
     };
     for (const Item &item : items) {
-        EXPECT_EQ(item.action->text(), QString::fromLatin1(item.caption)) << item.caption;
+        EXPECT_EQ(TfrmMain::caption(item.action), QString::fromLatin1(item.caption)) << item.caption;
         EXPECT_EQ(item.action->toolTip(), QString::fromLatin1(*item.hint ? item.hint : item.caption)) << item.caption;
         EXPECT_EQ(item.action->isEnabled(), item.enabledAtStart) << item.caption;
         // Enabled: the hint in the status bar; disabled: why.
@@ -172,6 +178,91 @@ TEST_F(MainWindow, StartTimerEnablesActivitiesThatHaveTargets)
             }
         }
     }
+}
+
+// The whole menu from the keyboard: every menu and item has a letter of its own within its menu, and
+// Alt with a menu's letter, then the item's letter (through a submenu's letter where there is one),
+// runs every enabled command. Alt alone and F10 bring the menu bar into use; Escape leaves it.
+TEST_F(MainWindow, EveryEnabledCommandIsReachedByKeyPresses)
+{
+    TfrmMain w(values, prompter);
+    giveEveryTarget(w);
+    w.openUrl = [](const QUrl &) {};
+    values.ClearinghouseCode = QStringLiteral("AVAILITY");
+    const platform::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 0))};
+    TdmQuery dm{clock};   // no database open: the commands on it say so through the prompter
+    w.setDataModule(&dm);
+    w.setStartupComplete(true);
+    w.Timer1Timer();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    QStringList run;
+    for (const TfrmMain::CommandState &row : w.commandTable())
+        QObject::connect(row.action, &QAction::triggered, &w, [&run, a = row.action] { run << a->objectName(); });
+
+    // The keys that reach each command, walked from the menu bar down.
+    struct Path { QAction *item; QList<QChar> keys; };
+    QList<Path> paths;
+    const auto letter = [](const QAction *a) {
+        const QString text = a->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    const std::function<void(const QList<QAction *> &, const QList<QChar> &)> walk =
+        [&](const QList<QAction *> &actions, const QList<QChar> &keys) {
+            QList<QChar> letters;
+            for (QAction *a : actions) {
+                if (a->isSeparator() || w.informationItems().contains(a))
+                    continue;
+                const QChar key = letter(a);
+                EXPECT_FALSE(key.isNull()) << TfrmMain::caption(a).toStdString() << " has no letter";
+                EXPECT_FALSE(letters.contains(key)) << TfrmMain::caption(a).toStdString() << " shares its letter";
+                letters << key;
+                if (a->menu())
+                    walk(a->menu()->actions(), keys + QList<QChar>{key});
+                else if (a->isEnabled())
+                    paths.append({a, keys + QList<QChar>{key}});
+            }
+        };
+    walk(w.MainMenu1->actions(), {});
+
+    for (const Path &path : paths) {
+        const std::string name = path.item->objectName().toStdString();
+        if (!w.isVisible()) {   // the Exit commands and Backup end the program
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << name;
+        }
+        run.clear();
+        QTest::keyClick(&w, path.keys.first().toLatin1(), Qt::AltModifier);
+        for (const QChar key : path.keys.mid(1)) {
+            QWidget *menu = QApplication::activePopupWidget();
+            ASSERT_TRUE(menu) << name << ": no menu open before " << key.toLatin1();
+            QTest::keyClick(menu, key.toLatin1());
+        }
+        EXPECT_EQ(run, QStringList{path.item->objectName()}) << name;
+        EXPECT_FALSE(QApplication::activePopupWidget()) << name;
+    }
+    EXPECT_EQ(paths.size(), qsizetype(w.commandTable().size()));
+
+    // F10 opens the first menu; Alt alone marks it, and Down opens it.
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), w.findChild<QMenu *>(QStringLiteral("File1")));
+    if (QWidget *menu = QApplication::activePopupWidget())
+        QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(w.MainMenu1, Qt::Key_Escape);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    QTest::keyClick(&w, Qt::Key_Alt);
+    EXPECT_EQ(w.MainMenu1->activeAction(), w.findChild<QMenu *>(QStringLiteral("File1"))->menuAction());
+    QTest::keyClick(w.MainMenu1, Qt::Key_Down);
+    EXPECT_EQ(QApplication::activePopupWidget(), w.findChild<QMenu *>(QStringLiteral("File1")));
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
 }
 
 // Pointing at a disabled menu item shows why it is disabled in the status bar.

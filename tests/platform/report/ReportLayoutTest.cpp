@@ -264,3 +264,32 @@ TEST(ReportLayout, SystemValuesPrintTheClockTheTitleAndThePage)
               (QStringList{QStringLiteral("Page # 1"), QStringLiteral("Printed On 03/05/2024 2:07:09 PM"),
                            QStringLiteral("03/05/2024"), QStringLiteral("2:07:09 PM"), QStringLiteral("CLM0001.QRP")}));
 }
+
+// A text too wide for its item wraps inside it: the item grows by the lines it needs, the rows of the
+// band below it move down by as much (those beside it stay), and the band grows; a text that fits
+// changes nothing.
+TEST(ReportLayout, ALongTextWrapsInItsItemAndPushesTheRowsBelowDown)
+{
+    const QString longText = QStringLiteral("A DESCRIPTION FAR TOO LONG FOR THE SIXTY POINTS ITS ITEM HAS ON THE PAGE");
+    for (const bool tooLong : {false, true}) {
+        SCOPED_TRACE(tooLong);
+        Report r;
+        r.master.name = QStringLiteral("rows");
+        r.master.rows = report::allRows({Row()});
+        Band &band = r.master.detail = Band(QStringLiteral("detail"), 30, QFont(QStringLiteral("Arial"), 8));
+        band.label(tooLong ? longText : QStringLiteral("SHORT"), QRectF(0, 4, 60, 11)).named(QStringLiteral("text"));
+        band.label(QStringLiteral("Beside"), QRectF(70, 4, 60, 11)).named(QStringLiteral("beside"));
+        band.label(QStringLiteral("Below"), QRectF(0, 17, 60, 11)).named(QStringLiteral("below"));
+        const Document doc = Layout(Now).run(r);
+        const report::PlacedBand *detail = doc.bandsNamed(QStringLiteral("detail")).at(0);
+        const report::PlacedItem *text = detail->item(QStringLiteral("text"));
+        const qreal gained = text->rect.height() - 11;
+        EXPECT_EQ(text->wrap, tooLong);
+        EXPECT_EQ(gained > 0, tooLong);
+        EXPECT_EQ(text->text, tooLong ? longText : QStringLiteral("SHORT"));
+        EXPECT_DOUBLE_EQ(detail->item(QStringLiteral("beside"))->rect.top(), 4);
+        EXPECT_DOUBLE_EQ(detail->item(QStringLiteral("below"))->rect.top(), 17 + gained);
+        EXPECT_GE(detail->item(QStringLiteral("below"))->rect.top(), text->rect.bottom());
+        EXPECT_DOUBLE_EQ(detail->fullHeight, 30 + gained);
+    }
+}

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QHeaderView>
 #include <QTimer>
 #include <QLineEdit>
 #include <QToolButton>
@@ -95,6 +96,46 @@ TEST(PostingWindow, DeleteDepositReferenceMakesTheNextPostCreateADeposit)
     EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT COUNT(*) FROM "MWDEP")")).toInt(), 3);
 }
 
+// The grid shows each level in columns under headers in words, and what the posting wrote: once
+// posted, reopening the window shows the claims and their lines posted, not "Can be posted".
+TEST(PostingWindow, ShowsEachLevelInColumnsAndWhatThePostingWrote)
+{
+    PostingFixture f;
+    const auto statuses = [](QTreeWidget *grid) {
+        QStringList shown;
+        for (int c = 0; c < grid->topLevelItemCount(); ++c) {
+            QTreeWidgetItem *claim = grid->topLevelItem(c);
+            shown << claim->text(1);
+            for (int l = 1; l < claim->childCount(); ++l)
+                shown << claim->child(l)->text(0);
+        }
+        shown.removeDuplicates();
+        return shown;
+    };
+    {
+        Window w(f);
+        QTreeWidget *grid = w.window->cxGrid1;
+        EXPECT_EQ(w.window->windowTitle(), QStringLiteral("835 Autopost"));
+        EXPECT_EQ(grid->headerItem()->text(0), QStringLiteral("Patient Control"));
+        EXPECT_EQ(grid->headerItem()->text(4), QStringLiteral("Total Charge Amount"));
+        QTreeWidgetItem *claim = grid->topLevelItem(0);
+        ASSERT_TRUE(claim && claim->childCount() > 1);
+        EXPECT_EQ(claim->child(0)->text(8), QStringLiteral("Charge Amount"));   // the lines' header row
+        EXPECT_FALSE(claim->child(0)->flags() & Qt::ItemIsSelectable);
+        EXPECT_FALSE(claim->child(1)->text(8).isEmpty());                       // a line's charge in its column
+        EXPECT_TRUE(statuses(grid).contains(QStringLiteral("Can be posted")));
+        EXPECT_FALSE(statuses(grid).contains(QStringLiteral("Posted")));
+        // Each column as wide as its header.
+        const QFontMetrics metrics(grid->header()->font());
+        EXPECT_GE(grid->columnWidth(4), metrics.horizontalAdvance(QStringLiteral("Total Charge Amount")));
+    }
+    ASSERT_TRUE(f.post().applied());
+    Window reopened(f);
+    const QStringList after = statuses(reopened.window->cxGrid1);
+    EXPECT_TRUE(after.contains(QStringLiteral("Posted")));
+    EXPECT_FALSE(after.contains(QStringLiteral("Can be posted"))) << after.join('|').toStdString();
+}
+
 // The print commands hand the report window the claims they print; a posting ends with the report of
 // every claim. Without the report window they are disabled.
 TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
@@ -121,7 +162,7 @@ TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
     QTreeWidgetItem *claim = w.window->cxGrid1->topLevelItem(0);
     ASSERT_TRUE(claim && claim->childCount() > 0);
     const QString account = claim->text(0);
-    w.window->cxGrid1->setCurrentItem(claim->child(0));   // a line: its claim prints
+    w.window->cxGrid1->setCurrentItem(claim->child(1));   // a line (below the lines' header row): its claim prints
     w.window->PrintEOBforthisClaim1->trigger();
     w.window->tbPostClick();
     EXPECT_EQ(printed, (QStringList{"posting all", "posting postable", "posting not postable", "eob " + account,
@@ -168,7 +209,7 @@ TEST(PostingWindow, ARepeatedRemittanceIsRefusedOrPostedOnlyWhenTheUserAgrees)
         w.window->tbPostClick();
         EXPECT_NE(w.window->result(), Tfrm835Autopost::Applied);
         EXPECT_EQ(w.prompter.shown, QStringList{QStringLiteral("This remittance was already posted as EOB 1 on 05/06/2026. It is not posted again.")});
-        EXPECT_EQ(w.window->windowTitle(), QStringLiteral("frm835Autopost"));
+        EXPECT_EQ(w.window->windowTitle(), QStringLiteral("835 Autopost"));
     }
     ASSERT_EQ(l.undo(first).unitsKept, 0);
     const QByteArray undone = l.f.dumpPractice();

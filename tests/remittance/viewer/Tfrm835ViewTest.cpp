@@ -8,10 +8,15 @@
 #include "remittance/viewer/RemittanceFiler.h"
 #include "remittance/viewer/windows/EobsModel.h"
 #include "remittance/viewer/windows/Tfrm835View.h"
+#include "tests/support/GridChecks.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +155,34 @@ TEST_F(Tfrm835ViewTest, MarkingArchivedTakesTheRowsTheFilterShows)
     w->DeleteReport();
     EXPECT_EQ(w->model().rowCount(), 1);
     EXPECT_TRUE(QFile::exists(f.remittanceFolder() + QStringLiteral("ERA.835")));
+}
+
+// The viewer opens on the list's first columns, the flags, with every header whole and in words.
+TEST_F(Tfrm835ViewTest, OpensOnTheFlagsWithEveryHeaderWhole)
+{
+    auto w = window();
+    QStringList clipped{QStringLiteral("not shown")};
+    QTimer::singleShot(0, w.get(), [&] {
+        clipped = testsupport::clippedHeaders(*w->grdEOBS);
+        w->reject();
+    });
+    w->ViewReports();
+    EXPECT_EQ(clipped, QStringList{});
+    EXPECT_EQ(w->model().headerData(EobsModel::PaymentAmount, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Payment Amount"));
+    EXPECT_EQ(w->model().headerData(EobsModel::Check_EFT_Number, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Check EFT Number"));
+}
+
+// "Copy File to..." proposes the remittance's name in the ERA export folder, not in the folder the
+// program was started from.
+TEST_F(Tfrm835ViewTest, CopyFileToStartsInTheEraExportFolder)
+{
+    testsupport::TempDir exported;
+    Tfrm835View::Hooks hooks;
+    hooks.eraExportFolder = [&exported] { return exported.path(); };
+    auto w = window(std::move(hooks));
+    w->CopyFileTo();   // the choice is cancelled
+    ASSERT_EQ(prompter.folders.size(), 1);
+    EXPECT_EQ(QFileInfo(prompter.folders[0]).absolutePath(), QDir(exported.path()).absolutePath());
 }
 
 TEST_F(Tfrm835ViewTest, ARepeatedPaymentIsShownBesideTheFlags)

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "tests/support/GridChecks.h"
+
 #include <gtest/gtest.h>
 
 using tracker::ClaimRow;
@@ -169,12 +171,19 @@ TEST(TfrmClaimTracking, ShowCVShowsTheWindowModallyAndClosesTheTables)
 {
     WindowFixture f;
     int listedWhileShown = -1;
+    QStringList clipped;
     QTimer::singleShot(0, &f.window, [&] {
         listedWhileShown = int(f.listed().size());
+        // Every header whole and in words, each grid on its first column.
+        for (const QTableView *grid : {f.window.grdClaims, f.window.grdReports, f.window.grdMessages})
+            clipped << testsupport::clippedHeaders(*grid);
         f.window.accept();
     });
     f.window.ShowCV(f.reports.path());
     EXPECT_EQ(listedWhileShown, 2);
+    EXPECT_EQ(clipped, QStringList{});
+    EXPECT_EQ(f.window.grdClaims->model()->headerData(TrackerClaimsModel::FileControl, Qt::Horizontal).toString(),
+              QStringLiteral("File Control Number"));
     EXPECT_TRUE(f.listed().isEmpty());
     EXPECT_FALSE(f.window.isVisible());
 }

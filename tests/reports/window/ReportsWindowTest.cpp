@@ -14,6 +14,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -546,6 +550,31 @@ TEST(ReportsWindow, CloseKeepsTheFontAndTheProcessingSwitch)
     TfrmPostTransmitDB reopened(ReportsWindowServices(window.run, window.prompter));
     EXPECT_TRUE(reopened.cbAutoPrint->isChecked());
     EXPECT_EQ(reopened.reFile->document()->defaultFont().pointSize(), 15);
+}
+
+// On a screen 1280 pixels wide the whole tool bar shows ("Copy File To" and "Close" not behind an
+// overflow button), each button with its hint; Escape closes the window.
+TEST(ReportsWindow, EveryButtonShowsAt1280PixelsAndEscapeCloses)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    TfrmPostTransmitDB &w = *window.w;
+    w.resize(1280, 800);
+    w.show();
+    QApplication::processEvents();
+    QStringList hidden;
+    for (QAction *action : w.toolBar->actions()) {
+        const QWidget *button = w.toolBar->widgetForAction(action);
+        if (!action->isSeparator() && !(button && button->isVisible()))
+            hidden << action->toolTip();
+    }
+    EXPECT_EQ(hidden, QStringList{});
+    EXPECT_EQ(w.tbCopyFile->toolTip(), QStringLiteral("Copy File To"));
+    EXPECT_EQ(w.tbPrintall->toolTip(), QStringLiteral("Print All Unprinted Reports"));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST(ReportsWindow, ToolsCommandsRunOnTheListedReports)
