@@ -187,7 +187,7 @@ TEST_F(MainWindow, EveryEnabledCommandIsReachedByKeyPresses)
 {
     TfrmMain w(values, prompter);
     giveEveryTarget(w);
-    w.openUrl = [](const QUrl &) {};
+    w.openUrl = [](const QUrl &) { return true; };
     values.ClearinghouseCode = QStringLiteral("AVAILITY");
     const platform::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(8, 0))};
     TdmQuery dm{clock};   // no database open: the commands on it say so through the prompter
