@@ -44,13 +44,16 @@ TEST(RemittanceReports, EobPrintsClaimsProviderAdjustmentsAndDescriptions)
              parts({"PO BOX 100", "12 MAIN ST", "Payment Date:", "03/08/2024"}),
              parts({"SPRINGFIELD IL 62701", "RIVERTON IL 62702", "Check/EFT #:", "EFT0001234"}),
              parts({"ACME01", "NPI #:", "1234567893"}),
-             parts({"Service Dates", "MODS", "BILLED", "ALLOWED", "PAYMENT"}),
+             // Texts wider than their column wrap inside it: the header, the second line's adjustments.
+             parts({"Service", "MODS", "BILLED", "ALLOWED", "PAYMENT"}),
+             parts({"Dates"}),
              // claim 1: two lines, the second with two remarks; forwarded to the crossover carrier
              parts({"SMITH, JOHN", "Policy ID W123456789", "ACCNT SMITHJ0001234", "ICN PCN0001"}),
              parts({"Provider:", "1234567893", "JONES"}),
              parts({"02/01", "02/01/2024", "99213", "25", "150.00", "120.00", "CO-45 30.00|CO-253 2.50|PR-1 17.50", "100.00"}),
-             parts({"02/01", "02/02/2024", "71020", "26", "RT", "LT", "59", "150.00", "110.50", "100.50"}),
-             parts({"CO-45 40.00|CO-42 5.25|CO-97 4.25|PR-2 .00"}),
+             parts({"02/01", "02/02/2024", "71020", "26", "RT", "LT", "59", "150.00", "110.50",
+                    "CO-45 40.00|CO-42 5.25|CO-97 4.25|PR-2", "100.50"}),
+             parts({".00"}),
              parts({"Remarks", "N130|M15"}),
              parts({"Totals", "PT RESP 50.00", "300.00", "230.50", "200.50"}),
              parts({"Forwarded to SECONDARY MUTUAL"}),
@@ -63,7 +66,8 @@ TEST(RemittanceReports, EobPrintsClaimsProviderAdjustmentsAndDescriptions)
              parts({"Totals", "-100.00", "-80.00"}),
              // provider-level adjustments and descriptions
              parts({"EOB level Payments/Adjustments"}),
-             parts({"Reference ID", "Fiscal Period", "Adjustment Reason Code", "Provider Adjustment ID", "Adjustment Amount"}),
+             parts({"Reference ID", "Fiscal Period", "Adjustment Reason Code", "Provider Adjustment ID", "Adjustment"}),
+             parts({"Amount"}),
              parts({"1234567893", "12/31/2024", "WO", "ABC123", "-25.00"}),
              parts({"1234567893", "12/31/2024", "FB", "10.25"}),
              parts({"1234567893", "12/31/2024", "L6", "INT1", "-3.50"}),
@@ -105,7 +109,7 @@ TEST(RemittanceReports, ProviderPartOnlyWithItsRowsOrAlone)
     expectLine(lines, parts({"EOB level Payments/Adjustments"}));
     expectLine(lines, parts({"L6", "INT1", "-3.50"}));
     EXPECT_TRUE(lineWith(lines, parts({"Adjustment Descriptions"})).isEmpty());
-    EXPECT_TRUE(lineWith(lines, parts({"Service Dates"})).isEmpty());
+    EXPECT_TRUE(lineWith(lines, parts({"MODS", "BILLED"})).isEmpty());
     EXPECT_EQ(doc.pages.size(), 1u);
 }
 
@@ -151,16 +155,19 @@ TEST(RemittanceReports, PostingReportShowsReasonsAmountsApplyFlagsAndTotals)
              parts({"ACME HEALTH PLAN", "VALLEY FAMILY PRACTICE", "Check Amount:", "1234.56"}),
              parts({"SMITHJ0001234", "SMITH, JOHN", "Pay Seq 1"}),
              parts({"02/01/2024", "99213", "25", "Charge ID found by query", "150.00", "100.00", "True"}),
-             parts({"CO-45 Charge exceeds the fee schedule.", "30.00", "True"}),
+             // A description wider than its column wraps inside it.
+             parts({"CO-45 Charge exceeds the fee", "30.00", "True"}),
+             parts({"schedule."}),
              parts({"CO-253", "No adjustment code", "2.50", "False"}),
              parts({"PR-1 Deductible amount.", "Not marked to apply Primary", "17.50", "False"}),
              parts({"02/01/2024", "71020", "26", "RT", "LT", "59", "150.00", "100.50", "True"}),
-             parts({"CO-42 Charge exceeds the fee maximum.", "5.25", "True"}),
+             parts({"CO-42 Charge exceeds the fee", "5.25", "True"}),
+             parts({"maximum."}),
              parts({"PR-2 Coinsurance amount.", ".00", "False"}),
              parts({"DOEJANE01235", "DOE, JANE : DENIED", "Non-Payment of claim", "Pay Seq 0"}),
              parts({"SMITHJ0001236", "SMITH, JOHN : REVERSAL", "Chart Number not found."}),
              parts({"01/15/2024", "99212", "-100.00", "-80.00", "False"}),
-             parts({"CO-45 Charge exceeds the fee schedule.", "-20.00", "True"}),
+             parts({"CO-45 Charge exceeds the fee", "-20.00", "True"}),
              // 100.00 + 100.50; 30.00 + 40.00 + 5.25 - 20.00
              parts({"Total Payments Applied: 200.50"}),
              parts({"Total Adjustments Applied: 55.25"}),
