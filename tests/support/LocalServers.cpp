@@ -55,7 +55,14 @@ bool waitForPort(int port, int timeoutMs, const std::function<bool()> &stillStar
     for (int waited = 0; waited < timeoutMs; waited += 50) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in address = loopback(port);
-        const bool open = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        bool open = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        // The port comes from the ephemeral range, so with nothing listening yet the kernel can give
+        // this very connection that port as its own: TCP then connects the socket to itself. That is
+        // not the server.
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (open && ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0 && ntohs(local.sin_port) == port)
+            open = false;
         ::close(fd);
         if (open)
             return true;
