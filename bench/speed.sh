@@ -9,7 +9,10 @@
 #   import               read-835 into the working tables  against  read-835 --parse-only
 #
 # Prints one line per workload and engine: <workload> <sqlite|postgres> <seconds> <reference seconds>
-# <ratio>x, then the import's peak memory against the file's size. Use a Release build:
+# <ratio>x, then the import's peak memory against the file's size, whole and above the peak of the same
+# run on a remittance of one claim (the program's own start-up). Each time but the posting's is the
+# shortest of REPEAT runs (default 3). The claim files of the builds are kept in <work folder>/files,
+# named <workload>-<engine>.837, for same-claim-files.sh. Use a Release build:
 #
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/release --target build-claims make-demo-practice make-demo-remittance read-835 posting-speed
@@ -36,68 +39,20 @@ else
 fi
 mkdir -p "$WORK"
 WORK=$(cd "$WORK" && pwd)
-for tool in build-claims make-demo-practice make-demo-remittance read-835 posting-speed; do
-    if [ ! -x "$BIN/$tool" ]; then
-        echo "$BIN/$tool is missing: build it first (see the head of this script)." >&2
-        exit 2
-    fi
-done
-# The tools run as a user of their own in the work folder: nothing is written into the caller's folders.
-mkdir -p "$WORK/home" "$WORK/config/Tessaline" "$WORK/data" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/runtime"
-export QT_QPA_PLATFORM=offscreen
-REGISTRY="$XDG_CONFIG_HOME/Tessaline/registry.ini"
+. "$(dirname "$0")/speed-common.sh"
 RESULTS="$WORK/results"
 : > "$RESULTS"
-say() { echo "$*" >&2; }
 
 # The server: a cluster of the bench's own (kept in the work folder).
 CLUSTER="$WORK/pg"
 . "$(dirname "$0")/local-postgres.sh"
-psql_on() { # <database> <psql arguments...>
-    on=$1
-    shift
-    "$PGBIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$SOCKET" -p 5432 -U tessaline -d "$on" "$@"
-}
-to_null() { "$@" >/dev/null; }
+# The server's own client, as a plain command (for /usr/bin/time).
+export PGHOST="$SOCKET" PGPORT=5432 PGUSER=tessaline
+PSQL="$PGBIN/psql"
 
-now() { date +%s.%N; }
-# timed <file for the seconds> <command...>: runs the command, its output to the log; returns its status.
-timed() {
-    out=$1
-    shift
-    start=$(now)
-    status=0
-    "$@" >>"$WORK/log" 2>&1 || status=$?
-    awk -v s="$start" -v e="$(now)" 'BEGIN { printf "%.3f\n", e - s }' >"$out"
-    return "$status"
-}
 result() { # <workload> <engine> <seconds> <reference seconds>
     awk -v w="$1" -v e="$2" -v s="$3" -v r="$4" 'BEGIN { printf "%s %s %.2f %.2f %.1fx\n", w, e, s, r, (r > 0 ? s / r : 0) }' \
         | tee -a "$RESULTS" >&2
-}
-
-# The practices: an SQLite file in a data folder, and the same practice in a database of the server.
-make_practice() { # <folder> <institutional percent> <database>
-    if [ ! -f "$1/MWDDF.ADD" ]; then
-        say "Making a demo practice with $CLAIMS everyday claims ($2% institutional) in $1 ..."
-        "$BIN/make-demo-practice" --data "$1" --claims "$CLAIMS" --institutional "$2" >>"$WORK/log"
-    fi
-    if [ -z "$(database "SELECT 1 FROM pg_database WHERE datname = '$3'")" ]; then
-        say "Making the same practice in the server's database $3 ..."
-        database "CREATE DATABASE ${3}_making"
-        mkdir -p "$1-server"
-        "$BIN/make-demo-practice" --data "$1-server" --claims "$CLAIMS" --institutional "$2" --replace \
-            --postgres "$(connection "${3}_making")" >>"$WORK/log"
-        database "ALTER DATABASE ${3}_making RENAME TO $3"
-        # Statistics for the planner, as a server that has run a while has them.
-        database "ANALYZE" "$3"
-    fi
-}
-uses_file() { rm -f "$REGISTRY"; }
-uses_server() { # <database>: the registry names the server, as Program Setup would
-    printf '[Software\\Tessaline\\Practice Database]\nServer=%s\nPort=5432\nDatabase=%s\nUser=tessaline\n' "$SOCKET" "$1" >"$REGISTRY"
 }
 
 # The rows a build reads most: its claims ready to send to the receivers, each with its transactions and
@@ -114,96 +69,96 @@ build() { # <workload> <kind> <institutional percent> <receiver> <receivers shar
     shift 4
     folder="$WORK/practice-$CLAIMS-$kind/DEMO"
     db="practice_${CLAIMS}_$(echo "$kind" | tr 'A-Z' 'a-z')"
-    make_practice "$folder" "$percent" "$db"
+    file_practice "$folder" "$CLAIMS" "$percent"
+    server_practice "$folder" "$CLAIMS" "$percent" "$db"
     claim_rows "$@" >"$WORK/claim-rows.sql"
 
     say "$workload on SQLite ..."
     uses_file
-    built "$WORK/t" "$kind" "$receiver" "$folder"
-    timed "$WORK/r" to_null sqlite3 -bail "$folder/MWDDF.ADD" <"$WORK/claim-rows.sql"
-    result "$workload" sqlite "$(cat "$WORK/t")" "$(cat "$WORK/r")"
+    written=$(built "$WORK/t" "$kind" "$receiver" "$folder" "$workload-sqlite.837")
+    best "$WORK/r" 0 /dev/null sqlite3 -bail "$folder/MWDDF.ADD" ".read $WORK/claim-rows.sql"
+    say "  $written claims written; processor time $(processor "$WORK/t") s, the client's $(processor "$WORK/r") s"
+    result "$workload" sqlite "$(seconds "$WORK/t")" "$(seconds "$WORK/r")"
 
     say "$workload on PostgreSQL ..."
     uses_server "$db"
-    built "$WORK/t" "$kind" "$receiver" "$folder-server"
-    timed "$WORK/r" to_null psql_on "$db" -A -t -f "$WORK/claim-rows.sql"
-    result "$workload" postgres "$(cat "$WORK/t")" "$(cat "$WORK/r")"
+    written=$(built "$WORK/t" "$kind" "$receiver" "$folder-server" "$workload-postgres.837")
+    best "$WORK/r" 0 /dev/null "$PSQL" -X -q -v ON_ERROR_STOP=1 -d "$db" -A -t -f "$WORK/claim-rows.sql"
+    say "  $written claims written; processor time $(processor "$WORK/t") s, the client's $(processor "$WORK/r") s (the server's not counted)"
+    result "$workload" postgres "$(seconds "$WORK/t")" "$(seconds "$WORK/r")"
     uses_file
 }
-
-built() { # <file for the seconds> <kind> <receiver> <data folder>: build-claims, which ends 1 with messages
-    status=0
-    timed "$1" "$BIN/build-claims" --kind "$2" "$3" "$4" || status=$?
-    if [ "$status" -gt 1 ]; then
-        echo "build-claims failed with status $status; see $WORK/log" >&2
-        exit 1
-    fi
-}
-
-posting_seconds() { sed -n 's/^posting: .* in \([0-9.]*\) s .*/\1/p' "$1"; }
 
 posting() {
     folder="$WORK/practice-$CLAIMS-P/DEMO"
     db="practice_${CLAIMS}_p"
-    make_practice "$folder" 0 "$db"
+    file_practice "$folder" "$CLAIMS" 0
+    server_practice "$folder" "$CLAIMS" 0 "$db"
     uses_file
 
     say "posting on SQLite ..."
-    "$BIN/posting-speed" --client-sql "$WORK/inserts.sql" "$folder/MWDDF.ADD" "$WORK/posting" "$REMITTED" >"$WORK/posting.out"
-    timed "$WORK/r" sqlite3 -bail "$WORK/posting/plain.sqlite" <"$WORK/inserts.sql"
-    result posting sqlite "$(posting_seconds "$WORK/posting.out")" "$(cat "$WORK/r")"
+    posted "$WORK/posting-sqlite.out" "$folder/MWDDF.ADD" "$WORK/posting" "$REMITTED"
+    once "$WORK/r" 0 /dev/null sqlite3 -bail "$WORK/posting/plain.sqlite" ".read $WORK/inserts.sql"
+    say "  $(sed -n 's/^posting: //p' "$WORK/posting-sqlite.out")"
+    result posting sqlite "$(posting_seconds "$WORK/posting-sqlite.out")" "$(seconds "$WORK/r")"
 
     say "posting on PostgreSQL ..."
     for copy in posted plain; do
         database "DROP DATABASE IF EXISTS $copy"
         database "CREATE DATABASE $copy TEMPLATE $db"
     done
-    "$BIN/posting-speed" --client-sql "$WORK/inserts.sql" --postgres "$(connection posted)" "$(connection plain)" \
-        "$WORK/posting-pg" "$REMITTED" >"$WORK/posting.out"
-    timed "$WORK/r" psql_on plain -f "$WORK/inserts.sql"
-    result posting postgres "$(posting_seconds "$WORK/posting.out")" "$(cat "$WORK/r")"
+    posted "$WORK/posting-postgres.out" --postgres "$(connection posted)" "$(connection plain)" "$WORK/posting-pg" "$REMITTED"
+    once "$WORK/r" 0 /dev/null "$PSQL" -X -q -v ON_ERROR_STOP=1 -d plain -f "$WORK/inserts.sql"
+    say "  $(sed -n 's/^posting: //p' "$WORK/posting-postgres.out")"
+    result posting postgres "$(posting_seconds "$WORK/posting-postgres.out")" "$(seconds "$WORK/r")"
 }
 
-# peak <file for "seconds kilobytes"> <command...>
-peak() {
-    out=$1
-    shift
-    /usr/bin/time -f '%e %M' -o "$out" "$@" >>"$WORK/log" 2>&1
+memory() { # <engine> <peak KiB of the import> <peak KiB of the small import> <file size>
+    awk -v engine="$1" -v kb="$2" -v start="$3" -v size="$4" 'BEGIN {
+        printf "# import memory %s: peak %.1f MiB for a %.1f MiB file: %.1fx; %.1f MiB above the peak of a remittance of one claim: %.1fx (aim: 3x or less)\n",
+            engine, kb / 1024, size / 1048576, kb * 1024 / size, (kb - start) / 1024, (kb - start) * 1024 / size }' | tee -a "$RESULTS" >&2
 }
 
 import() {
-    # A practice with three times as many claims as the remittance answers (over a third are billed).
-    practice="$WORK/practice-import-$((IMPORTED * 3))/DEMO"
-    if [ ! -f "$practice/MWDDF.ADD" ]; then
-        say "Making a demo practice with $((IMPORTED * 3)) everyday claims for the 835 ..."
-        "$BIN/make-demo-practice" --data "$practice" --claims $((IMPORTED * 3)) --seed 42 >>"$WORK/log"
-    fi
-    file="$WORK/remittance-$IMPORTED.835"
-    [ -f "$file" ] || "$BIN/make-demo-remittance" --data "$practice" --claims "$IMPORTED" --seed 42 --one-set --out "$file" >>"$WORK/log"
+    file=$(remittance "$IMPORTED")
     size=$(stat -c %s "$file")
+    # The program's own share of the memory: the same runs on a remittance of one claim.
+    small=$(remittance 1 $((IMPORTED * 3)))
 
     say "import on SQLite ..."
-    peak "$WORK/parse" "$BIN/read-835" "$file" --parse-only
-    peak "$WORK/read" "$BIN/read-835" "$file"
-    result import sqlite "$(cut -d' ' -f1 "$WORK/read")" "$(cut -d' ' -f1 "$WORK/parse")"
-    memory=$(cut -d' ' -f2 "$WORK/read")
+    best "$WORK/parse" 0 /dev/null "$BIN/read-835" "$file" --parse-only
+    best "$WORK/read" 0 /dev/null "$BIN/read-835" "$file"
+    best "$WORK/small" 0 /dev/null "$BIN/read-835" "$small"
+    say "  processor time $(processor "$WORK/read") s, the parse's $(processor "$WORK/parse") s"
+    result import sqlite "$(seconds "$WORK/read")" "$(seconds "$WORK/parse")"
+    mv "$WORK/read" "$WORK/read-sqlite"
+    mv "$WORK/small" "$WORK/small-sqlite"
 
     say "import on PostgreSQL ..."
     database "DROP DATABASE IF EXISTS import"
     database "CREATE DATABASE import"
-    peak "$WORK/parse" "$BIN/read-835" "$file" --parse-only
-    peak "$WORK/read" "$BIN/read-835" "$file" --postgres "$(connection import)"
-    result import postgres "$(cut -d' ' -f1 "$WORK/read")" "$(cut -d' ' -f1 "$WORK/parse")"
-    awk -v kb="$memory" -v kbpg="$(cut -d' ' -f2 "$WORK/read")" -v size="$size" 'BEGIN {
-        printf "# import memory: peak %.1f MiB (sqlite), %.1f MiB (postgres) for a %.1f MiB file: %.1fx, %.1fx (aim: 3x or less)\n",
-            kb / 1024, kbpg / 1024, size / 1048576, kb * 1024 / size, kbpg * 1024 / size }' | tee -a "$RESULTS" >&2
+    best "$WORK/read" 0 /dev/null "$BIN/read-835" "$file" --postgres "$(connection import)"
+    best "$WORK/small" 0 /dev/null "$BIN/read-835" "$small" --postgres "$(connection import)"
+    say "  processor time $(processor "$WORK/read") s (the server's not counted)"
+    result import postgres "$(seconds "$WORK/read")" "$(seconds "$WORK/parse")"
+    memory sqlite "$(kilobytes "$WORK/read-sqlite")" "$(kilobytes "$WORK/small-sqlite")" "$size"
+    memory postgres "$(kilobytes "$WORK/read")" "$(kilobytes "$WORK/small")" "$size"
 }
 
 : > "$WORK/log"
+say "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 say "Practices of $CLAIMS claims, $REMITTED remitted claims, an 835 of $IMPORTED claims; the tools' output in $WORK/log."
 build build-professional P 0 DEMO01 DEMO01 DEMO2
 build build-institutional I 100 DEMUB DEMUB DEMU9
 posting
 import
+for workload in build-professional build-institutional; do
+    if sh "$(dirname "$0")/same-claim-files.sh" "$WORK/files/$workload-sqlite.837" "$WORK/files/$workload-postgres.837" >"$WORK/same"; then
+        echo "# $workload: the same claim file on both engines" >>"$RESULTS"
+    else
+        echo "# $workload: the claim files of the two engines differ; see $WORK/same" >>"$RESULTS"
+    fi
+done
+say "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "# workload engine seconds reference-seconds ratio (aims: build 3x, posting 3x, import 2x)"
 cat "$RESULTS"
