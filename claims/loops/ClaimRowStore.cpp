@@ -2,11 +2,34 @@
 
 #include "platform/db/Query.h"
 
+#include <algorithm>
+
 namespace {
 
 QString responsibleColumn(bool secondary)
 {
     return secondary ? QStringLiteral("\"Insurance 2 Responsible\"") : QStringLiteral("\"Insurance 1 Responsible\"");
+}
+
+// The MWTRN columns the loop writers read from a charge. A column the practice's table lacks (an
+// older layout) is left out of the statement, and the charge then lacks it too.
+const char *const kChargeColumns[] = {
+    "Entry Number", "Chart Number", "Claim Number", "Date From", "Date To", "Procedure Code", "Amount",
+    "Allowed Amount", "Diagnosis 1", "Diagnosis 2", "Diagnosis 3", "Diagnosis 4", "Diagnosis_5", "Diagnosis_6",
+    "Diagnosis_7", "Diagnosis_8", "Attending Provider", "Units", "Minutes", "Documentation Type", "Documentation",
+    "Modifier 1", "Modifier 2", "Modifier 3", "Modifier 4", "Place of Service", "Type Of Service",
+    "Quantity_Qualifier", "Quantity", "NDCCode", "NDCUnitMeasurement", "NDCUnitCount", "NDCUnitPrice",
+    "NDCPrescriptionNumber", "National_Drug_Code", "Revenue_Code", "Code_ID_Qualifier", "UB_HCPCS_Rate_Code"};
+
+// How many claim numbers a statement takes: a few fixed lengths, so each is prepared once, and a
+// shorter list is filled up with its last claim number (a repeat changes nothing in an IN list).
+qsizetype listLength(qsizetype claims)
+{
+    for (const qsizetype length : {qsizetype(1), qsizetype(8), qsizetype(64)}) {
+        if (claims <= length)
+            return length;
+    }
+    return ClaimRowStore::MaxChunk;
 }
 
 }  // namespace
@@ -18,55 +41,161 @@ platform::db::Query &ClaimRowStore::prepared(std::optional<platform::db::Query> 
     return *statement;
 }
 
-std::vector<Row> ClaimRowStore::serviceLines(int claim, bool secondary)
+void ClaimRowStore::expectClaims(std::vector<int> claims)
 {
-    platform::db::Query &q = prepared(
-        lines_[secondary],
-        QStringLiteral("SELECT t.*, p.\"Code 1\", p.\"Code 2\", p.\"Code 3\", p.\"Revenue Code\" "
-                       "FROM \"MWTRN\" t LEFT OUTER JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
-                       "WHERE t.\"Claim Number\" = :claim AND t.\"Transaction Type\" <= 'H' "
-                       "AND t.%1 = TRUE ORDER BY t.\"Entry Number\"")
-            .arg(responsibleColumn(secondary)));
-    q.bind(QStringLiteral(":claim"), claim);
-    q.exec();
-    return Row::all(q);
+    expected_ = std::move(claims);
+    expectedAt_.clear();
+    expectedAt_.reserve(qsizetype(expected_.size()));
+    for (std::size_t i = 0; i < expected_.size(); ++i)
+        expectedAt_.insert(expected_[i], qsizetype(i));
+    // Rows read for the claims named before belong to another batch.
+    for (ClaimRows *read : {&lines_[0], &lines_[1], &notes_, &purchased_, &statementDates_, &ub_})
+        *read = ClaimRows();
 }
 
-std::optional<Row> ClaimRowStore::ub(const QString &chart, int caseNumber)
+bool ClaimRowStore::holds(const Chunk &chunk, int claim) const
 {
+    if (chunk.first < 0)
+        return chunk.count > 0 && chunk.single == claim;
+    const qsizetype at = expectedAt_.value(claim, -1);
+    return at >= chunk.first && at < chunk.first + chunk.count;
+}
+
+ClaimRowStore::Chunk ClaimRowStore::chunkOf(int claim) const
+{
+    Chunk chunk;
+    const qsizetype at = expectedAt_.value(claim, -1);
+    if (at < 0) {
+        chunk.count = 1;
+        chunk.single = claim;
+        return chunk;
+    }
+    chunk.first = at;
+    chunk.count = std::min(MaxChunk, qsizetype(expected_.size()) - at);
+    return chunk;
+}
+
+const std::vector<Row> &ClaimRowStore::rowsOf(ClaimRows &read, const QString &sql, int claim)
+{
+    if (!holds(read.chunk, claim)) {
+        read.chunk = chunkOf(claim);
+        read.byClaim.clear();
+        const std::vector<int> claims = read.chunk.first < 0
+            ? std::vector<int>{claim}
+            : std::vector<int>(expected_.begin() + read.chunk.first, expected_.begin() + read.chunk.first + read.chunk.count);
+        const qsizetype length = listLength(qsizetype(claims.size()));
+        QStringList marks;
+        marks.reserve(length);
+        for (qsizetype i = 0; i < length; ++i)
+            marks << QStringLiteral("?");
+        platform::db::Query q(db_, sql.arg(marks.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; i < length; ++i)
+            q.bindAt(int(i), claims[std::size_t(std::min(i, qsizetype(claims.size()) - 1))]);
+        q.exec();
+        for (Row &row : Row::all(q)) {
+            const int owner = row.integer(QStringLiteral("Claim Number"));
+            read.byClaim[owner].push_back(std::move(row));
+        }
+    }
+    static const std::vector<Row> none;
+    const auto found = read.byClaim.constFind(claim);
+    return found == read.byClaim.cend() ? none : *found;
+}
+
+QString ClaimRowStore::lineColumns()
+{
+    if (!lineColumns_) {
+        const QStringList present = db_.columns(QStringLiteral("MWTRN"));
+        QStringList columns;
+        for (const char *wanted : kChargeColumns) {
+            for (const QString &column : present) {
+                if (column.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0) {
+                    columns << QStringLiteral("t.") + platform::db::quoteIdentifier(column);
+                    break;
+                }
+            }
+        }
+        lineColumns_ = columns.join(QStringLiteral(", "));
+    }
+    return *lineColumns_;
+}
+
+std::vector<Row> ClaimRowStore::serviceLines(int claim, bool secondary)
+{
+    const QString sql =
+        QStringLiteral("SELECT %1, p.\"Code 1\", p.\"Code 2\", p.\"Code 3\", p.\"Revenue Code\" "
+                       "FROM \"MWTRN\" t LEFT OUTER JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
+                       "WHERE t.\"Claim Number\" IN (%3) AND t.\"Transaction Type\" <= 'H' "
+                       "AND t.%2 = TRUE ORDER BY t.\"Claim Number\", t.\"Entry Number\"")
+            .arg(lineColumns(), responsibleColumn(secondary), QStringLiteral("%1"));
+    return rowsOf(lines_[secondary], sql, claim);
+}
+
+std::optional<Row> ClaimRowStore::ub(int claim, const QString &chart, int caseNumber)
+{
+    // The UB rows of the cases of the chunk's claims, beside each claim's own chart and case.
+    const std::vector<Row> &rows = rowsOf(
+        ub_,
+        QStringLiteral("SELECT c.\"Claim Number\", c.\"Chart Number\" AS \"Claim Chart\", c.\"Case Number\" AS "
+                       "\"Claim Case\", u.* FROM \"MWCLA\" c LEFT OUTER JOIN \"MWUBF\" u ON u.\"Chart Number\" = "
+                       "c.\"Chart Number\" AND u.\"Case Number\" = c.\"Case Number\" WHERE c.\"Claim Number\" IN (%1)"),
+        claim);
+    for (const Row &row : rows) {
+        if (row.value(QStringLiteral("Claim Chart")).toString() == chart && !row.isNull(QStringLiteral("Claim Case"))
+            && row.integer(QStringLiteral("Claim Case")) == caseNumber)
+            return row.isNull(QStringLiteral("Chart Number")) ? std::nullopt : std::optional<Row>(row);
+    }
+    // A chart and case that are not the claim's own: read on their own.
     platform::db::Query &q = prepared(
         ubQuery_, QStringLiteral("SELECT * FROM \"MWUBF\" WHERE \"Chart Number\" = :chart AND \"Case Number\" = :case"));
     q.bind(QStringLiteral(":chart"), chart);
     q.bind(QStringLiteral(":case"), caseNumber);
     q.exec();
-    std::vector<Row> rows = Row::all(q);
-    if (rows.empty())
+    std::vector<Row> found = Row::all(q);
+    if (found.empty())
         return std::nullopt;
-    return std::move(rows.front());
+    return std::move(found.front());
 }
 
 void ClaimRowStore::readChargeNotes(int claim)
 {
-    notes_.clear();
-    platform::db::Query &q = prepared(notesQuery_,
-                                      QStringLiteral("SELECT n.* FROM \"MWTNT\" n JOIN \"MWTRN\" t ON t.\"Entry Number\" = "
-                                                     "n.\"Entry Number\" WHERE t.\"Claim Number\" = :claim"));
-    q.bind(QStringLiteral(":claim"), claim);
-    q.exec();
-    for (const Row &note : Row::all(q))
-        notes_.insert(note.integer(QStringLiteral("Entry Number")), note);
+    // The notes of one charge come in the order entered, whatever the order of the charges.
+    claimNotes_ = rowsOf(notes_,
+                         QStringLiteral("SELECT t.\"Claim Number\", n.* FROM \"MWTRN\" t JOIN \"MWTNT\" n "
+                                        "ON n.\"Entry Number\" = t.\"Entry Number\" WHERE t.\"Claim Number\" IN (%1)"),
+                         claim);
 }
 
 std::vector<Row> ClaimRowStore::chargeNotes(int entry, const QString &type) const
 {
     std::vector<Row> out;
-    // QMultiHash gives the values of one key newest first.
-    const QList<Row> rows = notes_.values(entry);
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        if (it->text(QStringLiteral("Note Type")) == type)
-            out.push_back(*it);
+    for (const Row &note : claimNotes_) {
+        if (note.integer(QStringLiteral("Entry Number")) == entry && note.text(QStringLiteral("Note Type")) == type)
+            out.push_back(note);
     }
     return out;
+}
+
+std::optional<Row> ClaimRowStore::purchasedServices(int claim)
+{
+    const std::vector<Row> &rows = rowsOf(
+        purchased_,
+        QStringLiteral("SELECT t.\"Claim Number\", SUM(p.\"Cost of Service/Product\" * t.\"Units\") AS \"tpsa\" "
+                       "FROM \"MWTRN\" t JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
+                       "WHERE t.\"Claim Number\" IN (%1) AND p.\"Purchased Service\" = TRUE GROUP BY t.\"Claim Number\""),
+        claim);
+    return rows.empty() ? std::nullopt : std::optional<Row>(rows.front());
+}
+
+std::optional<Row> ClaimRowStore::statementDates(int claim)
+{
+    const std::vector<Row> &rows = rowsOf(
+        statementDates_,
+        QStringLiteral("SELECT \"Claim Number\", MIN(\"Date From\") AS \"FromDate\", MAX(\"Date To\") AS \"ToDate\" "
+                       "FROM \"MWTRN\" WHERE \"Claim Number\" IN (%1) AND \"Transaction Type\" <= 'D' "
+                       "AND \"Insurance 1 Responsible\" = TRUE GROUP BY \"Claim Number\""),
+        claim);
+    return rows.empty() ? std::nullopt : std::optional<Row>(rows.front());
 }
 
 std::optional<Row> ClaimRowStore::cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table,

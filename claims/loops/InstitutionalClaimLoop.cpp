@@ -1,5 +1,6 @@
 #include "claims/loops/InstitutionalClaimLoop.h"
 #include "claims/loops/ClaimProviderParts.h"
+#include "claims/loops/ClaimRowStore.h"
 
 #include "claims/SegmentBuilders.h"
 #include "claims/loops/ClaimNotes.h"
@@ -87,13 +88,13 @@ void InstitutionalClaimLoop::writeDates(ClaimPass &p)
     if (!discharge.isEmpty())
         p.state.write(MakeDTPTM("096", twoDigitHour(discharge) + QStringLiteral("00")));
 
-    platform::db::Query statement = p.dm.claims.qryStatementDates(p.claim.integer(QStringLiteral("Claim Number")));
-    const QDate from = statement.next() ? statement.date(QStringLiteral("FromDate")) : QDate();
+    const std::optional<Row> statement = p.store.statementDates(p.claim.integer(QStringLiteral("Claim Number")));
+    const QDate from = statement ? statement->date(QStringLiteral("FromDate")) : QDate();
     if (from.isNull()) {
         p.state.addError(QStringLiteral("Claim ") + p.claimNumber()
                          + QStringLiteral(" has no charge with a service date to give its statement period."));
     } else {
-        const QDate stored = statement.date(QStringLiteral("ToDate"));
+        const QDate stored = statement->date(QStringLiteral("ToDate"));
         const QDate to = stored.isNull() ? from : stored;
         const bool range = listed(institutionalsubscriber::payerKey(p), kStatementRangePayers);
         p.state.write(MakeDTP("434", D8Date(from), D8Date(to), range));

@@ -20,6 +20,7 @@ public:
 
     void writeBillingProvider(BuildState &state, const CurrentRows &rows) override;
     void writeClaim(BuildState &state, const CurrentRows &rows, const Row &claim) override;
+    void expectClaims(const std::vector<int> &claims) override { store_.expectClaims(claims); }
 
 private:
     const diagnosisslots::DiagnosisTable &diagnoses();

@@ -202,7 +202,8 @@ void prepareClaim(ClaimPass &p)
 {
     p.FacilityCode = col(p.claim, p.state.options.claimFacility ? "claFacility" : "casFacility");
     p.otherPayer = p.store.insurance(col(p.claim, p.secondary() ? "Insurance Carrier 1" : "Insurance Carrier 2"));
-    p.ub = p.store.ub(p.chartNumber(), p.claim.integer(QStringLiteral("Case Number")));
+    p.ub = p.store.ub(p.claim.integer(QStringLiteral("Claim Number")), p.chartNumber(),
+                      p.claim.integer(QStringLiteral("Case Number")));
     p.subscriberHL = p.state.nextHierarchicalId();
 }
 

@@ -82,9 +82,9 @@ void ProfessionalClaimLoop::write(ClaimPass &p)
     writeDates(p);
     writeAttachment(p);
     writeContract(p);
-    platform::db::Query purchased = p.dm.claims.qryTotalPurchasedAmt(p.claim.integer(QStringLiteral("Claim Number")));
-    if (purchased.next() && purchased.money(QStringLiteral("tpsa")) > platform::Money())
-        p.state.write(MakeAMT("NE", purchased.money(QStringLiteral("tpsa"))));
+    const std::optional<Row> purchased = p.store.purchasedServices(p.claim.integer(QStringLiteral("Claim Number")));
+    if (purchased && purchased->money(QStringLiteral("tpsa")) > platform::Money())
+        p.state.write(MakeAMT("NE", purchased->money(QStringLiteral("tpsa"))));
     writeReferences(p);
     const QString notes = col(p.claim, "EMC Notes");
     if (notes.contains(QLatin1String("K3: ")))
