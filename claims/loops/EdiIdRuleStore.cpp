@@ -52,9 +52,14 @@ std::optional<int> EdiIdRuleStore::firstId(const RuleLevel &level)
 
 Row EdiIdRuleStore::rule(int id)
 {
+    const auto found = rules_.constFind(id);
+    if (found != rules_.cend())
+        return *found;
     Query query(db_, QStringLiteral(R"(SELECT * FROM "MWEDI_ID" WHERE "ID" = :rid)"));
     query.bind(QStringLiteral(":rid"), id).exec();
     // Without a row the record still names every column, with null values.
     query.next();
-    return Row::current(query);
+    const Row row = Row::current(query);
+    rules_.insert(id, row);
+    return row;
 }

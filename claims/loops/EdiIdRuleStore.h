@@ -3,6 +3,7 @@
 #include "claims/builder/Row.h"
 #include "platform/db/Connection.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -39,11 +40,13 @@ public:
     // level the lowest "ID" comes first); -1 when no level finds a rule.
     int firstRuleId(const std::vector<RuleLevel> &levels);
 
-    // The rule row whose "ID" is `id`. Without such a row every column reads as empty.
+    // The rule row whose "ID" is `id`. Without such a row every column reads as empty. Each is read
+    // once: a store lives for one build, which changes no rule.
     Row rule(int id);
 
 private:
     std::optional<int> firstId(const RuleLevel &level);
 
     platform::db::Connection &db_;
+    QHash<int, Row> rules_;
 };
