@@ -193,7 +193,9 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
         if (line.postingReason == QLatin1String(texts::SimilarPayment))
             return;
         try {
-            batch.writeWork([&] { work.setLineReason(line.id2100, line.id2110, QString::fromLatin1(texts::PostingFailed) + failure); });
+            batch.writeWork([&work, id2100 = line.id2100, id2110 = line.id2110, reason = QString::fromLatin1(texts::PostingFailed) + failure] {
+                work.setLineReason(id2100, id2110, reason);
+            });
         } catch (const Error &) {
             // The summary still names the line.
         }
@@ -218,7 +220,7 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
                     result.messages << QStringLiteral("The denial note of %1 was not written: %2").arg(patientControl, failure);
             };
             try {
-                batch.add(unit, [&](LedgerUnit &u) {
+                batch.add(unit, [&planner, &practice, &claim = claim](LedgerUnit &u) {
                     const DeniedNote note = planner.planDeniedNote(claim, practice.claimComment(claim.claimNumber, claim.chart),
                                                                    practice.claimDocumentation(claim.claimNumber, claim.chart));
                     practice.writeDeniedNote(claim, note, u.changes);
@@ -253,14 +255,16 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
                 unit.kind = LedgerUnit::Kind::Line;
                 unit.id2100 = line.id2100;
                 unit.id2110 = line.id2110;
-                const bool joined = batch.add(unit, [&](LedgerUnit &u) {
+                // The write may run again while the batch is open (PostingBatch): it holds what it needs.
+                const bool joined = batch.add(unit, [&planner, &practice, &header = context.header, postingDate = context.postingDate,
+                                                     &claim = claim, &line = line, plan, wrote](LedgerUnit &u) {
                     const Charge charge = practice.charge(line.chargeEntry);
                     *plan = planner.planLine(claim, line, charge);
                     if (!plan->failures.isEmpty())
                         return false;   // all or nothing: a line with a part that cannot post writes nothing
-                    u.identity = identityOf(context.header, line, claim, *plan);
+                    u.identity = identityOf(header, line, claim, *plan);
                     for (const Transaction &t : plan->transactions) {
-                        const int entry = practice.post(t, charge, context.header, context.postingDate, u.changes);
+                        const int entry = practice.post(t, charge, header, postingDate, u.changes);
                         if (t.adjustmentIndex < 0)
                             u.paymentEntry = entry;
                         else

@@ -2,25 +2,32 @@
 
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingReconciliation.h"
+#include "remittance/posting/PostingWorkStore.h"
 
 #include <algorithm>
 
 using platform::db::Error;
 using platform::db::Savepoint;
-using platform::db::Transaction;
+using DbTransaction = platform::db::Transaction;
 
 namespace posting {
 
 namespace {
 
-constexpr const char *UnitSavepoint = "posting_unit";
-constexpr const char *BatchLost = "the database ended the posting's transaction after an error on another line";
+constexpr const char *WorkSavepoint = "posting_work";
 
-// The practice has the unit but the working tables could not record it: the next open finishes it.
+// The practice has the unit but the working tables could not record it: the next open finds it.
 QString notRecorded(const QString &why)
 {
     return QStringLiteral("written, but not recorded in the remittance (%1); it is completed when the remittance "
                           "is opened again").arg(why);
+}
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->message();
+    return QString::fromUtf8(e.what());
 }
 
 }  // namespace
@@ -37,9 +44,7 @@ PostingBatch::PostingBatch(platform::db::Connection &work, platform::db::Connect
 
 PostingBatch::~PostingBatch()
 {
-    // Neither transaction committed: both roll back, the work folder's first.
-    workTransaction_.reset();
-    practiceTransaction_.reset();
+    close();
 }
 
 void PostingBatch::open()
@@ -48,8 +53,8 @@ void PostingBatch::open()
         return;
     // Write locks from the start: another workstation posting at the same time waits here rather
     // than failing half-way through a line.
-    auto work = std::make_unique<Transaction>(work_, Transaction::Start::Writing);
-    auto practice = std::make_unique<Transaction>(practice_, Transaction::Start::Writing);
+    auto work = std::make_unique<DbTransaction>(work_, DbTransaction::Start::Writing);
+    auto practice = std::make_unique<DbTransaction>(practice_, DbTransaction::Start::Writing);
     // On a server the batches of postings at several workstations take turns, as an SQLite file's
     // write lock makes them: two batches adding to the same patients' balances in another order would
     // otherwise deadlock, and the server would end one of them.
@@ -57,39 +62,31 @@ void PostingBatch::open()
         practice_.execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('remittance posting batch'))"));
     workTransaction_ = std::move(work);
     practiceTransaction_ = std::move(practice);
-    // Units are numbered from the ledger as this batch finds it.
-    nextUnitId_ = 0;
 }
 
-bool PostingBatch::add(LedgerUnit unit, const Write &write, Marks marks, Settled settled)
+void PostingBatch::close()
+{
+    // Neither transaction committed: both roll back, the work folder's first.
+    workTransaction_.reset();
+    practiceTransaction_.reset();
+}
+
+bool PostingBatch::add(LedgerUnit unit, Write write, Marks marks, Settled settled)
 {
     open();
-    Savepoint practicePart(practice_, UnitSavepoint);
-    Savepoint workPart(work_, UnitSavepoint);
+    LedgerUnit given = unit;
     bool joined = false;
     try {
         joined = write(unit);
-        if (joined) {
-            if (!unit.changes.empty()) {
-                if (nextUnitId_ == 0)
-                    nextUnitId_ = ledger_.nextUnitId();
-                unit.unitId = nextUnitId_++;
-                ledger_.begin(unit);
-            }
-            workPart.release();
-            practicePart.release();
-        }
     } catch (...) {
-        // Either rollback failing leaves the unit's writes, or its record, part of the batch.
-        const bool workBack = workPart.rollback();
-        const bool practiceBack = practicePart.rollback();
-        if (!workBack || !practiceBack)
-            abandon(QString::fromLatin1(BatchLost));
+        // Its writes may be part-way in the batch's transaction: none of them stays.
+        rewrite();
         throw;
     }
     if (!joined) {
-        if (!workPart.rollback() || !practicePart.rollback())
-            abandon(QString::fromLatin1(BatchLost));
+        // A unit that declines writes nothing; should it have written anyway, that is taken back.
+        if (!unit.changes.empty())
+            rewrite();
         return false;
     }
     // A unit that inserts no row is found in the practice, after a crash, by the values it set; a
@@ -97,35 +94,49 @@ bool PostingBatch::add(LedgerUnit unit, const Write &write, Marks marks, Settled
     const bool setsOnly = !unit.changes.empty()
         && std::none_of(unit.changes.begin(), unit.changes.end(),
                         [](const PracticeChange &c) { return c.action == PracticeChange::Action::Insert; });
-    pending_.push_back({std::move(unit), std::move(marks), std::move(settled)});
+    pending_.push_back({std::move(given), std::move(unit), std::move(write), std::move(marks), std::move(settled)});
     if (pending_.size() >= size_ || setsOnly)
         flush();
     return true;
 }
 
-void PostingBatch::writeWork(const std::function<void()> &write)
+void PostingBatch::rewrite()
+{
+    std::vector<Pending> units = std::move(pending_);
+    pending_.clear();
+    close();
+    if (units.empty() && workWrites_.empty())
+        return;
+    // Written again as they were first written, against the practice as the batch found it.
+    try {
+        open();
+        for (Pending &p : units) {
+            p.unit = p.given;
+            if (!p.write(p.unit))
+                throw Error(QStringLiteral("it no longer posts as it did a moment before"));
+        }
+    } catch (const std::exception &e) {
+        abandon(std::move(units),
+                QStringLiteral("taken back with a line of its batch that failed, and not written again: ") + messageOf(e));
+        return;
+    }
+    pending_ = std::move(units);
+    flush();
+}
+
+void PostingBatch::writeWork(std::function<void()> write)
 {
     if (!workTransaction_) {
         write();
         return;
     }
-    Savepoint part(work_, UnitSavepoint);
-    try {
-        write();
-        part.release();
-    } catch (...) {
-        if (!part.rollback())
-            abandon(QString::fromLatin1(BatchLost));
-        throw;
-    }
+    workWrites_.push_back(std::move(write));
 }
 
-void PostingBatch::abandon(const QString &why)
+void PostingBatch::abandon(std::vector<Pending> units, const QString &why)
 {
-    std::vector<Pending> units = std::move(pending_);
-    pending_.clear();
-    workTransaction_.reset();
-    practiceTransaction_.reset();
+    workWrites_.clear();
+    close();
     for (const Pending &p : units) {
         if (p.settled)
             p.settled(why);
@@ -135,7 +146,7 @@ void PostingBatch::abandon(const QString &why)
 void PostingBatch::forget(const std::vector<Pending> &units)
 {
     try {
-        Transaction t(work_);
+        DbTransaction t(work_);
         for (const Pending &p : units) {
             if (p.unit.unitId > 0)
                 ledger_.remove(p.unit.unitId);
@@ -146,14 +157,42 @@ void PostingBatch::forget(const std::vector<Pending> &units)
     }
 }
 
+void PostingBatch::record(std::vector<Pending> &units)
+{
+    std::vector<const LedgerUnit *> recorded;
+    int next = 0;
+    for (Pending &p : units) {
+        if (p.unit.changes.empty())
+            continue;
+        if (next == 0)
+            next = ledger_.nextUnitId();
+        p.unit.unitId = next++;
+        recorded.push_back(&p.unit);
+    }
+    ledger_.begin(recorded);
+}
+
 void PostingBatch::flush()
 {
     if (!workTransaction_)
         return;
     std::vector<Pending> units = std::move(pending_);
     pending_.clear();
+    const std::vector<std::function<void()>> workWrites = std::move(workWrites_);
+    workWrites_.clear();
     QString failure;
     try {
+        for (const auto &write : workWrites) {
+            Savepoint part(work_, WorkSavepoint);
+            try {
+                write();
+                part.release();
+            } catch (const Error &) {
+                if (!part.rollback())
+                    throw;
+            }
+        }
+        record(units);
         workTransaction_->commit();
     } catch (const Error &e) {
         failure = e.message();
@@ -171,38 +210,72 @@ void PostingBatch::flush()
     practiceTransaction_.reset();
 
     std::vector<QString> failures(units.size(), failure);
-    if (failure.isEmpty()) {
-        // Each unit's record in a savepoint of its own: one that cannot be recorded stays "posting in
-        // progress" without holding the others back.
-        auto failed = [&](std::size_t i, const QString &why) {
-            if (failures[i].isEmpty())
-                failures[i] = units[i].unit.changes.empty() ? why : notRecorded(why);
-        };
-        try {
-            Transaction t(work_);
-            for (std::size_t i = 0; i < units.size(); ++i) {
-                Savepoint part(work_, UnitSavepoint);
-                try {
-                    if (!units[i].unit.changes.empty())
-                        markPosted(work_, units[i].unit, units[i].marks);
-                    else if (units[i].marks)
-                        units[i].marks();
-                    part.release();
-                } catch (const Error &e) {
-                    failed(i, e.message());
-                    if (!part.rollback())
-                        throw;
-                }
-            }
-            t.commit();
-        } catch (const Error &e) {
-            for (std::size_t i = 0; i < units.size(); ++i)
-                failed(i, e.message());
-        }
-    }
+    if (failure.isEmpty())
+        markPosted(units, failures);
     for (std::size_t i = 0; i < units.size(); ++i) {
         if (units[i].settled)
             units[i].settled(failures[i]);
+    }
+}
+
+void PostingBatch::markPosted(const std::vector<Pending> &units, std::vector<QString> &failures)
+{
+    // Every unit's entry numbers and state at once, several to a statement.
+    try {
+        DbTransaction t(work_);
+        std::vector<PostingWorkStore::PaymentEntry> payments;
+        std::vector<std::pair<qint64, int>> adjustments;
+        int first = 0, last = 0;
+        for (const Pending &p : units) {
+            if (p.unit.changes.empty())
+                continue;
+            if (p.unit.paymentEntry > 0)
+                payments.push_back({p.unit.id2100, p.unit.id2110, p.unit.paymentEntry});
+            adjustments.insert(adjustments.end(), p.unit.adjustmentEntries.begin(), p.unit.adjustmentEntries.end());
+            if (p.unit.depositEntry > 0)
+                PostingWorkStore(work_).setDepositId(p.unit.depositEntry);
+            first = first == 0 ? p.unit.unitId : first;
+            last = p.unit.unitId;
+        }
+        PostingWorkStore(work_).setPaymentEntries(payments);
+        PostingWorkStore(work_).setAdjustmentEntries(adjustments);
+        for (const Pending &p : units) {
+            if (p.marks)
+                p.marks();
+        }
+        if (first > 0)
+            ledger_.setStates(first, last, LedgerUnit::Posted);
+        t.commit();
+        return;
+    } catch (const Error &) {
+        // Taken back: each unit is recorded on its own below.
+    }
+    // Each unit's record in a savepoint of its own: one that cannot be recorded stays "posting in
+    // progress" without holding the others back.
+    auto failed = [&](std::size_t i, const QString &why) {
+        if (failures[i].isEmpty())
+            failures[i] = units[i].unit.changes.empty() ? why : notRecorded(why);
+    };
+    try {
+        DbTransaction t(work_);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            Savepoint part(work_, WorkSavepoint);
+            try {
+                if (!units[i].unit.changes.empty())
+                    posting::markPosted(work_, units[i].unit, units[i].marks);
+                else if (units[i].marks)
+                    units[i].marks();
+                part.release();
+            } catch (const Error &e) {
+                failed(i, e.message());
+                if (!part.rollback())
+                    throw;
+            }
+        }
+        t.commit();
+    } catch (const Error &e) {
+        for (std::size_t i = 0; i < units.size(); ++i)
+            failed(i, e.message());
     }
 }
 

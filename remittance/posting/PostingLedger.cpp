@@ -2,10 +2,13 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
+#include "remittance/posting/RowsStatement.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 using platform::db::Connection;
 using platform::db::Query;
@@ -54,14 +57,22 @@ LedgerUnit::Kind kindOf(const QString &name)
     return LedgerUnit::Kind::Line;
 }
 
+// The entry numbers, as {"deposit":1,"payment":2,"adjustments":[["row",3],...]}; written by hand, as a
+// posting stores one a line and a document built for each cost more than the line's own writes.
 QString targets(const LedgerUnit &u)
 {
-    QJsonArray adjustments;
-    for (const auto &[row, entry] : u.adjustmentEntries)
-        adjustments.append(QJsonArray{QString::number(row), entry});
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"deposit", u.depositEntry}, {"payment", u.paymentEntry},
-                                                       {"adjustments", adjustments}})
-                                 .toJson(QJsonDocument::Compact));
+    QString out = QStringLiteral(R"({"deposit":%1,"payment":%2,"adjustments":[)").arg(u.depositEntry).arg(u.paymentEntry);
+    bool first = true;
+    for (const auto &[row, entry] : u.adjustmentEntries) {
+        out += first ? QStringLiteral(R"([")") : QStringLiteral(R"(,[")");
+        out += QString::number(row);
+        out += QStringLiteral(R"(",)");
+        out += QString::number(entry);
+        out += QLatin1Char(']');
+        first = false;
+    }
+    out += QStringLiteral("]}");
+    return out;
 }
 
 void readTargets(LedgerUnit &u, const QString &text)
@@ -87,33 +98,58 @@ int PostingLedger::nextUnitId()
     return (last.next() ? last.integer(QStringLiteral("n")) : 0) + 1;
 }
 
-void PostingLedger::begin(const LedgerUnit &unit)
+void PostingLedger::begin(const std::vector<const LedgerUnit *> &units)
 {
-    const int id = unit.unitId;
-    Query(db_, QStringLiteral(R"(INSERT INTO "POSTUNITS" ("UnitID", "Kind", "ID2100", "ID2110", "State", "Identity", "Targets") )"
-                              R"(VALUES (:id, :kind, :c, :l, :state, :identity, :targets))"))
-        .bind(QStringLiteral(":id"), id)
-        .bind(QStringLiteral(":kind"), QString::fromLatin1(kindName(unit.kind)))
-        .bind(QStringLiteral(":c"), unit.id2100)
-        .bind(QStringLiteral(":l"), unit.id2110)
-        .bind(QStringLiteral(":state"), QString::fromLatin1(LedgerUnit::InProgress))
-        .bind(QStringLiteral(":identity"), unit.identity)
-        .bind(QStringLiteral(":targets"), targets(unit))
-        .exec();
-    // The unit's changes in one row, in the order made.
-    if (unit.changes.empty())
-        return;
-    Query(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES (:id, :seq, :changes))"))
-        .bind(QStringLiteral(":id"), id)
-        .bind(QStringLiteral(":seq"), 1)
-        .bind(QStringLiteral(":changes"), QString::fromUtf8(PracticeChange::listToJson(unit.changes)))
-        .exec();
+    // Several units' records to a statement, and their changes, each unit's in one row in the order made.
+    constexpr int UnitColumns = 7, ChangeColumns = 3;
+    const std::size_t unitsPer = std::size_t(rows::perStatement(UnitColumns));
+    for (std::size_t from = 0; from < units.size(); from += unitsPer) {
+        const std::size_t n = std::min(unitsPer, units.size() - from);
+        Query q(db_, QStringLiteral(R"(INSERT INTO "POSTUNITS" ("UnitID", "Kind", "ID2100", "ID2110", "State", "Identity", "Targets") VALUES )")
+                         + rows::placeholders(UnitColumns, int(n)));
+        int p = 0;
+        for (std::size_t i = from; i < from + n; ++i) {
+            const LedgerUnit &unit = *units[i];
+            q.bindAt(p++, unit.unitId);
+            q.bindAt(p++, QString::fromLatin1(kindName(unit.kind)));
+            q.bindAt(p++, unit.id2100);
+            q.bindAt(p++, unit.id2110);
+            q.bindAt(p++, QString::fromLatin1(LedgerUnit::InProgress));
+            q.bindAt(p++, unit.identity);
+            q.bindAt(p++, targets(unit));
+        }
+        q.exec();
+    }
+    std::vector<const LedgerUnit *> changed;
+    for (const LedgerUnit *unit : units) {
+        if (!unit->changes.empty())
+            changed.push_back(unit);
+    }
+    const std::size_t changesPer = std::size_t(rows::perStatement(ChangeColumns));
+    for (std::size_t from = 0; from < changed.size(); from += changesPer) {
+        const std::size_t n = std::min(changesPer, changed.size() - from);
+        Query q(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES )")
+                         + rows::placeholders(ChangeColumns, int(n)));
+        int p = 0;
+        for (std::size_t i = from; i < from + n; ++i) {
+            q.bindAt(p++, changed[i]->unitId);
+            q.bindAt(p++, 1);
+            q.bindAt(p++, QString::fromUtf8(PracticeChange::listToJson(changed[i]->changes)));
+        }
+        q.exec();
+    }
 }
 
 void PostingLedger::setState(int unitId, const char *state)
 {
     Query(db_, QStringLiteral(R"(UPDATE "POSTUNITS" SET "State" = :state WHERE "UnitID" = :id)"))
         .bind(QStringLiteral(":state"), QString::fromLatin1(state)).bind(QStringLiteral(":id"), unitId).exec();
+}
+
+void PostingLedger::setStates(int firstUnitId, int lastUnitId, const char *state)
+{
+    Query(db_, QStringLiteral(R"(UPDATE "POSTUNITS" SET "State" = ? WHERE "UnitID" >= ? AND "UnitID" <= ?)"))
+        .bindAt(0, QString::fromLatin1(state)).bindAt(1, firstUnitId).bindAt(2, lastUnitId).exec();
 }
 
 void PostingLedger::remove(int unitId)

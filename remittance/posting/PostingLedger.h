@@ -45,11 +45,14 @@ public:
 
     // The number the next unit takes, while the caller's transaction holds the tables.
     int nextUnitId();
-    // Records a unit "posting in progress", under its number, with its changes; the work-folder
-    // transaction that holds it commits before the practice transaction does.
-    void begin(const LedgerUnit &unit);
+    // Records units "posting in progress", each under its number with its changes, several to a
+    // statement; the work-folder transaction that holds them commits before the practice transaction
+    // does.
+    void begin(const std::vector<const LedgerUnit *> &units);
     // The caller holds the work-folder transaction for these and for begin.
     void setState(int unitId, const char *state);
+    // The state of every unit numbered from `firstUnitId` to `lastUnitId`.
+    void setStates(int firstUnitId, int lastUnitId, const char *state);
     void remove(int unitId);
 
     // Every unit, in the order applied (with its changes); only those in `state` when given.

@@ -2,8 +2,11 @@
 
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingTexts.h"
+#include "remittance/posting/RowsStatement.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 using platform::db::Query;
 
@@ -151,6 +154,44 @@ void PostingWorkStore::setAdjustmentEntry(qint64 rowId, int entry)
 {
     Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = :e WHERE "PostingRow" = :r)"))
         .bind(QStringLiteral(":e"), entry).bind(QStringLiteral(":r"), rowId).exec();
+}
+
+// The values are typed in the statement: a server takes a parameter of a VALUES list for text.
+void PostingWorkStore::setPaymentEntries(const std::vector<PaymentEntry> &entries)
+{
+    constexpr int Columns = 3;
+    const std::size_t per = std::size_t(rows::perStatement(Columns));
+    for (std::size_t from = 0; from < entries.size(); from += per) {
+        const std::size_t n = std::min(per, entries.size() - from);
+        Query q(db_, QStringLiteral(R"(UPDATE "ERA2110" SET "Payment_EntryNumber" = v.column3 FROM (VALUES %1) AS v )"
+                                    R"(WHERE "ERA2110"."ID2100" = v.column1 AND "ERA2110"."ID2110" = v.column2)")
+                         .arg(rows::placeholders(Columns, int(n), QStringLiteral("INTEGER"))));
+        int p = 0;
+        for (std::size_t i = from; i < from + n; ++i) {
+            q.bindAt(p++, entries[i].id2100);
+            q.bindAt(p++, entries[i].id2110);
+            q.bindAt(p++, entries[i].entry);
+        }
+        q.exec();
+    }
+}
+
+void PostingWorkStore::setAdjustmentEntries(const std::vector<std::pair<qint64, int>> &entries)
+{
+    constexpr int Columns = 2;
+    const std::size_t per = std::size_t(rows::perStatement(Columns));
+    for (std::size_t from = 0; from < entries.size(); from += per) {
+        const std::size_t n = std::min(per, entries.size() - from);
+        Query q(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = v.column2 FROM (VALUES %1) AS v )"
+                                    R"(WHERE "CAS2110"."PostingRow" = v.column1)")
+                         .arg(rows::placeholders(Columns, int(n), QStringLiteral("BIGINT"))));
+        int p = 0;
+        for (std::size_t i = from; i < from + n; ++i) {
+            q.bindAt(p++, entries[i].first);
+            q.bindAt(p++, entries[i].second);
+        }
+        q.exec();
+    }
 }
 
 void PostingWorkStore::setVerdict(const AdjustmentRow &row, const Verdict &v)

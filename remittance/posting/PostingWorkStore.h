@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "remittance/posting/PostingPlan.h"
 
+#include <utility>
 #include <vector>
 
 namespace posting {
@@ -33,6 +34,12 @@ public:
     void clearDepositId(int depositId);
     void setPaymentEntry(int id2100, int id2110, int entry);
     void setAdjustmentEntry(qint64 rowId, int entry);
+    // The entry numbers of many lines and adjustment rows, several to a statement.
+    struct PaymentEntry {
+        int id2100, id2110, entry;
+    };
+    void setPaymentEntries(const std::vector<PaymentEntry> &entries);
+    void setAdjustmentEntries(const std::vector<std::pair<qint64, int>> &entries);
     void setVerdict(const AdjustmentRow &row, const Verdict &verdict);
     void setLineReason(int id2100, int id2110, const QString &reason);
 

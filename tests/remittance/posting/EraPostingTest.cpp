@@ -227,8 +227,12 @@ TEST_P(FailureAtEveryWrite, LeavesEachLineWholeOrAbsent)
                     throw platform::db::Error(QStringLiteral("disk full"));
             });
             try {
+                // A failure is told, unless the posting got past it whole (the batch's marks written
+                // again one unit at a time).
                 const posting::PostingResult r = f.post();
-                EXPECT_TRUE(!r.applied() || !r.messages.isEmpty());
+                if (r.applied() && r.messages.isEmpty()) {
+                    EXPECT_EQ(transactionCount(f), c.transactions);
+                }
             } catch (const platform::db::Error &) {
                 // Failed before any line (the posting record could not be opened).
             }
@@ -308,8 +312,9 @@ TEST(EraPosting, LineCommittedButNotRecordedIsReconciled)
     bool failed = false;
     {
         platform::db::writehook::Scoped fail([&](const QString &, const QString &sql) {
-            if (!failed && sql.contains(QLatin1String(R"("Payment_EntryNumber" = :e)"))) {
-                failed = true;
+            // The batch's marks fail, then those of the first line written again on their own.
+            if (!failed && sql.contains(QLatin1String(R"(SET "Payment_EntryNumber" = )"))) {
+                failed = sql.contains(QLatin1String(":e"));
                 throw platform::db::Error(QStringLiteral("disk full"));
             }
         });
