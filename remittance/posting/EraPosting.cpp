@@ -263,15 +263,15 @@ PostingResult EraPosting::postReviewed(const PostingSettings &settings, Progress
                     if (!plan->failures.isEmpty())
                         return false;   // all or nothing: a line with a part that cannot post writes nothing
                     u.identity = identityOf(header, line, claim, *plan);
-                    for (const Transaction &t : plan->transactions) {
-                        const int entry = practice.post(t, charge, header, postingDate, u.changes);
+                    const std::vector<int> entries = practice.postLine(plan->transactions, charge, plan->allowedAmount, header,
+                                                                       postingDate, u.changes);
+                    for (std::size_t i = 0; i < entries.size(); ++i) {
+                        const Transaction &t = plan->transactions[i];
                         if (t.adjustmentIndex < 0)
-                            u.paymentEntry = entry;
+                            u.paymentEntry = entries[i];
                         else
-                            u.adjustmentEntries.emplace_back(line.adjustments[std::size_t(t.adjustmentIndex)].rowId, entry);
+                            u.adjustmentEntries.emplace_back(line.adjustments[std::size_t(t.adjustmentIndex)].rowId, entries[i]);
                     }
-                    if (plan->allowedAmount)
-                        practice.setAllowedAmount(charge, *plan->allowedAmount, u.changes);
                     *wrote = !u.changes.empty();
                     return true;
                 },

@@ -3,6 +3,8 @@
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingPlanner.h"
 
+#include <algorithm>
+
 using platform::Money;
 using platform::db::Query;
 
@@ -136,12 +138,9 @@ int PostingPracticeStore::insertDeposit(const EobHeader &h, const Carrier &carri
                           QStringLiteral("Entry Number"), out);
 }
 
-int PostingPracticeStore::post(const Transaction &t, const Charge &charge, const EobHeader &h, QDate postingDate,
-                               PracticeChanges &out)
+RowKey PostingPracticeStore::transactionRow(const Transaction &t, const Charge &charge, const EobHeader &h, QDate postingDate,
+                                            const QDateTime &now) const
 {
-    const QString payer = QString::number(t.payer);
-    // The transaction and its application are written at the same moment.
-    const QDateTime now = clock_.now();
     const QVariant zero = Money().toVariant();
     RowKey row = {
         {QStringLiteral("Chart Number"), charge.chart},
@@ -196,45 +195,111 @@ int PostingPracticeStore::post(const Transaction &t, const Charge &charge, const
         {QStringLiteral("Deposit ID"), h.depositId},
         {QStringLiteral("Check Number"), h.checkNumber},
         {QStringLiteral("Price Indicator"), QStringLiteral("A")},
-        {QStringLiteral("Who Paid"), payer},
+        {QStringLiteral("Who Paid"), QString::number(t.payer)},
         {QStringLiteral("Documentation Type"), QStringLiteral("T")},
         {QStringLiteral("Date Modified"), now},
     };
     if (dataVersion_ > 19)
         row.emplace_back(QStringLiteral("Quantity"), 0);
-    const int entry = writer_.insert(QStringLiteral("MWTRN"), row,
-                                     {QStringLiteral("Chart Number"), QStringLiteral("Amount"), QStringLiteral("Deposit ID"),
-                                      QStringLiteral("Procedure Code"), QStringLiteral("Transaction Type"), QStringLiteral("Who Paid")},
-                                     QStringLiteral("Entry Number"), out);
+    return row;
+}
+
+namespace {
+
+// Adds `amount` to the row change's column, or sets the column, the later value replacing an earlier one.
+void addTo(RecordingWriter::RowChange &row, const QString &column, Money amount)
+{
+    for (auto &[name, sum] : row.adds) {
+        if (name == column) {
+            sum += amount;
+            return;
+        }
+    }
+    row.adds.emplace_back(column, amount);
+}
+
+void setIn(RecordingWriter::RowChange &row, const QString &column, const QVariant &value)
+{
+    for (auto &[name, now] : row.sets) {
+        if (name == column) {
+            now = value;
+            return;
+        }
+    }
+    row.sets.emplace_back(column, value);
+}
+
+}  // namespace
+
+std::vector<int> PostingPracticeStore::postLine(const std::vector<Transaction> &transactions, const Charge &charge,
+                                                std::optional<Money> allowed, const EobHeader &h, QDate postingDate,
+                                                PracticeChanges &out)
+{
+    // The transactions and their applications are written at the same moment, each kind in one
+    // statement; what they add to one row is added at once.
+    const QDateTime now = clock_.now();
+    std::vector<RowKey> rows;
+    rows.reserve(transactions.size());
+    for (const Transaction &t : transactions)
+        rows.push_back(transactionRow(t, charge, h, postingDate, now));
+    const std::vector<int> entries = rows.empty()
+        ? std::vector<int>()
+        : writer_.insert(QStringLiteral("MWTRN"), rows,
+                         {QStringLiteral("Chart Number"), QStringLiteral("Amount"), QStringLiteral("Deposit ID"),
+                          QStringLiteral("Procedure Code"), QStringLiteral("Transaction Type"), QStringLiteral("Who Paid")},
+                         QStringLiteral("Entry Number"), out);
 
     RecordingWriter::RowChange patient;
-    patient.adds = {{QStringLiteral("Patient Reference Balance"), t.amount}};
-    if (t.lastPayment)
-        patient.sets = {{QStringLiteral("Last Payment Amount"), t.amount.toVariant()},
-                        {QStringLiteral("Date of Last Payment"), postingDate}};
-    writer_.change(QStringLiteral("MWPAT"), {{QStringLiteral("Chart Number"), charge.chart}}, patient, out);
-    writer_.add(QStringLiteral("MWDEP"), entryKey(h.depositId), QStringLiteral("Unapplied Amount"), t.depositUnapplied, out);
-    writer_.insert(QStringLiteral("MWPAX"),
-                   {{QStringLiteral("Charge Reference"), charge.entry},
-                    {QStringLiteral("Payment Reference"), entry},
-                    {QStringLiteral("Payment Amount"), t.applied.toVariant()},
-                    {QStringLiteral("Who Paid"), payer},
-                    {QStringLiteral("Deposit ID"), h.depositId},
-                    {QStringLiteral("Date Modified"), now}},
-                   {QStringLiteral("Charge Reference"), QStringLiteral("Payment Reference"), QStringLiteral("Payment Amount"),
-                    QStringLiteral("Who Paid"), QStringLiteral("Deposit ID")},
-                   QString(), out);
-
+    Money deposit;
     RecordingWriter::RowChange onCharge;
-    onCharge.adds = {{payerColumn("Insurance %1 Amount Paid", t.payer), t.insurancePaid},
-                     {QStringLiteral("Adjustment Amount"), t.chargeAdjustment}};
-    if (t.paidFlag)
-        onCharge.sets = {{payerColumn("Insurance %1 Paid", t.payer), *t.paidFlag}};
+    std::vector<std::pair<int, QString>> claimStatus;   // payer, status when its charges are all paid
+    std::vector<RowKey> applications;
+    for (std::size_t i = 0; i < transactions.size(); ++i) {
+        const Transaction &t = transactions[i];
+        addTo(patient, QStringLiteral("Patient Reference Balance"), t.amount);
+        if (t.lastPayment) {
+            setIn(patient, QStringLiteral("Last Payment Amount"), t.amount.toVariant());
+            setIn(patient, QStringLiteral("Date of Last Payment"), postingDate);
+        }
+        deposit += t.depositUnapplied;
+        const QString payer = QString::number(t.payer);
+        applications.push_back({{QStringLiteral("Charge Reference"), charge.entry},
+                                {QStringLiteral("Payment Reference"), entries[i]},
+                                {QStringLiteral("Payment Amount"), t.applied.toVariant()},
+                                {QStringLiteral("Who Paid"), payer},
+                                {QStringLiteral("Deposit ID"), h.depositId},
+                                {QStringLiteral("Date Modified"), now}});
+        addTo(onCharge, payerColumn("Insurance %1 Amount Paid", t.payer), t.insurancePaid);
+        addTo(onCharge, QStringLiteral("Adjustment Amount"), t.chargeAdjustment);
+        if (t.paidFlag)
+            setIn(onCharge, payerColumn("Insurance %1 Paid", t.payer), *t.paidFlag);
+        if (!t.claimStatusWhenDone.isEmpty()) {
+            const auto known = std::find_if(claimStatus.begin(), claimStatus.end(), [&](const auto &c) { return c.first == t.payer; });
+            if (known != claimStatus.end())
+                known->second = t.claimStatusWhenDone;
+            else
+                claimStatus.emplace_back(t.payer, t.claimStatusWhenDone);
+        }
+    }
+    if (allowed)
+        setIn(onCharge, QStringLiteral("Allowed Amount"), allowed->toVariant());
+
+    if (!transactions.empty()) {
+        writer_.change(QStringLiteral("MWPAT"), {{QStringLiteral("Chart Number"), charge.chart}}, patient, out);
+        writer_.add(QStringLiteral("MWDEP"), entryKey(h.depositId), QStringLiteral("Unapplied Amount"), deposit, out);
+        writer_.insert(QStringLiteral("MWPAX"), applications,
+                       {QStringLiteral("Charge Reference"), QStringLiteral("Payment Reference"), QStringLiteral("Payment Amount"),
+                        QStringLiteral("Who Paid"), QStringLiteral("Deposit ID")},
+                       QString(), out);
+    }
     writer_.change(QStringLiteral("MWTRN"), entryKey(charge.entry), onCharge, out);
-    if (!t.claimStatusWhenDone.isEmpty() && !unpaidChargesLeft(charge.claimNumber, t.payer))
-        writer_.set(QStringLiteral("MWCLA"), {{QStringLiteral("Claim Number"), charge.claimNumber}, {QStringLiteral("Chart Number"), charge.chart}},
-                    payerColumn("Claim Status %1", t.payer), t.claimStatusWhenDone, out);
-    return entry;
+    // The claim is done for a payer once the line's flags leave none of its charges unpaid.
+    for (const auto &[payer, status] : claimStatus) {
+        if (!unpaidChargesLeft(charge.claimNumber, payer))
+            writer_.set(QStringLiteral("MWCLA"), {{QStringLiteral("Claim Number"), charge.claimNumber}, {QStringLiteral("Chart Number"), charge.chart}},
+                        payerColumn("Claim Status %1", payer), status, out);
+    }
+    return entries;
 }
 
 bool PostingPracticeStore::unpaidChargesLeft(int claimNumber, int payer)
@@ -247,11 +312,6 @@ bool PostingPracticeStore::unpaidChargesLeft(int claimNumber, int payer)
                      .arg(responsible, paid));
     q.bind(QStringLiteral(":clm"), claimNumber).bind(QStringLiteral(":yes"), true).bind(QStringLiteral(":no"), false).exec();
     return q.next();
-}
-
-void PostingPracticeStore::setAllowedAmount(const Charge &charge, Money allowed, PracticeChanges &out)
-{
-    writer_.set(QStringLiteral("MWTRN"), entryKey(charge.entry), QStringLiteral("Allowed Amount"), allowed.toVariant(), out);
 }
 
 void PostingPracticeStore::writeDeniedNote(const ClaimRow &claim, const DeniedNote &note, PracticeChanges &out)

@@ -5,6 +5,7 @@
 #include "remittance/posting/PostingPlan.h"
 #include "remittance/posting/RecordingWriter.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,10 +28,11 @@ public:
 
     // The remittance's deposit; returns its entry number.
     int insertDeposit(const EobHeader &header, const Carrier &carrier, QDate postingDate, PracticeChanges &out);
-    // One planned transaction of a line, with its application and everything it changes; returns
-    // the new transaction's entry number.
-    int post(const Transaction &t, const Charge &charge, const EobHeader &header, QDate postingDate, PracticeChanges &out);
-    void setAllowedAmount(const Charge &charge, platform::Money allowed, PracticeChanges &out);
+    // The planned transactions of a line, with their applications and everything they change, and
+    // the charge's allowed amount when given; returns the new transactions' entry numbers, in order.
+    std::vector<int> postLine(const std::vector<Transaction> &transactions, const Charge &charge,
+                              std::optional<platform::Money> allowed, const EobHeader &header, QDate postingDate,
+                              PracticeChanges &out);
     void writeDeniedNote(const ClaimRow &claim, const DeniedNote &note, PracticeChanges &out);
     // Every deposit whose unapplied amount is a remainder below one cent becomes 0.
     void clearDepositRemainders(PracticeChanges &out);
@@ -38,6 +40,8 @@ public:
     RecordingWriter &writer() { return writer_; }
 
 private:
+    RowKey transactionRow(const Transaction &t, const Charge &charge, const EobHeader &header, QDate postingDate,
+                          const QDateTime &now) const;
     bool unpaidChargesLeft(int claimNumber, int payer);
 
     platform::db::Connection &db_;

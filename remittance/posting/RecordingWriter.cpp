@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Values.h"
+#include "remittance/posting/RowsStatement.h"
 
 #include <QDateTime>
 
@@ -143,10 +144,10 @@ QVariant RecordingWriter::current(const QString &table, const RowKey &key, const
     return *found ? q.value(0) : QVariant();
 }
 
-const QString &RecordingWriter::insertStatement(const QString &table, const RowKey &values, const QString &numberColumn)
+const QString &RecordingWriter::insertStatement(const QString &table, const RowKey &values, const QString &numberColumn, int rowCount)
 {
     for (const InsertStatement &s : inserts_) {
-        if (s.table != table || s.numberColumn != numberColumn || s.columns.size() != qsizetype(values.size()))
+        if (s.rows != rowCount || s.table != table || s.numberColumn != numberColumn || s.columns.size() != qsizetype(values.size()))
             continue;
         bool same = true;
         for (std::size_t i = 0; same && i < values.size(); ++i)
@@ -154,49 +155,72 @@ const QString &RecordingWriter::insertStatement(const QString &table, const RowK
         if (same)
             return s.sql;
     }
-    InsertStatement s{table, numberColumn, {}, {}};
-    QStringList columns, params;
+    InsertStatement s{table, numberColumn, rowCount, {}, {}};
+    QStringList columns;
     for (const auto &[column, value] : values) {
         s.columns << column;
         columns << quoteIdentifier(column);
-        params << QStringLiteral("?");
     }
-    // The number the database gives the row comes back with the insert (SQLite and PostgreSQL alike).
+    // The numbers the database gives the rows come back with the insert (SQLite and PostgreSQL alike).
     const QString returning = numberColumn.isEmpty() ? QString() : QStringLiteral(" RETURNING ") + quoteIdentifier(numberColumn);
-    s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")), returning);
+    s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
+                .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")),
+                     rows::placeholders(int(values.size()), rowCount), returning);
     inserts_.push_back(std::move(s));
     return inserts_.back().sql;
 }
 
-int RecordingWriter::insert(const QString &table, const RowKey &given, const QStringList &identity,
+int RecordingWriter::insert(const QString &table, const RowKey &values, const QStringList &identity,
                             const QString &numberColumn, PracticeChanges &out)
 {
-    RowKey values = given;
-    for (auto &[column, value] : values)
-        value = inCents(column, value);
-    Query q(db_, insertStatement(table, values, numberColumn));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        q.bindAt(int(i), values[i].second);
-    q.exec();
+    const std::vector<int> numbers = insert(table, std::vector<RowKey>{values}, identity, numberColumn, out);
+    return numbers.empty() ? 0 : numbers.front();
+}
 
-    PracticeChange change;
-    change.table = table;
-    int number = 0;
-    if (!numberColumn.isEmpty()) {
-        if (!q.next())
-            throw Error(QStringLiteral("%1 gave the new row no number").arg(table));
-        number = q.value(0).toInt();
-        change.key.emplace_back(numberColumn, number);
-    }
-    for (const QString &column : identity) {
-        for (const auto &[name, value] : values) {
-            if (name == column)
-                change.key.emplace_back(name, value);
+std::vector<int> RecordingWriter::insert(const QString &table, const std::vector<RowKey> &given, const QStringList &identity,
+                                         const QString &numberColumn, PracticeChanges &out)
+{
+    std::vector<int> numbers;
+    if (given.empty())
+        return numbers;
+    const std::size_t columns = given.front().size();
+    const std::size_t perStatement = std::size_t(rows::perStatement(int(columns)));
+    for (std::size_t from = 0; from < given.size(); from += perStatement) {
+        const std::size_t n = std::min(perStatement, given.size() - from);
+        Query q(db_, insertStatement(table, given[from], numberColumn, int(n)));
+        int p = 0;
+        for (std::size_t r = from; r < from + n; ++r) {
+            if (given[r].size() != columns)
+                throw Error(QStringLiteral("%1: rows of one insert differ in their columns").arg(table));
+            for (const auto &[column, value] : given[r])
+                q.bindAt(p++, inCents(column, value));
         }
+        q.exec();
+        if (numberColumn.isEmpty())
+            continue;
+        // The database numbers the rows in the order written; the order it returns them in is its own.
+        std::vector<int> made;
+        while (q.next())
+            made.push_back(q.value(0).toInt());
+        if (made.size() != n)
+            throw Error(QStringLiteral("%1 gave the new row no number").arg(table));
+        std::sort(made.begin(), made.end());
+        numbers.insert(numbers.end(), made.begin(), made.end());
     }
-    out.push_back(change);
-    return number;
+    for (std::size_t r = 0; r < given.size(); ++r) {
+        PracticeChange change;
+        change.table = table;
+        if (!numberColumn.isEmpty())
+            change.key.emplace_back(numberColumn, numbers[r]);
+        for (const QString &column : identity) {
+            for (const auto &[name, value] : given[r]) {
+                if (name == column)
+                    change.key.emplace_back(name, inCents(name, value));
+            }
+        }
+        out.push_back(std::move(change));
+    }
+    return numbers;
 }
 
 void RecordingWriter::add(const QString &table, const RowKey &key, const QString &column, Money given, PracticeChanges &out)

@@ -22,6 +22,10 @@ public:
     // the column the database numbers, whose new value is returned and becomes part of its identity.
     int insert(const QString &table, const RowKey &values, const QStringList &identity, const QString &numberColumn,
                PracticeChanges &out);
+    // Inserts rows of the same columns with one statement, recorded in their order; returns their
+    // numbers in that order (none without `numberColumn`).
+    std::vector<int> insert(const QString &table, const std::vector<RowKey> &rows, const QStringList &identity,
+                            const QString &numberColumn, PracticeChanges &out);
     // Adds `amount` to the column of the row `key` (nothing for zero). Throws platform::db::Error when
     // the row does not exist.
     void add(const QString &table, const RowKey &key, const QString &column, platform::Money amount, PracticeChanges &out);
@@ -57,13 +61,14 @@ private:
     // The text of a statement on one row of `table`, made once for each shape, columns and key columns.
     const QString &statement(Shape shape, const QString &table, const QStringList &columns, const RowKey &key,
                              qsizetype adds = 0);
-    // The text of an insert of these columns, made once.
-    const QString &insertStatement(const QString &table, const RowKey &values, const QString &numberColumn);
+    // The text of an insert of `rows` rows of these columns, made once.
+    const QString &insertStatement(const QString &table, const RowKey &values, const QString &numberColumn, int rowCount);
     int count(const QString &table, const RowKey &key);
     QVariant current(const QString &table, const RowKey &key, const QString &column, bool *found);
 
     struct InsertStatement {
         QString table, numberColumn;
+        int rows = 1;
         QStringList columns;
         QString sql;
     };
