@@ -48,16 +48,16 @@ struct PostingSettings {
 // note and each line the review marked postable, then the deposit remainders. Each line is planned
 // (PostingPlanner) against the practice as it stands and applied whole or not at all; a line that fails
 // is marked "Posting failed: <reason>" and the posting goes on. Lines are applied a batch at a time
-// (PostingBatch): each line in a savepoint of the batch's practice transaction, which a failing line
-// rolls back to without touching the others. Before a practice transaction commits, its
+// (PostingBatch) in one practice transaction; a line failing part-way takes back the batch, whose
+// other lines are written again without it. Before a practice transaction commits, its
 // lines are recorded "posting in progress" with their changes in the remittance's posting record
 // (PostingLedger); the entry numbers are stored after the commit; a posting left half-recorded by a
 // crash is finished first (reconcilePosting). Nothing that carries an entry number is posted again.
 // A payment received twice is posted once (DuplicateRemittanceGuard, checked before anything else).
 class EraPosting {
 public:
-    // `linesPerBatch`: how many units share one practice transaction (each in a savepoint of its own);
-    // 0 for PostingBatch's default on the practice's engine.
+    // `linesPerBatch`: how many units share one practice transaction; 0 for PostingBatch's default on
+    // the practice's engine.
     EraPosting(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock,
                int linesPerBatch = 0)
         : work_(work), practice_(practice), clock_(clock), linesPerBatch_(linesPerBatch)

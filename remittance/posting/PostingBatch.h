@@ -37,7 +37,7 @@ public:
     // take turns on; an SQLite file waits for the disk at each commit, and a batch holds its write
     // lock for a fraction of a second.
     static constexpr int ServerSize = 50;
-    static constexpr int FileSize = 200;
+    static constexpr int FileSize = 500;
     static int defaultSize(const platform::db::Connection &practice);
 
     // `size` 0: the default for the practice's engine.

@@ -331,6 +331,53 @@ TEST(EraPosting, LineCommittedButNotRecordedIsReconciled)
     EXPECT_GT(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")).toInt(), 0);
 }
 
+// A line that fails part-way through its writes takes back its batch: the batch's other lines are
+// written again and posted without it, or, when writing them again fails too, none of them is, and
+// the next post completes the remittance. Either way the undo gives back the practice as it was.
+TEST(EraPosting, ALineFailingPartWayTakesBackItsBatchAndTheOtherLinesAreWrittenAgain)
+{
+    const struct {
+        const char *name;
+        bool rewriteFails;
+    } cases[] = {{"written again", false}, {"writing again fails", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PostingFixture f;
+        const QByteArray before = f.dumpPractice();
+        {
+            // The sixth application is written after its line's transactions and patient change.
+            int applications = 0;
+            bool failed = false, failedAgain = false;
+            platform::db::writehook::Scoped fail([&](const QString &path, const QString &sql) {
+                if (failed && c.rewriteFails && !failedAgain && path == f.practiceDb.path()) {
+                    failedAgain = true;
+                    throw platform::db::Error(QStringLiteral("disk full"));
+                }
+                if (sql.startsWith(QLatin1String(R"(INSERT INTO "MWPAX")")) && ++applications == 6) {
+                    failed = true;
+                    throw platform::db::Error(QStringLiteral("disk full"));
+                }
+            });
+            const posting::PostingResult r = f.post();
+            ASSERT_TRUE(failed);
+            EXPECT_FALSE(r.applied());
+            if (c.rewriteFails) {
+                EXPECT_GT(r.linesFailed, 1);
+                EXPECT_TRUE(r.messages.join(QLatin1Char('\n')).contains(QLatin1String("taken back with a line of its batch")))
+                    << r.messages.join(QLatin1Char('\n')).toStdString();
+            } else {
+                EXPECT_EQ(r.linesFailed, 1) << r.messages.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(r.linesPosted, 8);
+            }
+        }
+        const posting::PostingResult again = f.post();
+        EXPECT_TRUE(again.applied()) << again.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(transactionCount(f), FailureAtEveryWrite::clean(0).transactions);
+        posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+        EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
+    }
+}
+
 TEST(EraPosting, StopsWithoutInsuranceOrDeposit)
 {
     PostingFixture f;
