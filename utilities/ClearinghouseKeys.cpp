@@ -1,6 +1,6 @@
 #include "utilities/ClearinghouseKeys.h"
 
-#include "core/data/UpdateServer.h"
+#include "platform/UpdateServer.h"
 #include "platform/Registry.h"
 #include "platform/transfer/HttpClient.h"
 #include "utilities/GpgKeyring.h"

@@ -1,9 +1,9 @@
 #include "core/data/TdmWebServices.h"
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "core/routines/Corvessa.h"
 #include "core/routines/UpdateFile.h"
-#include "core/routines/WebParser.h"
+#include "platform/WebParser.h"
 #include "platform/Paths.h"
 #include "platform/ProgramFile.h"
 
@@ -52,8 +52,8 @@ QString document(const QString &root, const QList<std::pair<const char *, QStrin
 {
     QString body;
     for (const auto &[tag, value] : elements)
-        body += corvessa::MakeTag(value, QString::fromLatin1(tag));
-    return kXmlDeclaration + corvessa::MakeTag(body, root);
+        body += platform::webparser::MakeTag(value, QString::fromLatin1(tag));
+    return kXmlDeclaration + platform::webparser::MakeTag(body, root);
 }
 
 }  // namespace
@@ -201,5 +201,5 @@ QString TdmWebServices::post(const QString &servicePath, const QString &document
     const QString text = QString::fromUtf8(reply);
     if (!text.contains(QStringLiteral("<ERROR>")))
         return QStringLiteral("Completed.");
-    return corvessa::GetTagValue(text, QStringLiteral("ERROR"));
+    return platform::webparser::GetTagValue(text, QStringLiteral("ERROR"));
 }

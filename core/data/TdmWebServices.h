@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/UpdateServer.h"
+#include "platform/UpdateServer.h"
 #include "platform/transfer/HttpClient.h"
 
 #include <QObject>

@@ -203,8 +203,7 @@ void ProgramStart::createWebServices()
 {
     TdmWebServices::Services services;
     services.programPath = QCoreApplication::applicationFilePath();
-    services.server = UpdateServer::fromRegistry(platform::Registry());
-    services.server.useStandardPort(UpdateOptions::saved(values_).use80);
+    services.server = UpdateOptions::saved(values_).server();
     dmWebServices = keep(new TdmWebServices(std::move(services)));
 }
 

@@ -1,8 +1,11 @@
 #include "core/program/RemittanceWiring.h"
 
+#include "core/settings/UpdateOptions.h"
+
 #include "claims/windows/Tfrm837.h"
 #include "claims/windows/TfrmVerificationRpt.h"
 #include "core/data/TdmQuery.h"
+#include "core/settings/UpdateOptions.h"
 #include "core/windows/TfrmOutput.h"
 #include "core/windows/TfrmProgress.h"
 #include "platform/Prompter.h"
@@ -102,7 +105,10 @@ void RemittanceWiring::viewEra835(const QString &remittanceFolder, const QString
         return p_.frmVerificationRpt->printed();
     };
     hooks.setup = p_.era835Setup;
-    hooks.updateSupport = [this] { p_.prompter.showMessage(erasupport::UpdateERASupport(p_.values, p_.frmProgress)); };
+    hooks.updateSupport = [this] {
+        p_.prompter.showMessage(
+            erasupport::UpdateERASupport(p_.values.productFolder, UpdateOptions::saved(p_.values).server(), p_.frmProgress));
+    };
     hooks.showInformation = [this](const QString &text) {
         p_.frmOutput->mmoOutput->setPlainText(text);
         p_.frmOutput->showText();

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -97,36 +96,6 @@ qint64 FileSizeOf(const QString &fileName)
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
         return 0;
     return file.size();
-}
-
-QString GetFileExt3(const QString &fileName)
-{
-    if (fileName.size() < 4 || fileName.at(fileName.size() - 4) != QLatin1Char('.'))
-        return {};
-    const QString ext = fileName.right(3);
-    // A "." in the last four characters that belongs to a folder name ("/a.b/c") is no extension.
-    if (ext.contains(QLatin1Char('/')))
-        return {};
-    return ext.toUpper();
-}
-
-void ListFiles(const QString &mask, QStringList &list)
-{
-    list.clear();
-    const QString folder = ExtractPathOf(mask);
-    QString pattern = mask.mid(folder.size());
-    // "*.*" matches every file, also one without an extension, as on the system the masks come from.
-    if (pattern == QLatin1String("*.*"))
-        pattern = QStringLiteral("*");
-    QDirIterator entries(folder.isEmpty() ? QStringLiteral(".") : folder, {pattern},
-                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        if (!entries.fileInfo().isDir())
-            list.append(entries.fileName());
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    }
 }
 
 FileVersionInfo GetFileVersionInfoStrings(const QString &fileName)

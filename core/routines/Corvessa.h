@@ -1,14 +1,14 @@
 #pragma once
 
 // The shared routines of the program: registry values of the practice software and of the product,
-// the user's shell folders, the program's own folder, file sizes, extensions, listings and version
-// numbers. The bulletin-board phone table lives in BBSPhoneTable.h; the text filters and the
-// specialty-to-taxonomy table belong to the X12 layer (x12/). None of them keeps state.
+// the user's shell folders, the program's own folder, file sizes and version numbers. A file's extension
+// and the files of a mask are in platform/FileRoutines.h; the bulletin-board phone table lives in
+// BBSPhoneTable.h; the text filters and the specialty-to-taxonomy table belong to the X12 layer (x12/).
+// None of them keeps state.
 //
 // Paths are Linux paths: "/" as separator, folders with a trailing "/", case kept as found.
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -51,14 +51,6 @@ QString GetAppPath();
 
 // The size of a file in bytes; 0 for a folder and for a file that cannot be opened.
 qint64 FileSizeOf(const QString &fileName);
-// The three-letter extension in upper case ("A1.835" gives "835"), or empty when the fourth character
-// from the end is not ".".
-QString GetFileExt3(const QString &fileName);
-// Fills `list` with the names (without folder, as the file system spells them) of the files that match
-// `mask`, a folder followed by a pattern ("/data/reports/*.*"); the pattern matches without regard to case
-// and "*.*" matches every file. Folders are not listed.
-void ListFiles(const QString &mask, QStringList &list);
-
 // File versions come from the version marker each of our binaries carries.
 struct FileVersionInfo {
     QString fileVersion;

@@ -2,6 +2,7 @@
 
 #include "core/settings/FormSettingsFile.h"
 #include "core/settings/SettingsFiles.h"
+#include "platform/Registry.h"
 
 UpdateOptions UpdateOptions::saved(const RunValues &run)
 {
@@ -16,4 +17,11 @@ UpdateOptions UpdateOptions::saved(const RunValues &run)
         options.use80 = shared.readChecked(QStringLiteral("cbUse80"), false);
     }
     return options;
+}
+
+UpdateServer UpdateOptions::server() const
+{
+    UpdateServer server = UpdateServer::fromRegistry(platform::Registry());
+    server.useStandardPort(use80);
+    return server;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 
 #include <QDialog>
 

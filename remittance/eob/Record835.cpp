@@ -1,6 +1,6 @@
 #include "remittance/eob/Record835.h"
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "platform/db/Query.h"
 #include "remittance/eob/PrimaryResultsStore.h"
 

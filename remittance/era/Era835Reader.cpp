@@ -1,6 +1,6 @@
 #include "remittance/era/Era835Reader.h"
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "remittance/era/ClaimStatusText.h"
 #include "remittance/era/Era835Segment.h"
 #include "x12/ElementPositions.h"

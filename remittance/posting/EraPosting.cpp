@@ -1,6 +1,6 @@
 #include "remittance/posting/EraPosting.h"
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "platform/db/Query.h"
 #include "remittance/posting/DuplicateRemittanceGuard.h"
 #include "remittance/posting/PostingBatch.h"

@@ -1,6 +1,6 @@
 #include "remittance/review/EraReview.h"
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "platform/db/Query.h"
 #include "remittance/review/EraClaimMatcher.h"
 #include "remittance/review/EraReviewDefaultsStore.h"

@@ -1,9 +1,6 @@
 #include "remittance/support/EraSupportTables.h"
 
-#include "core/data/ProgressReporter.h"
-#include "core/data/RunValues.h"
-#include "core/settings/UpdateOptions.h"
-#include "platform/Registry.h"
+#include "platform/ProgressReporter.h"
 #include "platform/db/Query.h"
 
 #include <QFileInfo>
@@ -148,15 +145,13 @@ UpdateResult update(const UpdateServer &server, platform::db::Connection &produc
     return {true, QStringLiteral("The ERA support data was updated.")};
 }
 
-QString UpdateERASupport(const RunValues &run, ProgressReporter *progress)
+QString UpdateERASupport(const QString &productFolder, const UpdateServer &server, ProgressReporter *progress)
 {
-    UpdateServer server = UpdateServer::fromRegistry(platform::Registry());
-    server.useStandardPort(UpdateOptions::saved(run).use80);
     platform::db::Connection product;
     try {
-        product.openFolder(run.productFolder);
+        product.openFolder(productFolder);
     } catch (const platform::db::Error &e) {
-        return NotUpdated.arg(QStringLiteral("the product folder %1 cannot be opened (%2).").arg(run.productFolder, e.message()));
+        return NotUpdated.arg(QStringLiteral("the product folder %1 cannot be opened (%2).").arg(productFolder, e.message()));
     }
     return update(server, product, {}, progress).message;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/data/UpdateServer.h"
+#include "platform/UpdateServer.h"
 #include "platform/db/Connection.h"
 #include "platform/transfer/HttpClient.h"
 
 #include <QString>
 
 class ProgressReporter;
-struct RunValues;
 
 // The ERA support tables: ERAadjReasons (the description of each claim adjustment reason code) and
 // ERAMOAREMARKS (of each remark code), which the 835 reader looks codes up in. The product folder's
@@ -44,9 +43,10 @@ struct UpdateResult {
 UpdateResult update(const UpdateServer &server, platform::db::Connection &productFolder,
                     platform::transfer::HttpClient::Options http = {}, ProgressReporter *progress = nullptr);
 
-// The menu command: the program's update server (its settings, and port 80 when Program Setup says
-// so) and the run's product folder; returns what to tell the user.
-QString UpdateERASupport(const RunValues &run, ProgressReporter *progress = nullptr);
+// The menu command: `update` from the program's update server (its settings, and port 80 when Program
+// Setup says so, as the caller configured it) into the product folder's tables; returns what to tell
+// the user.
+QString UpdateERASupport(const QString &productFolder, const UpdateServer &server, ProgressReporter *progress = nullptr);
 
 // The address of a table file on the update server.
 QString address(const UpdateServer &server, const Table &table);

@@ -1,6 +1,6 @@
 #include "reports/converters/Era835XmlText.h"
 
-#include "core/routines/WebParser.h"
+#include "platform/WebParser.h"
 #include "reports/converters/ReportText.h"
 
 namespace reports {
@@ -14,7 +14,7 @@ constexpr const char *kClaimHeading = "REND PROV  SERV DATE  POS  NOS  PROC    M
 
 std::string value(const QString &text, const char *path)
 {
-    return corvessa::GetTagValue(text, QString::fromLatin1(path)).toStdString();
+    return platform::webparser::GetTagValue(text, QString::fromLatin1(path)).toStdString();
 }
 
 // Name, street and "city state, zip" of a payer or payee loop.
@@ -22,7 +22,7 @@ void addParty(ReportLines &out, const QString &loop, const char *caption)
 {
     out.push_back(caption + value(loop, "N1/N102"));
     out.push_back(value(loop, "N3/N301"));
-    const QString place = corvessa::GetTagValue(loop, QStringLiteral("N4"));
+    const QString place = platform::webparser::GetTagValue(loop, QStringLiteral("N4"));
     out.push_back(value(place, "N401") + " " + value(place, "N402") + ", " + value(place, "N403"));
 }
 
@@ -67,9 +67,9 @@ void addTransaction(ReportLines &out, QStringView transactionView)
                   + value(transaction, "BPR/BPR02"));
     out.emplace_back();
     out.emplace_back();
-    addParty(out, corvessa::GetTagValue(transaction, QStringLiteral("loop1000A")), "Payer: ");
+    addParty(out, platform::webparser::GetTagValue(transaction, QStringLiteral("loop1000A")), "Payer: ");
     out.emplace_back();
-    addParty(out, corvessa::GetTagValue(transaction, QStringLiteral("loop1000B")), "Payee: ");
+    addParty(out, platform::webparser::GetTagValue(transaction, QStringLiteral("loop1000B")), "Payee: ");
     out.emplace_back();
     out.emplace_back(kClaimHeading);
     out.push_back(rule);

@@ -1,6 +1,6 @@
 #include "reports/index/EdiFileKinds.h"
 
-#include "core/routines/Corvessa.h"
+#include "platform/FileRoutines.h"
 #include "x12/ElementPositions.h"
 #include "x12/SegmentReader.h"
 
@@ -38,7 +38,7 @@ const ContentProbe *probeContent(const QByteArray &text)
 
 QString kindOfName(const QString &upperName)
 {
-    const QString ext = corvessa::GetFileExt3(upperName);
+    const QString ext = platform::files::GetFileExt3(upperName);
     if (ext.isEmpty() && upperName.startsWith(QLatin1String("EPS")))
         return QStringLiteral("EPS");
     return ext;

@@ -1,6 +1,6 @@
 #include "reports/index/ReportsIndex.h"
 
-#include "core/routines/Corvessa.h"
+#include "platform/FileRoutines.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "platform/transfer/PartialFile.h"
@@ -210,7 +210,7 @@ QStringList ReportsIndex::importFolder(const QString &sourceFolder, bool printed
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return {};
     QStringList names;
-    corvessa::ListFiles(folder + QStringLiteral("*.*"), names);
+    platform::files::ListFiles(folder + QStringLiteral("*.*"), names);
     QStringList files;
     for (const QString &name : std::as_const(names)) {
         // A download that a crash interrupted is no report: it is removed, never taken up.

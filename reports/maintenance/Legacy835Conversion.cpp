@@ -1,7 +1,7 @@
 // "Convert Legacy 835s" of ReportsMaintenance: the 835 rows and the 835 XML documents that earlier
 // versions kept in the reports index go over to the 835 list.
 
-#include "core/routines/WebParser.h"
+#include "platform/WebParser.h"
 #include "platform/Paths.h"
 #include "reports/index/EdiFileKinds.h"
 #include "reports/maintenance/ProgressJob.h"
@@ -101,7 +101,7 @@ void ReportsMaintenance::convertLegacyRemittanceXml(const ReportsMaintenanceStor
         out.messages.append(error);
         return;
     }
-    const auto tag = [&xml](const char *name) { return corvessa::GetTagValue(xml, QLatin1String(name)).trimmed(); };
+    const auto tag = [&xml](const char *name) { return platform::webparser::GetTagValue(xml, QLatin1String(name)).trimmed(); };
     RemittanceListHooks::LegacyStatus status;
     status.printed = row.printed;
     status.recorded = row.processed;

@@ -1,6 +1,6 @@
 #include "reports/maintenance/LegacyReportsConversion.h"
 
-#include "core/routines/Corvessa.h"
+#include "platform/FileRoutines.h"
 #include "platform/Paths.h"
 #include "reports/index/EdiFileKinds.h"
 #include "reports/index/EdiFilesStore.h"
@@ -115,7 +115,7 @@ MaintenanceOutcome LegacyReportsConversion::ConvertDB(const QString &dataFolder,
                     reportsindex::setModified(path, QDateTime(row.date, QTime(0, 0)), nullptr);
                 EdiFilesStore::Row entry;
                 entry.fileName = file.name;
-                entry.ext = corvessa::GetFileExt3(file.name);
+                entry.ext = platform::files::GetFileExt3(file.name);
                 entry.type = reportsindex::typeOfKind(entry.ext);
                 entry.date = row.date;
                 entry.printed = row.printed;

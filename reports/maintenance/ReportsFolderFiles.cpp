@@ -1,6 +1,6 @@
 #include "reports/maintenance/ReportsFolderFiles.h"
 
-#include "core/routines/Corvessa.h"
+#include "platform/FileRoutines.h"
 #include "platform/db/Connection.h"
 
 
@@ -12,7 +12,7 @@ bool isHousekeepingFile(const QString &name)
     const QString upper = name.toUpper();
     if (upper.contains(QLatin1String(".IDENTCACHE")))
         return true;
-    const QString ext = corvessa::GetFileExt3(upper);
+    const QString ext = platform::files::GetFileExt3(upper);
     if (!ext.isEmpty() && skippedKinds.contains(QLatin1Char(';') + ext + QLatin1Char(';')))
         return true;
     // The folder's tables live in one database file, with the journal files the engine keeps beside it.

@@ -1,6 +1,6 @@
 #include "reports/maintenance/ReportsMaintenance.h"
 
-#include "core/routines/Corvessa.h"
+#include "platform/FileRoutines.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "reports/index/EdiFileKinds.h"
@@ -107,7 +107,7 @@ MaintenanceOutcome ReportsMaintenance::RecoverLostFiles()
 {
     MaintenanceOutcome out;
     QStringList names;
-    corvessa::ListFiles(reportsFolder_ + QStringLiteral("*.*"), names);
+    platform::files::ListFiles(reportsFolder_ + QStringLiteral("*.*"), names);
     names.sort();
     EdiFilesStore index(db_);
     for (const QString &name : std::as_const(names)) {
@@ -130,7 +130,7 @@ MaintenanceOutcome ReportsMaintenance::RecoverLostFiles()
         }
         EdiFilesStore::Row row;
         row.fileName = upper;
-        row.ext = corvessa::GetFileExt3(upper);
+        row.ext = platform::files::GetFileExt3(upper);
         if (reportsindex::typeOfKind(row.ext) == reportsindex::TypeTransaction)
             row.type = reportsindex::TypeTransaction;
         else if (row.ext == QLatin1String("997") || row.ext == QLatin1String("ACK"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "reports/maintenance/MaintenanceOutcome.h"

@@ -1,6 +1,6 @@
 #include "reports/tracker/ClaimTracker.h"
 
-#include "core/routines/Corvessa.h"
+#include "platform/FileRoutines.h"
 #include "reports/index/EdiFileKinds.h"
 #include "reports/tracker/TrackerReaders.h"
 #include "reports/tracker/TrackerStore.h"
@@ -28,7 +28,7 @@ std::optional<TrackerFeed> readFeed(const QString &path, const QByteArray &bytes
 {
     const QString name = QFileInfo(path).fileName();
     const QString upperName = name.toUpper();
-    const QString ext = corvessa::GetFileExt3(upperName);
+    const QString ext = platform::files::GetFileExt3(upperName);
     if (ext == QLatin1String("IBR"))
         return ReadAvailityReport(AvailityReport::IBR, bytes, upperName);
     if (ext == QLatin1String("EBR"))

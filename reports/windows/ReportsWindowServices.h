@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "core/data/RunValues.h"
 #include "reports/index/ReportsIndexHandoffs.h"
 #include "reports/maintenance/RemittanceListHooks.h"

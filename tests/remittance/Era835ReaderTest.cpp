@@ -1,4 +1,4 @@
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "remittance/era/ClaimStatusText.h"
 #include "remittance/era/Era835Reader.h"
 

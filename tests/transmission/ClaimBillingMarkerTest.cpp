@@ -1,6 +1,6 @@
 #include "transmission/billing/ClaimBillingMarker.h"
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "core/data/VerificationTables.h"
 #include "platform/db/Query.h"
 #include "tests/support/PracticeFixture.h"

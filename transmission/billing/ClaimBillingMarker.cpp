@@ -1,7 +1,7 @@
 #include "transmission/billing/ClaimBillingMarker.h"
 
 #include "claims/builder/InterchangeHeader.h"
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "platform/db/Query.h"
 
 using platform::db::Query;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/db/Connection.h"

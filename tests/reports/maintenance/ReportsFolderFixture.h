@@ -3,7 +3,7 @@
 // A reports folder with its index for the maintenance tests: files written with a date, rows added
 // beside them, and a fixed today.
 
-#include "core/data/ProgressReporter.h"
+#include "platform/ProgressReporter.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "reports/index/EdiFilesStore.h"

@@ -1,6 +1,6 @@
-#include "core/routines/WebParser.h"
+#include "platform/WebParser.h"
 
-namespace corvessa {
+namespace platform::webparser {
 
 namespace {
 
@@ -58,4 +58,4 @@ QString MakeTag(const QString &value, const QString &tag)
     return openingTag(tag) + value + closingTag(tag);
 }
 
-}  // namespace corvessa
+}  // namespace platform::webparser

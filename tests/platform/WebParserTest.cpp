@@ -1,9 +1,9 @@
-#include "core/routines/WebParser.h"
+#include "platform/WebParser.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace corvessa;
+using namespace platform::webparser;
 
 TEST(WebParser, GetTagValue)
 {

@@ -1,4 +1,4 @@
-#include "core/data/UpdateServer.h"
+#include "platform/UpdateServer.h"
 
 #include "platform/Registry.h"
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace corvessa {
+namespace platform::webparser {
 
 // The number of "<tag>" in the text, counted left to right without overlap; 0 for an empty tag or text.
 int CountTag(const QString &text, const QString &tag);
@@ -23,4 +23,4 @@ QString GetNthTagValue(const QString &text, const QString &tag, int n);
 // "<tag>" + value + "</tag>".
 QString MakeTag(const QString &value, const QString &tag);
 
-}  // namespace corvessa
+}  // namespace platform::webparser
