@@ -58,7 +58,7 @@ report::Report VerificationReport::detailed()
     caption(header, {}, 0, 40, 150).named(QStringLiteral("lblFlagCount"));
     caption(header, settings_.claimTypeCaption, 380, 36, 160).named(QStringLiteral("QRLabel42")).align(Qt::AlignRight | Qt::AlignTop);
     caption(header, settings_.sequenceCaption, 380, 47, 160).named(QStringLiteral("QRLabel48")).align(Qt::AlignRight | Qt::AlignTop);
-    caption(header, settings_.npiOnlyCaption, 380, 58, 160).named(QStringLiteral("QRLabel57")).align(Qt::AlignRight | Qt::AlignTop);
+    caption(header, settings_.npiOnlyCaption(), 380, 58, 160).named(QStringLiteral("QRLabel57")).align(Qt::AlignRight | Qt::AlignTop);
     header.beforePrint = [this](BandPrint &p) {
         p.item(QStringLiteral("lblFlagCount")).caption = QStringLiteral("Flag Count: ") + QString::number(flagsToShow_);
     };
@@ -105,7 +105,7 @@ report::Report VerificationReport::detailed()
         startBatch();
         const Row &row = p.row();
         // The legacy IDs print only for builds that sent them.
-        const bool legacy = settings_.npiOnlyCaption == QLatin1String("NPI Only: N");
+        const bool legacy = settings_.npiOnly == false;
         for (const char *name : {"lblProvGrp", "PROVGRP", "lblProvId", "PROVID"})
             p.item(QString::fromLatin1(name)).visible = legacy;
         if (row.text(QStringLiteral("PROVSOF")) != QLatin1String("Y"))

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 class ReceiverQueries;
 class VerifyTables;
 
@@ -14,11 +16,13 @@ class VerifyTables;
 struct VerificationSettings {
     static constexpr const char *DefaultTitle = "EMC Verification Report";
 
-    // The header captions: claim type ("Professional", "Institutional"), sequence ("Primary",
-    // "Secondary") and the NPI-only option ("NPI Only: Y", "NPI Only: N" or empty).
+    // The header captions: claim type ("Professional", "Institutional") and sequence ("Primary",
+    // "Secondary").
     QString claimTypeCaption;
     QString sequenceCaption;
-    QString npiOnlyCaption;
+    // Claim Options' "Send NPI Only Claims." of the build: a build that sent the legacy IDs shows them.
+    // Unset for the data versions whose claims carry NPIs only: the header then has no NPI-only line.
+    std::optional<bool> npiOnly;
     QString title = QString::fromLatin1(DefaultTitle);
     // Whose charges the claims list: insurance 1 (primary build) or 2 (secondary build).
     int insurance = 1;
@@ -29,6 +33,11 @@ struct VerificationSettings {
     // From 25 on, charges carry diagnosis pointers 5 to 8 as well.
     int dataVersion = 0;
 
+    // "NPI Only: Y", "NPI Only: N", or empty without the option.
+    QString npiOnlyCaption() const
+    {
+        return npiOnly ? (*npiOnly ? QStringLiteral("NPI Only: Y") : QStringLiteral("NPI Only: N")) : QString();
+    }
     // An institutional build links the case's other provider instead of its referring provider.
     bool otherProvider() const { return claimTypeCaption != QLatin1String("Professional"); }
 };

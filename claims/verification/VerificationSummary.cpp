@@ -25,7 +25,7 @@ report::Report VerificationReport::summary()
     header.label(QStringLiteral("EMC Verification"), QRectF(0, 0, 540, 18)).bold().size(14).align(Qt::AlignHCenter | Qt::AlignTop);
     header.field(QStringLiteral("Practice Name"), QRectF(0, 19, 540, 15)).from(QStringLiteral("practice")).size(12)
         .align(Qt::AlignHCenter | Qt::AlignTop);
-    const QStringList captions{settings_.claimTypeCaption, settings_.sequenceCaption, settings_.npiOnlyCaption};
+    const QStringList captions{settings_.claimTypeCaption, settings_.sequenceCaption, settings_.npiOnlyCaption()};
     const QStringList names{QStringLiteral("QRLabel58"), QStringLiteral("QRLabel68"), QStringLiteral("QRLabel69")};
     for (int i = 0; i < 3; ++i)
         header.label(captions[i], QRectF(380, 36 + i * Line, 160, Line)).named(names[i]).bold().align(Qt::AlignRight | Qt::AlignTop);

@@ -1,9 +1,9 @@
 #include "claims/windows/Tfrm837.h"
 
 #include "claims/builder/ClaimFileBuilder.h"
+#include "claims/builder/ClaimOptionsFile.h"
 #include "core/settings/SettingsFiles.h"
 #include "core/windows/FixedDialog.h"
-#include "core/windows/FormSettings.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
 #include "core/windows/TfrmOutput.h"
@@ -26,9 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kStored = 100;       // every stored option but one
-constexpr int kNpiOnly = 101;      // cbNPIONLY: on when the file has no value
 
 // The data versions from which the window and the statements change.
 constexpr int kEdiIdentifierRulesAbove = 26;
@@ -57,22 +54,20 @@ private:
 };
 
 template <typename T>
-T *named(T *control, const char *name, int tag = 0)
+T *named(T *control, const char *name)
 {
     control->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        FormSettings::setTag(control, tag);
     return control;
 }
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, int tag = kStored)
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
 {
-    return named(new QCheckBox(caption, parent), name, tag);
+    return named(new QCheckBox(caption, parent), name);
 }
 
-QLineEdit *edit(QWidget *parent, const char *name, int maxLength = 0, int tag = kStored)
+QLineEdit *edit(QWidget *parent, const char *name, int maxLength = 0)
 {
-    auto *e = named(new QLineEdit(parent), name, tag);
+    auto *e = named(new QLineEdit(parent), name);
     if (maxLength > 0)
         e->setMaxLength(maxLength);
     return e;
@@ -90,7 +85,7 @@ void upperCase(QLineEdit *e)
 
 RadioGroup *radioGroup(QWidget *parent, const char *name, const QString &caption, const QStringList &items)
 {
-    auto *group = named(new RadioGroup(caption, parent), name, kStored);
+    auto *group = named(new RadioGroup(caption, parent), name);
     group->setItems(items);
     group->setItemIndex(0);
     return group;
@@ -116,8 +111,8 @@ Tfrm837::Tfrm837(Services services, QWidget *parent)
     createControls();
     makeFixedDialog(this);
 
-    // FormCreate: the stored options, then the adjustments of the practice's data version.
-    loadOptions();
+    // FormCreate: the options in force, then the adjustments of the practice's data version.
+    showOptions(s_.options);
     statements_ = ClaimStatements::forDataVersion(s_.run.medisoftDataVersion);
     adjustToDataVersion();
 }
@@ -184,7 +179,7 @@ QWidget *Tfrm837::createInstitutionalTab()
     auto *bundleLayout = new QFormLayout(bundle);
     EDTCAREHCPC = edit(bundle, "EDTCAREHCPC", 10);
     EDTCAIDHCPC = edit(bundle, "EDTCAIDHCPC", 10);
-    EDTBLUEHCPC = edit(bundle, "EDTBLUEHCPC", 10, 0);
+    EDTBLUEHCPC = edit(bundle, "EDTBLUEHCPC", 10);
     upperCase(EDTCAREHCPC);
     upperCase(EDTCAIDHCPC);
     bundleLayout->addRow(QStringLiteral("Medicare"), EDTCAREHCPC);
@@ -222,11 +217,11 @@ QWidget *Tfrm837::createAdvancedTab()
 {
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
-    cbNPIONLY = checkBox(tab, "cbNPIONLY", QStringLiteral("Send NPI Only Claims."), kNpiOnly);
+    cbNPIONLY = checkBox(tab, "cbNPIONLY", QStringLiteral("Send NPI Only Claims."));
     cbNPIONLY->setStyleSheet(QStringLiteral("color: blue;"));
     cbBuildOnly = checkBox(tab, "cbBuildOnly", QStringLiteral("Build File and Mark Status Sent and Do Not Send File."));
     cbAdvHeaders = checkBox(tab, "cbAdvHeaders", QStringLiteral("Use advanced header settings."));
-    cmbIQualifier = named(new QComboBox(tab), "cmbIQualifier", kStored);
+    cmbIQualifier = named(new QComboBox(tab), "cmbIQualifier");
     cmbIQualifier->addItems(ClaimOptions::interchangeQualifiers());
     cbUseClassName = checkBox(tab, "cbUseClassName",
                               QStringLiteral("Send Provider Class Name as the Billing Provider Name in loop 2010AA."));
@@ -296,11 +291,37 @@ void Tfrm837::adjustToDataVersion()
     }
 }
 
-void Tfrm837::loadOptions()
+void Tfrm837::showOptions(const ClaimOptions &o)
 {
-    // Every load ends with "Defaults", so an emptied payer list comes back with its default text.
-    FormSettings::loadWindow(this, settings::SettingsFiles(s_.run));
-    btnDefaultsClick();
+    rgClaimTypeDefault->setItemIndex(o.claimTypeDefault);
+    rgVerRptStyle->setItemIndex(o.verificationReportStyle);
+    cbShowFilters->setChecked(o.showFilters);
+    EDTCAREHCPC->setText(o.medicareBundleCode);
+    EDTCAIDHCPC->setText(o.medicaidBundleCode);
+    edtTypOfBill->setText(o.defaultTypeOfBill);
+    cbTHCIC->setChecked(o.thcic);
+    chkAmbulance->setChecked(o.useAmbulance);
+    rbAmbulance->setItemIndex(o.ambulanceSource);
+    cbNPIONLY->setChecked(o.npiOnly);
+    cbBuildOnly->setChecked(o.buildOnly);
+    cbAdvHeaders->setChecked(o.advancedHeaders);
+    cmbIQualifier->setCurrentIndex(int(ClaimOptions::interchangeQualifiers().indexOf(o.interchangeQualifier)));
+    cbUseClassName->setChecked(o.useClassName);
+    cbUseInsClassName->setChecked(o.useInsClassName);
+    cbIgnorePract->setChecked(o.ignorePractice);
+    cbSend2010AB->setChecked(o.send2010AB);
+    cbChartOnly->setChecked(o.chartOnly);
+    cbIgnoreProv->setChecked(o.ignoreProvider);
+    cbClaimFacility->setChecked(o.claimFacility);
+    edtTaxIDex->setText(o.taxIdPayers);
+    edtOveragePayerIds->setText(o.overagePayerIds);
+    cbUseGroup->setChecked(o.useGroup);
+    cbOrderingProv->setChecked(o.orderingProvider);
+    edtLoop2010AATaxonomy->setText(o.loop2010AATaxonomyPayers);
+    edtGroupEx->setText(o.groupExPayers);
+    edtEPSDTPayers2310B->setText(o.epsdtPayers2310B);
+    edtForce2310B->setText(o.force2310BPayers);
+    edtForce2310Ex->setText(o.force2310ExPayers);
 }
 
 void Tfrm837::showEvent(QShowEvent *event)
@@ -312,17 +333,20 @@ void Tfrm837::showEvent(QShowEvent *event)
 
 void Tfrm837::btnSaveClick()
 {
+    const ClaimOptions edited = editedOptions();
     QString error;
-    if (!FormSettings::saveWindow(this, settings::SettingsFiles(s_.run), &error)) {
+    if (!claimoptions::save(edited, settings::SettingsFiles(s_.run), &error)) {
         s_.prompter.showMessage(error);
         return;
     }
+    s_.options = edited;
     accept();
 }
 
 void Tfrm837::btnCancelClick()
 {
-    loadOptions();
+    s_.options = claimoptions::load(settings::SettingsFiles(s_.run));
+    showOptions(s_.options);
     QDialog::reject();
 }
 
@@ -333,18 +357,9 @@ void Tfrm837::reject()
 
 void Tfrm837::btnDefaultsClick()
 {
-    const std::pair<QLineEdit *, QString> lists[] = {
-        {edtLoop2010AATaxonomy, ClaimOptions::defaultLoop2010AATaxonomyPayers()},
-        {edtGroupEx, ClaimOptions::defaultGroupExPayers()},
-        {edtEPSDTPayers2310B, ClaimOptions::defaultEpsdtPayers2310B()},
-        {edtForce2310B, ClaimOptions::defaultForce2310BPayers()},
-        {edtForce2310Ex, ClaimOptions::defaultForce2310ExPayers()},
-        {edtTaxIDex, ClaimOptions::defaultTaxIdPayers()},
-    };
-    for (const auto &[list, defaultText] : lists) {
-        if (list->text().isEmpty())
-            list->setText(defaultText);
-    }
+    ClaimOptions edited = editedOptions();
+    edited.restoreEmptyPayerLists();
+    showOptions(edited);
 }
 
 void Tfrm837::cbUseClassNameClick()
@@ -364,7 +379,7 @@ void Tfrm837::Timer1Timer()
     Timer1->stop();
 }
 
-ClaimOptions Tfrm837::options() const
+ClaimOptions Tfrm837::editedOptions() const
 {
     ClaimOptions o;
     o.claimTypeDefault = rgClaimTypeDefault->itemIndex();
@@ -406,7 +421,7 @@ QString Tfrm837::BuildAnsiFile(const QStringList &filters, const QString &cleari
     ProgressGauges progress(s_.frmProgress);
     QCoreApplication::processEvents();
     const ClaimFileBuilder::Result result =
-        builder.BuildAnsiFile({filters, clearinghouse, claimType, sequence, diagnostic}, options(), progress);
+        builder.BuildAnsiFile({filters, clearinghouse, claimType, sequence, diagnostic}, s_.options, progress);
     buildFailed_ = result.failed;
     if (result.failed && s_.frmOutput) {
         QTextEdit *memo = s_.frmOutput->mmoOutput;

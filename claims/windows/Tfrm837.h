@@ -25,9 +25,9 @@ class Clock;
 class Prompter;
 }
 
-// "Claim Options" (single instance frm837): how the practice's 837 files are built, kept in the
-// receiver's options file (section "frm837", groups 100, 101, 102), and the entry BuildAnsiFile of the
-// claim file build. Other windows read its controls; the build takes them as ClaimOptions.
+// "Claim Options" (single instance frm837): edits the Claim Options in force (how the practice's 837
+// files are built); Save stores what it shows and puts it in force, Cancel takes the stored options
+// again. Also the entry BuildAnsiFile of the claim file build, which builds with the options in force.
 class Tfrm837 : public QDialog {
     Q_OBJECT
 
@@ -35,6 +35,8 @@ public:
     struct Services {
         TdmQuery &dm;
         const RunValues &run;
+        // The options in force, which the build and the send road read.
+        ClaimOptions &options;
         const platform::Clock &clock;
         platform::Prompter &prompter;
         TfrmProgress *frmProgress = nullptr;   // shown while a file is built
@@ -43,8 +45,8 @@ public:
         BuildSettings buildSettings;
     };
 
-    // FormCreate: loads the options of the receiver's options file and adjusts the claim statements
-    // and the window to the practice's data version.
+    // FormCreate: shows the options in force and adjusts the claim statements and the window to the
+    // practice's data version.
     explicit Tfrm837(Services services, QWidget *parent = nullptr);
 
     // Hands the main window its "Electronic Claims Setup" command: this window, shown modally.
@@ -63,7 +65,7 @@ public:
     bool FBuildFailed() const { return buildFailed_; }
 
     // The options as the controls hold them.
-    ClaimOptions options() const;
+    ClaimOptions editedOptions() const;
     // The claim statements of the practice's data version.
     const ClaimStatements &statements() const { return statements_; }
 
@@ -133,7 +135,7 @@ private:
     QWidget *createAmbulanceTab();
     QWidget *createAdvancedTab();
     QWidget *createVersionsTab();
-    void loadOptions();
+    void showOptions(const ClaimOptions &options);
     void adjustToDataVersion();
     // Waits, with window messages running, until Timer1 has fired once.
     void waitForTimer1();

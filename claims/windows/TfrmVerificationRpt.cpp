@@ -41,9 +41,11 @@ void TfrmVerificationRpt::rememberShown() const
     if (path.isEmpty())
         return;
     platform::IniFile ini(path, platform::IniFile::Encoding::Utf8);
+    // The NPI-only switch is kept as the line both reports showed for it, under the keys of those lines.
+    const QString npiOnlyLine = settings({}, {}).npiOnlyCaption();
     const std::pair<const char *, QString> captions[] = {
-        {"QRLabel42", QRLabel42}, {"QRLabel48", QRLabel48}, {"QRLabel57", QRLabel57}, {"QRLabel58", QRLabel58},
-        {"QRLabel68", QRLabel68}, {"QRLabel69", QRLabel69}, {"Title", QuickRep1Title}};
+        {"QRLabel42", QRLabel42}, {"QRLabel48", QRLabel48}, {"QRLabel57", npiOnlyLine}, {"QRLabel58", QRLabel58},
+        {"QRLabel68", QRLabel68}, {"QRLabel69", npiOnlyLine}, {"Title", QuickRep1Title}};
     bool written = true;
     for (const auto &[key, value] : captions)
         written = ini.writeString(ShownSection, QLatin1String(key), value) && written;
@@ -65,9 +67,14 @@ bool TfrmVerificationRpt::restoreShown()
     if (!ini.hasSection(ShownSection))
         return false;
     for (const auto &[key, value] : {std::pair<const char *, QString *>{"QRLabel42", &QRLabel42}, {"QRLabel48", &QRLabel48},
-                                     {"QRLabel57", &QRLabel57}, {"QRLabel58", &QRLabel58}, {"QRLabel68", &QRLabel68},
-                                     {"QRLabel69", &QRLabel69}, {"Title", &QuickRep1Title}})
+                                     {"QRLabel58", &QRLabel58}, {"QRLabel68", &QRLabel68}, {"Title", &QuickRep1Title}})
         *value = ini.readString(ShownSection, QLatin1String(key));
+    const QString npiOnlyLine = ini.readString(ShownSection, QStringLiteral("QRLabel57"));
+    npiOnly.reset();
+    if (npiOnlyLine == QLatin1String("NPI Only: Y"))
+        npiOnly = true;
+    else if (npiOnlyLine == QLatin1String("NPI Only: N"))
+        npiOnly = false;
     chargeInsurance = ini.readInteger(ShownSection, QStringLiteral("Insurance"), 1);
     claimFacility = ini.readBool(ShownSection, QStringLiteral("Claim Facility"), false);
     return true;
@@ -75,22 +82,22 @@ bool TfrmVerificationRpt::restoreShown()
 
 void TfrmVerificationRpt::Show837()
 {
-    VerificationReport report(s_.dm.verify, s_.dm.receivers, settings(QRLabel42, QRLabel48, QRLabel57));
+    VerificationReport report(s_.dm.verify, s_.dm.receivers, settings(QRLabel42, QRLabel48));
     show(report.layoutDetailed(s_.clock.now()));
 }
 
 void TfrmVerificationRpt::Show837Summary()
 {
-    VerificationReport report(s_.dm.verify, s_.dm.receivers, settings(QRLabel58, QRLabel68, QRLabel69));
+    VerificationReport report(s_.dm.verify, s_.dm.receivers, settings(QRLabel58, QRLabel68));
     show(report.layoutSummary(s_.clock.now()));
 }
 
-VerificationSettings TfrmVerificationRpt::settings(const QString &claimType, const QString &sequence, const QString &npiOnly) const
+VerificationSettings TfrmVerificationRpt::settings(const QString &claimType, const QString &sequence) const
 {
     VerificationSettings settings;
     settings.claimTypeCaption = claimType;
     settings.sequenceCaption = sequence;
-    settings.npiOnlyCaption = npiOnly;
+    settings.npiOnly = npiOnly;
     settings.title = QuickRep1Title;
     settings.insurance = chargeInsurance;
     settings.claimFacility = claimFacility;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class RemittanceReports;
@@ -49,10 +50,12 @@ public:
     TfrmVerificationRpt(Services services, QWidget *parentWindow);
     ~TfrmVerificationRpt() override;
 
-    // Detailed report: claim type, sequence, NPI-only captions.
-    QString QRLabel42, QRLabel48, QRLabel57;
-    // Summary report: the same three captions.
-    QString QRLabel58, QRLabel68, QRLabel69;
+    // Detailed report: claim type and sequence captions.
+    QString QRLabel42, QRLabel48;
+    // Summary report: the same two captions.
+    QString QRLabel58, QRLabel68;
+    // The NPI-only switch of the build (unset: no NPI-only line).
+    std::optional<bool> npiOnly;
     // The detailed report's title, the default name of its saved file.
     QString QuickRep1Title = QStringLiteral("EMC Verification Report");
     // Whose charges the reports list: insurance 1 or 2 (set with the sequence captions).
@@ -91,7 +94,7 @@ public:
     std::function<bool(const report::Document &)> preview;
 
 private:
-    VerificationSettings settings(const QString &claimType, const QString &sequence, const QString &npiOnly) const;
+    VerificationSettings settings(const QString &claimType, const QString &sequence) const;
     void show(const report::Document &document);
     void showRemittance(platform::db::Connection &work, const std::function<report::Document(RemittanceReports &)> &layout);
 

@@ -1,5 +1,6 @@
 #include "core/program/ProgramStart.h"
 
+#include "claims/builder/ClaimOptionsFile.h"
 #include "claims/loops/LoopWritersForBuild.h"
 #include "claims/windows/Tfrm837.h"
 #include "claims/windows/TfrmVerificationRpt.h"
@@ -8,8 +9,8 @@
 #include "core/program/RemittanceWiring.h"
 #include "core/routines/Corvessa.h"
 #include "core/settings/RemoteSupport.h"
+#include "core/settings/SettingsFiles.h"
 #include "core/settings/UpdateOptions.h"
-#include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmChooseCHouse.h"
 #include "core/windows/TfrmHTTP.h"
 #include "core/windows/TfrmLogin.h"
@@ -39,7 +40,6 @@
 #include "utilities/Quillonut.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -63,7 +63,7 @@ ProgramStart::~ProgramStart()
 
 void ProgramStart::createSendRoad()
 {
-    sendRoad_ = std::make_unique<SendRoadWiring>(values_, prompter_, *frmFTPSetup, frmMain);
+    sendRoad_ = std::make_unique<SendRoadWiring>(values_, prompter_, connectionOptions_, frmMain);
     frmFtp = keep(new TfrmFtp(sendRoad_->ftpServices(frmProgress), frmMain));
     ReportsWindowServices reports(values_, prompter_, frmProgress);
     reports.handoffs.decryptFiles = sendRoad_->decryptHandoff();
@@ -78,8 +78,15 @@ void ProgramStart::createSendRoad()
     reports.remittanceList = remittanceListHooks(values_.remittanceFolder(), clock_);
     frmPostTransmitDB = keep(new TfrmPostTransmitDB(std::move(reports), frmMain));
     frm837Claims = keep(new Tfrm837Claims(
-        Tfrm837Claims::Services{values_, prompter_, clock_, *dmQuery, *frm837, *frmFTPSetup, *frmFtp, frmOutput,
-                                frmProgress, sendRoad_->settings(), sendRoad_->dialup(), sendRoad_->encryptor(), {},
+        Tfrm837Claims::Services{values_, prompter_, clock_, *dmQuery, claimOptions_, connectionOptions_, *frmFtp, frmOutput,
+                                frmProgress, sendRoad_->settings(), sendRoad_->dialup(), sendRoad_->encryptor(),
+                                [this](const QStringList &filters, const QString &clearinghouse, const QString &kind,
+                                       const QString &sequence, bool diagnostic) {
+                                    SendRoad::Built built;
+                                    built.path = frm837->BuildAnsiFile(filters, clearinghouse, kind, sequence, diagnostic);
+                                    built.failed = frm837->FBuildFailed();
+                                    return built;
+                                },
                                 [this](const VerificationReportSetup &setup) { showVerificationReport(setup); },
                                 [this](const QString &folder, const QString &eraExport) {
                                     frmPostTransmitDB->ViewReports(folder, eraExport);
@@ -95,7 +102,7 @@ void ProgramStart::createSendRoad()
 void ProgramStart::createRemittanceWiring()
 {
     remittance_ = std::make_unique<RemittanceWiring>(RemittanceWiring::Parts{
-        values_, prompter_, clock_, *dmQuery, frmProgress, frmOutput, frmVerificationRpt, frm837, frmMain,
+        values_, prompter_, clock_, *dmQuery, frmProgress, frmOutput, frmVerificationRpt, claimOptions_, frmMain,
         [this] { showEra835Setup(); }});
     // A new installation gets the ERA support tables shipped beside the program.
     const QString problem = remittance_->copyShippedSupportTables(corvessa::GetAppPath());
@@ -119,8 +126,7 @@ void ProgramStart::showVerificationReport(const VerificationReportSetup &setup)
 {
     frmVerificationRpt->QRLabel42 = setup.claimKindLabel;
     frmVerificationRpt->QRLabel58 = setup.claimKindLabel2;
-    frmVerificationRpt->QRLabel57 = setup.npiOnlyLine;
-    frmVerificationRpt->QRLabel69 = setup.npiOnlyLine;
+    frmVerificationRpt->npiOnly = setup.npiOnly;
     frmVerificationRpt->QRLabel48 = setup.sequenceLabel;
     frmVerificationRpt->QRLabel68 = setup.sequenceLabel;
     frmVerificationRpt->QuickRep1Title = setup.title;
@@ -149,11 +155,14 @@ void ProgramStart::createAll()
     frmOutput = keep(new TfrmOutput(prompter_, frmMain));
     frmChooseCHouse = keep(new TfrmChooseCHouse(frmMain));
     createDataModule();
-    frm837 = keep(new Tfrm837(Tfrm837::Services{*dmQuery, values_, clock_, prompter_, frmProgress, frmOutput,
+    const settings::SettingsFiles settingsFiles(values_);
+    claimOptions_ = claimoptions::load(settingsFiles);
+    connectionOptions_ = ConnectionOptions::load(settingsFiles);
+    frm837 = keep(new Tfrm837(Tfrm837::Services{*dmQuery, values_, claimOptions_, clock_, prompter_, frmProgress, frmOutput,
                                                  corvessa::GetVersionString(), BuildSettings::shipped()},
                               frmMain));
     frm837->setLoopWriters(&makeLoopWriters);
-    frmFTPSetup = keep(new TfrmFTPSetup(TfrmFTPSetup::Services{values_, prompter_, dmQuery, {}, {}}, frmMain));
+    frmFTPSetup = keep(new TfrmFTPSetup(TfrmFTPSetup::Services{values_, prompter_, connectionOptions_, dmQuery, {}, {}}, frmMain));
     frmSetup = keep(new TfrmSetup(
         TfrmSetup::Services{values_, prompter_, clock_, dmQuery->connDatapath.isOpen() ? dmQuery : nullptr,
                             corvessa::GetVersionString(), corvessa::GetAppPath(),
@@ -164,7 +173,11 @@ void ProgramStart::createAll()
     frmVendorCH = keep(new TfrmVendorCH(*frmChooseCHouse, prompter_, frmMain));
     if (dmQuery->connDatapath.isOpen())
         frmVendorCH->setReceiver(&dmQuery->connDatapath, values_.ReceiverCode);
-    frmVendorCH->setConnectionTypeSetter([this](int index) { frmFTPSetup->rgConnectType->setItemIndex(index); });
+    frmVendorCH->setConnectionTypeSetter([this](int type) {
+        const QString message = connectionOptions_.chooseType(type, values_.ClearinghouseCode);
+        if (!message.isEmpty())
+            prompter_.showMessage(message);
+    });
     createWebServices();
     frmFTPSetup->setWebServices(dmWebServices);
     frmSetup->setWebServices(dmWebServices);
@@ -259,13 +272,9 @@ void ProgramStart::connectCommands()
     if (activitiesUsable_)
         targets.openSavedReport = [this] {
             // The verification report of the last build again, as it was shown after that build; before
-            // any build has shown one, with the NPI-only option of Claim Options.
-            if (!frmVerificationRpt->restoreShown()) {
-                const QString npiOnly =
-                    frm837->cbNPIONLY->isChecked() ? QStringLiteral("NPI Only: Y") : QStringLiteral("NPI Only: N");
-                frmVerificationRpt->QRLabel57 = npiOnly;
-                frmVerificationRpt->QRLabel69 = npiOnly;
-            }
+            // any build has shown one, with the NPI-only option in force.
+            if (!frmVerificationRpt->restoreShown())
+                frmVerificationRpt->npiOnly = claimOptions_.npiOnly;
             frmVerificationRpt->Show837();
         };
     if (activitiesUsable_) {

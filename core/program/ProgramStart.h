@@ -1,6 +1,8 @@
 #pragma once
 
+#include "claims/builder/ClaimOptions.h"
 #include "core/data/RunValues.h"
+#include "transmission/ConnectionOptions.h"
 
 #include <QObject>
 
@@ -35,8 +37,9 @@ class Clock;
 class Prompter;
 }
 
-// The program block (the one place that knows every subsystem's windows): creates every window and data module once, in the fixed creation order (later
-// windows read the run-wide values and the controls of earlier ones), hands the main window the
+// The program block (the one place that knows every subsystem's windows): creates every window and
+// data module once, in the fixed creation order (later windows read the run-wide values), loads the
+// options in force and hands them to the windows that edit and read them, hands the main window the
 // operations its commands run, and destroys them all in the reverse order.
 class ProgramStart {
 public:
@@ -92,6 +95,10 @@ private:
     platform::Prompter &prompter_;
     const platform::Clock &clock_;
     bool activitiesUsable_ = false;
+    // The options in force: loaded once the data module named the run's settings files, edited and
+    // saved by Claim Options and Connection Setup, read by the send road and the remittance windows.
+    ClaimOptions claimOptions_;
+    ConnectionOptions connectionOptions_;
     // Everything created, in creation order; destroyed from the back.
     std::vector<std::unique_ptr<QObject>> created_;
     // The reports index, settings and library services the send road uses.

@@ -1,8 +1,6 @@
 #include "core/program/RemittanceWiring.h"
 
-#include "core/settings/UpdateOptions.h"
 
-#include "claims/windows/Tfrm837.h"
 #include "claims/windows/TfrmVerificationRpt.h"
 #include "core/data/TdmQuery.h"
 #include "core/settings/UpdateOptions.h"
@@ -20,7 +18,6 @@
 #include "remittance/viewer/windows/Tfrm835View.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTextEdit>
 
 #include <stdexcept>
@@ -192,7 +189,7 @@ void RemittanceWiring::record(EobCommand &c)
 void RemittanceWiring::primaryEobs()
 {
     EobWindowServices services{p_.dmQuery.connDatapath, p_.prompter,
-                               [this] { return p_.frm837->edtOveragePayerIds->text(); }, {}};
+                               [this] { return p_.claimOptions.overagePayerIds; }, {}};
     connProduct_.openFolder(p_.values.productFolder);
     services.remarkDescription = [this](const QString &code) {
         try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "claims/builder/ClaimOptions.h"
 #include "core/data/RunValues.h"
 #include "platform/db/Connection.h"
 #include "remittance/setup/EraSetupOptions.h"
@@ -10,7 +11,6 @@
 
 class QWidget;
 class TdmQuery;
-class Tfrm837;
 class TfrmOutput;
 class TfrmProgress;
 class TfrmVerificationRpt;
@@ -23,7 +23,8 @@ class Prompter;
 
 // The remittance windows as the program ties them together: the 835 Viewer with its review, posting,
 // recording, report, setup and support-table commands, and the Secondary EDI Claims List. The
-// windows are made when their command runs; what they share lives in the program's other windows.
+// windows are made when their command runs; what they share lives in the program's other windows and
+// the options in force.
 class RemittanceWiring {
 public:
     struct Parts {
@@ -34,7 +35,7 @@ public:
         TfrmProgress *frmProgress;
         TfrmOutput *frmOutput;
         TfrmVerificationRpt *frmVerificationRpt;
-        Tfrm837 *frm837;
+        const ClaimOptions &claimOptions;   // in force: the payers of the alternate primary payment
         QWidget *parent;
         std::function<void()> era835Setup;   // "ERA 835 Setup", shown modally
     };

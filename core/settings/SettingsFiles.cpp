@@ -66,4 +66,9 @@ QString SettingsFiles::path(File file) const
     return {};
 }
 
+QStringList SettingsFiles::paths() const
+{
+    return {path(File::SubmitterShared), path(File::SubmitterLocal), path(File::Program), path(File::ReceiverOptions)};
+}
+
 }  // namespace settings

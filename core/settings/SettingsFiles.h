@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/RunValues.h"
+#include "platform/OptionTable.h"
 
 #include <QString>
 
@@ -27,6 +28,25 @@ public:
     // Why the file cannot be named ("/", "..", control characters in a submitter ID or receiver
     // code); empty when it can.
     QString problem(File file) const;
+
+    // The paths of the four files, indexed by File: where option tables load from and save to.
+    QStringList paths() const;
+
+    // `defaults` with what the files hold for the table's keys.
+    template <typename Options>
+    Options load(const platform::OptionTable<Options> &table, Options defaults) const
+    {
+        table.load(defaults, paths());
+        return defaults;
+    }
+    // Writes the table's saved keys; false with the reason in `error`. `wanted` picks the keys
+    // written (all when empty).
+    template <typename Options>
+    bool save(const platform::OptionTable<Options> &table, const Options &options, QString *error,
+              const std::function<bool(const typename platform::OptionTable<Options>::Key &)> &wanted = {}) const
+    {
+        return table.save(options, paths(), [this](int file) { return problem(File(file)); }, error, wanted);
+    }
 
     QString submitterIniShared() const { return path(File::SubmitterShared); }
     QString submitterIniLocal() const { return path(File::SubmitterLocal); }

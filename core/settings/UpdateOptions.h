@@ -4,9 +4,8 @@
 #include "platform/UpdateServer.h"
 
 // Program Setup's update options as the update check reads them: "Check for updates when program
-// starts." (cbAutoupdate, in ProgramIni), "Use MS Proxy Settings to download updates." (cbUseProxy)
-// and "Use Port 80 when downloading updates" (cbUse80), both in the shared SubmitterIni, and
-// "Force Update" (cbForceUpdate), which is never saved.
+// starts.", "Use MS Proxy Settings to download updates." and "Use Port 80 when downloading updates"
+// (kept by ProgramSetupValues), and "Force Update", which is never saved.
 struct UpdateOptions {
     bool autoUpdate = true;
     bool useProxy = false;

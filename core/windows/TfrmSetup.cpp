@@ -7,7 +7,6 @@
 #include "core/settings/RemoteSupport.h"
 #include "core/settings/SettingsFiles.h"
 #include "core/windows/FixedDialog.h"
-#include "core/windows/FormSettings.h"
 #include "core/windows/TfrmMain.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -31,17 +30,12 @@
 
 namespace {
 
-constexpr int SharedGroup = 100;    // shared SubmitterIni
-constexpr int LocalGroup = 200;     // local SubmitterIni
-constexpr int ProgramGroup = 301;   // ProgramIni
 const QString kNoValueYet = QStringLiteral("____");
 
 template <typename T>
-T *named(T *control, const char *name, int tag = -1)
+T *named(T *control, const char *name)
 {
     control->setObjectName(QString::fromLatin1(name));
-    if (tag >= 0)
-        FormSettings::setTag(control, tag);
     return control;
 }
 
@@ -134,8 +128,8 @@ QWidget *TfrmSetup::createGeneralTab()
     for (QLabel *link : {lblWorkDir, lblgReportDir, lblDataDir})
         link->installEventFilter(this);
     Label5 = named(new QLabel(QStringLiteral("Sub-Office Name")), "Label5");
-    edtSubOfficeName = named(new QLineEdit, "edtSubOfficeName", SharedGroup);
-    lblLastMaint = named(new QLabel(kNoValueYet), "lblLastMaint", SharedGroup);
+    edtSubOfficeName = named(new QLineEdit, "edtSubOfficeName");
+    lblLastMaint = named(new QLabel(kNoValueYet), "lblLastMaint");
 
     auto *layout = new QVBoxLayout(tab);
     for (QLabel *label : {lblReceiver, lblDataVersion, lblWorkDir, lblgReportDir, lblDataDir, lblDataPath})
@@ -184,10 +178,10 @@ QWidget *TfrmSetup::createUtilityTab()
 QWidget *TfrmSetup::createExportTab()
 {
     auto *tab = named(new QWidget, "tabExport");
-    edtERAExport = named(new QLineEdit, "edtERAExport", LocalGroup);
+    edtERAExport = named(new QLineEdit, "edtERAExport");
     edtERAExport->setToolTip(
         QStringLiteral("Use this directory to specify a location to place a 2nd copy of any ERA file downloaded."));
-    edt837Export = named(new QLineEdit, "edt837Export", LocalGroup);
+    edt837Export = named(new QLineEdit, "edt837Export");
     Button2 = button(QStringLiteral("Select"), "Button2");
     Button5 = button(QStringLiteral("Select"), "Button5");
     connect(Button2, &QPushButton::clicked, this, &TfrmSetup::Button2Click);
@@ -228,9 +222,9 @@ QWidget *TfrmSetup::createUpdatesSupportTab()
 
     GroupUpdates = named(new QGroupBox(QStringLiteral("Updates")), "GroupUpdates");
     cbAutoupdate = named(new QCheckBox(QStringLiteral("Check for updates when program starts. (Requires internet access)")),
-                         "cbAutoupdate", ProgramGroup);
-    cbUseProxy = named(new QCheckBox(QStringLiteral("Use MS Proxy Settings to download updates.")), "cbUseProxy", SharedGroup);
-    cbUse80 = named(new QCheckBox(QStringLiteral("Use Port 80 when downloading updates")), "cbUse80", SharedGroup);
+                         "cbAutoupdate");
+    cbUseProxy = named(new QCheckBox(QStringLiteral("Use MS Proxy Settings to download updates.")), "cbUseProxy");
+    cbUse80 = named(new QCheckBox(QStringLiteral("Use Port 80 when downloading updates")), "cbUse80");
     cbForceUpdate = named(new QCheckBox(QStringLiteral("Force Update")), "cbForceUpdate");
     connect(cbUse80, &QCheckBox::clicked, this, &TfrmSetup::cbUse80Click);
     btn5010 = button(QStringLiteral("5010 Upgrade"), "btn5010");
@@ -271,7 +265,7 @@ void TfrmSetup::setWebServices(TdmWebServices *webServices)
 void TfrmSetup::connectCommands(TfrmMain &frmMain)
 {
     frmMain.targets.showProgramSetup = [this](int tab) { return showOnTab(tab); };
-    frmMain.targets.eraExportFolder = [this] { return edtERAExport->text(); };
+    frmMain.targets.eraExportFolder = [this] { return values_.eraExportFolder; };
 }
 
 bool TfrmSetup::showOnTab(int tab)
@@ -291,18 +285,43 @@ void TfrmSetup::showEvent(QShowEvent *event)
 
 void TfrmSetup::loadSettings()
 {
-    FormSettings::loadWindow(this, settings::SettingsFiles(s_.run));
-    if (lblLastMaint->text().isEmpty())
-        lblLastMaint->setText(kNoValueYet);
+    values_ = ProgramSetupValues::load(settings::SettingsFiles(s_.run));
+    showValues(values_);
+}
+
+void TfrmSetup::showValues(const ProgramSetupValues &values)
+{
+    cbAutoupdate->setChecked(values.autoUpdate);
+    cbUseProxy->setChecked(values.useProxy);
+    cbUse80->setChecked(values.use80);
+    edtSubOfficeName->setText(values.subOfficeName);
+    lblLastMaint->setText(values.lastMaintenance.isEmpty() ? kNoValueYet : values.lastMaintenance);
+    edtERAExport->setText(values.eraExportFolder);
+    edt837Export->setText(values.exportFolder837);
+}
+
+ProgramSetupValues TfrmSetup::editedValues() const
+{
+    ProgramSetupValues values;
+    values.autoUpdate = cbAutoupdate->isChecked();
+    values.useProxy = cbUseProxy->isChecked();
+    values.use80 = cbUse80->isChecked();
+    values.subOfficeName = edtSubOfficeName->text();
+    values.lastMaintenance = lblLastMaint->text();
+    values.eraExportFolder = edtERAExport->text();
+    values.exportFolder837 = edt837Export->text();
+    return values;
 }
 
 void TfrmSetup::btnSaveClick()
 {
+    const ProgramSetupValues edited = editedValues();
     QString error;
-    if (!FormSettings::saveWindow(this, settings::SettingsFiles(s_.run), &error)) {
+    if (!edited.save(settings::SettingsFiles(s_.run), &error)) {
         s_.prompter.showMessage(error, platform::Prompter::Icon::Error);
         return;
     }
+    values_ = edited;
     accept();
 }
 
@@ -319,7 +338,8 @@ void TfrmSetup::reject()
 
 void TfrmSetup::closeEvent(QCloseEvent *event)
 {
-    // Closed by its title bar: the changed controls stay in effect for this run, unsaved.
+    // Closed by its title bar: the changed values stay in effect for this run, unsaved.
+    values_ = editedValues();
     QDialog::done(QDialog::Rejected);
     event->accept();
 }

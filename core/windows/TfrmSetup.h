@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/ProgramSetupValues.h"
+
 #include "core/data/RunValues.h"
 
 #include <QDialog>
@@ -108,9 +110,14 @@ private:
     QWidget *createUpdatesSupportTab();
     void fillRunValues();
     void loadSettings();
+    void showValues(const ProgramSetupValues &values);
+    ProgramSetupValues editedValues() const;
     void chooseFolder(QLineEdit *edit);
     void openFolder(const QString &folder);
 
     Services s_;
+    // The values in force: what was last loaded or saved, or what the window showed when its close
+    // box closed it.
+    ProgramSetupValues values_;
     TdmWebServices *webServices_ = nullptr;
 };

@@ -1,17 +1,38 @@
 #include "remittance/setup/EraSetupOptions.h"
 
-#include "platform/IniFile.h"
+const platform::OptionTable<EraSetupOptions> &EraSetupOptions::table()
+{
+    using O = EraSetupOptions;
+    using Table = platform::OptionTable<O>;
+    const auto key = [](const char *name, Table::Member member) {
+        return Table::Key{0, QStringLiteral("frm835Setup"), QString::fromLatin1(name), member};
+    };
+    const auto older = [](const char *name, QString O::*member) {
+        return Table::Key{0, QStringLiteral("frm835"), QString::fromLatin1(name), member, false};
+    };
+    static const Table table({
+        key("cbDefDate", &O::defaultDateIsPaymentDate),
+        key("cbRecordAdj", &O::recordAdjustments),
+        key("cbUsePrefix", &O::useChartPrefix),
+        key("edtPrefix", &O::chartPrefix),
+        key("cbUpdateClaimStatusDenied", &O::updateClaimStatusDenied),
+        key("cbShowAdjustments", &O::showAdjustments),
+        older("edtCOAdj", &O::legacyCoAdjustments),
+        older("edtPRAdj", &O::legacyPrAdjustments),
+        older("edtPIAdj", &O::legacyPiAdjustments),
+        older("edtOAAdj", &O::legacyOaAdjustments),
+    });
+    return table;
+}
 
 EraSetupOptions EraSetupOptions::load(const QString &receiverOptionsIni)
 {
-    const platform::IniFile ini(receiverOptionsIni);
-    const QString section = QStringLiteral("frm835Setup");
-    EraSetupOptions o;
-    o.defaultDateIsPaymentDate = ini.readBool(section, QStringLiteral("cbDefDate"), false);
-    o.recordAdjustments = ini.readBool(section, QStringLiteral("cbRecordAdj"), false);
-    o.useChartPrefix = ini.readBool(section, QStringLiteral("cbUsePrefix"), false);
-    o.chartPrefix = ini.readString(section, QStringLiteral("edtPrefix"));
-    o.updateClaimStatusDenied = ini.readBool(section, QStringLiteral("cbUpdateClaimStatusDenied"), false);
-    o.showAdjustments = ini.readBool(section, QStringLiteral("cbShowAdjustments"), true);
-    return o;
+    EraSetupOptions options;
+    table().load(options, {receiverOptionsIni});
+    return options;
+}
+
+bool EraSetupOptions::save(const QString &receiverOptionsIni, QString *error) const
+{
+    return table().save(*this, {receiverOptionsIni}, {}, error);
 }

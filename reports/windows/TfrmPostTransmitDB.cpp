@@ -1,7 +1,6 @@
 #include "reports/windows/TfrmPostTransmitDB.h"
 
 #include "core/settings/SettingsFiles.h"
-#include "core/windows/FormSettings.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/report/ReportPainter.h"
@@ -38,7 +37,6 @@
 namespace {
 
 enum Column { ColDate, ColPrinted, ColProcessed, ColFileName, ColType, ColExt, ColumnCount };
-constexpr int SettingsGroup = 100;
 
 }  // namespace
 
@@ -207,7 +205,6 @@ void TfrmPostTransmitDB::buildControls()
     display_->addWidget(reFile);
     display_->addWidget(WebBrowser1);
     layout->addWidget(splitter, 1);
-    FormSettings::setTag(reFile, SettingsGroup);
 }
 
 void TfrmPostTransmitDB::buildMenus()
@@ -254,7 +251,6 @@ void TfrmPostTransmitDB::buildMenus()
     cbAutoPrint = Tools1->addAction(QStringLiteral("Process Report after Printing"));
     cbAutoPrint->setObjectName(QStringLiteral("cbAutoPrint"));
     cbAutoPrint->setCheckable(true);
-    FormSettings::setTag(cbAutoPrint, SettingsGroup);
 
     // The list's pop-up menu: "Show Filtering" and the row commands.
     PopupMenu1 = new QMenu(this);
@@ -288,10 +284,26 @@ void TfrmPostTransmitDB::buildMenus()
 
 void TfrmPostTransmitDB::loadSettings()
 {
-    const settings::SettingsFiles files(s_.run);
-    if (!files.submitterIniLocal().isEmpty())
-        FormSettings::loadWindow(this, files);
+    const QString path = settings::SettingsFiles(s_.run).submitterIniLocal();
+    if (!path.isEmpty()) {
+        const ReportsWindowOptions o = ReportsWindowOptions::load(path, editedOptions());
+        QFont font = reFile->document()->defaultFont();
+        font.setFamily(o.fontName);
+        if (o.fontSize > 0)
+            font.setPointSize(o.fontSize);
+        // The box's own font, which it hands on to its text: whoever asks the box for its font (a
+        // font dialog starting from it) gets the loaded one.
+        reFile->setFont(font);
+        reFile->document()->setDefaultFont(font);
+        cbAutoPrint->setChecked(o.autoPrint);
+    }
     printFont_ = reFile->document()->defaultFont();
+}
+
+ReportsWindowOptions TfrmPostTransmitDB::editedOptions() const
+{
+    const QFont font = reFile->document()->defaultFont();
+    return {font.family(), font.pointSize(), cbAutoPrint->isChecked()};
 }
 
 bool TfrmPostTransmitDB::prepareReports(const QString &ReportsFolder, const QString &ERAExportText)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "reports/browse/FileTextSearch.h"
+#include "reports/browse/ReportsWindowOptions.h"
 #include "reports/browse/ReportProcessing.h"
 #include "reports/browse/ReportsListStore.h"
 #include "reports/maintenance/windows/MaintenanceCommands.h"
@@ -186,6 +187,8 @@ private:
     // After a maintenance command: the reports list again, the selected file shown.
     void showReportsAgain();
     void loadSettings();
+    // The switches as the window holds them.
+    ReportsWindowOptions editedOptions() const;
     // Re-reads the list with `filter`, keeps it open, and focuses `fileName` (the last row when empty or
     // gone) without displaying rows on the way.
     void openList(ReportsListStore::Filter filter, const QString &fileName = {});

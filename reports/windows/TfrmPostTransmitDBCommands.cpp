@@ -4,7 +4,6 @@
 #include "reports/windows/TfrmPostTransmitDB.h"
 
 #include "core/settings/SettingsFiles.h"
-#include "core/windows/FormSettings.h"
 #include "platform/Prompter.h"
 #include "platform/ShellFolders.h"
 #include "platform/report/Report.h"
@@ -294,9 +293,9 @@ void TfrmPostTransmitDB::tbCopyFileClick()
 void TfrmPostTransmitDB::tbExitClick()
 {
     connPostTransmit.close();
-    const settings::SettingsFiles files(s_.run);
+    const QString settingsFile = settings::SettingsFiles(s_.run).submitterIniLocal();
     QString error;
-    if (!files.submitterIniLocal().isEmpty() && !FormSettings::saveWindow(this, files, &error))
+    if (!settingsFile.isEmpty() && !editedOptions().save(settingsFile, &error))
         s_.prompter.showMessage(error);
     close();
 }

@@ -177,7 +177,7 @@ TEST(SendRoadReport, LabelsAndTitleFollowKindSequenceAndDataVersion)
     const VerificationReportSetup institutional = SendRoad::reportSetup(QStringLiteral("I"), QStringLiteral("/w/X123.837"), 1, options);
     EXPECT_EQ(institutional.claimKindLabel, QStringLiteral("Institutional"));
     EXPECT_EQ(institutional.claimKindLabel2, QStringLiteral("Institutional"));
-    EXPECT_EQ(institutional.npiOnlyLine, QStringLiteral("NPI Only: Y"));
+    EXPECT_EQ(institutional.npiOnly, true);
     EXPECT_EQ(institutional.sequenceLabel, QStringLiteral("Secondary"));
     EXPECT_EQ(institutional.title, QStringLiteral("X123.QRP"));
     EXPECT_TRUE(institutional.summary);
@@ -185,7 +185,7 @@ TEST(SendRoadReport, LabelsAndTitleFollowKindSequenceAndDataVersion)
     options.dataVersion = 26;
     const VerificationReportSetup professional = SendRoad::reportSetup(QStringLiteral("P"), QStringLiteral("/w/NODOT"), 0, options);
     EXPECT_EQ(professional.claimKindLabel2, QStringLiteral("Profesional"));
-    EXPECT_TRUE(professional.npiOnlyLine.isEmpty());
+    EXPECT_FALSE(professional.npiOnly.has_value());
     EXPECT_EQ(professional.sequenceLabel, QStringLiteral("Primary"));
     EXPECT_EQ(professional.title, QStringLiteral("QRP"));
 }

@@ -3,12 +3,12 @@
 #include "claims/builder/BuildProgress.h"
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/builder/ClaimFilters.h"
+#include "claims/builder/ClaimOptionsFile.h"
 #include "core/data/VerificationTables.h"
 #include "claims/loops/LoopWritersForBuild.h"
-#include "claims/windows/Tfrm837.h"
 #include "core/routines/Corvessa.h"
+#include "core/settings/SettingsFiles.h"
 #include "platform/Clock.h"
-#include "platform/widgets/QtPrompter.h"
 #include "platform/db/Query.h"
 #include "tools/common/PracticeStart.h"
 
@@ -109,16 +109,14 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
     // As the Electronic Claims window does before every build.
     verificationtables::recreate(dm.connCorvessa);
 
-    platform::QtPrompter prompter;   // the options window asks nothing while it only loads
-    Tfrm837 options(Tfrm837::Services{dm, values, clock, prompter, nullptr, nullptr, corvessa::GetVersionString(),
-                                      BuildSettings::shipped()});
+    const ClaimOptions options = claimoptions::load(settings::SettingsFiles(values));
     ClaimFileBuilder builder(dm, values, clock, corvessa::GetVersionString(), BuildSettings::shipped(), &makeLoopWriters);
     ProgressLine progress(err);
     ClaimFileBuilder::Result result;
     try {
         result = builder.BuildAnsiFile({request.filters, values.ClearinghouseCode, request.claimType, request.sequence,
                                         request.diagnostic},
-                                       options.options(), progress);
+                                       options, progress);
     } catch (const FilterError &error) {
         return refuse(err, error.message());
     } catch (const platform::db::Error &error) {

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 // One headless claim build: what build-claims was asked for, and the run that opens the practice the
-// way the program does, takes the Claim Options of the receiver's options file from the Claim
-// Options window, and builds the file through ClaimFileBuilder with the program's loop writers.
+// way the program does, takes the Claim Options of the receiver's options file, and builds the file
+// through ClaimFileBuilder with the program's loop writers.
 namespace buildclaims {
 
 struct Request {
@@ -23,7 +23,7 @@ struct Request {
 enum ExitStatus { FileBuilt = 0, BuildMessages = 1, BadArguments = 2 };
 
 // Runs the build; prints the file's path, the build messages and the claims written to `out`, a
-// progress line and errors to `err`. Needs a QApplication (the Claim Options window is made, never shown).
+// progress line and errors to `err`. Needs a QCoreApplication.
 int run(const Request &request, std::FILE *out, std::FILE *err);
 
 }  // namespace buildclaims

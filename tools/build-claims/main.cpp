@@ -6,7 +6,7 @@
 
 #include "tools/build-claims/BuildClaimsRun.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 
 #include <cstdio>
@@ -43,10 +43,7 @@ int badArguments(const QString &message)
 
 int main(int argc, char **argv)
 {
-    // The Claim Options window holds the options; it is made but never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("build-claims"));
 
     QCommandLineParser parser;

@@ -51,7 +51,7 @@ VerificationReportSetup SendRoad::reportSetup(const QString &claimKind, const QS
     setup.claimKindLabel = professional ? QStringLiteral("Professional") : QStringLiteral("Institutional");
     setup.claimKindLabel2 = professional ? QStringLiteral("Profesional") : QStringLiteral("Institutional");
     if (options.dataVersion < 26)
-        setup.npiOnlyLine = options.npiOnly ? QStringLiteral("NPI Only: Y") : QStringLiteral("NPI Only: N");
+        setup.npiOnly = options.npiOnly;
     setup.sequenceLabel = claimSequence == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
     setup.title = reportTitle(fileName);
     setup.summary = options.reportStyle == 1;

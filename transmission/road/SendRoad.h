@@ -6,13 +6,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The labels and title of the verification report of one built file.
 struct VerificationReportSetup {
     bool claimFacility = false;   // facility of the claim, else of the case
     QString claimKindLabel;       // QRLabel42
     QString claimKindLabel2;      // QRLabel58
-    QString npiOnlyLine;          // QRLabel57 and QRLabel69
+    std::optional<bool> npiOnly;  // Claim Options' NPI-only switch; unset from data version 26 on
     QString sequenceLabel;        // QRLabel68 and QRLabel48: "Primary" or "Secondary"
     QString title;                // the report title: the file name up to its first "." and "QRP"
     bool summary = false;         // the batch summary instead of the detail report

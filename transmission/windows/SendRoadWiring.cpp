@@ -4,16 +4,12 @@
 #include "remittance/viewer/RemittanceHandoff.h"
 #include "reports/tracker/ClaimTracker.h"
 #include "transmission/road/ReportFiling.h"
-#include "transmission/windows/TfrmFTPSetup.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-
-SendRoadWiring::SendRoadWiring(const RunValues &run, platform::Prompter &prompter, TfrmFTPSetup &frmFTPSetup,
+SendRoadWiring::SendRoadWiring(const RunValues &run, platform::Prompter &prompter, const ConnectionOptions &connection,
                                QWidget *window)
     : run_(run),
       prompter_(prompter),
-      frmFTPSetup_(frmFTPSetup),
+      connection_(connection),
       settings_(TransmissionSettings::forProductFolder(run.productFolder)),
       dialup_(window),
       encryptor_(window),
@@ -43,7 +39,7 @@ SendRoadWiring::~SendRoadWiring() = default;
 
 std::function<bool(QStringList &files, QString *error)> SendRoadWiring::decryptHandoff()
 {
-    return reportfiling::decryptHandoff(downloads_, run_.workingFolder, [this] { return frmFTPSetup_.edtP->text(); });
+    return reportfiling::decryptHandoff(downloads_, run_.workingFolder, [this] { return connection_.passPhrase; });
 }
 
 TfrmFtp::Services SendRoadWiring::ftpServices(TfrmProgress *frmProgress)
@@ -54,7 +50,7 @@ TfrmFtp::Services SendRoadWiring::ftpServices(TfrmProgress *frmProgress)
             for (const QString &message : messages)
                 prompter_.showMessage(message);
         });
-    services.noDownload = [this] { return frmFTPSetup_.cbNoDownload->isChecked(); };
+    services.noDownload = [this] { return connection_.noDownload; };
     return services;
 }
 

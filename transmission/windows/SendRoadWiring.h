@@ -3,6 +3,7 @@
 #include "core/data/RunValues.h"
 #include "platform/db/Connection.h"
 #include "reports/index/ReportsIndex.h"
+#include "transmission/ConnectionOptions.h"
 #include "transmission/dispatch/LibraryServices.h"
 #include "transmission/session/DownloadedFiles.h"
 #include "transmission/session/TransmissionSettings.h"
@@ -11,7 +12,6 @@
 #include <memory>
 
 class QWidget;
-class TfrmFTPSetup;
 
 namespace platform {
 class Prompter;
@@ -19,10 +19,11 @@ class Prompter;
 
 // What the program's send road is made of besides its windows: the transmission settings, the
 // reports index on the reports folder (where the sessions file what they send and fetch, decrypting
-// downloads with Connection Setup's pass phrase), and the dial-up and encryption libraries.
+// downloads with the pass phrase of the connection options in force), and the dial-up and encryption
+// libraries.
 class SendRoadWiring {
 public:
-    SendRoadWiring(const RunValues &run, platform::Prompter &prompter, TfrmFTPSetup &frmFTPSetup, QWidget *window);
+    SendRoadWiring(const RunValues &run, platform::Prompter &prompter, const ConnectionOptions &connection, QWidget *window);
     ~SendRoadWiring();
 
     const TransmissionSettings &settings() const { return settings_; }
@@ -30,13 +31,13 @@ public:
     ClaimEncryptor &encryptor() { return encryptor_; }
     TfrmFtp::Services ftpServices(TfrmProgress *frmProgress);
     std::function<void(const QString &)> eraExportSetter();
-    // The decryption of downloaded files with Connection Setup's pass phrase, as the index uses it.
+    // The decryption of downloaded files with the pass phrase in force, as the index uses it.
     std::function<bool(QStringList &files, QString *error)> decryptHandoff();
 
 private:
     const RunValues &run_;
     platform::Prompter &prompter_;
-    TfrmFTPSetup &frmFTPSetup_;
+    const ConnectionOptions &connection_;
     TransmissionSettings settings_;
     DialupExports dialup_;
     EncryptExport encryptor_;

@@ -1,6 +1,5 @@
 #include "transmission/windows/Tfrm837Claims.h"
 
-#include "claims/windows/Tfrm837.h"
 #include "core/data/TdmQuery.h"
 #include "core/data/VerificationTables.h"
 #include "core/windows/FixedDialog.h"
@@ -12,8 +11,7 @@
 #include "platform/LibraryText.h"
 #include "platform/Prompter.h"
 #include "transmission/billing/ClaimBillingMarker.h"
-#include "transmission/road/ProgramSetupValues.h"
-#include "transmission/windows/TfrmFTPSetup.h"
+#include "core/settings/ProgramSetupValues.h"
 #include "transmission/windows/TfrmFtp.h"
 
 #include <QCheckBox>
@@ -216,7 +214,7 @@ void Tfrm837Claims::connectCommands(TfrmMain &frmMain)
 void Tfrm837Claims::showEvent(QShowEvent *event)
 {
     ClearEdits();
-    rgClaimType->setItemIndex(s_.frm837.rgClaimTypeDefault->itemIndex());
+    rgClaimType->setItemIndex(s_.claimOptions.claimTypeDefault);
     QDialog::showEvent(event);
 }
 
@@ -320,10 +318,10 @@ DispatchInputs Tfrm837Claims::dispatchInputs() const
     const ProgramSetupValues setup = ProgramSetupValues::saved(s_.run);
     DispatchInputs in;
     in.clearinghouseCode = s_.run.ClearinghouseCode;
-    in.connectionType = s_.frmFTPSetup.rgConnectType->itemIndex();
-    in.activeMode = s_.frmFTPSetup.chkPassiveFTP->isChecked();
-    in.recipientKeyId = s_.frmFTPSetup.lblRecKeyID->text();
-    in.senderKeyId = s_.frmFTPSetup.lblSndKeyID->text();
+    in.connectionType = s_.connection.connectionType;
+    in.activeMode = s_.connection.activeMode;
+    in.recipientKeyId = s_.connection.recipientKeyId;
+    in.senderKeyId = s_.connection.senderKeyId;
     in.submitterId = s_.run.submitterId;
     in.submitterPassword = s_.run.submitterPassword;
     in.workingFolder = s_.run.workingFolder;
@@ -337,10 +335,18 @@ bool Tfrm837Claims::TransmitClaims(const QString &claimKind, const QString &file
     return dispatch_->TransmitClaims(dispatchInputs(), claimKind, fileName, received);
 }
 
+void Tfrm837Claims::chooseDefaultConnectionType()
+{
+    if (s_.connection.connectionType >= 0)
+        return;
+    const QString message = s_.connection.chooseType(ConnectionTypeRule::DefaultType, s_.run.ClearinghouseCode);
+    if (!message.isEmpty())
+        s_.prompter.showMessage(message);
+}
+
 void Tfrm837Claims::ReceiveOnly()
 {
-    if (s_.frmFTPSetup.rgConnectType->itemIndex() < 0)
-        s_.frmFTPSetup.rgConnectType->setItemIndex(2);
+    chooseDefaultConnectionType();
     dispatch_->ReceiveOnly(dispatchInputs());
 }
 
@@ -373,10 +379,10 @@ SendRoad::Options Tfrm837Claims::roadOptions() const
     SendRoad::Options options;
     options.clearinghouseCode = s_.run.ClearinghouseCode;
     options.dataVersion = s_.run.medisoftDataVersion;
-    options.buildOnly = s_.frm837.cbBuildOnly->isChecked();
-    options.claimFacility = s_.frm837.cbClaimFacility->isChecked();
-    options.npiOnly = s_.frm837.cbNPIONLY->isChecked();
-    options.reportStyle = s_.frm837.rgVerRptStyle->itemIndex();
+    options.buildOnly = s_.claimOptions.buildOnly;
+    options.claimFacility = s_.claimOptions.claimFacility;
+    options.npiOnly = s_.claimOptions.npiOnly;
+    options.reportStyle = s_.claimOptions.verificationReportStyle;
     options.exportFolder = ProgramSetupValues::saved(s_.run).exportFolder837;
     options.reportsFolder = s_.run.reportsFolder;
     return options;
@@ -391,12 +397,7 @@ SendRoad::Steps Tfrm837Claims::roadSteps()
     steps.build = [this](const QStringList &filters, const QString &clearinghouse, const QString &kind,
                          const QString &sequence, bool diagnostic) {
         EnableButtons(false);
-        if (s_.build)
-            return s_.build(filters, clearinghouse, kind, sequence, diagnostic);
-        SendRoad::Built built;
-        built.path = s_.frm837.BuildAnsiFile(filters, clearinghouse, kind, sequence, diagnostic);
-        built.failed = s_.frm837.FBuildFailed();
-        return built;
+        return s_.build(filters, clearinghouse, kind, sequence, diagnostic);
     };
     steps.showBuildErrors = [this] {
         if (s_.frmOutput)
@@ -446,8 +447,7 @@ SendRoad::Steps Tfrm837Claims::roadSteps()
 
 void Tfrm837Claims::SendClaims(const QString &claimKind)
 {
-    if (s_.frmFTPSetup.rgConnectType->itemIndex() < 0)
-        s_.frmFTPSetup.rgConnectType->setItemIndex(2);
+    chooseDefaultConnectionType();
     SendRoad::Form form{filters(), rgClaimSeq->itemIndex(), chkSendToCV->isChecked()};
     SendRoad(s_.prompter, roadSteps()).SendClaims(claimKind, form, roadOptions());
 }

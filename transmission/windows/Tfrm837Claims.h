@@ -1,6 +1,8 @@
 #pragma once
 
+#include "claims/builder/ClaimOptions.h"
 #include "core/data/RunValues.h"
+#include "transmission/ConnectionOptions.h"
 #include "transmission/dispatch/TransmissionDispatch.h"
 #include "transmission/road/SendRoad.h"
 
@@ -16,8 +18,6 @@ class QPushButton;
 class QTabWidget;
 class RadioGroup;
 class TdmQuery;
-class Tfrm837;
-class TfrmFTPSetup;
 class TfrmFtp;
 class TfrmMain;
 class TfrmOutput;
@@ -40,15 +40,16 @@ public:
         platform::Prompter &prompter;
         const platform::Clock &clock;
         TdmQuery &dm;
-        Tfrm837 &frm837;
-        TfrmFTPSetup &frmFTPSetup;
+        // The Claim Options and connection options in force.
+        const ClaimOptions &claimOptions;
+        ConnectionOptions &connection;
         TfrmFtp &frmFtp;
         TfrmOutput *frmOutput = nullptr;
         TfrmProgress *frmProgress = nullptr;
         const TransmissionSettings &settings;
         DialupLibrary &dialup;
         ClaimEncryptor &encryptor;
-        // The claim build; empty: the Claim Options window's BuildAnsiFile.
+        // The claim build with the Claim Options in force.
         std::function<SendRoad::Built(const QStringList &, const QString &, const QString &, const QString &, bool)> build;
         // The verification report of the last file (may be empty).
         std::function<void(const VerificationReportSetup &)> showVerificationReport;
@@ -115,6 +116,8 @@ private:
     QWidget *createSendPage();
     QWidget *createFiltersPage();
     SendRoad::Steps roadSteps();
+    // A send or receive with no connection type chosen takes the default type.
+    void chooseDefaultConnectionType();
     SendRoad::Options roadOptions() const;
     ReceiverLine receiverLine() const;
     QString pick(bool patient);

@@ -3,9 +3,7 @@
 #include "core/data/TdmQuery.h"
 #include "core/data/TdmWebServices.h"
 #include "core/routines/Corvessa.h"
-#include "core/settings/FormGroups.h"
 #include "core/settings/SettingsFiles.h"
-#include "core/windows/FormSettings.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
 #include "platform/LibraryText.h"
@@ -29,22 +27,17 @@
 namespace {
 
 const char *const WindowName = "frmFTPSetup";
-constexpr int SettingsGroup = 100;
-constexpr int TypeGroup = 102;
-constexpr int PassPhraseGroup = 200;
 
 template <typename T>
-T *named(T *control, const char *name, int tag = -1)
+T *named(T *control, const char *name)
 {
     control->setObjectName(QString::fromLatin1(name));
-    if (tag >= 0)
-        FormSettings::setTag(control, tag);
     return control;
 }
 
 QLineEdit *readOnlyEdit(const char *name, const QString &hint)
 {
-    auto *edit = named(new QLineEdit, name, SettingsGroup);
+    auto *edit = named(new QLineEdit, name);
     edit->setReadOnly(true);
     edit->setToolTip(hint);
     return edit;
@@ -66,8 +59,9 @@ TfrmFTPSetup::TfrmFTPSetup(Services services, QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Connection Setup"));
     createControls();
     EnableButtons(true);
-    // The saved type decides, or 2 without one; the check of the type runs on the loaded value.
-    loadSettings();
+    // The check of the type runs on the value shown, and its outcome is in force.
+    showOptions(s_.options);
+    s_.options.connectionType = rgConnectType->itemIndex();
     cbNoDownload->setEnabled(ConnectionTypeRule::allowsNoDownload(s_.run.ClearinghouseCode));
 }
 
@@ -97,15 +91,15 @@ void TfrmFTPSetup::createControls()
 QWidget *TfrmFTPSetup::createConnectionPage()
 {
     auto *page = named(new QWidget, "TabSheet1");
-    rgConnectType = named(new RadioGroup(QStringLiteral("Connection Type")), "rgConnectType", TypeGroup);
+    rgConnectType = named(new RadioGroup(QStringLiteral("Connection Type")), "rgConnectType");
     rgConnectType->setItems({QStringLiteral("Dialup BBS"), QStringLiteral("FTP with No Encryption"),
                              QStringLiteral("FTP with SSH Encryption"), QStringLiteral("FTP with SSL Encryption"),
                              QStringLiteral("FTP with PGP Encryption")});
     connect(rgConnectType, &RadioGroup::itemIndexChanged, this, &TfrmFTPSetup::rgConnectTypeClick);
 
     auto *ftp = named(new QGroupBox(QStringLiteral("FTP Settings")), "GroupBox1");
-    chkPassiveFTP = named(new QCheckBox(QStringLiteral("Use Active Mode FTP.")), "chkPassiveFTP", SettingsGroup);
-    cbNoDownload = named(new QCheckBox(QStringLiteral("Do not download Reports.")), "cbNoDownload", SettingsGroup);
+    chkPassiveFTP = named(new QCheckBox(QStringLiteral("Use Active Mode FTP.")), "chkPassiveFTP");
+    cbNoDownload = named(new QCheckBox(QStringLiteral("Do not download Reports.")), "cbNoDownload");
     btnSetupFTP = addButton(page, "btnSetupFTP", QStringLiteral("Setup FTP"), &TfrmFTPSetup::btnSetupFTPClick);
     Button7 = addButton(page, "Button7", QStringLiteral("Request SFTP"), &TfrmFTPSetup::Button5Click);
     auto *ftpLayout = new QGridLayout(ftp);
@@ -126,15 +120,15 @@ QWidget *TfrmFTPSetup::createPgpPage()
     auto *page = named(new QWidget, "TabSheet2");
     edtgpgReceiver = readOnlyEdit(
         "edtgpgReceiver", QStringLiteral("Type in the email address that identifies the clearinghouse's OpenPGP key."));
-    lblRecKeyID = named(new QLabel, "lblRecKeyID", SettingsGroup);
+    lblRecKeyID = named(new QLabel, "lblRecKeyID");
     SpeedButton5 = addButton(page, "SpeedButton5", QStringLiteral("..."), &TfrmFTPSetup::SpeedButton5Click);
     edtgpgSender = readOnlyEdit("edtgpgSender",
                                 QStringLiteral("Type in the email address that identifies your OpenPGP key."));
-    lblSndKeyID = named(new QLabel, "lblSndKeyID", SettingsGroup);
+    lblSndKeyID = named(new QLabel, "lblSndKeyID");
     SpeedButton6 = addButton(page, "SpeedButton6", QStringLiteral("..."), &TfrmFTPSetup::SpeedButton6Click);
     edtPwd1 = maskedEdit("edtPwd1");
     edtPwd2 = maskedEdit("edtPwd2");
-    edtP = named(new QLineEdit(page), "edtP", PassPhraseGroup);
+    edtP = named(new QLineEdit(page), "edtP");
     edtP->setVisible(false);
     Button1 = addButton(page, "Button1", QStringLiteral("Password?"), &TfrmFTPSetup::Button1Click);
     btnSavePwd = addButton(page, "btnSavePwd", QStringLiteral("Save Pwd"), &TfrmFTPSetup::btnSavePwdClick);
@@ -216,6 +210,8 @@ void TfrmFTPSetup::EnableButtons(bool enabled)
 
 void TfrmFTPSetup::showEvent(QShowEvent *event)
 {
+    // The options in force, with a type chosen since by a clearinghouse vendor or the send road.
+    showOptions(s_.options);
     PageControl1->setCurrentIndex(0);
     QDialog::showEvent(event);
 }
@@ -230,10 +226,33 @@ bool TfrmFTPSetup::ftpReady() const
     return !s_.ftpReady || s_.ftpReady();
 }
 
-void TfrmFTPSetup::loadSettings()
+void TfrmFTPSetup::showOptions(const ConnectionOptions &options)
 {
-    FormSettings::loadWindow(this, settings::SettingsFiles(s_.run));
+    rgConnectType->setItemIndex(options.connectionType);
+    chkPassiveFTP->setChecked(options.activeMode);
+    cbNoDownload->setChecked(options.noDownload);
+    edtgpgReceiver->setText(options.recipientUserId);
+    lblRecKeyID->setText(options.recipientKeyId);
+    edtgpgSender->setText(options.senderUserId);
+    lblSndKeyID->setText(options.senderKeyId);
+    edtP->setText(options.passPhrase);
 }
+
+ConnectionOptions TfrmFTPSetup::editedOptions() const
+{
+    ConnectionOptions options;
+    options.connectionType = rgConnectType->itemIndex();
+    options.activeMode = chkPassiveFTP->isChecked();
+    options.noDownload = cbNoDownload->isChecked();
+    options.recipientUserId = edtgpgReceiver->text();
+    options.recipientKeyId = lblRecKeyID->text();
+    options.senderUserId = edtgpgSender->text();
+    options.senderKeyId = lblSndKeyID->text();
+    options.passPhrase = edtP->text();
+    return options;
+}
+
+
 
 void TfrmFTPSetup::rgConnectTypeClick()
 {
@@ -266,17 +285,20 @@ void TfrmFTPSetup::btnSetupFTPClick()
 
 void TfrmFTPSetup::btnSaveClick()
 {
+    const ConnectionOptions edited = editedOptions();
     QString error;
-    if (!FormSettings::saveWindow(this, settings::SettingsFiles(s_.run), &error)) {
+    if (!edited.save(settings::SettingsFiles(s_.run), &error)) {
         s_.prompter.showMessage(error, platform::Prompter::Icon::Error);
         return;
     }
+    s_.options = edited;
     accept();
 }
 
 void TfrmFTPSetup::btnCancelClick()
 {
-    loadSettings();
+    s_.options = ConnectionOptions::load(settings::SettingsFiles(s_.run));
+    showOptions(s_.options);
     QDialog::reject();
 }
 
@@ -294,25 +316,16 @@ void TfrmFTPSetup::btnSavePwdClick()
         return;
     }
 
-    const settings::SettingsFiles files(s_.run);
-    const QString path = files.path(settings::SettingsFiles::File::SubmitterShared);
-    QString error = files.problem(settings::SettingsFiles::File::SubmitterShared);
-    const QString previous = edtP->text();
-    edtP->setText(stored);
-    if (error.isEmpty()) {
-        for (const settings::FormGroup &group : settings::formGroupsOf(objectName())) {
-            if (group.group == PassPhraseGroup
-                && !FormSettings::SaveINI(this, path, group.section, group.group,
-                                          settings::formStoresLabels(objectName()), &error))
-                break;
-        }
-    }
-    if (!error.isEmpty()) {
-        // The pass phrase in force stays the one in the file.
-        edtP->setText(previous);
+    // The pass phrase in force stays the one in the file until the file holds the new one.
+    ConnectionOptions withPassPhrase = s_.options;
+    withPassPhrase.passPhrase = stored;
+    QString error;
+    if (!withPassPhrase.savePassPhrase(settings::SettingsFiles(s_.run), &error)) {
         s_.prompter.showMessage(error, platform::Prompter::Icon::Error);
         return;
     }
+    s_.options.passPhrase = stored;
+    edtP->setText(stored);
     edtPwd1->clear();
     edtPwd2->clear();
     s_.prompter.showMessage(QStringLiteral("Password saved."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/RunValues.h"
+#include "transmission/ConnectionOptions.h"
 
 #include <QDialog>
 
@@ -21,11 +22,10 @@ namespace platform {
 class Prompter;
 }
 
-// "Connection Setup" (single instance frmFTPSetup): how claims travel to the clearinghouse (dial-up
-// or one of four FTP kinds), the FTP options, the OpenPGP key IDs and the enciphered pass phrase of
-// the practice's own key, kept in the shared submitter settings file (section "frmFTPSetup",
-// groups 100, 102 and 200). Its controls are the connection settings the send and receive roads
-// read: rgConnectType, chkPassiveFTP, cbNoDownload, lblRecKeyID, lblSndKeyID, edtP.
+// "Connection Setup" (single instance frmFTPSetup): edits the connection options (how claims travel
+// to the clearinghouse, the FTP switches, the OpenPGP key IDs and the enciphered pass phrase of the
+// practice's own key). It shows the options in force, and Save stores what it shows and puts it in
+// force; Cancel takes the stored options again.
 class TfrmFTPSetup : public QDialog {
     Q_OBJECT
 
@@ -33,6 +33,8 @@ public:
     struct Services {
         const RunValues &run;
         platform::Prompter &prompter;
+        // The options in force, which the send and receive roads read.
+        ConnectionOptions &options;
         // The practice row for "Request SFTP"; null or closed leaves that button disabled.
         TdmQuery *dm = nullptr;
         // Whether the FTP component can be used; empty: the transfer client built into the program
@@ -43,7 +45,7 @@ public:
         std::function<bool()> installFtp;
     };
 
-    // FormCreate: loads the saved settings.
+    // FormCreate: shows the options in force.
     explicit TfrmFTPSetup(Services services, QWidget *parent = nullptr);
 
     // Hands the main window its "Connection" command: this window, shown modally.
@@ -53,6 +55,9 @@ public:
 
     // Sets Enabled of every push button that has something to do.
     void EnableButtons(bool enabled);
+
+    // The options as the controls hold them.
+    ConnectionOptions editedOptions() const;
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1;   // "Connection Type"
@@ -107,8 +112,7 @@ private:
     QWidget *createPgpPage();
     QWidget *createModemPage();
     QPushButton *addButton(QWidget *owner, const char *name, const QString &caption, void (TfrmFTPSetup::*handler)());
-    // The saved settings, every group.
-    void loadSettings();
+    void showOptions(const ConnectionOptions &options);
     bool ftpReady() const;
 
     Services s_;

@@ -1,6 +1,6 @@
 #include "remittance/setup/windows/Tfrm835Setup.h"
 
-#include "core/windows/FormSettings.h"
+#include "core/settings/SettingsFiles.h"
 #include "platform/Prompter.h"
 #include "platform/db/Connection.h"
 #include "remittance/era/EraRuleTables.h"
@@ -23,11 +23,9 @@
 namespace {
 
 template <typename T>
-T *named(T *control, const char *name, int tag = 0)
+T *named(T *control, const char *name)
 {
     control->setObjectName(QString::fromLatin1(name));
-    if (tag)
-        FormSettings::setTag(control, tag);
     return control;
 }
 
@@ -53,13 +51,13 @@ Tfrm835Setup::Tfrm835Setup(Services services, QWidget *parent)
 
     auto *options = new QWidget;
     auto *form = new QFormLayout(options);
-    cbDefDate = named(new QCheckBox(QStringLiteral("Use Adjudication date as the default date.")), "cbDefDate", 100);
-    cbRecordAdj = named(new QCheckBox(QStringLiteral("Record Adjustment Reasons for Charges.")), "cbRecordAdj", 100);
-    cbUsePrefix = named(new QCheckBox(QStringLiteral("Use Chart Prefix")), "cbUsePrefix", 100);
-    edtPrefix = named(new QLineEdit, "edtPrefix", 100);
+    cbDefDate = named(new QCheckBox(QStringLiteral("Use Adjudication date as the default date.")), "cbDefDate");
+    cbRecordAdj = named(new QCheckBox(QStringLiteral("Record Adjustment Reasons for Charges.")), "cbRecordAdj");
+    cbUsePrefix = named(new QCheckBox(QStringLiteral("Use Chart Prefix")), "cbUsePrefix");
+    edtPrefix = named(new QLineEdit, "edtPrefix");
     cbUpdateClaimStatusDenied = named(new QCheckBox(QStringLiteral("Change Claim Status for Denied Claims (Set it to Alert Status)")),
-                                      "cbUpdateClaimStatusDenied", 100);
-    cbShowAdjustments = named(new QCheckBox(QStringLiteral("Show adjustments window before applying rules.")), "cbShowAdjustments", 101);
+                                      "cbUpdateClaimStatusDenied");
+    cbShowAdjustments = named(new QCheckBox(QStringLiteral("Show adjustments window before applying rules.")), "cbShowAdjustments");
     for (QCheckBox *box : {cbDefDate, cbRecordAdj})
         form->addRow(box);
     auto *prefix = new QHBoxLayout;
@@ -75,12 +73,12 @@ Tfrm835Setup::Tfrm835Setup(Services services, QWidget *parent)
         {&edtOAAdj, {"edtOAAdj", "Other (OA) Adjustments"}},
     };
     for (const auto &[edit, names] : legacy) {
-        *edit = named(new QLineEdit, names.first, 200);
+        *edit = named(new QLineEdit, names.first);
         (*edit)->setEnabled(false);
         (*edit)->setVisible(false);
         auto *label = new QLabel(QString::fromLatin1(names.second));
-        FormSettings::setTag(label, 201);
         label->setVisible(false);
+        legacy_.insert(legacy_.end(), {*edit, label});
         form->addRow(label, *edit);
     }
     edtCOAdj->setMaxLength(60);
@@ -127,9 +125,13 @@ Tfrm835Setup::Tfrm835Setup(Services services, QWidget *parent)
     loadOptions();
 }
 
-EraSetupOptions Tfrm835Setup::options() const
+EraSetupOptions Tfrm835Setup::editedOptions() const
 {
     EraSetupOptions o;
+    o.legacyCoAdjustments = edtCOAdj->text();
+    o.legacyPrAdjustments = edtPRAdj->text();
+    o.legacyPiAdjustments = edtPIAdj->text();
+    o.legacyOaAdjustments = edtOAAdj->text();
     o.defaultDateIsPaymentDate = cbDefDate->isChecked();
     o.recordAdjustments = cbRecordAdj->isChecked();
     o.useChartPrefix = cbUsePrefix->isChecked();
@@ -141,7 +143,21 @@ EraSetupOptions Tfrm835Setup::options() const
 
 void Tfrm835Setup::loadOptions()
 {
-    FormSettings::loadWindow(this, settings::SettingsFiles(s_.run));
+    showOptions(EraSetupOptions::load(settings::SettingsFiles(s_.run).receiverOptionsIni()));
+}
+
+void Tfrm835Setup::showOptions(const EraSetupOptions &o)
+{
+    cbDefDate->setChecked(o.defaultDateIsPaymentDate);
+    cbRecordAdj->setChecked(o.recordAdjustments);
+    cbUsePrefix->setChecked(o.useChartPrefix);
+    edtPrefix->setText(o.chartPrefix);
+    cbUpdateClaimStatusDenied->setChecked(o.updateClaimStatusDenied);
+    cbShowAdjustments->setChecked(o.showAdjustments);
+    edtCOAdj->setText(o.legacyCoAdjustments);
+    edtPRAdj->setText(o.legacyPrAdjustments);
+    edtPIAdj->setText(o.legacyPiAdjustments);
+    edtOAAdj->setText(o.legacyOaAdjustments);
     edtPrefix->setEnabled(cbUsePrefix->isChecked());
 }
 
@@ -249,8 +265,11 @@ void Tfrm835Setup::storeGrids()
 void Tfrm835Setup::btnSaveClick()
 {
     storeGrids();
-    QString error;
-    if (!FormSettings::saveWindow(this, settings::SettingsFiles(s_.run), &error))
+    const settings::SettingsFiles files(s_.run);
+    QString error = files.problem(settings::SettingsFiles::File::ReceiverOptions);
+    if (error.isEmpty())
+        editedOptions().save(files.receiverOptionsIni(), &error);
+    if (!error.isEmpty())
         s_.prompter.showMessage(error, platform::Prompter::Icon::Error);
     accept();
 }
@@ -274,9 +293,6 @@ void Tfrm835Setup::cbUsePrefixClick()
 
 void Tfrm835Setup::ShowHideLegacyCodesClick()
 {
-    for (QWidget *w : findChildren<QWidget *>()) {
-        const int tag = FormSettings::tagOf(w);
-        if (tag == 200 || tag == 201)
-            w->setVisible(!w->isVisible());
-    }
+    for (QWidget *w : legacy_)
+        w->setVisible(!w->isVisible());
 }

@@ -21,11 +21,10 @@ namespace platform {
 class Prompter;
 }
 
-// "835 Remittance Application Setup" (single instance frm835Setup): the options of reading, reviewing,
-// posting and recording 835 remittances, kept in the receiver's options file (section "frm835Setup",
-// groups 100 and 101; the legacy adjustment-code lists of section "frm835", group 200, are shown only),
-// and per insurance carrier the posting options (InsuranceCodes) and default adjustment rules (APADJS).
-// Created once at start; other windows read its options. Grid changes are stored however the window
+// "835 Remittance Application Setup" (single instance frm835Setup): edits the options of reading,
+// reviewing, posting and recording 835 remittances (EraSetupOptions, in the receiver's options file;
+// the legacy adjustment-code lists are shown only), and per insurance carrier the posting options
+// (InsuranceCodes) and default adjustment rules (APADJS). Grid changes are stored however the window
 // closes; "&Cancel" only takes the options back to what the file holds.
 class Tfrm835Setup : public QDialog {
     Q_OBJECT
@@ -41,7 +40,7 @@ public:
     explicit Tfrm835Setup(Services services, QWidget *parent = nullptr);
 
     // The options as the controls hold them.
-    EraSetupOptions options() const;
+    EraSetupOptions editedOptions() const;
 
     QTabWidget *PageControl1;
     QCheckBox *cbDefDate;
@@ -72,12 +71,15 @@ protected:
 
 private:
     void loadOptions();
+    void showOptions(const EraSetupOptions &options);
     void loadGrids();
     void showRules(int insuranceRow);
     void keepRules();
     void storeGrids();
 
     Services s_;
+    // The legacy adjustment-code lists and their captions, shown and hidden together.
+    std::vector<QWidget *> legacy_;
     std::vector<InsuranceOptions> carriers_;
     std::map<QString, std::vector<AdjustmentRuleRow>> rules_;   // by carrier, as loaded and edited
     QString shownCarrier_;

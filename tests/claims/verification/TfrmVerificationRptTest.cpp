@@ -21,7 +21,7 @@ TEST(TfrmVerificationRpt, ShowsTheReportWithWhatTheCallerSet)
 
     frm.QRLabel42 = QStringLiteral("Professional");
     frm.QRLabel48 = QStringLiteral("Secondary");
-    frm.QRLabel57 = QStringLiteral("NPI Only: Y");
+    frm.npiOnly = true;
     frm.QuickRep1Title = QStringLiteral("CLM0042.QRP");
     frm.chargeInsurance = 2;
     print = true;
@@ -58,23 +58,28 @@ TEST(TfrmVerificationRpt, OpenSavedReportShowsTheReportAsTheBuildShowedIt)
         TfrmVerificationRpt fresh({f.dm, f.run, f.clock, prompter}, nullptr);
         EXPECT_FALSE(fresh.restoreShown());   // no build has shown a report yet
     }
-    {
-        TfrmVerificationRpt built({f.dm, f.run, f.clock, prompter}, nullptr);
-        built.preview = capture;
-        built.QRLabel42 = QStringLiteral("Professional");
-        built.QRLabel48 = QStringLiteral("Primary");
-        built.QRLabel57.clear();
-        built.QuickRep1Title = QStringLiteral("CLM0042.QRP");
-        built.rememberShown();
-        built.Show837();
-    }
-    const QStringList afterBuild = shown;
-    ASSERT_TRUE(afterBuild.contains(QStringLiteral("Referring Provider: "))) << afterBuild.join('|').toStdString();
+    // With and without the NPI-only line, and with either switch.
+    for (const std::optional<bool> npiOnly : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+        SCOPED_TRACE(npiOnly ? (*npiOnly ? "NPI only" : "legacy IDs") : "no NPI-only line");
+        {
+            TfrmVerificationRpt built({f.dm, f.run, f.clock, prompter}, nullptr);
+            built.preview = capture;
+            built.QRLabel42 = QStringLiteral("Professional");
+            built.QRLabel48 = QStringLiteral("Primary");
+            built.npiOnly = npiOnly;
+            built.QuickRep1Title = QStringLiteral("CLM0042.QRP");
+            built.rememberShown();
+            built.Show837();
+        }
+        const QStringList afterBuild = shown;
+        ASSERT_TRUE(afterBuild.contains(QStringLiteral("Referring Provider: "))) << afterBuild.join('|').toStdString();
 
-    TfrmVerificationRpt reopened({f.dm, f.run, f.clock, prompter}, nullptr);
-    reopened.preview = capture;
-    ASSERT_TRUE(reopened.restoreShown());
-    reopened.Show837();
-    EXPECT_EQ(shown, afterBuild);
+        TfrmVerificationRpt reopened({f.dm, f.run, f.clock, prompter}, nullptr);
+        reopened.preview = capture;
+        ASSERT_TRUE(reopened.restoreShown());
+        EXPECT_EQ(reopened.npiOnly, npiOnly);
+        reopened.Show837();
+        EXPECT_EQ(shown, afterBuild);
+    }
     EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.shown.join('|').toStdString();
 }

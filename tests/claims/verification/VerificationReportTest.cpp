@@ -15,12 +15,12 @@ using report::PlacedBand;
 
 namespace {
 
-VerificationSettings professionalPrimary(const QString &npiOnly = QStringLiteral("NPI Only: N"))
+VerificationSettings professionalPrimary(std::optional<bool> npiOnly = false)
 {
     VerificationSettings s;
     s.claimTypeCaption = QStringLiteral("Professional");
     s.sequenceCaption = QStringLiteral("Primary");
-    s.npiOnlyCaption = npiOnly;
+    s.npiOnly = npiOnly;
     s.title = QStringLiteral("CLM0042.QRP");
     s.clearinghouseCode = QStringLiteral("GATEWAYEDI");
     s.dataVersion = 28;
@@ -150,7 +150,7 @@ TEST(VerificationReport, FollowsTheBuildsSettings)
 
     // TMHP shows the missing NPIs in red; newer layouts hide the legacy IDs; an institutional build
     // links the case's other provider.
-    VerificationSettings tmhp = professionalPrimary(QString());
+    VerificationSettings tmhp = professionalPrimary(std::nullopt);
     tmhp.clearinghouseCode = QStringLiteral("TMHP");
     tmhp.claimTypeCaption = QStringLiteral("Institutional");
     VerificationReport institutional(f.dm.verify, f.dm.receivers, tmhp);

@@ -1,5 +1,7 @@
 #include "claims/windows/Tfrm837.h"
+#include "claims/builder/ClaimOptionsFile.h"
 #include "core/data/TdmQuery.h"
+#include "core/settings/SettingsFiles.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
 #include "core/windows/TfrmOutput.h"
@@ -34,9 +36,11 @@ protected:
         run.medisoftDataVersion = 28;
     }
 
+    // The window of a new run: the program loads the options in force, the window shows them.
     std::unique_ptr<Tfrm837> open()
     {
-        return std::make_unique<Tfrm837>(Tfrm837::Services{dm, run, clock, prompter, nullptr, nullptr, "4.0.0.0", {}});
+        inForce = claimoptions::load(settings::SettingsFiles(run));
+        return std::make_unique<Tfrm837>(Tfrm837::Services{dm, run, inForce, clock, prompter, nullptr, nullptr, "4.0.0.0", {}});
     }
 
     QString optionsFile() const { return dir.path() + QStringLiteral("EDI01.ini"); }
@@ -46,12 +50,14 @@ protected:
     platform::FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))};
     TdmQuery dm{clock};
     testsupport::ScriptedPrompter prompter;
+    ClaimOptions inForce;
 };
 
 TEST_F(Tfrm837Test, StartsFromTheDefaultsWithoutAnOptionsFile)
 {
     const auto frm837 = open();
-    EXPECT_EQ(frm837->options(), ClaimOptions::defaults());
+    EXPECT_EQ(inForce, ClaimOptions::defaults());
+    EXPECT_EQ(frm837->editedOptions(), ClaimOptions::defaults());
     EXPECT_TRUE(frm837->cbNPIONLY->isChecked());
     EXPECT_EQ(frm837->cmbIQualifier->currentText(), QStringLiteral("ZZ"));
     EXPECT_EQ(frm837->windowTitle(), QStringLiteral("Claim Options"));
@@ -71,6 +77,7 @@ TEST_F(Tfrm837Test, SavedOptionsComeBackInTheNextRun)
         frm837->edtOveragePayerIds->setText(QStringLiteral(";12345;"));
         frm837->edtGroupEx->clear();
         frm837->btnSave->click();
+        EXPECT_EQ(inForce, frm837->editedOptions());   // saved and in force at once
     }
     const platform::IniFile ini(optionsFile());
     EXPECT_EQ(ini.readString("frm837", "cbNPIONLY"), QStringLiteral("0"));
@@ -79,7 +86,8 @@ TEST_F(Tfrm837Test, SavedOptionsComeBackInTheNextRun)
     EXPECT_FALSE(ini.hasKey("frm837", "EDTBLUEHCPC"));
 
     const auto again = open();
-    const ClaimOptions o = again->options();
+    const ClaimOptions o = again->editedOptions();
+    EXPECT_EQ(o, inForce);
     EXPECT_EQ(o.claimTypeDefault, 1);
     EXPECT_TRUE(o.useAmbulance);
     EXPECT_FALSE(o.ambulanceFromCase());
@@ -103,6 +111,7 @@ TEST_F(Tfrm837Test, CancelRestoresTheSavedValuesNotTheDesignDefaults)
     frm837->edtTypOfBill->setText(QStringLiteral("999"));
     frm837->edtTaxIDex->clear();
     frm837->btnCancel->click();
+    EXPECT_TRUE(inForce.chartOnly);
 
     EXPECT_TRUE(frm837->cbChartOnly->isChecked());
     EXPECT_EQ(frm837->edtTypOfBill->text(), QStringLiteral("131"));
@@ -175,7 +184,8 @@ TEST(Tfrm837Build, PutsTheErrorsOfAFailedBuildAtTheTopOfTheOutputWindow)
     testsupport::ScriptedPrompter prompter;
     TfrmOutput frmOutput(prompter);
     TfrmProgress frmProgress;
-    Tfrm837 frm837({f.dm, f.run, f.clock, prompter, &frmProgress, &frmOutput, "4.0.0.0", f.settings});
+    ClaimOptions options = ClaimOptions::defaults();
+    Tfrm837 frm837({f.dm, f.run, options, f.clock, prompter, &frmProgress, &frmOutput, "4.0.0.0", f.settings});
     frm837.setLoopWriters(f.loopWriters());
 
     const QString fileName = frm837.BuildAnsiFile(BuildFixture::emptyFilters(), "GATEWAYEDI", "P", "P", false);
@@ -197,7 +207,8 @@ TEST(Tfrm837Build, IsTheMainWindowsElectronicClaimsSetup)
     testsupport::ScriptedPrompter prompter;
     RunValues run = f.run;
     TfrmMain frmMain(run, prompter);
-    Tfrm837 frm837({f.dm, f.run, f.clock, prompter, nullptr, nullptr, "4.0.0.0", {}});
+    ClaimOptions options = ClaimOptions::defaults();
+    Tfrm837 frm837({f.dm, f.run, options, f.clock, prompter, nullptr, nullptr, "4.0.0.0", {}});
     frm837.connectCommands(frmMain);
     ASSERT_TRUE(bool(frmMain.targets.claimsSetup));
     QTimer::singleShot(0, &frm837, [&frm837] { frm837.btnCancel->click(); });

@@ -6,6 +6,7 @@
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingWorkStore.h"
 #include "remittance/posting/PracticeChange.h"
+#include "tests/support/GoldenRows.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,6 @@ namespace {
 Money moneyOf(const QVariant &v) { return Money::fromVariant(v); }
 
 QString text(const QVariant &v) { return v.toString(); }
-
-// The first line where two dumps differ, both sides; empty when they are the same.
-std::string firstDifference(const QByteArray &now, const QByteArray &expected)
-{
-    const QList<QByteArray> a = now.split('\n'), b = expected.split('\n');
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const QByteArray x = a.value(i), y = b.value(i);
-        if (x != y)
-            return ("now:      " + x + "\nexpected: " + y).toStdString();
-    }
-    return {};
-}
 
 // The first money value of a dump that is not a whole number of cents ("table column=value"); empty
 // when there is none. Deposit 1 keeps the remainder the fixture gave it only until a posting clears it.
@@ -140,7 +129,7 @@ TEST(EraPosting, SecondPostAddsNothingAndSaysSo)
         EXPECT_TRUE(again.applied());
         EXPECT_EQ(again.linesPosted, 0);
         EXPECT_TRUE(again.summary().startsWith(QLatin1String("Nothing was posted: "))) << again.summary().toStdString();
-        EXPECT_EQ(firstDifference(f.dumpPractice(), once), "");
+        EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), once), "");
     }
 }
 
@@ -152,14 +141,14 @@ TEST(EraPosting, UndoLeavesThePracticeAsBefore)
     ASSERT_NE(f.dumpPractice(), before);
     const posting::UndoResult undo = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
     EXPECT_EQ(undo.unitsKept, 0) << undo.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
+    EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "Payment_EntryNumber" <> 0)")).toInt(), 0);
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "CAS2110" WHERE "Adjustment_EntryNumber" <> 0)")).toInt(), 0);
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt(), 0);
     EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
     // Run twice: nothing left to take back.
     EXPECT_EQ(posting::EraPostingUndo(f.workDb, f.practiceDb).undo().unitsUndone, 0);
-    EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
+    EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
 }
 
 TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
@@ -241,7 +230,7 @@ TEST_P(FailureAtEveryWrite, LeavesEachLineWholeOrAbsent)
         EXPECT_TRUE(again.applied()) << again.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(transactionCount(f), c.transactions);
         posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
-        EXPECT_EQ(firstDifference(f.dumpPractice(), c.before), "");
+        EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), c.before), "");
     }
 }
 
@@ -291,7 +280,7 @@ TEST_P(UndoFailureAtEveryWrite, LeavesEachUnitPostedOrTakenBack)
         }
         const posting::UndoResult again = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
         EXPECT_EQ(again.unitsKept, 0) << again.messages.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
+        EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
         EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
     }
 }
@@ -374,7 +363,7 @@ TEST(EraPosting, ALineFailingPartWayTakesBackItsBatchAndTheOtherLinesAreWrittenA
         EXPECT_TRUE(again.applied()) << again.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(transactionCount(f), FailureAtEveryWrite::clean(0).transactions);
         posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
-        EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
+        EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
     }
 }
 
@@ -384,7 +373,7 @@ TEST(EraPosting, StopsWithoutInsuranceOrDeposit)
     platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = '')")).exec();
     const QByteArray before = f.dumpPractice();
     EXPECT_EQ(f.post().stopMessage, QStringLiteral("Unable to post EOB, Insurance Company Unknown"));
-    EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
+    EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
 
     platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'ACME', "DepositID" = 99)")).exec();
     const posting::PostingResult r = f.post();
@@ -473,5 +462,5 @@ TEST(EraPosting, AmountsAreStoredToTheCentAndTheUndoGivesThemBackExactly)
     const QString residue = centResidue(f.dumpPractice());
     EXPECT_TRUE(residue.isEmpty()) << residue.toStdString();
     posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
-    EXPECT_EQ(firstDifference(f.dumpPractice(), before), "");
+    EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
 }

@@ -6,6 +6,7 @@
 #include "remittance/setup/EraSetupOptions.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "tests/support/PracticeFixture.h"
+#include "tests/support/StoredOptions.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,21 +89,36 @@ TEST(InsuranceOptionsTable, OpeningTheListStoresAKnownCreditChoice)
     EXPECT_FALSE(q.isNull(QStringLiteral("ApplyReversals")));
 }
 
-TEST(EraSetupOptions, MissingSectionLeavesOnlyTheAdjustmentListOn)
+TEST(EraSetupOptions, StoredUnderTheKeysOfEarlierVersions)
 {
+    EraSetupOptions o;
+    o.defaultDateIsPaymentDate = true;
+    o.recordAdjustments = true;
+    o.useChartPrefix = true;
+    o.chartPrefix = "AB";
+    o.updateClaimStatusDenied = true;
+    o.showAdjustments = false;
+    o.legacyCoAdjustments = "CO45";
+    o.legacyPrAdjustments = "PR1";
+    o.legacyPiAdjustments = "PI2";
+    o.legacyOaAdjustments = "OA23";
+    testsupport::expectStoredForm(EraSetupOptions::table(), EraSetupOptions{}, o, {
+        {0, "frm835Setup", "cbDefDate", "1"},
+        {0, "frm835Setup", "cbRecordAdj", "1"},
+        {0, "frm835Setup", "cbUsePrefix", "1"},
+        {0, "frm835Setup", "edtPrefix", "AB"},
+        {0, "frm835Setup", "cbUpdateClaimStatusDenied", "1"},
+        {0, "frm835Setup", "cbShowAdjustments", "0"},
+        {0, "frm835", "edtCOAdj", "CO45", false},
+        {0, "frm835", "edtPRAdj", "PR1", false},
+        {0, "frm835", "edtPIAdj", "PI2", false},
+        {0, "frm835", "edtOAAdj", "OA23", false},
+    });
+    // A first start: everything off but the adjustment list.
     testsupport::TempDir dir;
-    const QString ini = dir.path() + QStringLiteral("RCV.ini");
-    EraSetupOptions o = EraSetupOptions::load(ini);
-    EXPECT_FALSE(o.defaultDateIsPaymentDate || o.recordAdjustments || o.useChartPrefix || o.updateClaimStatusDenied);
-    EXPECT_TRUE(o.showAdjustments);
-    platform::IniFile file(ini);
-    file.writeBool(QStringLiteral("frm835Setup"), QStringLiteral("cbUpdateClaimStatusDenied"), true);
-    file.writeBool(QStringLiteral("frm835Setup"), QStringLiteral("cbShowAdjustments"), false);
-    file.writeString(QStringLiteral("frm835Setup"), QStringLiteral("edtPrefix"), QStringLiteral("AB"));
-    o = EraSetupOptions::load(ini);
-    EXPECT_TRUE(o.updateClaimStatusDenied);
-    EXPECT_FALSE(o.showAdjustments);
-    EXPECT_EQ(o.chartPrefix, QStringLiteral("AB"));
+    const EraSetupOptions first = EraSetupOptions::load(dir.file("RCV.ini"));
+    EXPECT_EQ(first, EraSetupOptions{});
+    EXPECT_TRUE(first.showAdjustments);
 }
 
 // Every field the list edits is stored by "Continue", and the review marks are cleared for the next review.

@@ -66,7 +66,7 @@ TEST(Tfrm835Setup, OptionsSaveToTheReceiverFileAndCancelReadsThemBack)
     setup.cbDefDate->setChecked(false);
     setup.btnCancelClick();
     EXPECT_TRUE(setup.cbDefDate->isChecked());
-    EXPECT_TRUE(setup.options().updateClaimStatusDenied);
+    EXPECT_TRUE(setup.editedOptions().updateClaimStatusDenied);
 }
 
 TEST(Tfrm835Setup, GridChangesAreStoredHoweverTheWindowCloses)

@@ -2,7 +2,6 @@
 
 #include "transmission/windows/Tfrm837Claims.h"
 
-#include "claims/windows/Tfrm837.h"
 #include "core/data/TdmQuery.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
@@ -10,7 +9,6 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
-#include "transmission/windows/TfrmFTPSetup.h"
 #include "transmission/windows/TfrmFtp.h"
 
 #include <QCheckBox>
@@ -58,9 +56,9 @@ protected:
 
     Tfrm837Claims::Services services()
     {
-        return Tfrm837Claims::Services{run,    prompter, clock,    dm,     frm837,     frmFTPSetup,
-                                       frmFtp, nullptr,  nullptr,  settings, dialup, encryption,
-                                       {},     {},       {},       {},       {}};
+        return Tfrm837Claims::Services{run,    prompter, clock,    dm,       claimOptions, connection, frmFtp,
+                                       nullptr, nullptr, settings, dialup, encryption, {},           {},
+                                       {},     {},       {}};
     }
     std::unique_ptr<Tfrm837Claims> open() { return std::make_unique<Tfrm837Claims>(services()); }
 
@@ -70,8 +68,8 @@ protected:
     testsupport::ScriptedPrompter prompter;
     platform::FixedClock clock{QDateTime(QDate(2011, 11, 2), QTime(9, 30))};
     TdmQuery dm{clock};
-    Tfrm837 frm837{Tfrm837::Services{dm, run, clock, prompter, nullptr, nullptr, "4.0.0.0", {}}};
-    TfrmFTPSetup frmFTPSetup{TfrmFTPSetup::Services{run, prompter, nullptr, {}, {}}};
+    ClaimOptions claimOptions = ClaimOptions::defaults();
+    ConnectionOptions connection;
     TransmissionSettings settings;
     TfrmFtp frmFtp{TfrmFtp::Services{settings, prompter, nullptr, {}, {}}};
     NoDialup dialup;
@@ -87,7 +85,7 @@ TEST_F(Tfrm837ClaimsTest, AFreshShowHasEmptyFiltersTheDateRangeAndTheDefaultClai
     form->edtChartFrm->setText(QStringLiteral("OLD"));
     form->chkSendToCV->setChecked(true);
     form->cbProduction->setChecked(true);
-    frm837.rgClaimTypeDefault->setItemIndex(1);
+    claimOptions.claimTypeDefault = 1;
     form->show();
     EXPECT_TRUE(form->edtChartFrm->text().isEmpty());
     EXPECT_FALSE(form->chkSendToCV->isChecked());

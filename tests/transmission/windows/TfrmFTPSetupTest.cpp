@@ -60,9 +60,11 @@ protected:
         run.productFolder = dir.path();
     }
 
+    // The window of a new run: the program loads the options in force, the window shows them.
     std::unique_ptr<TfrmFTPSetup> open()
     {
-        TfrmFTPSetup::Services services{run, prompter, nullptr, {}, {}};
+        inForce = ConnectionOptions::load(settings::SettingsFiles(run));
+        TfrmFTPSetup::Services services{run, prompter, inForce, nullptr, {}, {}};
         services.ftpReady = [this] { return ftpReady; };
         if (installer)
             services.installFtp = [this] {
@@ -80,6 +82,7 @@ protected:
     testsupport::TempDir dir;
     RunValues run;
     testsupport::ScriptedPrompter prompter;
+    ConnectionOptions inForce;
     bool ftpReady = true;
     bool installer = false;
     bool installWorks = false;
@@ -119,6 +122,7 @@ TEST_F(TfrmFTPSetupTest, SaveKeepsSettingsAndCancelRestoresThem)
         form->cbNoDownload->setChecked(true);
         form->lblRecKeyID->setText(QStringLiteral("0123456789ABCDEF"));
         form->btnSave->click();
+        EXPECT_EQ(inForce, form->editedOptions());   // saved and in force at once
     }
     EXPECT_EQ(saved("rgConnectType"), QStringLiteral("3"));
     EXPECT_EQ(saved("chkPassiveFTP"), QStringLiteral("1"));
@@ -132,6 +136,7 @@ TEST_F(TfrmFTPSetupTest, SaveKeepsSettingsAndCancelRestoresThem)
     again->rgConnectType->setItemIndex(0);
     again->chkPassiveFTP->setChecked(false);
     again->btnCancel->click();
+    EXPECT_EQ(inForce.connectionType, 3);
     EXPECT_EQ(again->rgConnectType->itemIndex(), 3);
     EXPECT_TRUE(again->chkPassiveFTP->isChecked());
     EXPECT_EQ(saved("rgConnectType"), QStringLiteral("3"));
@@ -161,6 +166,7 @@ TEST_F(TfrmFTPSetupTest, FtpKindWithoutTheFtpComponentRunsSetupAndFallsBack)
     // The load at creation asked for the component; it could not be installed.
     EXPECT_EQ(installs, 1);
     EXPECT_EQ(form->rgConnectType->itemIndex(), 0);
+    EXPECT_EQ(inForce.connectionType, 0);
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("The FTP component was not setup. This may be caused by not "
                                                          "having permission to install programs on this computer.")});
     EXPECT_EQ(saved("rgConnectType"), QStringLiteral("3"));
@@ -198,6 +204,7 @@ TEST_F(TfrmFTPSetupTest, SavePwdEnciphersAndWritesOnlyThePassPhrase)
     EXPECT_TRUE(form->edtPwd2->text().isEmpty());
     const QString stored = saved("edtP");
     EXPECT_EQ(stored, form->edtP->text());
+    EXPECT_EQ(stored, inForce.passPhrase);
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_FALSE(stored.contains(QStringLiteral("secret")));
     EXPECT_FALSE(hasSaved("rgConnectType"));   // only "Save" writes the other settings
