@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cstdio>
+
 namespace posting {
 
 namespace {
@@ -33,11 +35,10 @@ const QHash<QString, QSet<QString>> &postingColumns()
 // changes a line, and building a document for each cost more than the line's own writes. It is read
 // back with QJsonDocument.
 
-// A JSON string: quoted, with quotes, backslashes and control characters escaped.
-void appendString(QByteArray &out, const QString &text)
+// The bytes of a JSON string's text, with quotes, backslashes and control characters escaped.
+void appendEscaped(QByteArray &out, const QByteArray &utf8)
 {
-    out += '"';
-    for (const char ch : text.toUtf8()) {
+    for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -51,6 +52,33 @@ void appendString(QByteArray &out, const QString &text)
             out += ch;
         }
     }
+}
+
+// A JSON string: quoted and escaped. Text in ASCII (nearly all a posting stores) is copied character by
+// character; the rest of a text from its first other character goes through UTF-8.
+void appendString(QByteArray &out, QStringView text)
+{
+    out += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            appendEscaped(out, text.mid(i).toUtf8());
+            break;
+        }
+        if (c == u'"' || c == u'\\' || c < 0x20) {
+            appendEscaped(out, QByteArray(1, char(c)));
+            continue;
+        }
+        out += char(c);
+    }
+    out += '"';
+}
+
+// A number as a JSON string of its digits.
+void appendNumber(QByteArray &out, qlonglong n)
+{
+    out += '"';
+    out += QByteArray::number(n);
     out += '"';
 }
 
@@ -80,16 +108,29 @@ void appendValue(QByteArray &out, const QVariant &v)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
         appendKind(out, "int");
-        text = QString::number(v.toLongLong());
-        break;
+        out += R"(,"v":)";
+        appendNumber(out, v.toLongLong());
+        out += '}';
+        return;
     case QMetaType::Double:
         appendKind(out, "double");
         text = QString::number(v.toDouble(), 'g', 17);
         break;
-    case QMetaType::QDate:
+    case QMetaType::QDate: {
         appendKind(out, "date");
-        text = v.toDate().toString(Qt::ISODate);
+        // yyyy-MM-dd as Qt::ISODate writes it, without its general formatter, for the years it writes so.
+        const QDate d = v.toDate();
+        if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
+            char iso[11];
+            std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            out += R"(,"v":")";
+            out += iso;
+            out += R"("})";
+            return;
+        }
+        text = d.toString(Qt::ISODate);
         break;
+    }
     case QMetaType::QDateTime:
         appendKind(out, "datetime");
         text = v.toDateTime().toString(Qt::ISODateWithMs);

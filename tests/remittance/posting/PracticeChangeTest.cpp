@@ -34,6 +34,8 @@ TEST(PracticeChange, ListRoundTripKeepsEveryValue)
         QVariant(-42),
         QVariant(qint64(1) << 40),
         QVariant(QDate(2026, 5, 1)),
+        QVariant(QDate(987, 1, 2)),
+        QVariant(QDate()),
         QVariant(QDateTime(QDate(2026, 5, 6), QTime(9, 30, 1, 250))),
         QVariant(QString()),
         QVariant(QStringLiteral("Denied \"as billed\"\r\nsee C:\\notes\tnow")),
