@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -21,6 +22,8 @@ public:
     virtual bool askText(const QString &caption, const QString &prompt, QString *value, bool secret = false) = 0;
     // An empty result means the user cancelled.
     virtual QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    // Several files at once; an empty list means the user cancelled.
+    virtual QStringList chooseOpenFiles(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
 };

@@ -50,6 +50,11 @@ QString ProgramPrompter::chooseOpenFile(const QString &caption, const QString &f
     return interactive_ ? dialogs_.chooseOpenFile(caption, folder, filter) : QString();
 }
 
+QStringList ProgramPrompter::chooseOpenFiles(const QString &caption, const QString &folder, const QString &filter)
+{
+    return interactive_ ? dialogs_.chooseOpenFiles(caption, folder, filter) : QStringList();
+}
+
 QString ProgramPrompter::chooseSaveFile(const QString &caption, const QString &folder, const QString &filter)
 {
     return interactive_ ? dialogs_.chooseSaveFile(caption, folder, filter) : QString();

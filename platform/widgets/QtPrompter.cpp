@@ -48,6 +48,11 @@ QString QtPrompter::chooseOpenFile(const QString &caption, const QString &folder
     return QFileDialog::getOpenFileName(parent_, caption, folder, filter);
 }
 
+QStringList QtPrompter::chooseOpenFiles(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(parent_, caption, folder, filter);
+}
+
 QString QtPrompter::chooseSaveFile(const QString &caption, const QString &folder, const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent_, caption, folder, filter);

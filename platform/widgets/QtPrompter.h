@@ -18,6 +18,7 @@ public:
     Answer askYesNoCancel(const QString &text) override;
     bool askText(const QString &caption, const QString &prompt, QString *value, bool secret = false) override;
     QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QStringList chooseOpenFiles(const QString &caption, const QString &folder, const QString &filter) override;
     QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString chooseFolder(const QString &caption, const QString &folder) override;
 

@@ -49,9 +49,6 @@ struct ReportsWindowServices {
     // Opens a file with the desktop's program for it (a PDF viewer, a text editor). Unset: the
     // desktop services of Qt.
     std::function<bool(const QString &path)> openWithDesktop;
-    // "Add report(s)": the files chosen (several allowed) in `folder`; empty when cancelled. Unset: the
-    // Qt file dialog.
-    std::function<QStringList(const QString &folder, const QString &filter)> chooseFiles;
     // Shows the print dialog; true when the user confirmed it. Unset: the Qt print dialog.
     std::function<bool()> confirmPrinter;
     // Prints a laid-out report on the chosen printer; false when it could not. Unset: the Qt printer.

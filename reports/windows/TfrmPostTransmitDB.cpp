@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,11 +50,6 @@ TfrmPostTransmitDB::TfrmPostTransmitDB(ReportsWindowServices services, QWidget *
     // The desktop stand-ins, unless the caller brings its own.
     if (!s_.openWithDesktop)
         s_.openWithDesktop = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    if (!s_.chooseFiles)
-        s_.chooseFiles = [this](const QString &folder, const QString &filter) {
-            return QFileDialog::getOpenFileNames(this, QStringLiteral("Add report(s)"), folder, filter,
-                                                 nullptr);
-        };
     if (!s_.confirmPrinter)
         s_.confirmPrinter = [this] { return QPrintDialog(printer_.get(), this).exec() == QDialog::Accepted; };
     if (!s_.printDocument)

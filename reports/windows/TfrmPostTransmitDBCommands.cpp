@@ -209,8 +209,8 @@ void TfrmPostTransmitDB::ToolButton4Click()
     setWindowTitle(QStringLiteral("Adding files, please wait."));
     {
         MenusDisabled busy(*this);
-        const QStringList chosen = s_.chooseFiles(
-            s_.run.workingFolder,
+        const QStringList chosen = s_.prompter.chooseOpenFiles(
+            QStringLiteral("Add report(s)"), s_.run.workingFolder,
             QStringLiteral("Response Reports (*.rsp);;Transmit Reports (*.xmt);;THIN Reports (*.rsp *.pcc *.sfc);;All "
                            "Files (*)"));
         if (!chosen.isEmpty() && index_) {

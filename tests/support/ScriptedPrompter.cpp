@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedPrompter.h"
 
+#include <stdexcept>
+
 namespace testsupport {
 
 
@@ -9,6 +11,8 @@ QVariant ScriptedPrompter::next()
         return {};
     QVariant v = answers.front();
     answers.pop_front();
+    if (v.metaType() == QMetaType::fromType<Failure>())
+        throw std::runtime_error(v.value<Failure>().text.toStdString());
     return v;
 }
 
@@ -51,6 +55,13 @@ QString ScriptedPrompter::chooseOpenFile(const QString &caption, const QString &
     shown << caption;
     folders << folder;
     return next().toString();
+}
+
+QStringList ScriptedPrompter::chooseOpenFiles(const QString &caption, const QString &folder, const QString &)
+{
+    shown << caption;
+    folders << folder;
+    return next().toStringList();
 }
 
 QString ScriptedPrompter::chooseSaveFile(const QString &caption, const QString &folder, const QString &)

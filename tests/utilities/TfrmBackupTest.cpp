@@ -37,6 +37,11 @@ public:
         offered << folder + " | " + filter;
         return script.chooseOpenFile(caption, folder, filter);
     }
+    QStringList chooseOpenFiles(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        offered << folder + " | " + filter;
+        return script.chooseOpenFiles(caption, folder, filter);
+    }
     QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override
     {
         offered << folder + " | " + filter;

@@ -69,8 +69,7 @@ struct Window {
     QStringList opened;
     QList<QStringList> printed;   // the texts of each printed document
     bool printerConfirmed = true;
-    QStringList chosen;
-    QString failWith;   // when set, the desktop, the file chooser and the printer fail with it
+    QString failWith;   // when set, the desktop and the printer fail with it
     std::unique_ptr<TfrmPostTransmitDB> w;
 
     explicit Window(const QString &clearinghouse = QStringLiteral("AVAILITY"), bool withHandoffs = true)
@@ -114,10 +113,6 @@ struct Window {
             failIfAsked();
             opened.append(path);
             return true;
-        };
-        services.chooseFiles = [this](const QString &, const QString &) {
-            failIfAsked();
-            return chosen;
         };
         services.confirmPrinter = [this] { return printerConfirmed; };
         services.printDocument = [this](const report::Document &document) {
@@ -353,14 +348,16 @@ TEST(ReportsWindow, AddsReportsAskingBeforeRemovingTheOriginals)
     testsupport::TempDir elsewhere;
     const QString original = elsewhere.file("LATE.IBR");
     QFile::copy(testsupport::fixturePath("reports/folder/AV1.IBR"), original);
-    window.chosen = {original};
+    window.prompter.queue(QStringList{original});
     window.prompter.queue(true);    // mark printed
     window.prompter.queue(false);   // keep the originals
     window.w->ToolButton4Click();
+    EXPECT_EQ(window.prompter.folders, QStringList{window.run.workingFolder});   // the choice starts there
     EXPECT_TRUE(QFileInfo::exists(original));
     EXPECT_TRUE(QFileInfo::exists(window.run.reportsFolder + "LATE.IBR"));
     EXPECT_TRUE(window.row("LATE.IBR").printed);
 
+    window.prompter.queue(QStringList{original});
     window.prompter.queue(false);   // not printed
     window.prompter.queue(true);    // remove the originals
     window.w->ToolButton4Click();
@@ -524,6 +521,8 @@ TEST(ReportsWindow, AFailingCommandIsShownAndTheWindowGoesOn)
     for (QAction *command : {window.w->OpenPDFFile1, window.w->ToolButton4, window.w->tbPrint}) {
         SCOPED_TRACE(command->objectName().toStdString());
         window.prompter.shown.clear();
+        if (command == window.w->ToolButton4)   // the file choice fails
+            window.prompter.queue(QVariant::fromValue(ScriptedPrompter::Failure{window.failWith}));
         QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents(command, QEvent::MetaCall);
         EXPECT_EQ(window.prompter.shown.value(window.prompter.shown.size() - 1), "the desktop is not reachable");
