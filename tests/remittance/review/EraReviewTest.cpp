@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "remittance/era/Era835Import.h"
 #include "remittance/review/EraReview.h"
+#include "remittance/review/EraReviewGridStore.h"
 
 #include <gtest/gtest.h>
 
@@ -453,6 +454,39 @@ TEST(EraReviewStart, ReviewsTheTablesTheReaderBuilt)
                                                        " line 1: Can not be posted |  | - | charge 1001\n")))
         << f.verdicts().toStdString();
     EXPECT_EQ(outcome.summary.claims, f.verdicts().count(QStringLiteral("claim ")));
+}
+
+// What the posting window lists of a reviewed remittance: each claim with its verdict, its lines, and
+// under each line its adjustment reasons and remark codes, as display text.
+TEST(EraReviewGrid, ListsTheVerdictsOfClaimsLinesAdjustmentsAndRemarks)
+{
+    ReviewFixture f;
+    f.writeRemittance(remittanceOf({{"SMITH000-101", "1", {{Mar2, "99213", "70", 1001, "", {{"CO", "45", "15"}}},
+                                                          {Mar4, "97110", "0", 1004, "GP", {}, {{"HE", "N130"}}}}},
+                                    {"NOBODY00-9", "1", {{Mar2, "99213", "5", 1001}}}}),
+                      QStringLiteral("ACME"));
+    const auto value = [](const QStringList &row, const QStringList &columns, const char *column) {
+        return row.value(columns.indexOf(QLatin1String(column)), QStringLiteral("(no column)"));
+    };
+    EXPECT_EQ(value(EraReviewGridStore(f.work).read().claims.at(0).values, EraReviewGrid::claimColumns(), "Status"),
+              QStringLiteral("Can not be posted"));
+
+    ASSERT_TRUE(reviewOf(f).showAdjustments(false, [] { return EraReview::Choice::Review; }).reviewed);
+    const EraReviewGrid grid = EraReviewGridStore(f.work).read();
+    ASSERT_EQ(grid.claims.size(), 2U);
+    EXPECT_EQ(value(grid.claims[0].values, EraReviewGrid::claimColumns(), "Status"), QStringLiteral("Can be posted"));
+    EXPECT_EQ(value(grid.claims[1].values, EraReviewGrid::claimColumns(), "PostingReason"),
+              QStringLiteral("Chart Number not found."));
+    const std::vector<EraReviewGrid::Line> &lines = grid.claims[0].lines;
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(value(lines[0].values, EraReviewGrid::lineColumns(), "Apply"), QStringLiteral("True"));
+    EXPECT_EQ(value(lines[0].values, EraReviewGrid::lineColumns(), "PaymentAmount"), QStringLiteral("70.00"));
+    ASSERT_EQ(lines[0].adjustments.size(), 1U);
+    EXPECT_EQ(value(lines[0].adjustments[0], EraReviewGrid::adjustmentColumns(), "Status"), QStringLiteral("Can be posted"));
+    EXPECT_TRUE(lines[0].remarks.empty());
+    EXPECT_TRUE(lines[1].adjustments.empty());
+    ASSERT_EQ(lines[1].remarks.size(), 1U);
+    EXPECT_EQ(value(lines[1].remarks[0], EraReviewGrid::remarkColumns(), "RemarkCode"), QStringLiteral("N130"));
 }
 
 }  // namespace
