@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/PgStatement.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerTls.h"
 #include "platform/db/SqliteStatement.h"
@@ -109,10 +110,17 @@ void Connection::openDriver(const QString &driver, const QString &describe)
     }
     engine_ = driver == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;
     statements_ = std::make_shared<StatementCache>();
-    if (engine_ == Engine::Sqlite) {
-        const QVariant handle = db_.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            sqlite_ = std::make_shared<SqliteDatabase>(*static_cast<sqlite3 *const *>(handle.constData()));
+    // Statements run through the engine's own interface on the connection Qt's driver opened, which
+    // keeps the login, TLS and transactions.
+    const QVariant handle = db_.driver()->handle();
+    if (engine_ == Engine::Sqlite && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite_ = std::make_shared<SqliteDatabase>(*static_cast<sqlite3 *const *>(handle.constData()));
+    else if (engine_ == Engine::Postgres && handle.isValid()
+             && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        postgres_ = std::make_shared<PgDatabase>(*static_cast<PGconn *const *>(handle.constData()));
+    if (!sqlite_ && !postgres_) {
+        close();
+        throw Error(QStringLiteral("Unable to open the database %1: the driver gives no handle to reach it.").arg(describe));
     }
 }
 
@@ -222,6 +230,10 @@ void Connection::close()
     if (sqlite_) {
         sqlite_->finalizeAll();
         sqlite_.reset();
+    }
+    if (postgres_) {
+        postgres_->detachAll();
+        postgres_.reset();
     }
     if (db_.isValid()) {
         db_.close();

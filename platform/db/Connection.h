@@ -13,6 +13,7 @@ namespace platform::db {
 
 class StatementCache;
 class SqliteDatabase;
+class PgDatabase;
 
 // A database error: the statement failed, or the file could not be opened. `code` is the driver's
 // native error code (SQLite's extended result code), so callers can recognise a constraint
@@ -103,6 +104,8 @@ public:
     // An SQLite connection's database as statements reach it through SQLite's own interface; null
     // on a server.
     const std::shared_ptr<SqliteDatabase> &sqlite() const { return sqlite_; }
+    // A server connection as statements reach it through libpq; null on SQLite.
+    const std::shared_ptr<PgDatabase> &postgres() const { return postgres_; }
 
 private:
     void openDriver(const QString &driver, const QString &describe);
@@ -116,6 +119,7 @@ private:
     QSqlDatabase db_;
     std::shared_ptr<StatementCache> statements_;
     std::shared_ptr<SqliteDatabase> sqlite_;
+    std::shared_ptr<PgDatabase> postgres_;
 };
 
 // "Chart Number" → "\"Chart Number\"": for the program's own constant column names only.

@@ -1,9 +1,12 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/PgStatement.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/db/Values.h"
 #include "platform/db/WriteHook.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -19,20 +22,6 @@ bool changesSchema(const QString &sql)
         const QLatin1String keyword(word);
         if (trimmed.startsWith(keyword, Qt::CaseInsensitive)
             && (trimmed.size() == keyword.size() || trimmed.at(keyword.size()).isSpace()))
-            return true;
-    }
-    return false;
-}
-
-// PostgreSQL prepares only statements that read or change rows; the others (CREATE, ALTER, SET…)
-// run as they are, and take no parameters.
-bool serverPrepares(const QString &sql)
-{
-    const QString trimmed = sql.trimmed();
-    for (const char *word : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"}) {
-        const QLatin1String keyword(word);
-        if (trimmed.startsWith(keyword, Qt::CaseInsensitive)
-            && (trimmed.size() == keyword.size() || !trimmed.at(keyword.size()).isLetterOrNumber()))
             return true;
     }
     return false;
@@ -90,11 +79,8 @@ struct Query::Lease {
     }
     ~Lease()
     {
-        // Reset, so the statement holds no read lock and runs afresh when taken again.
-        if (statement->native)
-            statement->native->reset();
-        else if (!cache.expired())
-            statement->query->finish();
+        // Reset, so the statement holds no read lock nor rows and runs afresh when taken again.
+        statement->native->reset();
         if (const std::shared_ptr<StatementCache> c = cache.lock())
             c->giveBack(sql, std::move(statement), generation);
     }
@@ -116,20 +102,12 @@ Query::Query(Connection &connection, const QString &sql)
     std::shared_ptr<PreparedStatement> statement = cache ? cache->take(sql) : nullptr;
     if (!statement) {
         statement = std::make_shared<PreparedStatement>();
-        if (connection.sqlite()) {
+        if (connection.sqlite())
             statement->native = std::make_unique<SqliteStatement>(connection.sqlite(), sql);
-        } else {
-            statement->query.emplace(connection.handle());
-            // On PostgreSQL a forward-only result is read row by row from the connection, which then
-            // cannot run another statement until it is done: nested queries need whole results there.
-            statement->direct = !serverPrepares(sql);
-            if (!statement->direct && !statement->query->prepare(sql)) {
-                const QSqlError err = statement->query->lastError();
-                throw Error(err.text() + QStringLiteral("\n") + sql, err.nativeErrorCode());
-            }
-        }
+        else
+            statement->native = std::make_unique<PgStatement>(connection.postgres(), sql);
         statement->changesSchema = changesSchema(sql);
-    } else if (statement->native) {
+    } else {
         // Values of the statement's last run are not this query's.
         statement->native->clearBindings();
     }
@@ -141,14 +119,9 @@ PreparedStatement &Query::statement() const
     return *lease_->statement;
 }
 
-SqliteStatement *Query::native() const
+NativeStatement &Query::native() const
 {
-    return lease_->statement->native.get();
-}
-
-QSqlQuery &Query::query() const
-{
-    return *lease_->statement->query;
+    return *lease_->statement->native;
 }
 
 void Query::markBound(int position)
@@ -164,27 +137,18 @@ void Query::markBound(int position)
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
-    if (SqliteStatement *n = native()) {
-        const int position = n->parameterIndex(name);
-        if (position > 0) {
-            n->bind(position, value);
-            markBound(position - 1);
-        }
-        return *this;
+    NativeStatement &n = native();
+    const int position = n.parameterIndex(name);
+    if (position > 0) {
+        n.bind(position, value);
+        markBound(position - 1);
     }
-    const QString placeholder = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
-    query().bindValue(placeholder, value);
-    if (!boundNames_.contains(placeholder))
-        boundNames_.append(placeholder);
     return *this;
 }
 
 Query &Query::bindAt(int position, const QVariant &value)
 {
-    if (SqliteStatement *n = native())
-        n->bind(position + 1, value);
-    else
-        query().bindValue(position, value);
+    native().bind(position + 1, value);
     markBound(position);
     return *this;
 }
@@ -194,46 +158,21 @@ Query &Query::exec()
     PreparedStatement &statement = *lease_->statement;
     // A reused statement still holds the values of its last run: a parameter left unbound must
     // fail as it does on a freshly prepared statement, never run with an old value.
-    const qsizetype bound = boundNames_.size() + positionsBound_;
-    if (statement.parameterCount >= 0 && bound < statement.parameterCount)
+    if (statement.parameterCount >= 0 && positionsBound_ < statement.parameterCount)
         throw Error(QStringLiteral("Parameter count mismatch"));
     // A statement of a connection closed since it was taken is gone with the driver it was made on.
     if (lease_->cache.expired())
         throw Error(QStringLiteral("The database is not open."));
     writehook::before(connection_->path(), sql_);
-    if (statement.native) {
-        try {
-            statement.native->exec();
-        } catch (const Error &) {
-            clearCacheAfterSchemaChange();
-            throw;
-        }
+    try {
+        statement.native->exec();
+    } catch (const Error &) {
         clearCacheAfterSchemaChange();
-        if (statement.parameterCount < 0)
-            statement.parameterCount = std::min<qsizetype>(bound, statement.native->parameterCount());
-        return *this;
-    }
-    QSqlQuery &q = *statement.query;
-    bool ok = statement.direct ? q.exec(sql_) : q.exec();
-    if (!ok && !statement.direct && q.lastError().nativeErrorCode() == QLatin1String("0A000")) {
-        // "cached plan must not change result type": another connection changed a table under
-        // the prepared statement. Prepared again with the same values, it runs on the new table.
-        const QVariantList values = q.boundValues();
-        if (q.prepare(sql_)) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                q.bindValue(int(i), values.at(i));
-            ok = q.exec();
-        }
-        statement.columnsChecked = false;
+        throw;
     }
     clearCacheAfterSchemaChange();
-    if (!ok) {
-        const QSqlError err = q.lastError();
-        throw Error(err.text(), err.nativeErrorCode());
-    }
-    // The names a complete run bound; a name used twice in the text counts once.
     if (statement.parameterCount < 0)
-        statement.parameterCount = std::min(bound, q.boundValues().size());
+        statement.parameterCount = std::min<qsizetype>(positionsBound_, statement.native->parameterCount());
     return *this;
 }
 
@@ -247,42 +186,24 @@ void Query::clearCacheAfterSchemaChange()
 
 bool Query::next()
 {
-    if (SqliteStatement *n = native())
-        return n->next();
-    return query().next();
+    return native().next();
 }
 
 std::shared_ptr<const QHash<QString, int>> Query::columnIndex() const
 {
     PreparedStatement &statement = *lease_->statement;
-    if (statement.native) {
-        const QSqlRecord &current = statement.native->columns();
-        if (statement.columnsDescribedAs != statement.native->describedAs()) {
-            statement.columns = current;
-            statement.columnIndex = indexOfColumns(current);
-            statement.columnsDescribedAs = statement.native->describedAs();
-        }
-        return statement.columnIndex;
-    }
-    if (!statement.columnsChecked) {
-        // Once per preparation: a prepared statement's columns stay those of its first run, and a
-        // table changed under it makes it prepared again.
-        const QSqlRecord current = statement.query->record();
-        if (current.count() > 0 || statement.query->isActive()) {
-            statement.columns = current;
-            statement.columnIndex = indexOfColumns(current);
-            statement.columnsChecked = true;
-        }
+    const QSqlRecord &current = statement.native->columns();
+    if (statement.columnsDescribedAs != statement.native->describedAs()) {
+        statement.columns = current;
+        statement.columnIndex = indexOfColumns(current);
+        statement.columnsDescribedAs = statement.native->describedAs();
     }
     return statement.columnIndex;
 }
 
 int Query::columnCount() const
 {
-    if (SqliteStatement *n = native())
-        return n->columnCount();
-    columnIndex();
-    return lease_->statement->columns.count();
+    return native().columnCount();
 }
 
 int Query::indexOf(const QString &column) const
@@ -300,28 +221,18 @@ int Query::indexOf(const QString &column) const
 
 bool Query::first()
 {
-    if (SqliteStatement *n = native()) {
-        if (n->at() == -1)
-            return n->next();
-        if (n->at() == 0)
-            return true;
-        exec();
-        return n->next();
-    }
-    QSqlQuery &q = query();
-    if (q.at() == QSql::BeforeFirstRow)
-        return q.next();
-    if (q.at() == 0)
+    NativeStatement &n = native();
+    if (n.at() == -1)
+        return n.next();
+    if (n.at() == 0)
         return true;
     exec();
-    return q.next();
+    return n.next();
 }
 
 QVariant Query::value(int index) const
 {
-    if (SqliteStatement *n = native())
-        return n->value(index);
-    return query().value(index);
+    return native().value(index);
 }
 
 QVariant Query::value(const QString &column) const
@@ -334,29 +245,23 @@ QVariant Query::value(const QString &column) const
 
 QSqlRecord Query::record() const
 {
-    SqliteStatement *n = native();
-    if (!n)
-        return query().record();
-    QSqlRecord record = n->columns();
-    if (n->at() >= 0) {
+    NativeStatement &n = native();
+    QSqlRecord record = n.columns();
+    if (n.at() >= 0) {
         for (int i = 0; i < record.count(); ++i)
-            record.setValue(i, n->value(i));
+            record.setValue(i, n.value(i));
     }
     return record;
 }
 
 int Query::rowsAffected() const
 {
-    if (SqliteStatement *n = native())
-        return n->rowsAffected();
-    return query().numRowsAffected();
+    return native().rowsAffected();
 }
 
 QVariant Query::lastInsertId() const
 {
-    if (SqliteStatement *n = native())
-        return n->lastInsertId();
-    return query().lastInsertId();
+    return native().lastInsertId();
 }
 
 QString Query::text(const QString &column) const

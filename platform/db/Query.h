@@ -2,31 +2,26 @@
 
 #include "platform/Money.h"
 #include "platform/db/Connection.h"
-#include "platform/db/SqliteStatement.h"
+#include "platform/db/NativeStatement.h"
 
 #include <QDate>
 #include <QHash>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVarLengthArray>
 #include <QVariant>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace platform::db {
 
 // One prepared statement and what is learnt about it once: its result columns by name and how
-// many parameters it takes. On SQLite it runs through SQLite's own interface; on a server through
-// Qt SQL's driver.
+// many parameters it takes. It runs through the engine's own interface (SQLite's, or libpq on a
+// server).
 struct PreparedStatement {
-    std::unique_ptr<SqliteStatement> native;   // on SQLite
-    std::optional<QSqlQuery> query;            // on a server
+    std::unique_ptr<NativeStatement> native;
     bool changesSchema = false;
-    bool direct = false;                       // run unprepared (a server statement that takes no parameters)
-    bool columnsChecked = false;               // on a server: since it was last prepared
-    int columnsDescribedAs = -1;               // on SQLite: the description the index was made from
+    int columnsDescribedAs = -1;               // the description the index was made from
     QSqlRecord columns;
     // Column positions by name as written and in lower case; the first field of a name wins.
     std::shared_ptr<const QHash<QString, int>> columnIndex = std::make_shared<const QHash<QString, int>>();
@@ -97,8 +92,7 @@ private:
     // Holds a statement taken from the cache; the last copy of the Query gives it back.
     struct Lease;
     PreparedStatement &statement() const;
-    SqliteStatement *native() const;
-    QSqlQuery &query() const;
+    NativeStatement &native() const;
     int indexOf(const QString &column) const;
     void markBound(int position);
     void clearCacheAfterSchemaChange();
@@ -106,7 +100,6 @@ private:
     QString sql_;
     Connection *connection_;
     std::shared_ptr<Lease> lease_;
-    QVarLengthArray<QString, 8> boundNames_;   // on a server
     QVarLengthArray<bool, 64> boundPositions_;
     qsizetype positionsBound_ = 0;
 };

@@ -1,10 +1,10 @@
 #include "platform/db/SqliteStatement.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Values.h"
 
 #include <QDateTime>
 #include <QSqlField>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -44,29 +44,6 @@ QMetaType declaredType(const char *declared, int stored)
     }
 }
 
-// A value that goes in as NULL: a null variant, or a null string, date or the like in one.
-bool isNullValue(const QVariant &value)
-{
-    if (value.isNull())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString *>(value.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray *>(value.constData())->isNull();
-    case QMetaType::QDate:
-        return static_cast<const QDate *>(value.constData())->isNull();
-    case QMetaType::QDateTime:
-        return !static_cast<const QDateTime *>(value.constData())->isValid();
-    case QMetaType::QTime:
-        return !static_cast<const QTime *>(value.constData())->isValid();
-    case QMetaType::QUuid:
-        return static_cast<const QUuid *>(value.constData())->isNull();
-    default:
-        return false;
-    }
-}
-
 // Text goes in as UTF-8, the database's own encoding, so SQLite does not translate it again.
 int bindText(sqlite3_stmt *statement, int at, const QString &text)
 {
@@ -83,16 +60,12 @@ int bindText(sqlite3_stmt *statement, int at, const QString &text)
     return sqlite3_bind_text(statement, at, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// A date as ISO text (YYYY-MM-DD), as QDate::toString(Qt::ISODate) writes it, without its cost.
+// A date as ISO text (YYYY-MM-DD).
 int bindDate(sqlite3_stmt *statement, int at, const QDate &date)
 {
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    if (year < 0 || year > 9999)
+    char text[10];
+    if (!values::isoDate(date, text))
         return bindText(statement, at, date.toString(Qt::ISODate));
-    const char text[10] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-                           char('0' + year % 10), '-', char('0' + month / 10), char('0' + month % 10), '-',
-                           char('0' + day / 10), char('0' + day % 10)};
     return sqlite3_bind_text(statement, at, text, 10, SQLITE_TRANSIENT);
 }
 
@@ -100,7 +73,7 @@ int bindDate(sqlite3_stmt *statement, int at, const QDate &date)
 
 int bindSqliteValue(sqlite3_stmt *statement, int at, const QVariant &value)
 {
-    if (isNullValue(value))
+    if (values::goesInAsNull(value))
         return sqlite3_bind_null(statement, at);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {

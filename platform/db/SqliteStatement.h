@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/db/NativeStatement.h"
+
 #include <QHash>
-#include <QSqlRecord>
-#include <QString>
-#include <QVariant>
 
 #include <memory>
 #include <unordered_set>
@@ -33,45 +32,34 @@ private:
     std::unordered_set<SqliteStatement *> statements_;
 };
 
-// One statement prepared through SQLite's own interface, run again and again: its parameters found by
-// name once, its result columns described once (again only when SQLite prepared it anew because the
-// schema changed), values bound and read without going through Qt SQL. Values come back as Qt's SQLite
-// driver gives them (whole numbers as qlonglong, reals as double, text as QString, null as a null
-// QString) and go in as it stores them, so a row reads and writes alike by either road. Throws Error
-// with the database's message and extended result code.
-class SqliteStatement {
+// A statement prepared through SQLite's own interface, described again only when SQLite prepared it
+// anew because the schema changed. Values come back as Qt's SQLite driver gives them (whole numbers as
+// qlonglong, reals as double, text as QString, null as a null QString); errors carry SQLite's extended
+// result code.
+class SqliteStatement final : public NativeStatement {
 public:
     SqliteStatement(std::shared_ptr<SqliteDatabase> database, const QString &sql);
-    ~SqliteStatement();
+    ~SqliteStatement() override;
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
-    int parameterCount() const { return parameters_; }
-    // The 1-based position of ":name" (given with or without the colon), 0 when the text has none.
-    int parameterIndex(const QString &name);
-    void bind(int position, const QVariant &value);
-    // Every parameter null again, as on a fresh statement.
-    void clearBindings();
+    int parameterCount() const override { return parameters_; }
+    int parameterIndex(const QString &name) override;
+    void bind(int position, const QVariant &value) override;
+    void clearBindings() override;
 
-    // Runs the statement up to its first row. Returns whether there is one.
-    bool exec();
-    // The next row; the first after exec() is the one exec() reached.
-    bool next();
-    // Forgets the result, so the statement holds no lock.
-    void reset();
-    // -1 before the first row, the row's number on a row, -2 after the last.
-    int at() const { return at_; }
+    bool exec() override;
+    bool next() override;
+    void reset() override;
+    int at() const override { return at_; }
 
-    int columnCount() const { return columnCount_; }
-    // The current row's value of a column.
-    QVariant value(int column) const;
-    // The result's columns (names, tables and declared types), without values.
-    const QSqlRecord &columns();
-    // Changes every time the result's columns may have changed.
-    int describedAs() const { return described_; }
+    int columnCount() const override { return columnCount_; }
+    QVariant value(int column) const override;
+    const QSqlRecord &columns() override;
+    int describedAs() const override { return described_; }
 
-    int rowsAffected() const { return rowsAffected_; }
-    QVariant lastInsertId() const { return lastInsertId_; }
+    int rowsAffected() const override { return rowsAffected_; }
+    QVariant lastInsertId() const override { return lastInsertId_; }
 
 private:
     friend class SqliteDatabase;

@@ -14,4 +14,11 @@ QDate date(const QVariant &value);
 // A BOOLEAN column; also "true", "T", "Y" and "1" as text. Null is false.
 bool flag(const QVariant &value);
 
+// Whether a value goes into the database as NULL: a null variant, or a null string, byte array, date,
+// time or the like in one, as Qt SQL's drivers take it.
+bool goesInAsNull(const QVariant &value);
+// A date as ISO text (YYYY-MM-DD), as QDate::toString(Qt::ISODate) writes it, without its cost.
+// Returns false, writing nothing, for a year that does not fit in four digits.
+bool isoDate(const QDate &date, char (&out)[10]);
+
 }  // namespace platform::db::values

@@ -1,9 +1,15 @@
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
+#include "platform/db/Values.h"
 #include "tests/support/LocalPostgres.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <limits>
 
 using namespace platform::db;
 using platform::Money;
@@ -327,4 +333,131 @@ TEST_P(DatabaseOn, StatementsFollowTablesDroppedAndMadeAnew)
     openPractice(c);
     addClaim(c, 8, "A", "reopened");
     EXPECT_EQ(commentsOf(c, "A"), QStringList({"reopened"}));
+}
+
+namespace {
+
+// Every column type the program stores, in each engine's words.
+QString valuesTable(Connection::Engine engine)
+{
+    return QStringLiteral(R"(CREATE TABLE "VALS" ("ID" INTEGER PRIMARY KEY, "N" BIGINT, "I" INTEGER,
+                             "M" NUMERIC(19,4), "D" DATE, "B" BOOLEAN, "F" DOUBLE PRECISION, "T" TEXT,
+                             "V" VARCHAR(20), "X" %1))")
+        .arg(engine == Connection::Engine::Postgres ? "BYTEA" : "BLOB");
+}
+
+const QStringList ValueColumns = {"N", "I", "M", "D", "B", "F", "T", "V", "X"};
+
+QList<QVariantList> valueRows()
+{
+    const QString messy = QString::fromUtf8("Müller – Ω café\ttab\nline\r\\back 'q' \"dq\" \x01");
+    return {
+        // Nulls of every kind.
+        {QVariant(), QVariant(), QVariant(), QVariant(QMetaType::fromType<QDate>()), QVariant(), QVariant(),
+         QVariant(QMetaType::fromType<QString>()), QString(), QByteArray()},
+        // Beyond a double's digits, money to the ten-thousandth, text a messy file brings.
+        {qlonglong(9007199254740993LL), 42, Money::parse("125.10")->toVariant(), QDate(2026, 3, 4), true, 0.1, messy,
+         QStringLiteral("AAA01"), QByteArray("\x00\x01\xff\\", 4)},
+        // The other ends.
+        {std::numeric_limits<qlonglong>::min(), -7, QStringLiteral("-0.0100"), QDate(1899, 12, 30), false, -1e300,
+         QStringLiteral(""), QStringLiteral(" "), QByteArray("")},
+        // Values of another type than their column's, converted as the engine converts them.
+        {5, 2.5, 12.345, QStringLiteral("2026-01-02"), QStringLiteral("true"), 3, 17, false, QByteArray("x")},
+    };
+}
+
+}  // namespace
+
+TEST_P(DatabaseOn, ValuesGoInAndComeBackAsQtsDriverOfTheEngineHasThem)
+{
+    Connection c;
+    openPractice(c);
+    c.execute(valuesTable(GetParam()));
+    const QString insert = R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
+                              VALUES (:id, :n, :i, :m, :d, :b, :f, :t, :v, :x))";
+    // Each row twice: through Query, and through Qt SQL's own driver on the same connection.
+    const QList<QVariantList> rows = valueRows();
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        Query ours(c, insert);
+        ours.bind("id", int(2 * r));
+        QSqlQuery qts(c.handle());
+        ASSERT_TRUE(qts.prepare(insert));
+        qts.bindValue(":id", int(2 * r + 1));
+        for (qsizetype i = 0; i < ValueColumns.size(); ++i) {
+            ours.bind(ValueColumns[i].toLower(), rows[r][i]);
+            qts.bindValue(":" + ValueColumns[i].toLower(), rows[r][i]);
+        }
+        ours.exec();
+        ASSERT_TRUE(qts.exec()) << qts.lastError().text().toStdString();
+    }
+
+    // Read through Query and through Qt SQL alike: the same types and values, and the same row
+    // whichever way it was written.
+    const QString select = R"(SELECT * FROM "VALS" ORDER BY "ID")";
+    Query ours(c, select);
+    ours.exec();
+    QSqlQuery qts(c.handle());
+    ASSERT_TRUE(qts.exec(select));
+    QList<QVariantList> read;
+    while (qts.next()) {
+        ASSERT_TRUE(ours.next());
+        QVariantList row;
+        for (const QString &column : ValueColumns) {
+            const QVariant mine = ours.value(column);
+            const QVariant theirs = qts.value(column);
+            SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(qts.value("ID").toInt()).arg(column).toStdString());
+            EXPECT_EQ(mine.metaType(), theirs.metaType()) << mine.typeName() << " " << theirs.typeName();
+            EXPECT_EQ(mine.isNull(), theirs.isNull());
+            EXPECT_EQ(mine, theirs) << mine.toString().toStdString() << " / " << theirs.toString().toStdString();
+            row << mine;
+        }
+        read << row;
+    }
+    EXPECT_FALSE(ours.next());
+    ASSERT_EQ(read.size(), 2 * rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(read[2 * r], read[2 * r + 1]) << "row " << r;
+
+    // What the program's readers make of them.
+    EXPECT_EQ(read[2][0].toLongLong(), 9007199254740993LL);
+    EXPECT_EQ(Money::fromVariant(read[2][2]).format(2), "125.10");
+    EXPECT_EQ(values::date(read[2][3]), QDate(2026, 3, 4));
+    EXPECT_TRUE(values::flag(read[2][4]));
+    EXPECT_EQ(read[2][6].toString(), rows[1][6].toString());
+    EXPECT_EQ(read[2][8].toByteArray(), QByteArray("\x00\x01\xff\\", 4));
+    EXPECT_EQ(read[4][0].toLongLong(), std::numeric_limits<qlonglong>::min());
+    EXPECT_EQ(Money::fromVariant(read[4][2]).format(2), "-0.01");
+    EXPECT_FALSE(values::flag(read[4][4]));
+    for (qsizetype i = 0; i < ValueColumns.size(); ++i)
+        EXPECT_TRUE(read[0][i].isNull()) << ValueColumns[i].toStdString();
+}
+
+TEST_P(DatabaseOn, AStatementAfterTheServerWentAwaySaysSo)
+{
+    if (GetParam() == Connection::Engine::Sqlite)
+        GTEST_SKIP() << "a file has no server to lose";
+    Connection c;
+    openPractice(c);
+    makeClaims(c);
+    Query pid(c, "SELECT pg_backend_pid() AS \"P\"");
+    pid.exec();
+    ASSERT_TRUE(pid.next());
+    {
+        Connection other;
+        openPractice(other);
+        Query(other, "SELECT pg_terminate_backend(:pid, 10000)").bind("pid", pid.value("P")).exec();
+    }
+    try {
+        Query(c, R"(INSERT INTO "MWCLA" ("Claim Number") VALUES (:n))").bind("n", 1).exec();
+        FAIL() << "a statement ran on a connection the server ended";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith("The connection to the database server was lost")) << e.what();
+    }
+    // Opened again, the connection works; nothing of the lost statement is there.
+    c.close();
+    openPractice(c);
+    Query count(c, R"(SELECT COUNT(*) AS "N" FROM "MWCLA")");
+    count.exec();
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.integer("N"), 0);
 }
