@@ -1,13 +1,14 @@
 #include "platform/db/BulkInsert.h"
 
-#include "platform/db/Query.h"
+#include "platform/db/PgStatement.h"
+#include "platform/db/PgValues.h"
 #include "platform/db/SqliteStatement.h"
+#include "platform/db/WriteHook.h"
 
 #include <QDate>
 
 #include <sqlite3.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -123,46 +124,94 @@ private:
     std::vector<QVariant> pending_;
 };
 
-// Other databases: INSERTs of many rows at a time through Query, a statement prepared once per row count.
-class BulkInsert::Portable {
+// PostgreSQL: the rows as COPY's text, sent with COPY … FROM STDIN once enough has gathered. Each value
+// is written as a parameter of its column's type would take it, so a row reads back as one inserted
+// through Query.
+class BulkInsert::Copy {
 public:
-    static constexpr int kMaxParameters = 999;
-    static constexpr int kMaxRows = 64;
+    static constexpr std::size_t kFlushBytes = 256 * 1024;
 
-    Portable(Connection &connection, QString head, int columns)
-        : connection_(connection), head_(std::move(head)), columns_(columns),
-          rowsPerStatement_(std::max(1, std::min(kMaxRows, kMaxParameters / columns)))
+    Copy(Connection &connection, const QString &table, const QStringList &columns)
+        : database_(connection.postgres()), path_(connection.path())
     {
+        QStringList names;
+        for (const QString &c : columns)
+            names << quoteIdentifier(c);
+        // The columns' types, as the server gives them to the parameters of a one-row INSERT.
+        const PgStatement insert(database_, insertHead(table, columns) + placeholders(1, int(columns.size())));
+        for (int i = 1; i <= insert.parameterCount(); ++i)
+            types_.push_back(insert.parameterType(i));
+        statement_ = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));
     }
 
     void insert(std::initializer_list<QVariant> values)
     {
-        values_.insert(values_.end(), values.begin(), values.end());
-        if (int(values_.size()) == rowsPerStatement_ * columns_)
+        std::size_t column = 0;
+        for (const QVariant &v : values) {
+            if (column)
+                rows_ += '\t';
+            if (pg::parameterText(v, types_.at(column), database_->connection(), field_, nullptr))
+                pg::appendCopyField(rows_, field_);
+            else
+                rows_ += "\\N";
+            ++column;
+        }
+        rows_ += '\n';
+        if (rows_.size() >= kFlushBytes)
             flush();
     }
 
     void flush()
     {
-        const int rows = int(values_.size()) / columns_;
-        if (rows == 0)
+        if (rows_.empty())
             return;
-        auto found = statements_.find(rows);
-        if (found == statements_.end())
-            found = statements_.emplace(rows, std::make_unique<Query>(connection_, head_ + placeholders(rows, columns_))).first;
-        for (std::size_t i = 0; i < values_.size(); ++i)
-            found->second->bindAt(int(i), values_[i]);
-        found->second->exec();
-        values_.clear();
+        PGconn *connection = database_->connection();
+        if (!connection)
+            throw Error(QStringLiteral("The database is not open."));
+        writehook::before(path_, statement_);
+        PGresult *started = PQexec(connection, statement_.toUtf8().constData());
+        if (PQresultStatus(started) != PGRES_COPY_IN)
+            failWith(started);
+        PQclear(started);
+        const bool sent = PQputCopyData(connection, rows_.data(), int(rows_.size())) == 1;
+        // Ended (or, when the rows could not be sent, ended with an error) either way, so that the
+        // connection leaves COPY and the transaction says how it went.
+        PQputCopyEnd(connection, sent ? nullptr : "the rows could not be sent");
+        PGresult *done = PQgetResult(connection);
+        const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
+        if (!ok)
+            failWith(done);
+        PQclear(done);
+        drain(connection);
+        rows_.clear();
     }
 
 private:
-    Connection &connection_;
-    QString head_;
-    int columns_;
-    int rowsPerStatement_;
-    std::vector<QVariant> values_;
-    std::map<int, std::unique_ptr<Query>> statements_;
+    [[noreturn]] void failWith(PGresult *result)
+    {
+        PGconn *connection = database_->connection();
+        rows_.clear();
+        try {
+            database_->fail(result, QStringLiteral("Unable to copy rows"));
+        } catch (...) {
+            PQclear(result);
+            drain(connection);
+            throw;
+        }
+    }
+
+    static void drain(PGconn *connection)
+    {
+        while (PGresult *rest = PQgetResult(connection))
+            PQclear(rest);
+    }
+
+    std::shared_ptr<PgDatabase> database_;
+    QString path_;
+    QString statement_;
+    std::vector<Oid> types_;
+    std::string rows_;
+    std::string field_;
 };
 
 BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStringList &columns)
@@ -173,7 +222,7 @@ BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStri
     if (connection.sqlite())
         native_ = std::make_unique<Native>(connection.sqlite()->db(), head, int(columns.size()));
     else
-        portable_ = std::make_unique<Portable>(connection, head, int(columns.size()));
+        copy_ = std::make_unique<Copy>(connection, table, columns);
 }
 
 BulkInsert::~BulkInsert() = default;
@@ -183,7 +232,7 @@ void BulkInsert::insert(std::initializer_list<QVariant> values)
     if (native_)
         native_->insert(values);
     else
-        portable_->insert(values);
+        copy_->insert(values);
 }
 
 void BulkInsert::flush()
@@ -191,7 +240,7 @@ void BulkInsert::flush()
     if (native_)
         native_->flush();
     else
-        portable_->flush();
+        copy_->flush();
 }
 
 }  // namespace platform::db

@@ -11,12 +11,12 @@
 
 namespace platform::db {
 
-// Inserts many rows into one table through one prepared statement, for work that writes thousands of
-// rows at once (an 835 read into its working tables). On SQLite the values are bound through the
-// database's own interface, stored exactly as Query stores them (texts, whole numbers, doubles, flags as
-// 0/1, dates as ISO text, nulls); on other databases through Query. Rows may wait in the inserter until
-// flush(), which the caller runs before it commits. Every value is a bound parameter; the table and
-// column names are the caller's own constants. Throws Error.
+// Inserts many rows into one table, for work that writes thousands of rows at once (an 835 read into its
+// working tables), storing every value exactly as Query stores it (texts, whole numbers, doubles, flags,
+// dates, nulls). On SQLite the rows go through multi-row INSERTs prepared once; on a PostgreSQL server
+// through COPY, in COPY's escaped text form, a few hundred kilobytes of rows at a time. Rows may wait in
+// the inserter until flush(), which the caller runs before it commits. No value is ever part of a
+// statement's text; the table and column names are the caller's own constants. Throws Error.
 class BulkInsert {
 public:
     BulkInsert(Connection &connection, const QString &table, const QStringList &columns);
@@ -31,9 +31,9 @@ public:
 
 private:
     class Native;
-    class Portable;
+    class Copy;
     std::unique_ptr<Native> native_;
-    std::unique_ptr<Portable> portable_;
+    std::unique_ptr<Copy> copy_;
 };
 
 }  // namespace platform::db

@@ -279,9 +279,8 @@ void PgStatement::bind(int position, const QVariant &value)
     if (position < 1 || position > parameterCount())
         return;
     const auto at = std::size_t(position - 1);
-    const char *zone = value.typeId() == QMetaType::QDateTime ? PQparameterStatus(c, "TimeZone") : nullptr;
     bool binary = false;
-    null_[at] = !pg::parameterText(value, parameterTypes_[at], zone, values_[at], &binary);
+    null_[at] = !pg::parameterText(value, parameterTypes_[at], c, values_[at], &binary);
     binary_[at] = binary;
 }
 

@@ -54,6 +54,8 @@ public:
     PgStatement &operator=(const PgStatement &) = delete;
 
     int parameterCount() const override { return int(parameterTypes_.size()); }
+    // The type the server gave the parameter at a 1-based position.
+    Oid parameterType(int position) const { return parameterTypes_.at(std::size_t(position - 1)); }
     int parameterIndex(const QString &name) override;
     void bind(int position, const QVariant &value) override;
     void clearBindings() override;

@@ -83,19 +83,22 @@ QVariant readDouble(const char *text, int size)
     return {};
 }
 
+// Text as UTF-8, the connection's encoding. The server stores no NUL character, and libpq would end
+// the value there: such a text is refused rather than cut short.
 void appendUtf8(std::string &out, const QString &text)
 {
-    out.reserve(std::size_t(text.size()));
+    if (text.contains(QChar(0)))
+        throw Error(QStringLiteral("A text holds a NUL character, which the database server cannot store."));
+    const std::size_t start = out.size();
+    out.reserve(start + std::size_t(text.size()));
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0)
-            throw Error(QStringLiteral("A text holds a NUL character, which the database server cannot store."));
-        if (u >= 0x80) {
-            out.clear();
-            out.append(text.toUtf8().toStdString());
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            out.resize(start);
+            out.append(utf8.constData(), std::size_t(utf8.size()));
             return;
         }
-        out += char(u);
+        out += char(c.unicode());
     }
 }
 
@@ -222,7 +225,7 @@ QVariant readValue(const PGresult *result, int row, int column, Oid type)
     }
 }
 
-bool parameterText(const QVariant &value, Oid type, const char *sessionZone, std::string &out, bool *binary)
+bool parameterText(const QVariant &value, Oid type, PGconn *connection, std::string &out, bool *binary)
 {
     out.clear();
     if (binary)
@@ -261,7 +264,7 @@ bool parameterText(const QVariant &value, Oid type, const char *sessionZone, std
         appendLatin1(out, QLocale::c().toString(value.toTime(), u"hh:mm:ss.zzz"));
         break;
     case QMetaType::QDateTime:
-        appendDateTime(out, value.toDateTime(), type, sessionZone);
+        appendDateTime(out, value.toDateTime(), type, connection ? PQparameterStatus(connection, "TimeZone") : nullptr);
         break;
     case QMetaType::QByteArray: {
         const auto *bytes = static_cast<const QByteArray *>(value.constData());

@@ -36,10 +36,10 @@ QVariant readValue(const PGresult *result, int row, int column, Oid type);
 
 // A parameter value as a parameter of `type` takes it. Returns false for NULL. Text (numbers, ISO
 // dates, UTF-8 text) goes into `out`; with `binary` given, bytes for a bytea parameter go in as they
-// are and set it, otherwise as bytea's hex text. `sessionZone` is the server session's TimeZone, for a
+// are and set it, otherwise as bytea's hex text. The session's TimeZone on `connection` places a
 // timestamp given to a parameter without a zone. Throws Error for text holding a NUL character, which
 // the server cannot store (libpq would cut the text there).
-bool parameterText(const QVariant &value, Oid type, const char *sessionZone, std::string &out, bool *binary);
+bool parameterText(const QVariant &value, Oid type, PGconn *connection, std::string &out, bool *binary);
 
 // Appends `text` to a COPY row in COPY's text form: backslash, tab, newline and carriage return
 // escaped, so that no character of the value ends a field or a row.

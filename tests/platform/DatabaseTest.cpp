@@ -1,3 +1,4 @@
+#include "platform/db/BulkInsert.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
 #include "platform/db/Values.h"
@@ -460,4 +461,51 @@ TEST_P(DatabaseOn, AStatementAfterTheServerWentAwaySaysSo)
     count.exec();
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.integer("N"), 0);
+}
+
+TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
+{
+    Connection c;
+    openPractice(c);
+    c.execute(valuesTable(GetParam()));
+    const QStringList columns = QStringList{"ID"} + ValueColumns;
+    const QList<QVariantList> rows = valueRows();
+    {
+        Transaction t(c);
+        BulkInsert bulk(c, "VALS", columns);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const QVariantList &v = rows[r];
+            bulk.insert({int(2 * r), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]});
+            Query one(c, R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
+                            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+            one.bindAt(0, int(2 * r + 1));
+            for (qsizetype i = 0; i < v.size(); ++i)
+                one.bindAt(int(i + 1), v[i]);
+            one.exec();
+        }
+        // Enough rows of text to be sent in several parts.
+        const QString backslashes = QString(60, QLatin1Char('\\')) + QStringLiteral("\t\n");
+        for (int id = 100; id < 3100; ++id)
+            bulk.insert({id, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), backslashes + QString::number(id), QVariant(), QVariant()});
+        bulk.flush();
+        t.commit();
+    }
+
+    Query read(c, R"(SELECT * FROM "VALS" WHERE "ID" < 100 ORDER BY "ID")");
+    read.exec();
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        ASSERT_TRUE(read.next());
+        QVariantList bulk, one;
+        for (const QString &column : ValueColumns)
+            bulk << read.value(column);
+        ASSERT_TRUE(read.next());
+        for (const QString &column : ValueColumns)
+            one << read.value(column);
+        EXPECT_EQ(bulk, one) << "row " << r;
+    }
+    Query texts(c, R"(SELECT COUNT(*) AS "N", MAX("T") AS "Last" FROM "VALS" WHERE "ID" >= 100)");
+    texts.exec();
+    ASSERT_TRUE(texts.next());
+    EXPECT_EQ(texts.integer("N"), 3000);
+    EXPECT_EQ(texts.value("Last").toString(), QString(60, QLatin1Char('\\')) + QStringLiteral("\t\n999"));
 }
