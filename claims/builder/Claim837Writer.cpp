@@ -62,7 +62,9 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
         // The verification rows of one file are one unit: they are kept only with a finished file,
         // and they reach the disk at once instead of one synchronised write per claim.
         platform::db::Transaction verification(c_.dm.connCorvessa);
+        c_.dm.verify.holdClaimRows();
         writeFile(state, ediReceiver);
+        c_.dm.verify.writeHeldClaimRows();
         state.Claim837File = nullptr;
         // The segments went through the file's buffer: what is left reaches the disk here, or the
         // file is not finished.
@@ -74,6 +76,7 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
     } catch (const std::exception &error) {
         // The partly written file holds patient data and will never be sent: it goes.
         state.Claim837File = nullptr;
+        c_.dm.verify.dropHeldClaimRows();
         if (file.isOpen()) {
             file.close();
             file.remove();

@@ -1,5 +1,7 @@
 #include "core/data/VerifyTables.h"
 
+#include <algorithm>
+
 using platform::db::Query;
 
 void VerifyTables::AddCVVerifyRec(const ReceiverRow &row)
@@ -38,8 +40,27 @@ void VerifyTables::AddCVverifyBat(const BatchRow &row)
         .exec();
 }
 
+namespace {
+
+const char *const kClaimRowColumns =
+    R"("RECEIVER", "BATCHID", "CLAIM", "POS", "PATAB", "PATREL", "CHART", "PATNAME", "PATID", "PATGRP", "MEDIGAP", )"
+    R"("PROVAA", "INSURANCE", "PROVIDER")";
+
+// The rows kept back written by one statement at most, and the values of a row's parameters in the
+// order of kClaimRowColumns, then the NPI columns.
+constexpr std::size_t kHeldRowsPerStatement = 64;
+constexpr int kHeldRowValues = 16;
+
+}  // namespace
+
 void VerifyTables::AddCVVerify(const ClaimRow &row)
 {
+    if (holding_) {
+        held_.push_back({row, false, QVariant(), QVariant()});
+        if (held_.size() >= 4 * kHeldRowsPerStatement)
+            writeHeld();
+        return;
+    }
     Query(own_, QStringLiteral(
               R"(INSERT INTO "CVVerify" ("RECEIVER", "BATCHID", "CLAIM", "POS", "PATAB", "PATREL", "CHART", "PATNAME", )"
               R"("PATID", "PATGRP", "MEDIGAP", "PROVAA", "INSURANCE", "PROVIDER") )"
@@ -60,6 +81,65 @@ void VerifyTables::AddCVVerify(const ClaimRow &row)
         .exec();
 }
 
+void VerifyTables::holdClaimRows()
+{
+    holding_ = true;
+}
+
+void VerifyTables::writeHeldClaimRows()
+{
+    writeHeld();
+    holding_ = false;
+}
+
+void VerifyTables::dropHeldClaimRows()
+{
+    held_.clear();
+    holding_ = false;
+}
+
+void VerifyTables::writeHeld()
+{
+    for (std::size_t first = 0; first < held_.size(); first += kHeldRowsPerStatement) {
+        const std::size_t count = std::min(kHeldRowsPerStatement, held_.size() - first);
+        QStringList rows;
+        for (std::size_t i = 0; i < count; ++i) {
+            QStringList marks;
+            for (int v = 0; v < kHeldRowValues; ++v)
+                marks << QStringLiteral("?");
+            rows << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        Query q(own_, QStringLiteral(R"(INSERT INTO "CVVerify" (%1, "REFNPI", "FACNPI") VALUES %2)")
+                          .arg(QLatin1String(kClaimRowColumns), rows.join(QStringLiteral(", "))));
+        int at = 0;
+        for (std::size_t i = first; i < first + count; ++i) {
+            const HeldClaimRow &h = held_[i];
+            const ClaimRow &r = h.row;
+            for (const QVariant &value :
+                 {QVariant(r.receiver), QVariant(r.batchId), QVariant(r.claim.toInt()), QVariant(r.placeOfService),
+                  QVariant(r.patientAssignsBenefits), QVariant(r.patientRelease), QVariant(r.chart),
+                  QVariant(r.patientName), QVariant(r.patientId), QVariant(r.patientGroup), QVariant(h.medigap),
+                  QVariant(r.providerAcceptsAssignment), QVariant(r.insurance), QVariant(r.provider)})
+                q.bindAt(at++, value);
+            q.bindAt(at++, h.referringNpi);
+            q.bindAt(at++, h.facilityNpi);
+        }
+        q.exec();
+    }
+    held_.clear();
+}
+
+std::vector<VerifyTables::HeldClaimRow *> VerifyTables::heldRowsOf(int claim)
+{
+    std::vector<HeldClaimRow *> out;
+    // The row of the claim being written is the last one kept.
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+        if (it->row.claim.toInt() == claim)
+            out.push_back(&*it);
+    }
+    return out;
+}
+
 void VerifyTables::AddCVVerifyNotSent(const NotSentRow &row)
 {
     Query(own_, QStringLiteral(
@@ -73,6 +153,11 @@ void VerifyTables::AddCVVerifyNotSent(const NotSentRow &row)
 
 int VerifyTables::updtMedigap(int claim)
 {
+    if (const std::vector<HeldClaimRow *> held = heldRowsOf(claim); !held.empty()) {
+        for (HeldClaimRow *h : held)
+            h->medigap = true;
+        return int(held.size());
+    }
     Query q(own_, QStringLiteral(R"(UPDATE "CVVerify" SET "MEDIGAP" = TRUE WHERE "CLAIM" = :clm)"));
     q.bind(QStringLiteral(":clm"), claim).exec();
     return q.rowsAffected();
@@ -80,6 +165,11 @@ int VerifyTables::updtMedigap(int claim)
 
 int VerifyTables::updtCVVerifyNPI(NpiColumn column, const QString &npi, int claim)
 {
+    if (const std::vector<HeldClaimRow *> held = heldRowsOf(claim); !held.empty()) {
+        for (HeldClaimRow *h : held)
+            (column == NpiColumn::Referring ? h->referringNpi : h->facilityNpi) = QVariant(npi);
+        return int(held.size());
+    }
     // The column is one of two constants, never taken from input.
     const QString sql = column == NpiColumn::Referring
         ? QStringLiteral(R"(UPDATE "CVVerify" SET "REFNPI" = :npi WHERE "CLAIM" = :cla)")
@@ -97,6 +187,7 @@ bool VerifyTables::exist() const
 
 Query VerifyTables::qryVerifyClaims()
 {
+    writeHeld();
     Query q(own_, QStringLiteral(R"(SELECT "CLAIM" FROM "CVVerify")"));
     q.exec();
     return q;
@@ -104,6 +195,7 @@ Query VerifyTables::qryVerifyClaims()
 
 Query VerifyTables::qryCVVerifyStatus()
 {
+    writeHeld();
     Query q(own_, QStringLiteral(R"(SELECT "CLAIM", "MEDIGAP", "CHART", "INSURANCE" FROM "CVVerify")"));
     q.exec();
     return q;
@@ -136,6 +228,7 @@ Query VerifyTables::tblCVVerifyBat(const QString &receiver)
 
 Query VerifyTables::tblCVVerify(const QString &receiver, const QString &insurance, const QString &provider)
 {
+    writeHeld();
     Query q(own_, QStringLiteral(
         R"(SELECT * FROM "CVVerify" WHERE "RECEIVER" = :rec AND "INSURANCE" = :ins AND "PROVIDER" = :prv )"
         R"(ORDER BY "RECEIVER", "INSURANCE", "PROVIDER", "CLAIM")"));

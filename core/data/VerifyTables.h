@@ -4,6 +4,9 @@
 #include "platform/db/Query.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 // The data module's statements on the verification tables of the last claim build (CVVerifyRec,
 // CVVerifyBat, CVVerify in the own table folder) and the practice rows the verification report
@@ -41,6 +44,15 @@ public:
     int updtMedigap(int claim);
     int updtCVVerifyNPI(NpiColumn column, const QString &npi, int claim);
 
+    // From holdClaimRows() on, AddCVVerify keeps its rows back, the updates above change a row kept
+    // back in place, and the rows are written many to a statement: when enough are kept, before
+    // any read of the tables, and at writeHeldClaimRows(), which also ends the holding (a claim
+    // build: one statement for many claims instead of one or more for each). dropHeldClaimRows()
+    // ends it writing nothing (a build that failed, whose transaction is rolled back).
+    void holdClaimRows();
+    void writeHeldClaimRows();
+    void dropHeldClaimRows();
+
     // False until the first claim build has made the tables.
     bool exist() const;
 
@@ -68,6 +80,18 @@ public:
     platform::db::Query tblMWCLA(int claim);
 
 private:
+    // A CVVerify row kept back, with the values the updates gave it (null when not given).
+    struct HeldClaimRow {
+        ClaimRow row;
+        bool medigap = false;
+        QVariant referringNpi, facilityNpi;
+    };
+    void writeHeld();
+    // The rows kept back of a claim, which an update changes instead of the table.
+    std::vector<HeldClaimRow *> heldRowsOf(int claim);
+
     platform::db::Connection &own_;
     platform::db::Connection &practice_;
+    bool holding_ = false;
+    std::vector<HeldClaimRow> held_;
 };

@@ -84,6 +84,58 @@ protected:
     EXPECT_EQ(count("CVVerify"), 0);
 }
 
+// Claim rows kept back reach the table as they would have one by one: with the updates made while
+// they were kept, past the point where kept rows are written on their own, and after a read.
+TEST_F(VerificationTablesTest, ClaimRowsKeptBackAreWrittenAsOneByOne)
+{
+    const auto write = [this](bool hold) {
+        verificationtables::recreate(own);
+        VerifyTables verify(own, practice);
+        if (hold)
+            verify.holdClaimRows();
+        for (int claim = 1; claim <= 300; ++claim) {
+            addClaim(verify, claim);
+            if (claim % 7 == 0) {
+                EXPECT_EQ(verify.updtMedigap(claim), 1);
+            }
+            if (claim % 5 == 0) {
+                EXPECT_EQ(verify.updtCVVerifyNPI(VerifyTables::NpiColumn::Referring, QString::number(claim), claim), 1);
+            }
+            if (claim % 11 == 0) {
+                EXPECT_EQ(verify.updtCVVerifyNPI(VerifyTables::NpiColumn::Facility, QString(), claim), 1);
+            }
+            if (claim == 150)
+                verify.tblCVVerify("R1", "INS01", "PRV1");
+        }
+        EXPECT_EQ(verify.updtMedigap(1), 1);
+        EXPECT_EQ(verify.updtMedigap(999), 0);
+        if (hold)
+            verify.writeHeldClaimRows();
+        QStringList rows;
+        Query q(own, QStringLiteral(R"(SELECT * FROM "CVVerify" ORDER BY "CLAIM")"));
+        q.exec();
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.columnCount(); ++i)
+                values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const QStringList oneByOne = write(false);
+    ASSERT_EQ(oneByOne.size(), 300);
+    EXPECT_EQ(write(true), oneByOne);
+
+    // Rows dropped never reach the table.
+    verificationtables::recreate(own);
+    VerifyTables verify(own, practice);
+    verify.holdClaimRows();
+    addClaim(verify, 1);
+    verify.dropHeldClaimRows();
+    verify.writeHeldClaimRows();
+    EXPECT_EQ(count("CVVerify"), 0);
+}
+
 TEST_F(VerificationTablesTest, CarryTheirIndexes)
 {
     if (own.engine() != platform::db::Connection::Engine::Sqlite)
