@@ -1,5 +1,7 @@
 #include "core/data/VerifyTables.h"
 
+#include "platform/db/RowsStatement.h"
+
 #include <algorithm>
 
 using platform::db::Query;
@@ -102,15 +104,9 @@ void VerifyTables::writeHeld()
 {
     for (std::size_t first = 0; first < held_.size(); first += kHeldRowsPerStatement) {
         const std::size_t count = std::min(kHeldRowsPerStatement, held_.size() - first);
-        QStringList rows;
-        for (std::size_t i = 0; i < count; ++i) {
-            QStringList marks;
-            for (int v = 0; v < kHeldRowValues; ++v)
-                marks << QStringLiteral("?");
-            rows << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
         Query q(own_, QStringLiteral(R"(INSERT INTO "CVVerify" (%1, "REFNPI", "FACNPI") VALUES %2)")
-                          .arg(QLatin1String(kClaimRowColumns), rows.join(QStringLiteral(", "))));
+                          .arg(QLatin1String(kClaimRowColumns),
+                               platform::db::rows::placeholders(kHeldRowValues, int(count))));
         int at = 0;
         for (std::size_t i = first; i < first + count; ++i) {
             const HeldClaimRow &h = held_[i];

@@ -2,6 +2,7 @@
 
 #include "platform/db/PgStatement.h"
 #include "platform/db/PgValues.h"
+#include "platform/db/RowsStatement.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/WriteHook.h"
 
@@ -24,18 +25,6 @@ QString insertHead(const QString &table, const QStringList &columns)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));
 }
 
-QString placeholders(int rows, int columns)
-{
-    QString sql;
-    for (int r = 0; r < rows; ++r) {
-        sql += r ? QStringLiteral(", (") : QStringLiteral("(");
-        for (int c = 0; c < columns; ++c)
-            sql += c ? QStringLiteral(", ?") : QStringLiteral("?");
-        sql += QLatin1Char(')');
-    }
-    return sql;
-}
-
 
 }  // namespace
 
@@ -48,8 +37,8 @@ public:
     Native(sqlite3 *db, const QString &head, int columns) : db_(db), columns_(columns)
     {
         rows_ = std::max(1, std::min(kRows, 999 / columns));
-        many_ = prepare(head + placeholders(rows_, columns));
-        one_ = rows_ > 1 ? prepare(head + placeholders(1, columns)) : many_;
+        many_ = prepare(head + rows::placeholders(columns, rows_));
+        one_ = rows_ > 1 ? prepare(head + rows::placeholders(columns, 1)) : many_;
         pending_.reserve(std::size_t(rows_ * columns));
     }
     ~Native()
@@ -138,7 +127,7 @@ public:
         for (const QString &c : columns)
             names << quoteIdentifier(c);
         // The columns' types, as the server gives them to the parameters of a one-row INSERT.
-        const PgStatement insert(database_, insertHead(table, columns) + placeholders(1, int(columns.size())));
+        const PgStatement insert(database_, insertHead(table, columns) + rows::placeholders(int(columns.size()), 1));
         for (int i = 1; i <= insert.parameterCount(); ++i)
             types_.push_back(insert.parameterType(i));
         statement_ = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));

@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
-#include "remittance/posting/RowsStatement.h"
+#include "platform/db/RowsStatement.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +12,7 @@
 
 using platform::db::Connection;
 using platform::db::Query;
+namespace rows = platform::db::rows;
 
 namespace posting {
 

@@ -2,13 +2,14 @@
 
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingTexts.h"
-#include "remittance/posting/RowsStatement.h"
+#include "platform/db/RowsStatement.h"
 
 #include <QHash>
 
 #include <algorithm>
 
 using platform::db::Query;
+namespace rows = platform::db::rows;
 
 namespace posting {
 

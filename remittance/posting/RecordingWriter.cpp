@@ -2,7 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Values.h"
-#include "remittance/posting/RowsStatement.h"
+#include "platform/db/RowsStatement.h"
 
 #include <QDateTime>
 
@@ -12,6 +12,7 @@ using platform::Money;
 using platform::db::Error;
 using platform::db::Query;
 using platform::db::quoteIdentifier;
+namespace rows = platform::db::rows;
 
 namespace posting {
 

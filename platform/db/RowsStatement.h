@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace posting {
+namespace platform::db {
 
 // Statements that write several rows at once: "(?, ?, ?), (?, ?, ?)" for `rows` rows of `columns`
 // values, and how many rows one statement takes, kept well below the parameters a statement may
@@ -36,4 +36,4 @@ inline QString placeholders(int columns, int rows, const QString &type = QString
 }
 
 }  // namespace rows
-}  // namespace posting
+}  // namespace platform::db
