@@ -245,7 +245,8 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         double cpu = processorSeconds();
-        const posting::PostingResult result = posting::EraPosting(remittance, practice, clock).post(settings);
+        // The remittance is made here, listed in no 835 list: there is no repeat to guard against.
+        const posting::PostingResult result = posting::EraPosting(remittance, {}, practice, clock).post(settings);
         const double postSeconds = double(timer.nsecsElapsed()) / 1e9;
         const double postCpu = processorSeconds() - cpu;
         std::printf("posting: %d lines posted, %d not, in %.2f s (processor %.2f s) (%s)\n", result.linesPosted,

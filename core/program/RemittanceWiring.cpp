@@ -145,7 +145,7 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
     if (startWithRules)
         choice = runReview(!setup.showAdjustments);
 
-    Tfrm835Autopost::Services services{c.work, practice, own, p_.prompter, p_.clock, p_.frmProgress,
+    Tfrm835Autopost::Services services{c.work, c.listing, practice, own, p_.prompter, p_.clock, p_.frmProgress,
                                        setup, p_.values.medisoftDataVersion, {}, {}};
     // "Review Adjustments" of the posting window: always through the adjustment list.
     services.showAdjustments = [runReview] {

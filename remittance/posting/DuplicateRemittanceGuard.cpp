@@ -37,19 +37,12 @@ bool DuplicateRemittanceGuard::locate()
 {
     if (id_ != 0)
         return true;
+    if (!listing_.isSet())
+        return false;
     const std::optional<EobRow> held = EobWorkFolder::holder(work_);
-    if (!held || held->id <= 0)
+    if (!held || held->id <= 0 || !listing_.list->tableExists(QStringLiteral("EOBS")))
         return false;
-    // The work folder is "<835 folder><ID>/" or "<ID>-<PREFIX>/"; the list lies in the 835 folder.
-    const QString workFolder = QFileInfo(work_.path()).absolutePath();
-    remittanceFolder_ = QFileInfo(workFolder).absolutePath() + QLatin1Char('/');
-    if (!QFileInfo::exists(remittanceFolder_ + QString::fromLatin1(platform::db::Connection::FolderDatabaseName))
-        && !platform::db::Connection::server().isSet())
-        return false;
-    list_.openFolder(remittanceFolder_);
-    if (!list_.tableExists(QStringLiteral("EOBS")))
-        return false;
-    EobsStore eobs(list_);
+    EobsStore eobs(*listing_.list);
     eobs.createMissing();
     const std::optional<EobRow> row = eobs.find(held->id);
     // A row deleted from the list, or an ID given again: not the remittance the folder holds.
@@ -64,9 +57,9 @@ DuplicateRemittanceGuard::Check DuplicateRemittanceGuard::beginPosting(bool conf
 {
     if (!locate())
         return {};
-    platform::db::Transaction unit(list_);
+    platform::db::Transaction unit(*listing_.list);
     unit.lockTable(QStringLiteral("EOBS"));
-    EobsStore eobs(list_);
+    EobsStore eobs(*listing_.list);
     const std::optional<EobRow> eob = eobs.find(id_);
     if (!eob)
         return {};
@@ -93,13 +86,13 @@ bool DuplicateRemittanceGuard::workFoldersHoldPosting()
         return true;
     const QString own = QFileInfo(QFileInfo(work_.path()).absolutePath()).fileName();
     const QString id = QString::number(id_);
-    const QStringList folders = QDir(remittanceFolder_).entryList({id, id + QStringLiteral("-*")},
-                                                                  QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const QStringList folders = QDir(listing_.folder).entryList({id, id + QStringLiteral("-*")},
+                                                                QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &folder : folders) {
         if (folder == own)
             continue;
         platform::db::Connection other;
-        other.openFolder(remittanceFolder_ + folder + QLatin1Char('/'));
+        other.openFolder(listing_.folder + folder + QLatin1Char('/'));
         if (PostingLedger(other).holdsPosting())
             return true;
     }
@@ -112,7 +105,7 @@ QString DuplicateRemittanceGuard::endPosting()
         return {};
     try {
         if (!workFoldersHoldPosting())
-            EobsStore(list_).setPostingDays(id_, postedBefore_, undoneBefore_);
+            EobsStore(*listing_.list).setPostingDays(id_, postedBefore_, undoneBefore_);
         return {};
     } catch (const platform::db::Error &e) {
         return QStringLiteral("The 835 list still shows EOB %1 as posted: %2").arg(id_).arg(e.message());
@@ -124,7 +117,7 @@ QString DuplicateRemittanceGuard::endUndo(bool tookBack)
     try {
         if (!tookBack || !locate() || workFoldersHoldPosting())
             return {};
-        EobsStore eobs(list_);
+        EobsStore eobs(*listing_.list);
         const std::optional<EobRow> eob = eobs.find(id_);
         // A row marked Applied by an earlier version was not posted here, so nothing here undid it.
         if (eob && eob->postedOn.isValid() && !eob->undoneOn.isValid())

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "remittance/viewer/EobsStore.h"
+#include "remittance/viewer/RemittanceListing.h"
 
 #include <QString>
 
@@ -12,8 +13,8 @@ namespace posting {
 
 // Keeps a payment that was received twice (two rows of the 835 list paying the same,
 // EobRow::sameRemittanceAs) from being posted twice. It follows the remittance that the work folder
-// records (EobWorkFolder::holder) in the 835 list of the folder the work folder lies in; working
-// tables that record no listed remittance are not its business.
+// records (EobWorkFolder::holder) in the 835 list it is given; working tables that record no
+// remittance of that list, or that are given no list, are not its business.
 //
 // Of the rows of one payment, one at a time may be posted:
 // - Posting is refused while another of them is posted, with a message naming it and the day its
@@ -31,7 +32,10 @@ namespace posting {
 // may still be in the practice.
 class DuplicateRemittanceGuard {
 public:
-    DuplicateRemittanceGuard(platform::db::Connection &work, const platform::Clock &clock) : work_(work), clock_(clock) {}
+    DuplicateRemittanceGuard(platform::db::Connection &work, RemittanceListing listing, const platform::Clock &clock)
+        : work_(work), listing_(std::move(listing)), clock_(clock)
+    {
+    }
 
     enum class Verdict { Post, Refused, Ask };
     struct Check {
@@ -47,14 +51,13 @@ public:
     QString endUndo(bool tookBack);
 
 private:
-    // Opens the list of the remittance the work folder holds; false when there is none.
+    // Finds the row of the remittance the work folder holds in the list; false when there is none.
     bool locate();
     bool workFoldersHoldPosting();
 
     platform::db::Connection &work_;
+    const RemittanceListing listing_;
     const platform::Clock &clock_;
-    platform::db::Connection list_;
-    QString remittanceFolder_;   // the 835 folder, ends with "/"
     int id_ = 0;
     bool claimed_ = false;       // this posting marked the row posted
     QDate postedBefore_, undoneBefore_;

@@ -68,7 +68,7 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
         busy.stopMessage = PostingClaim::busyMessage();
         return busy;
     }
-    DuplicateRemittanceGuard guard(work_, clock_);
+    DuplicateRemittanceGuard guard(work_, listing_, clock_);
     const DuplicateRemittanceGuard::Check check = guard.beginPosting(settings.duplicateConfirmed);
     if (check.verdict != DuplicateRemittanceGuard::Verdict::Post) {
         PostingResult stopped;

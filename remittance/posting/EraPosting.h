@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "remittance/posting/PostingPlan.h"
+#include "remittance/viewer/RemittanceListing.h"
 
 #include <QStringList>
 
@@ -56,11 +57,12 @@ struct PostingSettings {
 // A payment received twice is posted once (DuplicateRemittanceGuard, checked before anything else).
 class EraPosting {
 public:
-    // `linesPerBatch`: how many units share one practice transaction; 0 for PostingBatch's default on
-    // the practice's engine.
-    EraPosting(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock,
-               int linesPerBatch = 0)
-        : work_(work), practice_(practice), clock_(clock), linesPerBatch_(linesPerBatch)
+    // `listing`: the 835 list the remittance of `work` is listed in, unset when none. `linesPerBatch`:
+    // how many units share one practice transaction; 0 for PostingBatch's default on the practice's
+    // engine.
+    EraPosting(platform::db::Connection &work, RemittanceListing listing, platform::db::Connection &practice,
+               const platform::Clock &clock, int linesPerBatch = 0)
+        : work_(work), listing_(std::move(listing)), practice_(practice), clock_(clock), linesPerBatch_(linesPerBatch)
     {
     }
 
@@ -70,6 +72,7 @@ private:
     PostingResult postReviewed(const PostingSettings &settings, ProgressReporter *progress);
 
     platform::db::Connection &work_;
+    RemittanceListing listing_;
     platform::db::Connection &practice_;
     const platform::Clock &clock_;
     int linesPerBatch_;

@@ -88,7 +88,7 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
     if (progress)
         progress->endJob();
     const platform::SystemClock systemClock;
-    if (const QString problem = DuplicateRemittanceGuard(work_, clock_ ? *clock_ : systemClock).endUndo(result.unitsUndone > 0); !problem.isEmpty())
+    if (const QString problem = DuplicateRemittanceGuard(work_, listing_, clock_ ? *clock_ : systemClock).endUndo(result.unitsUndone > 0); !problem.isEmpty())
         result.messages << problem;
     return result;
 }

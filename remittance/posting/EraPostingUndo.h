@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "remittance/viewer/RemittanceListing.h"
 
 #include <QStringList>
 
@@ -24,11 +25,13 @@ struct UndoResult {
 // error stops the undo there (the units before it stay posted until the next undo). Before the
 // practice transaction commits, the unit is recorded "undo in progress", so a crash is finished by the
 // next open (reconcilePosting). An undo that takes back the last of the remittance's posting marks it
-// undone in the 835 list (DuplicateRemittanceGuard), on `clock`'s day (the system's when none is given).
+// undone in the 835 list `listing` (DuplicateRemittanceGuard; unset when the remittance is listed
+// nowhere), on `clock`'s day (the system's when none is given).
 class EraPostingUndo {
 public:
-    EraPostingUndo(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock *clock = nullptr)
-        : work_(work), practice_(practice), clock_(clock)
+    EraPostingUndo(platform::db::Connection &work, RemittanceListing listing, platform::db::Connection &practice,
+                   const platform::Clock *clock = nullptr)
+        : work_(work), listing_(std::move(listing)), practice_(practice), clock_(clock)
     {
     }
 
@@ -36,6 +39,7 @@ public:
 
 private:
     platform::db::Connection &work_;
+    RemittanceListing listing_;
     platform::db::Connection &practice_;
     const platform::Clock *clock_;
 };

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "remittance/viewer/EobWorkFolder.h"
 #include "remittance/viewer/EobsStore.h"
+#include "remittance/viewer/RemittanceListing.h"
 
 #include <QDate>
 #include <QString>
@@ -37,6 +38,8 @@ public:
     void open();
 
     const QString &remittanceFolder() const { return folder835_; }
+    // The list and its folder, for the posting of one of its remittances.
+    RemittanceListing listing() const { return {&c_.eobs, folder835_}; }
     QString autopostLog() const { return reportsFolder_ + QStringLiteral("835Autopost.log"); }
 
     std::vector<EobRow> rows() { return eobs_.all(); }

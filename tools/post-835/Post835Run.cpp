@@ -84,12 +84,12 @@ public:
         InsuranceOptionsTable carrierOptions(dm_.connCorvessa);
         carrierOptions.createMissing();
         settings.options = carrierOptions.ensure(carrier).forPosting();
-        posting::PostingResult result = posting::EraPosting(work, dm_.connDatapath, clock).post(settings);
+        posting::PostingResult result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings);
         if (result.needsConfirmation) {
             if (!request.yes)
                 throw Refusal{result.stopMessage + QStringLiteral(" Answered No (--yes answers Yes).")};
             settings.duplicateConfirmed = true;
-            result = posting::EraPosting(work, dm_.connDatapath, clock).post(settings);
+            result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings);
         }
         if (!result.stopMessage.isEmpty())
             throw Refusal{result.stopMessage};
@@ -113,7 +113,7 @@ public:
         const EobRow eob = row(request.eobId);
         platform::db::Connection work;
         list_.prepareWork(eob, options(), work);
-        const posting::UndoResult undone = posting::EraPostingUndo(work, dm_.connDatapath, &clock).undo();
+        const posting::UndoResult undone = posting::EraPostingUndo(work, list_.listing(), dm_.connDatapath, &clock).undo();
         if (undone.busy)
             throw Refusal{undone.messages.join(QLatin1Char('\n'))};
         std::fprintf(out, "undone %d kept %d\n", undone.unitsUndone, undone.unitsKept);

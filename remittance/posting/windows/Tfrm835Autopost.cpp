@@ -252,11 +252,11 @@ void Tfrm835Autopost::tbPostClick()
             settings.options = options.ensure(header.insuranceCode).forPosting();
         }
         cxGrid1->setEnabled(false);
-        result = posting::EraPosting(s_.work, s_.practice, s_.clock).post(settings, s_.progress);
+        result = posting::EraPosting(s_.work, s_.listing, s_.practice, s_.clock).post(settings, s_.progress);
         // The same payment came in another EOB whose posting was undone: posted only when the user agrees.
         if (result.needsConfirmation && s_.prompter.askYesNo(result.stopMessage)) {
             settings.duplicateConfirmed = true;
-            result = posting::EraPosting(s_.work, s_.practice, s_.clock).post(settings, s_.progress);
+            result = posting::EraPosting(s_.work, s_.listing, s_.practice, s_.clock).post(settings, s_.progress);
         }
     } catch (const platform::db::Error &e) {
         cxGrid1->setEnabled(true);
@@ -342,7 +342,7 @@ void Tfrm835Autopost::ToolButton3Click()
     if (!s_.prompter.askYesNo(QStringLiteral("Do you want to undo this 835?")))
         return;
     try {
-        const posting::UndoResult undo = posting::EraPostingUndo(s_.work, s_.practice, &s_.clock).undo(s_.progress);
+        const posting::UndoResult undo = posting::EraPostingUndo(s_.work, s_.listing, s_.practice, &s_.clock).undo(s_.progress);
         tell(undo.messages);
     } catch (const platform::db::Error &e) {
         s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);

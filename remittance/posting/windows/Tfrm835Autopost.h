@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "remittance/reports/EraClaimFilter.h"
 #include "remittance/setup/EraSetupOptions.h"
+#include "remittance/viewer/RemittanceListing.h"
 
 #include <QDialog>
 
@@ -32,6 +33,7 @@ public:
 
     struct Services {
         platform::db::Connection &work;       // the remittance's working tables
+        RemittanceListing listing;            // the 835 list the remittance is listed in
         platform::db::Connection &practice;   // the practice database
         platform::db::Connection &own;        // InsuranceCodes, APADJS, APREMS
         platform::Prompter &prompter;

@@ -291,7 +291,7 @@ void Tfrm835View::withWorkTables(const EobRow &eob, const std::function<void(Eob
     try {
         const RemittanceList::Options o = options();
         const bool built = list_->prepareWork(eob, o, work_, s_.progress);
-        EobCommand c{eob, list_->workFolder(eob, o).path(), work_, RemittanceList::postingDate(eob, o, s_.clock.today()), built};
+        EobCommand c{eob, list_->workFolder(eob, o).path(), work_, list_->listing(), RemittanceList::postingDate(eob, o, s_.clock.today()), built};
         command(c);
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));

@@ -29,6 +29,7 @@ struct EobCommand {
     EobRow eob;
     QString folder;           // the EOB work folder (ends with "/"), for the other windows' connections
     platform::db::Connection &work;
+    RemittanceListing listing;   // the list it is in, for the posting's guard against a repeat
     QDate postingDate;        // the payment date or today, as the ERA setup says
     bool tablesBuiltNow;      // the command read the file into the tables
 };

@@ -139,7 +139,7 @@ TEST(EraPosting, UndoLeavesThePracticeAsBefore)
     const QByteArray before = f.dumpPractice();
     ASSERT_TRUE(f.post().applied());
     ASSERT_NE(f.dumpPractice(), before);
-    const posting::UndoResult undo = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+    const posting::UndoResult undo = f.undo();
     EXPECT_EQ(undo.unitsKept, 0) << undo.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "Payment_EntryNumber" <> 0)")).toInt(), 0);
@@ -147,7 +147,7 @@ TEST(EraPosting, UndoLeavesThePracticeAsBefore)
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt(), 0);
     EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
     // Run twice: nothing left to take back.
-    EXPECT_EQ(posting::EraPostingUndo(f.workDb, f.practiceDb).undo().unitsUndone, 0);
+    EXPECT_EQ(f.undo().unitsUndone, 0);
     EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
 }
 
@@ -158,7 +158,7 @@ TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
     const int payment = f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 3)")).toInt();
     platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWTRN" SET "Amount" = -16 WHERE "Entry Number" = :e)"))
         .bind(QStringLiteral(":e"), payment).exec();
-    const posting::UndoResult undo = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+    const posting::UndoResult undo = f.undo();
     // That line, and the deposit its payment still uses, stay posted.
     EXPECT_EQ(undo.unitsKept, 2);
     EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 3)")).toInt(), payment);
@@ -229,7 +229,7 @@ TEST_P(FailureAtEveryWrite, LeavesEachLineWholeOrAbsent)
         const posting::PostingResult again = f.post();
         EXPECT_TRUE(again.applied()) << again.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(transactionCount(f), c.transactions);
-        posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+        f.undo();
         EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), c.before), "");
     }
 }
@@ -251,7 +251,7 @@ public:
             f.post();
             int n = 0;
             platform::db::writehook::Scoped count([&](const QString &, const QString &) { ++n; });
-            posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+            f.undo();
             return n;
         }();
         return counted;
@@ -273,12 +273,12 @@ TEST_P(UndoFailureAtEveryWrite, LeavesEachUnitPostedOrTakenBack)
                     throw platform::db::Error(QStringLiteral("disk full"));
             });
             try {
-                posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+                f.undo();
             } catch (const platform::db::Error &) {
                 // Failed before any unit (the posting record could not be opened).
             }
         }
-        const posting::UndoResult again = posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+        const posting::UndoResult again = f.undo();
         EXPECT_EQ(again.unitsKept, 0) << again.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
         EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
@@ -362,7 +362,7 @@ TEST(EraPosting, ALineFailingPartWayTakesBackItsBatchAndTheOtherLinesAreWrittenA
         const posting::PostingResult again = f.post();
         EXPECT_TRUE(again.applied()) << again.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(transactionCount(f), FailureAtEveryWrite::clean(0).transactions);
-        posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+        f.undo();
         EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
     }
 }
@@ -461,6 +461,6 @@ TEST(EraPosting, AmountsAreStoredToTheCentAndTheUndoGivesThemBackExactly)
     EXPECT_EQ(f.practiceValue(QStringLiteral(R"(SELECT "Unapplied Amount" FROM "MWDEP" WHERE "Entry Number" = 1)")).toDouble(), 0.0);
     const QString residue = centResidue(f.dumpPractice());
     EXPECT_TRUE(residue.isEmpty()) << residue.toStdString();
-    posting::EraPostingUndo(f.workDb, f.practiceDb).undo();
+    f.undo();
     EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
 }

@@ -100,12 +100,12 @@ posting::PostingResult ListedRemittances::post(int id, bool confirmed, const QSt
 {
     posting::PostingSettings settings = f.settings;
     settings.duplicateConfirmed = confirmed;
-    return posting::EraPosting(work(id, prefix), f.practiceDb, f.clock).post(settings);
+    return posting::EraPosting(work(id, prefix), listing(), f.practiceDb, f.clock).post(settings);
 }
 
 posting::UndoResult ListedRemittances::undo(int id, const QString &prefix)
 {
-    return posting::EraPostingUndo(work(id, prefix), f.practiceDb, &f.clock).undo();
+    return posting::EraPostingUndo(work(id, prefix), listing(), f.practiceDb, &f.clock).undo();
 }
 
 EobRow ListedRemittances::row(int id)

@@ -31,6 +31,7 @@ public:
     posting::PostingResult post(int id, bool confirmed = false, const QString &prefix = QString());
     posting::UndoResult undo(int id, const QString &prefix = QString());
     EobRow row(int id);
+    RemittanceListing listing() { return {&eobs, folder835()}; }
 
     PostingFixture f;
     platform::db::Connection eobs;

@@ -39,7 +39,8 @@ int main(int argc, char **argv)
         posting::PostingSettings settings;
         settings.postingDate = QDate(2026, 5, 1);
         settings.dataVersion = 26;
-        const posting::PostingResult result = posting::EraPosting(work, practice, clock).post(settings);
+        // The remittances of these workstations are listed in no 835 list.
+        const posting::PostingResult result = posting::EraPosting(work, {}, practice, clock).post(settings);
         std::printf("%s\n", qPrintable(result.summary()));
         std::fflush(stdout);
         if (!result.applied()) {

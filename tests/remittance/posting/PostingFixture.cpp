@@ -208,7 +208,12 @@ void PostingFixture::build()
 
 posting::PostingResult PostingFixture::post()
 {
-    return posting::EraPosting(workDb, practiceDb, clock, linesPerBatch).post(settings);
+    return posting::EraPosting(workDb, {}, practiceDb, clock, linesPerBatch).post(settings);
+}
+
+posting::UndoResult PostingFixture::undo()
+{
+    return posting::EraPostingUndo(workDb, {}, practiceDb).undo();
 }
 
 QVariant PostingFixture::practiceValue(const QString &sql)

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "remittance/posting/EraPosting.h"
+#include "remittance/posting/EraPostingUndo.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,7 +31,9 @@ public:
     QVariant workValue(const QString &sql);
     void work(const QString &table, QVariantMap row);
 
+    // The remittance posted, and taken back, as one listed in no 835 list.
     posting::PostingResult post();
+    posting::UndoResult undo();
     posting::PostingSettings settings;
     int linesPerBatch = 0;   // the engine's default
 

@@ -24,9 +24,9 @@
 namespace {
 
 struct Window {
-    // On the fixture's remittance, or on `work`.
+    // On the fixture's remittance, or on `work` listed in `listing`.
     explicit Window(PostingFixture &f, const std::function<void(Tfrm835Autopost::Services &)> &adjust = {},
-                    platform::db::Connection *work = nullptr)
+                    platform::db::Connection *work = nullptr, const RemittanceListing &listing = {})
     {
         own.openFolder(f.dir.path() + QStringLiteral("own/"));
         InsuranceOptionsTable table(own);
@@ -38,7 +38,7 @@ struct Window {
         table.save(o);
         EraSetupOptions setup;
         setup.updateClaimStatusDenied = true;
-        Tfrm835Autopost::Services services{work ? *work : f.workDb, f.practiceDb, own, prompter, f.clock, nullptr, setup, 26, {}, {}};
+        Tfrm835Autopost::Services services{work ? *work : f.workDb, listing, f.practiceDb, own, prompter, f.clock, nullptr, setup, 26, {}, {}};
         if (adjust)
             adjust(services);
         window = std::make_unique<Tfrm835Autopost>(std::move(services));
@@ -205,7 +205,7 @@ TEST(PostingWindow, ARepeatedRemittanceIsRefusedOrPostedOnlyWhenTheUserAgrees)
     const int again = l.arrive(QStringLiteral("B.835"), QStringLiteral("1"));
     ASSERT_TRUE(l.post(first).applied());
     {
-        Window w(l.f, {}, &l.work(again));
+        Window w(l.f, {}, &l.work(again), l.listing());
         w.window->tbPostClick();
         EXPECT_NE(w.window->result(), Tfrm835Autopost::Applied);
         EXPECT_EQ(w.prompter.shown, QStringList{QStringLiteral("This remittance was already posted as EOB 1 on 05/06/2026. It is not posted again.")});
@@ -213,7 +213,7 @@ TEST(PostingWindow, ARepeatedRemittanceIsRefusedOrPostedOnlyWhenTheUserAgrees)
     }
     ASSERT_EQ(l.undo(first).unitsKept, 0);
     const QByteArray undone = l.f.dumpPractice();
-    Window w(l.f, {}, &l.work(again));
+    Window w(l.f, {}, &l.work(again), l.listing());
     w.prompter.queue(false);
     w.window->tbPostClick();
     ASSERT_EQ(w.prompter.shown.size(), 1);
