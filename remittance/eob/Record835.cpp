@@ -3,6 +3,7 @@
 #include "platform/ProgressReporter.h"
 #include "platform/db/Query.h"
 #include "remittance/eob/PrimaryResultsStore.h"
+#include "remittance/era/EraWorkReader.h"
 
 #include <cmath>
 
@@ -19,9 +20,9 @@ std::optional<int> units(const std::optional<double> &quantity)
     return int(std::lround(*quantity));
 }
 
-AdjustmentReason reason(const EraAdjustmentIn &a) { return {a.reasonCode, a.amount, units(a.quantity)}; }
+AdjustmentReason reason(const EraWorkAdjustment &a) { return {a.reasonCode, a.amount, units(a.quantity)}; }
 
-void setAmount(ClaimResult &r, const EraAmountIn &a)
+void setAmount(ClaimResult &r, const EraWorkAmount &a)
 {
     static const std::pair<const char *, std::optional<Money> ClaimResult::*> targets[] = {
         {"AU", &ClaimResult::coverageAmount}, {"D8", &ClaimResult::discountAmount},
@@ -36,10 +37,10 @@ void setAmount(ClaimResult &r, const EraAmountIn &a)
 
 // Claim-level adjustments: a row opens the next group when its group code differs from the open
 // group's or the open group is full; rows beyond the sixth group are dropped.
-void fillClaimGroups(ClaimResult &r, const std::vector<EraAdjustmentIn> &adjustments)
+void fillClaimGroups(ClaimResult &r, const std::vector<EraWorkAdjustment> &adjustments)
 {
     int group = -1, slot = kReasonsPerGroup;
-    for (const EraAdjustmentIn &a : adjustments) {
+    for (const EraWorkAdjustment &a : adjustments) {
         if (group < 0 || a.groupCode != r.groups[group].groupCode || slot == kReasonsPerGroup) {
             if (++group == kClaimGroups)
                 return;
@@ -52,13 +53,13 @@ void fillClaimGroups(ClaimResult &r, const std::vector<EraAdjustmentIn> &adjustm
 
 // Line-level adjustments: one row per run of up to six reasons of one group; the row that opens a
 // row brings the charge's notes.
-void fillLine(ClaimRecording::Line &line, const EraClaimIn &claim, const EraLineIn &in, const RecordOptions &options)
+void fillLine(ClaimRecording::Line &line, const EraWorkClaim &claim, const EraWorkLine &in, const RecordOptions &options)
 {
     const auto &rows = in.adjustments;
     for (std::size_t i = 0; i < rows.size();) {
-        const EraAdjustmentIn &opening = rows[i];
-        if (!opening.statementNote.isEmpty())
-            line.notes << opening.statementNote;
+        const EraWorkAdjustment &opening = rows[i];
+        if (!opening.rule.statementNote.isEmpty())
+            line.notes << opening.rule.statementNote;
         if (options.recordAdjustments)
             line.notes << opening.amount.format(2) + QLatin1Char(' ') + opening.groupCode + QLatin1Char('-') + opening.reasonCode;
         LineResult row;
@@ -80,24 +81,26 @@ Record835::Record835(platform::db::Connection &work, platform::db::Connection &p
 {
 }
 
-bool Record835::takesPart(const EraClaimIn &claim, const RecordOptions &options)
+bool Record835::takesPart(const EraWorkClaim &claim, const RecordOptions &options)
 {
     return !options.useChartPrefix || claim.patientControl.startsWith(options.chartPrefix);
 }
 
-bool Record835::isRecorded(const EraClaimIn &claim)
+bool Record835::isRecorded(const EraWorkClaim &claim)
 {
-    return claim.claimStatus == QLatin1String("1") && claim.claimSequence == 1
-           && (claim.status == kCanBePosted || claim.postingReason == QLatin1String("Can not be completely posted"));
+    return claim.claimStatus == QLatin1String("1") && claim.clmSeq == 1
+           && (claim.status == kCanBePosted || claim.reason == QLatin1String("Can not be completely posted"));
 }
 
-ClaimRecording Record835::plan(const EraHeaderIn &header, const EraClaimIn &claim, const RecordOptions &options)
+ClaimRecording Record835::plan(const EraWorkHeader &header, const EraWorkClaim &claim, const RecordOptions &options)
 {
     ClaimRecording out;
     ClaimResult &r = out.claim;
     r.chart = claim.chart;
     r.claim = claim.claimNumber;
-    r.adjudicationDate = header.paymentDate;   // null when the remittance has none: never a zero date
+    // None when the remittance has no payment date: never a zero date.
+    if (header.paymentDate.isValid())
+        r.adjudicationDate = header.paymentDate;
     r.payerAmountPaid = claim.totalPayment.abs();
     r.patientResponsible = claim.patientResponsibility;
     if (claim.moa) {
@@ -107,15 +110,15 @@ ClaimRecording Record835::plan(const EraHeaderIn &header, const EraClaimIn &clai
         for (int i = 0; i < kRemarkCodes; ++i)
             r.remarkCodes[i] = claim.moa->remarkCodes[i];
     }
-    for (const EraAmountIn &a : claim.amounts)
+    for (const EraWorkAmount &a : claim.amounts)
         setAmount(r, a);
     fillClaimGroups(r, claim.adjustments);
-    for (const EraLineIn &in : claim.lines) {
-        if (!in.chargeEntry)
+    for (const EraWorkLine &in : claim.lines) {
+        if (in.chargeEntry == 0)   // matched to no charge
             continue;
         ClaimRecording::Line line;
-        line.chargeEntry = *in.chargeEntry;
-        line.allowedAmount = in.allowedAmount;
+        line.chargeEntry = in.chargeEntry;
+        line.allowedAmount = in.allowed;
         if (in.status == kCanBePosted)
             fillLine(line, claim, in, options);
         out.lines.push_back(std::move(line));
@@ -142,17 +145,17 @@ void Record835::apply(const ClaimRecording &recording)
 Record835::Result Record835::run()
 {
     Result result;
-    EraRecordingStore era(work_);
+    EraWorkReader era(work_);
     try {
-        const EraHeaderIn header = era.header();
-        if (header.insuranceCode.isEmpty()) {
+        const std::optional<EraWorkHeader> header = era.header();
+        if (!header || header->insuranceCode.isEmpty()) {
             result.message = QStringLiteral("Unable to post EOB, Insurance Company Unknown");
             return result;
         }
-        std::vector<EraClaimIn> claims = era.claims();
+        const std::vector<EraWorkClaim> claims = era.claims({.segments = true});
         if (progress_)
             progress_->beginJob(int(claims.size()));
-        for (EraClaimIn &claim : claims) {
+        for (const EraWorkClaim &claim : claims) {
             if (!takesPart(claim, options_)) {
                 ++result.skipped;
                 continue;
@@ -163,8 +166,7 @@ Record835::Result Record835::run()
                 ++result.skipped;
                 continue;
             }
-            era.load(claim);
-            apply(plan(header, claim, options_));
+            apply(plan(*header, claim, options_));
             ++result.recorded;
         }
     } catch (const platform::db::Error &e) {

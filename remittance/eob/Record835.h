@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
-#include "remittance/eob/EraRecordingStore.h"
+#include "remittance/era/EraWorkRows.h"
 #include "remittance/eob/PrimaryResults.h"
 
 #include <QStringList>
@@ -52,11 +52,11 @@ public:
     Result run();
 
     // The claim takes part: with the chart prefix in use, its patient control number begins with it.
-    static bool takesPart(const EraClaimIn &claim, const RecordOptions &options);
+    static bool takesPart(const EraWorkClaim &claim, const RecordOptions &options);
     // The claim is recorded: processed as primary (status "1", sequence 1) and posted whole or in part.
-    static bool isRecorded(const EraClaimIn &claim);
+    static bool isRecorded(const EraWorkClaim &claim);
     // What recording the claim writes (its segments, adjustments and lines loaded).
-    static ClaimRecording plan(const EraHeaderIn &header, const EraClaimIn &claim, const RecordOptions &options);
+    static ClaimRecording plan(const EraWorkHeader &header, const EraWorkClaim &claim, const RecordOptions &options);
 
 private:
     void apply(const ClaimRecording &recording);

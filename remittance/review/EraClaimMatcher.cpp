@@ -12,7 +12,7 @@ namespace {
 constexpr int ReversalStatus = 22;
 
 // The chart number a claim names: the first eight characters of its patient control number.
-QString chartOf(const EraReviewClaim &claim)
+QString chartOf(const EraWorkClaim &claim)
 {
     QString chart = claim.patientControl.left(8);
     while (chart.endsWith(QLatin1Char(' ')))
@@ -35,19 +35,19 @@ int statusNumber(const QString &text)
 
 QString whoPaid(int sequence) { return QString::number(sequence >= 1 && sequence <= 3 ? sequence : 0); }
 
-void mark(EraReviewLine &line, const QString &status, const QString &reason)
+void mark(EraWorkLine &line, const QString &status, const QString &reason)
 {
     line.status = status;
     line.reason = reason;
 }
 
-void refuse(EraReviewLine &line, const QString &reason)
+void refuse(EraWorkLine &line, const QString &reason)
 {
     mark(line, CanNotBePosted, reason);
     line.apply = false;
 }
 
-void mark(EraReviewAdjustment &row, const QString &status, const QString &reason, bool apply)
+void mark(EraWorkAdjustment &row, const QString &status, const QString &reason, bool apply)
 {
     row.status = status;
     row.reason = reason;
@@ -62,14 +62,14 @@ EraClaimMatcher::EraClaimMatcher(EraReviewPractice &practice, EraReviewCarrier c
 {
 }
 
-std::vector<EraCrossoverUpdate> EraClaimMatcher::review(std::vector<EraReviewClaim> &claims,
+std::vector<EraCrossoverUpdate> EraClaimMatcher::review(std::vector<EraWorkClaim> &claims,
                                                         const std::function<void()> &claimDone)
 {
     reversedCharges_.clear();
     heldCharges_.clear();
     payerIds_.clear();
     crossovers_.clear();
-    for (EraReviewClaim &claim : claims) {
+    for (EraWorkClaim &claim : claims) {
         reviewClaim(claim);
         if (claimDone)
             claimDone();
@@ -77,7 +77,7 @@ std::vector<EraCrossoverUpdate> EraClaimMatcher::review(std::vector<EraReviewCla
     return std::move(crossovers_);
 }
 
-void EraClaimMatcher::reviewClaim(EraReviewClaim &claim)
+void EraClaimMatcher::reviewClaim(EraWorkClaim &claim)
 {
     // The prefix decides which claims belong to this set of working tables; the others keep their lines.
     if (options_.usePrefix && claim.patientControl.left(options_.prefix.size()) != options_.prefix) {
@@ -131,9 +131,9 @@ void EraClaimMatcher::reviewClaim(EraReviewClaim &claim)
 // The charge a line names: by its entry number, or found by chart, date of service and procedure
 // (and then the first modifier). Returns the charge the line is compared with from now on, which may
 // be the remitted entry although the lookup by query failed.
-std::optional<EraPracticeCharge> EraClaimMatcher::findCharge(EraReviewLine &line, const QString &chart)
+std::optional<EraPracticeCharge> EraClaimMatcher::findCharge(EraWorkLine &line, const QString &chart)
 {
-    const int entry = line.chargeEntryNumber;
+    const int entry = line.chargeEntry;
     const bool alternative = insurance_.useAlternativeLookup;
     std::optional<EraPracticeCharge> byEntry = entry > 0 ? practice_.charge(entry) : std::nullopt;
     auto agrees = [&](const EraPracticeCharge &c) {
@@ -141,7 +141,7 @@ std::optional<EraPracticeCharge> EraClaimMatcher::findCharge(EraReviewLine &line
             && isChargeType(c.transactionType);
     };
     auto foundByQuery = [&](const EraPracticeCharge &c) {
-        line.chargeEntryNumber = c.entryNumber;
+        line.chargeEntry = c.entryNumber;
         mark(line, CanBePosted, FoundByQuery);
         return std::optional<EraPracticeCharge>(c);
     };
@@ -170,7 +170,7 @@ std::optional<EraPracticeCharge> EraClaimMatcher::findCharge(EraReviewLine &line
     return std::nullopt;
 }
 
-void EraClaimMatcher::matchLine(EraReviewClaim &claim, EraReviewLine &line, const QString &chart,
+void EraClaimMatcher::matchLine(EraWorkClaim &claim, EraWorkLine &line, const QString &chart,
                                 const std::optional<EraPracticeCharge> &charge)
 {
     const bool sameChart = charge && charge->chartNumber == chart;
@@ -178,8 +178,8 @@ void EraClaimMatcher::matchLine(EraReviewClaim &claim, EraReviewLine &line, cons
     const bool sameDate = charge && charge->dateFrom == line.dateFrom;
     const bool sameProcedure = charge && charge->procedureCode.left(5) == line.procedureCode;
     if (sameChart && chargeType && sameDate && sameProcedure) {
-        claim.medisoftClaimNumber = charge->claimNumber;
-        claim.medisoftChartNumber = charge->chartNumber;
+        claim.claimNumber = charge->claimNumber;
+        claim.chart = charge->chartNumber;
         sequence_ = correctedSequence(sequence_, charge->claimNumber);
         claim.clmSeq = sequence_;
         if (claim.clmSeq == 1 && insurance_.modifyCrossOverStatus) {
@@ -225,7 +225,7 @@ int EraClaimMatcher::correctedSequence(int sequence, int claimNumber)
     return sequence;
 }
 
-void EraClaimMatcher::checkLine(EraReviewClaim &claim, EraReviewLine &line, const QString &chart,
+void EraClaimMatcher::checkLine(EraWorkClaim &claim, EraWorkLine &line, const QString &chart,
                                 const std::optional<EraPracticeCharge> &charge)
 {
     if (!charge)
@@ -234,10 +234,10 @@ void EraClaimMatcher::checkLine(EraReviewClaim &claim, EraReviewLine &line, cons
     [&] {
         if (claimStatus_ != ReversalStatus && heldCharges_.contains(charge->entryNumber) && !reversed)
             return refuse(line, ReversalHeld);
-        const bool paid = line.paymentEntryNumber >= 1
+        const bool paid = line.paymentEntry >= 1
             || practice_.applicationExists(charge->entryNumber, -line.payment, whoPaid(sequence_), false);
         if (paid && !reversed) {
-            if (line.paymentEntryNumber <= 0)
+            if (line.paymentEntry <= 0)
                 refuse(line, SimilarPayment);
             return;
         }
@@ -278,7 +278,7 @@ void EraClaimMatcher::holdCorrections(const EraPracticeCharge &charge)
 // The rules of the line's adjustments, for a primary or a secondary claim. Secondary adjustments
 // that pass are marked to post like primary ones: their rule's "apply on secondary claims" means
 // just that.
-void EraClaimMatcher::weighAdjustments(const EraReviewClaim &claim, EraReviewLine &line, const EraPracticeCharge &charge)
+void EraClaimMatcher::weighAdjustments(const EraWorkClaim &claim, EraWorkLine &line, const EraPracticeCharge &charge)
 {
     const bool reversals = insurance_.applyReversals;
     const bool reversal = claimStatus_ == ReversalStatus && reversals;
@@ -290,8 +290,8 @@ void EraClaimMatcher::weighAdjustments(const EraReviewClaim &claim, EraReviewLin
     const bool reversed = reversedCharges_.contains(charge.entryNumber);
     const Money oneCent = Money::fromCents(1);
 
-    for (EraReviewAdjustment &row : line.adjustments) {
-        const EraReviewRule &rule = row.rule;
+    for (EraWorkAdjustment &row : line.adjustments) {
+        const EraWorkRule &rule = row.rule;
         const bool applies = primary ? rule.apply : rule.applySecondary;
         const bool reversalApplies = rule.applyReversal && claimStatus_ == ReversalStatus;
         if (!applies && !oneCentOption && !rule.applyZeroPayment && !(reversalApplies && reversals)) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "remittance/era/EraWorkRows.h"
+#include "remittance/review/EraCrossoverUpdate.h"
 #include "remittance/review/EraReviewOptions.h"
 #include "remittance/review/EraReviewPractice.h"
-#include "remittance/review/EraReviewRows.h"
 
 #include <QHash>
 #include <QSet>
@@ -35,20 +36,20 @@ public:
                     EraInsuranceOptions insurance);
 
     // `claimDone` is called after each claim. Throws what the practice lookups throw.
-    std::vector<EraCrossoverUpdate> review(std::vector<EraReviewClaim> &claims,
+    std::vector<EraCrossoverUpdate> review(std::vector<EraWorkClaim> &claims,
                                            const std::function<void()> &claimDone = {});
 
 private:
-    void reviewClaim(EraReviewClaim &claim);
-    std::optional<EraPracticeCharge> findCharge(EraReviewLine &line, const QString &chart);
-    void matchLine(EraReviewClaim &claim, EraReviewLine &line, const QString &chart,
+    void reviewClaim(EraWorkClaim &claim);
+    std::optional<EraPracticeCharge> findCharge(EraWorkLine &line, const QString &chart);
+    void matchLine(EraWorkClaim &claim, EraWorkLine &line, const QString &chart,
                    const std::optional<EraPracticeCharge> &charge);
     int correctedSequence(int sequence, int claimNumber);
-    void checkLine(EraReviewClaim &claim, EraReviewLine &line, const QString &chart,
+    void checkLine(EraWorkClaim &claim, EraWorkLine &line, const QString &chart,
                    const std::optional<EraPracticeCharge> &charge);
     // A reversal claim that cannot post a line on `charge` holds the later lines of the charge.
     void holdCorrections(const EraPracticeCharge &charge);
-    void weighAdjustments(const EraReviewClaim &claim, EraReviewLine &line, const EraPracticeCharge &charge);
+    void weighAdjustments(const EraWorkClaim &claim, EraWorkLine &line, const EraPracticeCharge &charge);
 
     EraReviewPractice &practice_;
     EraReviewCarrier carrier_;

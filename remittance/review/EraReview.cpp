@@ -2,6 +2,8 @@
 
 #include "platform/ProgressReporter.h"
 #include "platform/db/Query.h"
+#include "remittance/era/EraWorkCarrier.h"
+#include "remittance/era/EraWorkReader.h"
 #include "remittance/review/EraClaimMatcher.h"
 #include "remittance/review/EraReviewDefaultsStore.h"
 #include "remittance/review/EraReviewPracticeStore.h"
@@ -11,6 +13,13 @@
 namespace {
 
 const QString ReviewCaption = QStringLiteral("Reviewing 835 Content.");
+
+// The remittance's insurance carrier; empty when its header has none.
+QString carrierOf(platform::db::Connection &work)
+{
+    const std::optional<EraWorkHeader> header = EraWorkReader(work).header();
+    return header ? header->insuranceCode : QString();
+}
 
 // Closes the progress window however the review ends.
 class ProgressJob {
@@ -51,18 +60,21 @@ EraReview::EraReview(Connections connections, EraReviewOptions options, Insuranc
 QString EraReview::useCarrier(const QString &code)
 {
     EraReviewPracticeStore practice(db_.practice, options_.dataVersion);
-    EraReviewWorkStore work(db_.work);
+    EraWorkReader era(db_.work);
+    const std::optional<EraWorkHeader> header = era.header();
     // Without a header the remittance names no carrier, which the practice then cannot know either.
-    if (code.isEmpty() || !practice.carrier(code) || !work.hasHeader())
+    if (code.isEmpty() || !practice.carrier(code) || !header)
         return QStringLiteral("Could not find specified insurance code. ") + code;
-    if (work.carrierCode() == code)
+    if (header->insuranceCode == code)
         return QString();
+    EraReviewWorkStore work(db_.work);
     EraReviewDefaultsStore defaults(db_.own);
     platform::db::Transaction t(db_.work);
-    work.stampCarrier(code);
+    // The carrier on every row, so that its rules are the ones the adjustments and remarks meet.
+    eraworkcarrier::stamp(db_.work, code);
     // The rules taken in for the earlier carrier say nothing about this one.
     work.clearRules();
-    for (const EraReviewWorkStore::AdjustmentRuleKey &key : work.adjustmentRulesWithoutCode(code)) {
+    for (const EraWorkAdjustmentPair &key : era.adjustmentPairs(code, true)) {
         if (const auto rule = defaults.adjustmentDefault(code, key.groupCode, key.reasonCode)) {
             work.takeAdjustmentDefault(code, key, rule->adjustmentCode, rule->statementNote, rule->apply,
                                        rule->applyZeroPayment, rule->applyReversal);
@@ -76,7 +88,7 @@ EraReview::Outcome EraReview::showAdjustments(bool skipDialog, const std::functi
                                               ProgressReporter *progress)
 {
     Outcome outcome;
-    const QString carrier = EraReviewWorkStore(db_.work).carrierCode();
+    const QString carrier = carrierOf(db_.work);
     if (carrier.isEmpty())
         return outcome;
     if (!EraReviewPracticeStore(db_.practice, options_.dataVersion).carrier(carrier)) {
@@ -94,15 +106,16 @@ EraReview::Outcome EraReview::showAdjustments(bool skipDialog, const std::functi
 
 void EraReview::refreshRules(const QString &carrier)
 {
+    EraWorkReader era(db_.work);
     EraReviewWorkStore work(db_.work);
     EraReviewDefaultsStore defaults(db_.own);
     platform::db::Transaction t(db_.work);
-    work.stampCarrier(carrier);
-    for (const EraReviewWorkStore::AdjustmentRuleKey &key : work.adjustmentRulesWithoutCode(carrier)) {
+    eraworkcarrier::stamp(db_.work, carrier);
+    for (const EraWorkAdjustmentPair &key : era.adjustmentPairs(carrier, true)) {
         if (const auto rule = defaults.adjustmentDefault(carrier, key.groupCode, key.reasonCode))
             work.takeAdjustmentDefault(carrier, key, rule->adjustmentCode, rule->statementNote, rule->apply, rule->applyZeroPayment);
     }
-    for (const EraReviewWorkStore::RemarkRuleKey &key : work.remarkRules(carrier)) {
+    for (const EraWorkRemarkPair &key : era.remarkPairs(carrier)) {
         if (const auto zero = defaults.remarkZeroPayment(carrier, key.qualifier, key.remarkCode))
             work.setRemarkZeroPayment(carrier, key, *zero);
     }
@@ -113,11 +126,11 @@ EraReview::Summary EraReview::review(ProgressReporter *progress)
 {
     EraReviewWorkStore work(db_.work);
     EraReviewPracticeStore practice(db_.practice, options_.dataVersion);
-    const QString code = work.carrierCode();
+    const QString code = carrierOf(db_.work);
     const EraReviewCarrier carrier = practice.carrier(code).value_or(EraReviewCarrier{code, {}, {}});
 
-    const std::vector<EraReviewClaim> before = work.load();
-    std::vector<EraReviewClaim> claims = before;
+    const std::vector<EraWorkClaim> before = EraWorkReader(db_.work).claims({.remarkRules = true});
+    std::vector<EraWorkClaim> claims = before;
     std::vector<EraCrossoverUpdate> crossovers;
     {
         ProgressJob job(progress, int(claims.size()));
@@ -132,13 +145,13 @@ EraReview::Summary EraReview::review(ProgressReporter *progress)
 
     Summary summary;
     summary.crossovers = int(crossovers.size());
-    for (const EraReviewClaim &c : claims) {
+    for (const EraWorkClaim &c : claims) {
         ++summary.claims;
         if (c.status == eraverdict::CanBePosted)
             ++summary.postableClaims;
         if (c.reason == eraverdict::NoTakebackCode)
             ++summary.reversalsWithoutTakebackCode;
-        for (const EraReviewLine &l : c.lines) {
+        for (const EraWorkLine &l : c.lines) {
             ++summary.lines;
             if (l.status == eraverdict::CanBePosted)
                 ++summary.postableLines;

@@ -1,81 +1,13 @@
 #include "remittance/review/EraReviewGridStore.h"
 
-#include "platform/db/Query.h"
-#include "remittance/era/EraWorkSchema.h"
+#include "remittance/era/EraWorkReader.h"
 
 #include <QHash>
-
-using platform::db::Query;
+#include <QPair>
 
 namespace {
 
 QStringList split(const char *columns) { return QString::fromLatin1(columns).split(QLatin1Char(' ')); }
-
-// How the working tables define a column, for its display.
-eraworkschema::ColumnType typeOf(const char *table, const QString &column)
-{
-    for (const eraworkschema::Table &t : eraworkschema::tables()) {
-        if (qstrcmp(t.name, table) != 0)
-            continue;
-        for (const eraworkschema::Column &c : t.columns) {
-            if (column == QLatin1String(c.name))
-                return c.type;
-        }
-    }
-    return eraworkschema::ColumnType::Text;
-}
-
-QString shown(const Query &q, const QString &column, eraworkschema::ColumnType type)
-{
-    using T = eraworkschema::ColumnType;
-    if (q.isNull(column))
-        return QString();
-    switch (type) {
-    case T::Money: return q.money(column).format(2);
-    case T::Date: return q.date(column).toString(QStringLiteral("MM/dd/yyyy"));
-    case T::Logical: return q.flag(column) ? QStringLiteral("True") : QStringLiteral("False");
-    case T::Integer: return QString::number(q.value(column).toLongLong());
-    case T::Double: return QString::number(q.value(column).toDouble());
-    case T::Text:
-    case T::Memo: return q.text(column);
-    }
-    return QString();
-}
-
-// Every row of `table` in the order given, each as the display texts of `columns`, with the values of
-// `keys` joined as its key.
-std::vector<std::pair<QString, QStringList>> rowsOf(platform::db::Connection &work, const char *table,
-                                                     const QStringList &columns, const QStringList &keys)
-{
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << platform::db::quoteIdentifier(c);
-    QStringList order;
-    for (const QString &k : keys)
-        order << platform::db::quoteIdentifier(k);
-    for (const eraworkschema::Table &t : eraworkschema::tables()) {
-        if (qstrcmp(t.name, table) == 0 && eraworkschema::hasRowNumber(t))
-            order << platform::db::quoteIdentifier(QString::fromLatin1(eraworkschema::RowNumber));
-    }
-    Query q(work, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                      .arg(quoted.join(QStringLiteral(", ")), platform::db::quoteIdentifier(QString::fromLatin1(table)),
-                           order.join(QStringLiteral(", "))));
-    q.exec();
-    std::vector<eraworkschema::ColumnType> types;
-    for (const QString &c : columns)
-        types.push_back(typeOf(table, c));
-    std::vector<std::pair<QString, QStringList>> out;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < columns.size(); ++i)
-            values << shown(q, columns.at(i), types[std::size_t(i)]);
-        QStringList key;
-        for (const QString &k : keys)
-            key << QString::number(q.integer(k));
-        out.emplace_back(key.join(QLatin1Char('/')), values);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -116,32 +48,34 @@ const QStringList &EraReviewGrid::remarkColumns()
 
 EraReviewGrid EraReviewGridStore::read()
 {
-    const QStringList claimKey{QStringLiteral("ID2100")};
-    const QStringList lineKey{QStringLiteral("ID2100"), QStringLiteral("ID2110")};
+    EraWorkReader era(work_);
     EraReviewGrid grid;
-    QHash<QString, std::size_t> claimAt;
-    for (auto &[key, values] : rowsOf(work_, "ERA2100", EraReviewGrid::claimColumns(), claimKey)) {
-        claimAt.insert(key, grid.claims.size());
-        grid.claims.push_back({values, {}});
+    QHash<int, std::size_t> claimAt;
+    for (EraWorkShownRow &row : era.shown("ERA2100", EraReviewGrid::claimColumns())) {
+        claimAt.insert(row.id2100, grid.claims.size());
+        grid.claims.push_back({std::move(row.values), {}});
     }
-    QHash<QString, EraReviewGrid::Line *> lineAt;
-    for (auto &[key, values] : rowsOf(work_, "ERA2110", EraReviewGrid::lineColumns(), lineKey)) {
-        const auto claim = claimAt.constFind(key.section(QLatin1Char('/'), 0, 0));
-        if (claim != claimAt.constEnd())
-            grid.claims[*claim].lines.push_back({values, {}, {}});
+    // Where each line went, by its claim and line number: (claim, its index in the claim's lines).
+    QHash<QPair<int, int>, std::pair<std::size_t, std::size_t>> linePlace;
+    for (EraWorkShownRow &row : era.shown("ERA2110", EraReviewGrid::lineColumns())) {
+        const auto claim = claimAt.constFind(row.id2100);
+        if (claim == claimAt.constEnd())
+            continue;
+        std::vector<EraReviewGrid::Line> &lines = grid.claims[*claim].lines;
+        linePlace.insert({row.id2100, row.id2110}, {*claim, lines.size()});
+        lines.push_back({std::move(row.values), {}, {}});
     }
-    for (std::size_t i = 0; i < grid.claims.size(); ++i) {
-        const QString claimId = grid.claims[i].values.last();
-        for (EraReviewGrid::Line &line : grid.claims[i].lines)
-            lineAt.insert(claimId + QLatin1Char('/') + line.values.last(), &line);
+    const auto lineOf = [&grid, &linePlace](const EraWorkShownRow &row) -> EraReviewGrid::Line * {
+        const auto at = linePlace.constFind({row.id2100, row.id2110});
+        return at == linePlace.constEnd() ? nullptr : &grid.claims[at->first].lines[at->second];
+    };
+    for (EraWorkShownRow &row : era.shown("CAS2110", EraReviewGrid::adjustmentColumns())) {
+        if (EraReviewGrid::Line *line = lineOf(row))
+            line->adjustments.push_back(std::move(row.values));
     }
-    for (auto &[key, values] : rowsOf(work_, "CAS2110", EraReviewGrid::adjustmentColumns(), lineKey)) {
-        if (EraReviewGrid::Line *line = lineAt.value(key))
-            line->adjustments.push_back(values);
-    }
-    for (auto &[key, values] : rowsOf(work_, "LQ", EraReviewGrid::remarkColumns(), lineKey)) {
-        if (EraReviewGrid::Line *line = lineAt.value(key))
-            line->remarks.push_back(values);
+    for (EraWorkShownRow &row : era.shown("LQ", EraReviewGrid::remarkColumns())) {
+        if (EraReviewGrid::Line *line = lineOf(row))
+            line->remarks.push_back(std::move(row.values));
     }
     return grid;
 }

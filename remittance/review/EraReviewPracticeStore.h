@@ -2,7 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "remittance/review/EraReviewPractice.h"
-#include "remittance/review/EraReviewRows.h"
+#include "remittance/review/EraCrossoverUpdate.h"
 
 #include <optional>
 #include <vector>

@@ -7,7 +7,9 @@
 #include "remittance/era/EraCodeLookups.h"
 #include "remittance/era/EraCodeRules.h"
 #include "remittance/era/EraRuleTables.h"
+#include "remittance/era/EraWorkCarrier.h"
 #include "remittance/era/EraWorkFolder.h"
+#include "remittance/era/EraWorkReader.h"
 #include "remittance/era/EraWorkSchema.h"
 
 #include <QDir>
@@ -36,9 +38,6 @@ const platform::db::TableSchema &holderSchema()
     };
     return table;
 }
-
-// The working tables that carry the remittance's insurance carrier.
-constexpr const char *CarrierTables[] = {"ERA1000", "CAS2100", "CAS2110", "LQ", "ADJCODES", "REMCODES"};
 
 bool lettersAndDigits(const QString &text)
 {
@@ -154,37 +153,22 @@ bool EobWorkFolder::prepare(Connection &work, const Sources &sources, ProgressRe
 
 namespace {
 
-bool carriesOtherCarrier(Connection &work, const QString &code)
-{
-    for (const char *table : CarrierTables) {
-        Query q(work, QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE "InsuranceCode" <> :ins OR "InsuranceCode" IS NULL)")
-                          .arg(QLatin1String(table)));
-        q.bind(QStringLiteral(":ins"), code).exec();
-        if (q.next() && q.value(0).toInt() > 0)
-            return true;
-    }
-    return false;
-}
-
 // The remittance's adjustment and remark pairs learnt again under `code`: the carrier's rules, and
 // defaults for the pairs it has none for (added to the own tables here).
 EraCodePlan relearn(Connection &work, const EobWorkFolder::Sources &sources, const QString &code)
 {
     Era835Remittance pairs;
-    Query adjustments(work, QStringLiteral(R"(SELECT "GroupCode", "ReasonCode" FROM "ADJCODES")"));
-    adjustments.exec();
-    while (adjustments.next()) {
+    EraWorkReader era(work);
+    for (const EraWorkAdjustmentPair &p : era.adjustmentPairs()) {
         Era835Adjustment a;
-        a.groupCode = adjustments.text(QStringLiteral("GroupCode"));
-        a.reasonCode = adjustments.text(QStringLiteral("ReasonCode"));
+        a.groupCode = p.groupCode;
+        a.reasonCode = p.reasonCode;
         pairs.lineAdjustments.push_back(a);
     }
-    Query remarks(work, QStringLiteral(R"(SELECT "Qualifier", "RemarkCode" FROM "REMCODES")"));
-    remarks.exec();
-    while (remarks.next()) {
+    for (const EraWorkRemarkPair &p : era.remarkPairs()) {
         EraRemarkRow r;
-        r.qualifier = remarks.text(QStringLiteral("Qualifier"));
-        r.remarkCode = remarks.text(QStringLiteral("RemarkCode"));
+        r.qualifier = p.qualifier;
+        r.remarkCode = p.remarkCode;
         pairs.remarks.push_back(r);
     }
     EraRuleTables rules(sources.ownTables);
@@ -201,17 +185,11 @@ EraCodePlan relearn(Connection &work, const EobWorkFolder::Sources &sources, con
 
 bool EobWorkFolder::restampCarrier(Connection &work, const Sources &sources, const QString &code)
 {
-    if (!carriesOtherCarrier(work, code))
+    if (!eraworkcarrier::carriesOther(work, code))
         return false;
     const EraCodePlan plan = relearn(work, sources, code);
     platform::db::Transaction unit(work);
-    for (const char *table : CarrierTables) {
-        Query(work, QStringLiteral(R"(UPDATE "%1" SET "InsuranceCode" = :ins WHERE "InsuranceCode" <> :ins )"
-                                   R"(OR "InsuranceCode" IS NULL)")
-                        .arg(QLatin1String(table)))
-            .bind(QStringLiteral(":ins"), code)
-            .exec();
-    }
+    eraworkcarrier::stamp(work, code);
     for (const EraAdjustmentCode &rule : plan.adjustmentCodes) {
         Query(work, QStringLiteral(R"(UPDATE "ADJCODES" SET "Apply" = :apply, "ApplyZeroPayment" = :zero, )"
                                    R"("ApplyReversal" = :rev WHERE "GroupCode" = :grp AND "ReasonCode" = :rsn)"))

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraRuleTables.h"
+#include "remittance/era/EraWorkReader.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "remittance/viewer/PayerIdsStore.h"
 
@@ -114,14 +115,9 @@ QDate RemittanceList::postingDate(const EobRow &eob, const Options &options, con
 
 int RemittanceList::claimCount(platform::db::Connection &work, ClaimFilter filter)
 {
-    QString sql = QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2100")");
-    if (filter != ClaimFilter::All)
-        sql += QStringLiteral(R"( WHERE "ClaimStatus" = :status)");
-    Query q(work, sql);
-    if (filter != ClaimFilter::All)
-        q.bind(QStringLiteral(":status"), filter == ClaimFilter::Denied ? QStringLiteral("4") : QStringLiteral("22"));
-    q.exec();
-    return q.next() ? q.value(0).toInt() : 0;
+    if (filter == ClaimFilter::All)
+        return EraWorkReader(work).claimCount();
+    return EraWorkReader(work).claimCount(filter == ClaimFilter::Denied ? QStringLiteral("4") : QStringLiteral("22"));
 }
 
 void RemittanceList::setArchived(const std::vector<int> &ids, bool archived)

@@ -150,6 +150,23 @@ TEST(Record835, WithoutReasonsOnlyStatementNotesReachTheCharge)
     EXPECT_EQ(f.practiceValue(notes).toString(), QStringLiteral("S|Deductible"));
 }
 
+// A line matched to no charge (no entry number, or 0 as the reader writes it) gives no charge rows.
+TEST(Record835, ALineWithoutChargeWritesNothingForIt)
+{
+    EobFixture f;
+    f.charge(101, QStringLiteral("DOEJA000"), 7, "100");
+    header(f);
+    eraClaim(f, 1, QStringLiteral("DOEJA000"), 7);
+    eraLine(f, 1, 1, 101);
+    eraLine(f, 1, 2, 0);
+    eraLine(f, 1, 3, QVariant());
+    for (int line = 1; line <= 3; ++line)
+        cas(f, "CAS2110", 1, line, "CO", "45", "20");
+    ASSERT_TRUE(record(f, {false, {}, true}).ok());
+    EXPECT_EQ(lineRows(f, 101), QStringList{QStringLiteral("CO 45=20.00")});
+    EXPECT_TRUE(lineRows(f, 0).isEmpty());
+}
+
 // Which claims are recorded: by prefix, claim status, payer sequence and the review's verdict.
 TEST(Record835, RecordsOnlyPrimaryClaimsThatThePrefixAndTheReviewLetThrough)
 {

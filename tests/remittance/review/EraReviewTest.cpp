@@ -372,6 +372,19 @@ TEST(EraReviewStart, ASecondReviewAfterPostingPostsNothingTwice)
                                            "  CO-45: Can not be posted | Similar adjustment exists | -\n"));
 }
 
+// Codes are read without trailing blanks; an adjustment whose reason was stored with one still gets its
+// verdict written.
+TEST(EraReviewStart, AReasonStoredWithATrailingBlankGetsItsVerdict)
+{
+    ReviewFixture f;
+    f.writeRemittance(remittanceOf({{"SMITH000-101", "1", {{Mar2, "99213", "60", 1001, "", {{"CO", "45", "40"}}}}}}), "ACME");
+    f.work.execute(QStringLiteral(R"(UPDATE "CAS2110" SET "ReasonCode" = '45 ')"));
+    reviewOf(f).showAdjustments(true, {});
+    EXPECT_EQ(f.verdicts(), QStringLiteral("claim 1: Can be posted |  | seq 1\n"
+                                           " line 1: Can be posted |  | apply | charge 1001\n"
+                                           "  CO-45: Can be posted |  | apply\n"));
+}
+
 }  // namespace
 
 namespace {
