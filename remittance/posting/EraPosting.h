@@ -69,8 +69,6 @@ public:
     PostingResult post(const PostingSettings &settings, ProgressReporter *progress = nullptr);
 
 private:
-    PostingResult postReviewed(const PostingSettings &settings, ProgressReporter *progress);
-
     platform::db::Connection &work_;
     RemittanceListing listing_;
     platform::db::Connection &practice_;

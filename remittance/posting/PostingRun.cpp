@@ -1,0 +1,269 @@
+#include "remittance/posting/PostingRun.h"
+
+#include "platform/ProgressReporter.h"
+#include "remittance/posting/PostingLedger.h"
+#include "remittance/posting/PostingReconciliation.h"
+#include "remittance/posting/PostingTexts.h"
+
+#include <memory>
+
+using platform::db::Error;
+
+namespace posting {
+
+namespace {
+
+const QString NoDeposit = QStringLiteral("EOB was not posted. Unable to find Deposit.");
+
+QString identityOf(const EobHeader &h, const LineRow &line, const ClaimRow &claim, const LinePlan &plan)
+{
+    QStringList amounts;
+    for (const Transaction &t : plan.transactions)
+        amounts << t.amount.format(2);
+    return QStringLiteral("deposit %1, charge %2, amounts %3, payer %4")
+        .arg(h.depositId)
+        .arg(line.chargeEntry)
+        .arg(amounts.join(QLatin1Char('/')))
+        .arg(claim.clmSeq);
+}
+
+}  // namespace
+
+PostingRun::PostingRun(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock,
+                       const PostingSettings &settings, int linesPerBatch)
+    : workDb_(work), practiceDb_(practice), work_(work), practice_(practice, clock, settings.dataVersion),
+      batch_(work, practice, linesPerBatch)
+{
+    context_.options = settings.options;
+    context_.postingDate = settings.postingDate;
+    context_.updateClaimStatusDenied = settings.updateClaimStatusDenied;
+}
+
+PostingResult PostingRun::run(ProgressReporter *progress)
+{
+    if (!start())
+        return result_;
+    if (context_.header.depositId != 0 && !practice_.depositExists(context_.header.depositId)) {
+        result_.stopMessage = NoDeposit;
+        clearDepositRemainders();
+        return result_;
+    }
+    claims_ = work_.claims();
+    for (const LedgerUnit &u : PostingLedger(workDb_).units(LedgerUnit::InProgress))
+        unsettled_.insert({u.id2100, u.id2110});
+    if (progress)
+        progress->beginJob(int(claims_.size()));
+    for (const ClaimRow &claim : claims_) {
+        if (progress)
+            progress->nextItem(QStringLiteral("Posting 835 Content."));
+        if (!postClaim(claim))
+            break;
+    }
+    clearDepositRemainders();
+    if (progress)
+        progress->endJob();
+    return result_;
+}
+
+bool PostingRun::start()
+{
+    PostingLedger(workDb_).createMissing();
+    result_.messages << reconcilePosting(workDb_, practiceDb_);
+    context_.header = work_.header();
+    if (context_.header.insuranceCode.isEmpty()) {
+        result_.stopMessage = QStringLiteral("Unable to post EOB, Insurance Company Unknown");
+        return false;
+    }
+    context_.carrier = practice_.carrier(context_.header.insuranceCode);
+    context_.codes = practice_.codes();
+    if (!context_.carrier.found) {
+        result_.stopMessage = QStringLiteral("Could not find specified insurance code. ") + context_.header.insuranceCode;
+        return false;
+    }
+    return true;
+}
+
+bool PostingRun::add(const LedgerUnit &unit, PostingBatch::Write write, PostingBatch::Marks marks,
+                     const PostingBatch::Settled &settled, bool alone)
+{
+    if (alone)
+        batch_.flush();
+    try {
+        const bool joined = batch_.add(unit, std::move(write), std::move(marks), settled);
+        if (alone)
+            batch_.flush();
+        return joined;
+    } catch (const Error &e) {
+        settled(e.message());
+    } catch (const platform::MoneyOverflow &e) {
+        settled(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool PostingRun::postClaim(const ClaimRow &claim)
+{
+    for (const LineRow &line : claim.lines) {
+        if (PostingPlanner::waitsForTakebackCode(claim, line))
+            ++result_.linesWaiting;
+    }
+    if (planner_.wantsDeniedNote(claim) && claim.claimNumber > 0)
+        postDeniedNote(claim);
+    if (!PostingPlanner::postsClaim(claim))
+        return true;
+    for (const LineRow &line : claim.lines) {
+        if (PostingPlanner::postsLine(line) && !postLine(claim, line))
+            return false;
+    }
+    return true;
+}
+
+void PostingRun::postDeniedNote(const ClaimRow &claim)
+{
+    LedgerUnit unit;
+    unit.kind = LedgerUnit::Kind::Note;
+    unit.id2100 = claim.id2100;
+    unit.identity = QStringLiteral("claim %1, chart %2, check %3").arg(claim.claimNumber).arg(claim.chart, context_.header.checkNumber);
+    add(unit, [this, &claim](LedgerUnit &u) {
+        const DeniedNote note = planner_.planDeniedNote(claim, practice_.claimComment(claim.claimNumber, claim.chart),
+                                                        practice_.claimDocumentation(claim.claimNumber, claim.chart));
+        practice_.writeDeniedNote(claim, note, u.changes);
+        return true;
+    }, {}, [this, patientControl = claim.patientControl](const QString &failure) {
+        if (!failure.isEmpty())
+            result_.messages << QStringLiteral("The denial note of %1 was not written: %2").arg(patientControl, failure);
+    });
+}
+
+bool PostingRun::postLine(const ClaimRow &claim, const LineRow &line)
+{
+    if (!planner_.hasWork(line)) {
+        ++result_.linesPostedBefore;
+        return true;
+    }
+    if (unsettled_.contains({line.id2100, line.id2110}))
+        lineFailed(claim, line, QStringLiteral("an earlier posting of this line is unfinished"));
+    else if (!claim.reversal() && reversalsFailed_.contains(line.chargeEntry))
+        lineFailed(claim, line, QStringLiteral("its reversal in this remittance was not posted; the two post together"));
+    else if (!haveDeposit())
+        return false;
+    else
+        writeLine(claim, line);
+    return true;
+}
+
+void PostingRun::writeLine(const ClaimRow &claim, const LineRow &line)
+{
+    // Filled by the write, read by the marks once the batch is committed.
+    const auto plan = std::make_shared<LinePlan>();
+    const auto wrote = std::make_shared<bool>(false);
+    LedgerUnit unit;
+    unit.kind = LedgerUnit::Kind::Line;
+    unit.id2100 = line.id2100;
+    unit.id2110 = line.id2110;
+    // The write may run again while the batch is open (PostingBatch): it holds what it needs.
+    const bool joined = add(unit, [this, &claim, &line, plan, wrote](LedgerUnit &u) {
+        if (!applyLine(claim, line, *plan, u))
+            return false;
+        *wrote = !u.changes.empty();
+        return true;
+    },
+    // Verdicts and the line's reason go with the entry numbers, in the same work transaction.
+    [this, &line, plan] {
+        for (const Verdict &v : plan->verdicts)
+            work_.setVerdict(line.adjustments[std::size_t(v.adjustmentIndex)], v);
+        if (line.postingReason.startsWith(QLatin1String(texts::PostingFailed)))
+            work_.setLineReason(line.id2100, line.id2110, QString());
+    },
+    [this, &claim, &line, wrote](const QString &why) {
+        if (why.isEmpty())
+            ++(*wrote ? result_.linesPosted : result_.linesPostedBefore);
+        else
+            lineFailed(claim, line, why);
+    });
+    if (plan->missingPaymentCode && !toldMissingCode_) {
+        toldMissingCode_ = true;
+        result_.messages << QStringLiteral("The insurance %1 has no Default Payment Code, so its payments cannot be "
+                                           "posted. Choose one in the ERA Autopost Adjustment List and post again.")
+                                .arg(context_.header.insuranceCode);
+    }
+    if (!joined && !plan->failures.isEmpty())
+        lineFailed(claim, line, plan->failures.join(QStringLiteral("; ")));
+}
+
+bool PostingRun::applyLine(const ClaimRow &claim, const LineRow &line, LinePlan &plan, LedgerUnit &unit)
+{
+    const Charge charge = practice_.charge(line.chargeEntry);
+    plan = planner_.planLine(claim, line, charge);
+    if (!plan.failures.isEmpty())
+        return false;   // all or nothing: a line with a part that cannot post writes nothing
+    unit.identity = identityOf(context_.header, line, claim, plan);
+    const std::vector<int> entries = practice_.postLine(plan.transactions, charge, plan.allowedAmount, context_.header,
+                                                        context_.postingDate, unit.changes);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Transaction &t = plan.transactions[i];
+        if (t.adjustmentIndex < 0)
+            unit.paymentEntry = entries[i];
+        else
+            unit.adjustmentEntries.emplace_back(line.adjustments[std::size_t(t.adjustmentIndex)].rowId, entries[i]);
+    }
+    return true;
+}
+
+bool PostingRun::haveDeposit()
+{
+    if (context_.header.depositId != 0)
+        return true;
+    LedgerUnit unit;
+    unit.kind = LedgerUnit::Kind::Deposit;
+    add(unit, [this](LedgerUnit &u) {
+        u.depositEntry = practice_.insertDeposit(context_.header, context_.carrier, context_.postingDate, u.changes);
+        u.identity = QStringLiteral("deposit %1, check %2, amount %3")
+                         .arg(u.depositEntry).arg(context_.header.checkNumber, context_.header.paymentAmount.format(2));
+        context_.header.depositId = u.depositEntry;
+        return true;
+    }, {}, [this](const QString &failure) {
+        if (!failure.isEmpty()) {
+            result_.messages << failure;
+            context_.header.depositId = 0;
+        }
+    }, true);
+    if (context_.header.depositId != 0 && practice_.depositExists(context_.header.depositId))
+        return true;
+    result_.stopMessage = NoDeposit;
+    return false;
+}
+
+void PostingRun::clearDepositRemainders()
+{
+    LedgerUnit unit;
+    unit.kind = LedgerUnit::Kind::Finish;
+    unit.identity = QStringLiteral("deposit remainders");
+    add(unit, [this](LedgerUnit &u) {
+        practice_.clearDepositRemainders(u.changes);
+        return true;
+    }, {}, [this](const QString &failure) {
+        if (!failure.isEmpty())
+            result_.messages << QStringLiteral("Deposit remainders were not cleared: ") + failure;
+    }, true);
+}
+
+void PostingRun::lineFailed(const ClaimRow &claim, const LineRow &line, const QString &failure)
+{
+    ++result_.linesFailed;
+    if (claim.reversal())
+        reversalsFailed_.insert(line.chargeEntry);
+    result_.messages << QStringLiteral("%1 line %2: Posting failed: %3").arg(claim.patientControl).arg(line.id2110).arg(failure);
+    // A line whose payment was found posted keeps that reason: it is what lets its adjustments post later.
+    if (line.postingReason == QLatin1String(texts::SimilarPayment))
+        return;
+    try {
+        batch_.writeWork([this, id2100 = line.id2100, id2110 = line.id2110, reason = QString::fromLatin1(texts::PostingFailed) + failure] {
+            work_.setLineReason(id2100, id2110, reason);
+        });
+    } catch (const Error &) {
+        // The summary still names the line.
+    }
+}
+
+}  // namespace posting

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "remittance/posting/EraPosting.h"
+#include "remittance/posting/PostingBatch.h"
+#include "remittance/posting/PostingPlanner.h"
+#include "remittance/posting/PostingPracticeStore.h"
+#include "remittance/posting/PostingWorkStore.h"
+
+#include <QPair>
+#include <QSet>
+
+#include <vector>
+
+namespace posting {
+
+// One posting of a reviewed remittance, as EraPosting runs it once the remittance is claimed: the
+// deposit (made when the first line has something to write), per claim its denial note and each line
+// the review marked postable, then the clearing of the deposit remainders. Each is a unit of the
+// posting's batches (PostingBatch); how each unit ended is counted and told in the result.
+class PostingRun {
+public:
+    PostingRun(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock,
+               const PostingSettings &settings, int linesPerBatch);
+    PostingRun(const PostingRun &) = delete;
+    PostingRun &operator=(const PostingRun &) = delete;
+
+    // Runs the posting; call once.
+    PostingResult run(ProgressReporter *progress);
+
+private:
+    // Finishes what a crash left and reads the remittance's header and carrier. False, with the stop
+    // message in the result, when the remittance cannot be posted.
+    bool start();
+    // The claim's denial note and its lines. False when the posting stops: there is no deposit.
+    bool postClaim(const ClaimRow &claim);
+    void postDeniedNote(const ClaimRow &claim);
+    bool postLine(const ClaimRow &claim, const LineRow &line);
+    void writeLine(const ClaimRow &claim, const LineRow &line);
+    // The line's write: planned against its charge as the practice holds it now, then its transactions
+    // and what they change, recorded in the unit. False, having written nothing, when a part of the
+    // line cannot post.
+    bool applyLine(const ClaimRow &claim, const LineRow &line, LinePlan &plan, LedgerUnit &unit);
+    // Makes the deposit when the remittance has none yet; false, with the stop message, when there
+    // is none to post into.
+    bool haveDeposit();
+    void clearDepositRemainders();
+    // A line that was not posted: counted, named in the messages, and its reason stored.
+    void lineFailed(const ClaimRow &claim, const LineRow &line, const QString &failure);
+    // Adds a unit to the posting's batches (`alone`: in a batch of its own, committed before this
+    // returns). A unit whose writes fail is taken back by the batch and settled with the failure, as
+    // one whose batch fails later is. Returns whether the unit joined its batch.
+    bool add(const LedgerUnit &unit, PostingBatch::Write write, PostingBatch::Marks marks,
+             const PostingBatch::Settled &settled, bool alone = false);
+
+    platform::db::Connection &workDb_;
+    platform::db::Connection &practiceDb_;
+    PostingWorkStore work_;
+    PostingPracticeStore practice_;
+    PostingBatch batch_;
+    Context context_;
+    const PostingPlanner planner_{context_};
+    PostingResult result_;
+    std::vector<ClaimRow> claims_;
+    // Lines whose earlier posting could not be settled are left alone until someone looks at them.
+    QSet<QPair<int, int>> unsettled_;
+    // Charges whose reversal in this remittance was not posted: their corrections wait with it.
+    QSet<int> reversalsFailed_;
+    bool toldMissingCode_ = false;
+};
+
+}  // namespace posting
