@@ -5,19 +5,15 @@
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
-#include "platform/ShellFolders.h"
 #include "platform/report/widgets/ReportPreview.h"
-#include "remittance/reports/RemittanceReports.h"
 
 TfrmVerificationRpt::TfrmVerificationRpt(Services services, QWidget *parentWindow)
-    : s_(services), parentWindow_(parentWindow)
+    : s_(services)
 {
     setObjectName(QStringLiteral("frmVerificationRpt"));
-    preview = [this](const report::Document &document) {
-        report::ReportPreview window(s_.prompter, parentWindow_);
-        // Saved reports belong in the reports folder.
-        window.setFolder(platform::shellfolders::startFolder(s_.run.reportsFolder));
-        return window.exec(document);
+    // Saved reports belong in the reports folder.
+    preview = [this, parentWindow](const report::Document &document) {
+        return report::ReportPreview::show(document, s_.prompter, parentWindow, s_.run.reportsFolder);
     };
 }
 
@@ -110,31 +106,4 @@ void TfrmVerificationRpt::show(const report::Document &document)
 {
     printed_ = false;
     printed_ = preview(document);
-}
-
-void TfrmVerificationRpt::Show835(platform::db::Connection &work, const EraClaimFilter &filter)
-{
-    showRemittance(work, [&](RemittanceReports &r) { return r.layoutEob(filter, s_.clock.now()); });
-}
-
-void TfrmVerificationRpt::Show835Legend(platform::db::Connection &work)
-{
-    showRemittance(work, [&](RemittanceReports &r) { return r.layoutLegend(s_.clock.now()); });
-}
-
-void TfrmVerificationRpt::ShowPostingReport(platform::db::Connection &work, const EraClaimFilter &filter)
-{
-    showRemittance(work, [&](RemittanceReports &r) { return r.layoutPosting(filter, s_.clock.now()); });
-}
-
-// The printed flag of a remittance report is the reports' own: the preview's answer alone does not
-// say whether the EOB's claims were among what went to the printer.
-void TfrmVerificationRpt::showRemittance(platform::db::Connection &work,
-                                         const std::function<report::Document(RemittanceReports &)> &layout)
-{
-    printed_ = false;
-    remittance_ = std::make_unique<RemittanceReports>(work);
-    const report::Document document = layout(*remittance_);
-    preview(document);
-    printed_ = remittance_->printed();
 }

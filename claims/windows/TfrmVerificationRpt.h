@@ -6,12 +6,9 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QWidget;
-class RemittanceReports;
-struct EraClaimFilter;
 class TdmQuery;
 struct VerificationSettings;
 
@@ -20,18 +17,13 @@ class Clock;
 class Prompter;
 }
 
-namespace platform::db {
-class Connection;
-}
-
 namespace report {
 struct Document;
 }
 
-// The report window of the claim and remittance reports (single instance frmVerificationRpt): previews
-// the detailed verification report (Show837) or the summary (Show837Summary) of the last claim build,
-// and the EOB (Show835), code legend (Show835Legend) and automatic-posting report (ShowPostingReport)
-// of one remittance, from which the user prints, saves the report as a PDF file or opens a saved one.
+// The report window of the claim build (single instance frmVerificationRpt): previews the detailed
+// verification report (Show837) or the summary (Show837Summary) of the last claim build, from which
+// the user prints, saves the report as a PDF file or opens a saved one.
 //
 // The callers set the header captions, the report title, whose charges are listed and where the
 // facility comes from before they call; these stay until a caller sets them again, so a later
@@ -74,19 +66,7 @@ public:
     // build has shown a report yet.
     bool restoreShown();
 
-    // The remittance reports over the working tables open on `work` (the remittance's work folder):
-    // the EOB of the claims passing the filter (the provider-level adjustments alone when none
-    // passes), the adjustment and remark code descriptions, and the posting report of the claims
-    // passing the filter. Database errors propagate (platform::db::Error).
-    void Show835(platform::db::Connection &work, const EraClaimFilter &filter);
-    void Show835Legend(platform::db::Connection &work);
-    void ShowPostingReport(platform::db::Connection &work, const EraClaimFilter &filter);
-    // The running values of the last remittance report (null before the first).
-    const RemittanceReports *remittanceReports() const { return remittance_.get(); }
-
-    // True after a report went to a printer from its last preview; for the remittance reports, after
-    // the EOB's claims went to a printer (never after the legend, the posting report or an EOB of the
-    // provider-level adjustments alone).
+    // True after a report went to a printer from its last preview.
     bool printed() const { return printed_; }
 
     // Shows a laid-out report until the user closes it; true when it was printed. The preview window
@@ -96,10 +76,7 @@ public:
 private:
     VerificationSettings settings(const QString &claimType, const QString &sequence) const;
     void show(const report::Document &document);
-    void showRemittance(platform::db::Connection &work, const std::function<report::Document(RemittanceReports &)> &layout);
 
     Services s_;
-    QWidget *parentWindow_;
     bool printed_ = false;
-    std::unique_ptr<RemittanceReports> remittance_;
 };

@@ -102,7 +102,7 @@ void ProgramStart::createSendRoad()
 void ProgramStart::createRemittanceWiring()
 {
     remittance_ = std::make_unique<RemittanceWiring>(RemittanceWiring::Parts{
-        values_, prompter_, clock_, *dmQuery, frmProgress, frmOutput, frmVerificationRpt, claimOptions_, frmMain,
+        values_, prompter_, clock_, *dmQuery, frmProgress, frmOutput, claimOptions_, frmMain,
         [this] { showEra835Setup(); }});
     // A new installation gets the ERA support tables shipped beside the program.
     const QString problem = remittance_->copyShippedSupportTables(corvessa::GetAppPath());

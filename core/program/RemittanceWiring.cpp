@@ -1,7 +1,5 @@
 #include "core/program/RemittanceWiring.h"
 
-
-#include "claims/windows/TfrmVerificationRpt.h"
 #include "core/data/TdmQuery.h"
 #include "core/settings/UpdateOptions.h"
 #include "core/windows/TfrmOutput.h"
@@ -56,7 +54,10 @@ QWidget *ownerOr(QWidget *parent)
 
 }  // namespace
 
-RemittanceWiring::RemittanceWiring(Parts parts) : p_(std::move(parts)) {}
+RemittanceWiring::RemittanceWiring(Parts parts)
+    : p_(std::move(parts)), reports_({p_.values.reportsFolder, p_.clock, p_.prompter}, p_.parent)
+{
+}
 
 QString RemittanceWiring::copyShippedSupportTables(const QString &programFolder)
 {
@@ -94,12 +95,12 @@ void RemittanceWiring::viewEra835(const QString &remittanceFolder, const QString
     hooks.apply = [this](EobCommand &c, bool startWithRules) { return apply(c, startWithRules); };
     hooks.record = [this](EobCommand &c) { record(c); };
     hooks.print = [this](EobCommand &c, RemittanceList::ClaimFilter filter) {
-        p_.frmVerificationRpt->Show835(c.work, claimFilter(filter));
-        return p_.frmVerificationRpt->printed();
+        reports_.Show835(c.work, claimFilter(filter));
+        return reports_.printed();
     };
     hooks.printLegend = [this](EobCommand &c) {
-        p_.frmVerificationRpt->Show835Legend(c.work);
-        return p_.frmVerificationRpt->printed();
+        reports_.Show835Legend(c.work);
+        return reports_.printed();
     };
     hooks.setup = p_.era835Setup;
     hooks.updateSupport = [this] {
@@ -159,10 +160,8 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
         }
         return int(Tfrm835Adjs::Cancelled);
     };
-    services.printPostingReport = [this, &c](const EraClaimFilter &filter) {
-        p_.frmVerificationRpt->ShowPostingReport(c.work, filter);
-    };
-    services.printEob = [this, &c](const EraClaimFilter &filter) { p_.frmVerificationRpt->Show835(c.work, filter); };
+    services.printPostingReport = [this, &c](const EraClaimFilter &filter) { reports_.ShowPostingReport(c.work, filter); };
+    services.printEob = [this, &c](const EraClaimFilter &filter) { reports_.Show835(c.work, filter); };
     const bool postAtOnce = choice == EraReview::Choice::ReviewAndPost;
     return openEraPosting(ownerOr(p_.parent), std::move(services), choice != EraReview::Choice::Cancel, postAtOnce)
            == Tfrm835Autopost::Applied;

@@ -3,6 +3,7 @@
 #include "claims/builder/ClaimOptions.h"
 #include "core/data/RunValues.h"
 #include "platform/db/Connection.h"
+#include "remittance/reports/windows/TfrmRemittanceRpt.h"
 #include "remittance/setup/EraSetupOptions.h"
 
 #include <QString>
@@ -13,7 +14,6 @@ class QWidget;
 class TdmQuery;
 class TfrmOutput;
 class TfrmProgress;
-class TfrmVerificationRpt;
 struct EobCommand;
 
 namespace platform {
@@ -34,7 +34,6 @@ public:
         TdmQuery &dmQuery;
         TfrmProgress *frmProgress;
         TfrmOutput *frmOutput;
-        TfrmVerificationRpt *frmVerificationRpt;
         const ClaimOptions &claimOptions;   // in force: the payers of the alternate primary payment
         QWidget *parent;
         std::function<void()> era835Setup;   // "ERA 835 Setup", shown modally
@@ -63,6 +62,7 @@ private:
     void record(EobCommand &command);
 
     Parts p_;
+    TfrmRemittanceRpt reports_;              // the EOB, legend and posting report of the remittance at hand
     platform::db::Connection conn835_;       // the 835 list, while the viewer is open
     platform::db::Connection connProduct_;   // the ERA support tables
 };

@@ -1,6 +1,7 @@
 #include "platform/report/widgets/ReportPreview.h"
 
 #include "platform/Prompter.h"
+#include "platform/ShellFolders.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QAction>
@@ -28,6 +29,13 @@ bool paintOnPrinter(const Document &document, QPrinter &printer)
 }
 
 }  // namespace
+
+bool ReportPreview::show(const Document &document, platform::Prompter &prompter, QWidget *parent, const QString &folder)
+{
+    ReportPreview window(prompter, parent);
+    window.setFolder(platform::shellfolders::startFolder(folder));
+    return window.exec(document);
+}
 
 bool ReportPreview::exec(const Document &document)
 {

@@ -20,6 +20,11 @@ class ReportPreview {
 public:
     ReportPreview(platform::Prompter &prompter, QWidget *parent = nullptr) : prompter_(prompter), parent_(parent) {}
 
+    // Shows the document in a preview whose save and open choices start in `folder` (the folder the
+    // report's files belong in; see platform::shellfolders::startFolder when it does not exist). True
+    // when it went to a printer.
+    static bool show(const Document &document, platform::Prompter &prompter, QWidget *parent, const QString &folder);
+
     // The folder the save and open choices start in.
     void setFolder(const QString &folder) { folder_ = folder; }
 

@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
-#include "platform/ShellFolders.h"
 #include "platform/widgets/GridColumns.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/tracker/ClaimDetailsStore.h"
@@ -82,12 +81,8 @@ TfrmClaimTracking::TfrmClaimTracking(Services services, QWidget *parent)
     connect(grdReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { reportChanged(); });
     buildMenu();
 
-    preview = [this](const report::Document &document) {
-        report::ReportPreview window(s_.prompter, this);
-        // Saved traces belong beside the reports they follow.
-        window.setFolder(platform::shellfolders::startFolder(folder_));
-        window.exec(document);
-    };
+    // Saved traces belong beside the reports they follow.
+    preview = [this](const report::Document &document) { report::ReportPreview::show(document, s_.prompter, this, folder_); };
     showText = [this](const QString &title, const QString &text) {
         TfrmOutput output(s_.prompter, this);
         output.setWindowTitle(title);

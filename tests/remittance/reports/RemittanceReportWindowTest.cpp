@@ -1,8 +1,6 @@
-#include "claims/windows/TfrmVerificationRpt.h"
+#include "remittance/reports/windows/TfrmRemittanceRpt.h"
 
 #include "EobFixture.h"
-#include "core/data/RunValues.h"
-#include "core/data/TdmQuery.h"
 #include "platform/Clock.h"
 #include "remittance/reports/RemittanceReports.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -19,10 +17,9 @@ namespace {
 
 struct Window {
     platform::FixedClock clock{QDateTime(QDate(2024, 3, 9), QTime(10, 15))};
-    TdmQuery dm{clock};
-    RunValues run;
+    QString reportsFolder;
     testsupport::ScriptedPrompter prompter;
-    TfrmVerificationRpt frm{{dm, run, clock, prompter}, nullptr};
+    TfrmRemittanceRpt frm{{reportsFolder, clock, prompter}, nullptr};
     QStringList shown;
 
     // The preview renders the document, then the user prints it `prints` times and closes it.
@@ -43,7 +40,7 @@ struct Window {
 // The printed flag: true once the EOB's claims went to a printer from the preview; not after closing
 // the preview unprinted, nor after printing the provider-level part alone, the legend or the
 // posting report.
-TEST(TfrmVerificationRptRemittance, PrintedFlagCountsPrintsOfTheEobClaims)
+TEST(TfrmRemittanceRpt, PrintedFlagCountsPrintsOfTheEobClaims)
 {
     EobFixture f;
     Window w;
@@ -74,7 +71,7 @@ TEST(TfrmVerificationRptRemittance, PrintedFlagCountsPrintsOfTheEobClaims)
 
 // The real preview, offscreen: it shows the EOB under its title; saving it as a PDF file is not a
 // print, and closing it leaves the printed flag false.
-TEST(TfrmVerificationRptRemittance, PreviewSavesWithoutCountingAPrint)
+TEST(TfrmRemittanceRpt, PreviewSavesWithoutCountingAPrint)
 {
     EobFixture f;
     Window w;
