@@ -43,10 +43,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QLabel>
 
 #include <array>
-#include <QPushButton>
 
 ProgramStart::ProgramStart(RunValues &values, platform::Prompter &prompter, const platform::Clock &clock)
     : values_(values), prompter_(prompter), clock_(clock)
@@ -292,8 +290,7 @@ void ProgramStart::connectCommands()
         dllConvertECR(frmMain, path.data());
     };
     targets.about = [this] {
-        frmSplash->lblEDIVersion->setText(QStringLiteral("Version: ") + corvessa::GetVersionString());
-        frmSplash->Button1->setVisible(true);
+        frmSplash->setVersionText(QStringLiteral("Version: ") + corvessa::GetVersionString());
         frmSplash->exec();
     };
 }

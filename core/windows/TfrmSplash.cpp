@@ -79,6 +79,11 @@ TfrmSplash::TfrmSplash(const QString &fileVersion, QWidget *parent)
     makeFixedDialog(this);
 }
 
+void TfrmSplash::setVersionText(const QString &text)
+{
+    lblEDIVersion->setText(text);
+}
+
 void TfrmSplash::Button1Click()
 {
     close();

@@ -14,6 +14,9 @@ public:
     explicit TfrmSplash(QWidget *parent = nullptr);
     TfrmSplash(const QString &fileVersion, QWidget *parent);
 
+    // The version line, as the caller words it ("Version: 4.0.0.0" in the About box).
+    void setVersionText(const QString &text);
+
     QLabel *imgProduct;
     QLabel *lblNotice1;
     QLabel *lblNotice2;
