@@ -1,11 +1,8 @@
 #include "claims/loops/LoopWritersForBuild.h"
 
-#include "claims/loops/InstitutionalLoopWriters.h"
-#include "claims/loops/ProfessionalLoopWriters.h"
+#include "claims/loops/ClaimLoopWriters.h"
 
 std::unique_ptr<LoopWriters> makeLoopWriters(const BuildState &state)
 {
-    if (state.institutional())
-        return std::make_unique<InstitutionalLoopWriters>(state);
-    return std::make_unique<ProfessionalLoopWriters>(state);
+    return std::make_unique<ClaimLoopWriters>(state, state.institutional() ? InstitutionalLoops : ProfessionalLoops);
 }

@@ -3,7 +3,7 @@
 #include "claims/builder/ClaimSelection.h"
 #include "claims/builder/ClaimStatements.h"
 #include "core/data/VerificationTables.h"
-#include "claims/loops/ProfessionalLoopWriters.h"
+#include "claims/loops/ClaimLoopWriters.h"
 #include "platform/db/Query.h"
 
 #include "tests/support/PracticeFixture.h"
@@ -210,7 +210,7 @@ ClaimLoopFixture::Output ClaimLoopFixture::write(bool secondary, int claimNumber
     buffer.open(QIODevice::WriteOnly);
     ansisegments::SegmentWriter writer(buffer);
     state.Claim837File = &writer;
-    ProfessionalLoopWriters loops(state);
+    ClaimLoopWriters loops(state, ProfessionalLoops);
     for (const Row &payer : selection.payers(QStringLiteral("EDI01"))) {
         state.PayerID = dataVersion >= 27 ? (secondary && !payer.text("SecondaryClaimsPayerID").isEmpty()
                                                  ? payer.text("SecondaryClaimsPayerID")

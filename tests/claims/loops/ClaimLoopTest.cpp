@@ -1,9 +1,8 @@
 #include "ClaimLoopFixture.h"
 
 #include "claims/loops/ClaimSegment.h"
-#include "claims/loops/InstitutionalLoopWriters.h"
+#include "claims/loops/ClaimLoopWriters.h"
 #include "claims/loops/LoopWritersForBuild.h"
-#include "claims/loops/ProfessionalLoopWriters.h"
 #include "claims/loops/ProfessionalClaimLoop.h"
 #include "platform/db/Query.h"
 
@@ -336,10 +335,14 @@ TEST(LoopWritersForBuild, EachClaimTypeGetsItsWriters)
     f.dm.connDatapath.openFile(f.dictionaryPath);
     BuildState state;
     state.dm = &f.dm;
-    state.FClaimType = ClaimType::Institutional;
-    EXPECT_NE(dynamic_cast<InstitutionalLoopWriters *>(makeLoopWriters(state).get()), nullptr);
-    state.FClaimType = ClaimType::Professional;
-    EXPECT_NE(dynamic_cast<ProfessionalLoopWriters *>(makeLoopWriters(state).get()), nullptr);
+    for (const auto &[type, kind] : {std::pair{ClaimType::Institutional, &InstitutionalLoops},
+                                     std::pair{ClaimType::Professional, &ProfessionalLoops}}) {
+        state.FClaimType = type;
+        const std::unique_ptr<LoopWriters> writers = makeLoopWriters(state);
+        const auto *claimWriters = dynamic_cast<const ClaimLoopWriters *>(writers.get());
+        ASSERT_NE(claimWriters, nullptr);
+        EXPECT_EQ(&claimWriters->kind(), kind) << kind->name;
+    }
 }
 
 namespace {
