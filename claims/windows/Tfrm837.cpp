@@ -21,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -423,10 +422,8 @@ QString Tfrm837::BuildAnsiFile(const QStringList &filters, const QString &cleari
     const ClaimFileBuilder::Result result =
         builder.BuildAnsiFile({filters, clearinghouse, claimType, sequence, diagnostic}, s_.options, progress);
     buildFailed_ = result.failed;
-    if (result.failed && s_.frmOutput) {
-        QTextEdit *memo = s_.frmOutput->mmoOutput;
-        memo->setPlainText(result.replacesOutput ? result.outputText : result.outputText + memo->toPlainText());
-    }
+    if (result.failed && s_.frmOutput)
+        s_.frmOutput->showText(result.replacesOutput ? result.outputText : result.outputText + s_.frmOutput->text());
     if (result.waitAfterwards)
         waitForTimer1();
     return result.fileName;

@@ -108,8 +108,7 @@ void RemittanceWiring::viewEra835(const QString &remittanceFolder, const QString
             erasupport::UpdateERASupport(p_.values.productFolder, UpdateOptions::saved(p_.values).server(), p_.frmProgress));
     };
     hooks.showInformation = [this](const QString &text) {
-        p_.frmOutput->mmoOutput->setPlainText(text);
-        p_.frmOutput->showText();
+        p_.frmOutput->showText(text);
         p_.frmOutput->exec();
     };
     open835Viewer(p_.parent, std::move(services), std::move(hooks));

@@ -66,6 +66,17 @@ void TfrmOutput::showText()
     views_->setCurrentWidget(mmoOutput);
 }
 
+void TfrmOutput::showText(const QString &text)
+{
+    mmoOutput->setPlainText(text);
+    showText();
+}
+
+QString TfrmOutput::text() const
+{
+    return mmoOutput->toPlainText();
+}
+
 void TfrmOutput::showBrowser()
 {
     views_->setCurrentWidget(WebBrowser1);

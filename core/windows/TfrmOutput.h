@@ -49,6 +49,9 @@ public:
     // Brings the text view or the web page view to the front.
     void showText();
     void showBrowser();
+    // Puts `text` in the text view and brings it to the front; text() is what it holds.
+    void showText(const QString &text);
+    QString text() const;
 
 public slots:
     void Print1Click();   // "&Print": PrintReport("Kelvarox Report", asking)

@@ -408,7 +408,7 @@ SendRoad::Steps Tfrm837Claims::roadSteps()
             return;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
-            s_.frmOutput->mmoOutput->setPlainText(QString::fromLatin1(file.readAll()));
+            s_.frmOutput->showText(QString::fromLatin1(file.readAll()));
         s_.frmOutput->exec();
     };
     steps.verifiedClaims = [this] {

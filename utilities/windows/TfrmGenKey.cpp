@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 TfrmGenKey::TfrmGenKey(platform::Prompter &prompter, QWidget *parent) : QDialog(parent), prompter_(prompter)
@@ -93,10 +92,7 @@ void TfrmGenKey::btnCreateClick()
         edtPwd2->clear();
 
         TfrmLibraryOutput output(this);
-        QFont font = output.mmoOutput->font();
-        font.setPointSize(14);
-        output.mmoOutput->setFont(font);
-        output.mmoOutput->setPlainText(outcome.notice.join(QLatin1Char('\n')));
+        output.showRecord(outcome.notice.join(QLatin1Char('\n')));
         output.exec();
     }
     reject();

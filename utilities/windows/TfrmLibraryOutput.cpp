@@ -31,6 +31,14 @@ TfrmLibraryOutput::TfrmLibraryOutput(QWidget *parent) : QDialog(parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void TfrmLibraryOutput::showRecord(const QString &text)
+{
+    QFont font = mmoOutput->font();
+    font.setPointSize(14);
+    mmoOutput->setFont(font);
+    mmoOutput->setPlainText(text);
+}
+
 void TfrmLibraryOutput::btnPrintClick()
 {
     QPrinter printer;

@@ -13,6 +13,9 @@ class TfrmLibraryOutput : public QDialog {
 public:
     explicit TfrmLibraryOutput(QWidget *parent = nullptr);
 
+    // Shows a record the user is to keep (a new key's pass phrase and fingerprint) in large type.
+    void showRecord(const QString &text);
+
     QTextEdit *mmoOutput;
     QPushButton *btnPrint;
     QPushButton *btnClose;

@@ -141,8 +141,7 @@ QString ShowEra835XmlText(TfrmOutput &output, const QString &xmlPath)
     QStringList text;
     for (const std::string &line : *lines)
         text.append(QString::fromStdString(line));
-    output.mmoOutput->setPlainText(text.join(QLatin1Char('\n')));
-    output.showText();
+    output.showText(text.join(QLatin1Char('\n')));
     output.exec();
     return reports::Era835TextPath(xmlPath);
 }

@@ -86,7 +86,7 @@ TfrmClaimTracking::TfrmClaimTracking(Services services, QWidget *parent)
     showText = [this](const QString &title, const QString &text) {
         TfrmOutput output(s_.prompter, this);
         output.setWindowTitle(title);
-        output.mmoOutput->setPlainText(text);
+        output.showText(text);
         output.exec();
     };
 }
