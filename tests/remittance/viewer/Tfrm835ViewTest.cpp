@@ -92,6 +92,9 @@ TEST_F(Tfrm835ViewTest, TheCommandsHandTheirWorkingTablesToTheOtherWindowsAndSet
         EXPECT_EQ(RemittanceList::claimCount(c.work, RemittanceList::ClaimFilter::All), 1);
         EXPECT_EQ(c.postingDate, clock.today());
         EXPECT_EQ(c.folder, f.remittanceFolder() + QString::number(c.eob.id) + QLatin1Char('/'));
+        // The posting's duplicate guard needs the list the remittance is listed in.
+        EXPECT_TRUE(c.listing.isSet());
+        EXPECT_EQ(c.listing.folder, f.remittanceFolder());
         return true;
     };
     hooks.print = [&](EobCommand &c, RemittanceList::ClaimFilter filter) {
