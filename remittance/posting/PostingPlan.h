@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Money.h"
+#include "remittance/era/EraWorkRows.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,22 +12,12 @@
 #include <vector>
 
 // What the posting of one reviewed remittance works from and what it decides, as plain data. The
-// posting reads the remittance's working tables and the practice's facts into these, plans each line
-// (PostingPlanner, no database), then applies the plan of each line in one practice transaction.
+// posting reads the remittance's working tables (the rows of remittance/era/EraWorkRows.h) and the
+// practice's facts into these, plans each line (PostingPlanner, no database), then applies the plan of
+// each line in one practice transaction.
 namespace posting {
 
 using platform::Money;
-
-// The payment header of the remittance (ERA1000).
-struct EobHeader {
-    QDate paymentDate;
-    QString payerName;
-    Money paymentAmount;
-    QString insuranceCode;
-    QString paymentMethod;
-    QString checkNumber;
-    int depositId = 0;
-};
 
 // The remittance's insurance carrier in the practice (MWINS): its name and default codes.
 struct Carrier {
@@ -40,40 +31,6 @@ struct CarrierOptions {
     bool apply1CentCharges = false;
     bool applyReversals = false;
     QString whenAdjustmentCausesCredit = QStringLiteral("Do Not Apply");
-};
-
-// A service-line adjustment (CAS2110) with the adjustment code of its rule (ADJCODES).
-struct AdjustmentRow {
-    qint64 rowId = 0;   // the row of CAS2110
-    QString groupCode, reasonCode;
-    Money adjustmentAmount, amountToApply;
-    bool apply = false;
-    QString status, postingReason;
-    int entryNumber = 0;
-    QString ruleCode;
-};
-
-// A service line (ERA2110) with its adjustments.
-struct LineRow {
-    int id2100 = 0, id2110 = 0;
-    QString status, postingReason;
-    bool apply = false;
-    Money paymentAmount, amountToApply;
-    std::optional<Money> allowedAmount;   // only when the remittance carried one
-    int chargeEntry = 0, paymentEntry = 0;
-    std::vector<AdjustmentRow> adjustments;
-};
-
-// A remitted claim (ERA2100) with the review's verdict and its lines.
-struct ClaimRow {
-    int id2100 = 0;
-    QString patientControl, status, postingReason, claimStatus;
-    int clmSeq = 0;
-    int claimNumber = 0;
-    QString chart;
-    std::vector<LineRow> lines;
-
-    bool reversal() const { return claimStatus.trimmed() == QLatin1String("22"); }
 };
 
 // A procedure code of the practice (MWPRO).
@@ -142,7 +99,7 @@ struct DeniedNote {
 
 // What the posting needs besides the rows.
 struct Context {
-    EobHeader header;
+    EraWorkHeader header;
     Carrier carrier;
     CarrierOptions options;
     Codes codes;

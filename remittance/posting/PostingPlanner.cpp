@@ -19,31 +19,31 @@ bool oneOf(const QString &type, const char *letters)
 
 }  // namespace
 
-bool PostingPlanner::postsClaim(const ClaimRow &claim)
+bool PostingPlanner::postsClaim(const EraWorkClaim &claim)
 {
     return claim.status == QLatin1String(texts::CanBePosted);
 }
 
-bool PostingPlanner::postsLine(const LineRow &line)
+bool PostingPlanner::postsLine(const EraWorkLine &line)
 {
-    return line.status == QLatin1String(texts::CanBePosted) || line.postingReason == QLatin1String(texts::SimilarPayment);
+    return line.status == QLatin1String(texts::CanBePosted) || line.reason == QLatin1String(texts::SimilarPayment);
 }
 
-bool PostingPlanner::hasWork(const LineRow &line) const
+bool PostingPlanner::hasWork(const EraWorkLine &line) const
 {
-    if (line.postingReason != QLatin1String(texts::SimilarPayment) && line.paymentEntry < 1 && line.apply)
+    if (line.reason != QLatin1String(texts::SimilarPayment) && line.paymentEntry < 1 && line.apply)
         return true;
     const bool oneCentRule = context_.options.apply1CentCharges && !context_.carrier.writeOffCode.isEmpty();
-    return std::any_of(line.adjustments.begin(), line.adjustments.end(), [&](const AdjustmentRow &row) {
+    return std::any_of(line.adjustments.begin(), line.adjustments.end(), [&](const EraWorkAdjustment &row) {
         return row.entryNumber < 1
-            && ((row.apply && !row.ruleCode.isEmpty()) || (oneCentRule && row.adjustmentAmount == Money::fromCents(1)));
+            && ((row.apply && !row.rule.adjustmentCode.isEmpty()) || (oneCentRule && row.amount == Money::fromCents(1)));
     });
 }
 
-bool PostingPlanner::waitsForTakebackCode(const ClaimRow &claim, const LineRow &line)
+bool PostingPlanner::waitsForTakebackCode(const EraWorkClaim &claim, const EraWorkLine &line)
 {
-    return (claim.reversal() && claim.postingReason == QLatin1String(texts::NoTakebackCode) && line.paymentEntry < 1)
-        || line.postingReason == QLatin1String(texts::ReversalHeld);
+    return (claim.reversal() && claim.reason == QLatin1String(texts::NoTakebackCode) && line.paymentEntry < 1)
+        || line.reason == QLatin1String(texts::ReversalHeld);
 }
 
 QString PostingPlanner::hashTwoDecimals(Money amount)
@@ -56,12 +56,12 @@ QString PostingPlanner::hashTwoDecimals(Money amount)
     return text;
 }
 
-QString PostingPlanner::depositDescription(const EobHeader &header)
+QString PostingPlanner::depositDescription(const EraWorkHeader &header)
 {
     return QStringLiteral("ERA AutoApply ") + header.paymentDate.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
-std::optional<Transaction> PostingPlanner::transaction(const ClaimRow &claim, const LineRow &line, const Charge &charge,
+std::optional<Transaction> PostingPlanner::transaction(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge,
                                                        const Posting &p, QStringList &failures) const
 {
     const auto code = context_.codes.constFind(p.code);
@@ -127,7 +127,7 @@ std::optional<Transaction> PostingPlanner::transaction(const ClaimRow &claim, co
     return t;
 }
 
-LinePlan PostingPlanner::planLine(const ClaimRow &claim, const LineRow &line, const Charge &charge) const
+LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge) const
 {
     LinePlan plan;
     const Carrier &carrier = context_.carrier;
@@ -135,40 +135,40 @@ LinePlan PostingPlanner::planLine(const ClaimRow &claim, const LineRow &line, co
     Money applied = charge.appliedNotDeductible;
     auto counts = [](const Transaction &t) { return t.type != QLatin1String("P"); };
 
-    const bool similar = line.postingReason == QLatin1String(texts::SimilarPayment);
+    const bool similar = line.reason == QLatin1String(texts::SimilarPayment);
     if (!similar && line.paymentEntry < 1 && line.apply) {
         if (carrier.paymentCode.isEmpty()) {
             plan.missingPaymentCode = true;
             plan.failures << QStringLiteral("the insurance has no Default Payment Code");
         } else {
             const Posting payment = claim.reversal()
-                ? Posting{Kind::TakebackPayment, options.paymentTakebackCode, line.paymentAmount, line.amountToApply,
+                ? Posting{Kind::TakebackPayment, options.paymentTakebackCode, line.payment, line.amountToApply,
                           true, true, QStringLiteral("Insurance Takeback Payment")}
-                : Posting{Kind::Payment, carrier.paymentCode, line.paymentAmount, line.amountToApply, true, false,
+                : Posting{Kind::Payment, carrier.paymentCode, line.payment, line.amountToApply, true, false,
                           QStringLiteral("Insurance Payment")};
             if (auto t = transaction(claim, line, charge, payment, plan.failures)) {
                 if (counts(*t))
                     applied += t->applied;
                 plan.transactions.push_back(*t);
-                plan.allowedAmount = line.allowedAmount;
+                plan.allowedAmount = line.allowed;
             }
         }
     }
 
     for (int i = 0; i < int(line.adjustments.size()); ++i) {
-        const AdjustmentRow &row = line.adjustments[std::size_t(i)];
+        const EraWorkAdjustment &row = line.adjustments[std::size_t(i)];
         if (row.entryNumber >= 1)
             continue;
         const Money cent = Money::fromCents(1);
-        const bool oneCent = options.apply1CentCharges && charge.amount == cent && row.adjustmentAmount == cent
+        const bool oneCent = options.apply1CentCharges && charge.amount == cent && row.amount == cent
             && !carrier.writeOffCode.isEmpty();
-        const bool ruled = row.apply && !row.ruleCode.isEmpty();
+        const bool ruled = row.apply && !row.rule.adjustmentCode.isEmpty();
         if (!ruled && !oneCent)
             continue;
 
         // A credit: the adjustment would take the charge below zero. A negative adjustment never does.
         const Money balance = charge.amount + applied;
-        const bool credit = row.adjustmentAmount > Money() && balance - row.adjustmentAmount < Money();
+        const bool credit = row.amount > Money() && balance - row.amount < Money();
         const QString &when = options.whenAdjustmentCausesCredit;
         if (credit && when == QLatin1String(texts::DoNotApply)) {
             plan.verdicts.push_back({i, false, QString::fromLatin1(texts::CanNotBePosted),
@@ -179,17 +179,17 @@ LinePlan PostingPlanner::planLine(const ClaimRow &claim, const LineRow &line, co
         if (ruled) {
             // Partially applied, the adjustment closes the charge's open balance and no more.
             const bool partial = credit && when == QLatin1String(texts::PartiallyApply);
-            amountToApply = partial ? std::max(balance, Money()) : row.adjustmentAmount;
+            amountToApply = partial ? std::max(balance, Money()) : row.amount;
             const QString reason = partial ? QString::fromLatin1(texts::CreditCreated) : QString();
             if (amountToApply != row.amountToApply || row.status != QLatin1String(texts::CanBePosted)
-                || row.postingReason != reason)
+                || row.reason != reason)
                 plan.verdicts.push_back({i, true, QString::fromLatin1(texts::CanBePosted), reason, amountToApply});
         }
         if (!row.apply)
             continue;
 
-        const QString code = oneCent && row.ruleCode.isEmpty() ? carrier.writeOffCode : row.ruleCode;
-        Posting adjustment{Kind::Adjustment, code, row.adjustmentAmount, amountToApply, false, false,
+        const QString code = oneCent && row.rule.adjustmentCode.isEmpty() ? carrier.writeOffCode : row.rule.adjustmentCode;
+        Posting adjustment{Kind::Adjustment, code, row.amount, amountToApply, false, false,
                            QStringLiteral("Insurance Adjustment %1-%2").arg(row.groupCode, row.reasonCode)};
         if (claim.reversal()) {
             adjustment.kind = Kind::TakebackAdjustment;
@@ -197,7 +197,7 @@ LinePlan PostingPlanner::planLine(const ClaimRow &claim, const LineRow &line, co
         } else if (context_.codes.value(code).type == QLatin1String("P")) {
             adjustment.kind = Kind::Deductible;
             adjustment.flag = true;
-            adjustment.description = QStringLiteral("Insurance Deductible ") + hashTwoDecimals(row.adjustmentAmount);
+            adjustment.description = QStringLiteral("Insurance Deductible ") + hashTwoDecimals(row.amount);
         }
         if (auto t = transaction(claim, line, charge, adjustment, plan.failures)) {
             t->adjustmentIndex = i;
@@ -209,15 +209,15 @@ LinePlan PostingPlanner::planLine(const ClaimRow &claim, const LineRow &line, co
     return plan;
 }
 
-bool PostingPlanner::wantsDeniedNote(const ClaimRow &claim) const
+bool PostingPlanner::wantsDeniedNote(const EraWorkClaim &claim) const
 {
     return context_.updateClaimStatusDenied && claim.claimStatus.trimmed() == QLatin1String("4");
 }
 
-DeniedNote PostingPlanner::planDeniedNote(const ClaimRow &claim, const QString &comment,
+DeniedNote PostingPlanner::planDeniedNote(const EraWorkClaim &claim, const QString &comment,
                                           const std::vector<std::pair<int, QString>> &documentation) const
 {
-    const EobHeader &h = context_.header;
+    const EraWorkHeader &h = context_.header;
     const QString amount = h.paymentAmount.isNegative() ? QStringLiteral("-$") + (-h.paymentAmount).format(2)
                                                         : QStringLiteral("$") + h.paymentAmount.format(2);
     DeniedNote out;

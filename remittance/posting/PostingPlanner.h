@@ -19,25 +19,25 @@ public:
 
     // The posting takes up a claim the review marked "Can be posted", and of its lines those marked
     // "Can be posted" or "Similar payment exists" (whose adjustments may still post).
-    static bool postsClaim(const ClaimRow &claim);
-    static bool postsLine(const LineRow &line);
+    static bool postsClaim(const EraWorkClaim &claim);
+    static bool postsLine(const EraWorkLine &line);
     // Whether a line taken up still has a payment or an adjustment to write (so the remittance needs
     // its deposit); false when everything the review marked carries an entry number.
-    bool hasWork(const LineRow &line) const;
+    bool hasWork(const EraWorkLine &line) const;
     // Lines the review held back until the carrier has a Payment Takeback Code: the lines of a reversal
     // withheld for it, and the corrections the review held with a reversal.
-    static bool waitsForTakebackCode(const ClaimRow &claim, const LineRow &line);
+    static bool waitsForTakebackCode(const EraWorkClaim &claim, const EraWorkLine &line);
 
-    LinePlan planLine(const ClaimRow &claim, const LineRow &line, const Charge &charge) const;
+    LinePlan planLine(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge) const;
 
     // A denied claim (status 4) gets the denial note when the setup asks for it.
-    bool wantsDeniedNote(const ClaimRow &claim) const;
+    bool wantsDeniedNote(const EraWorkClaim &claim) const;
     // The note, given the claim's comment and its transactions' documentation (entry, text).
-    DeniedNote planDeniedNote(const ClaimRow &claim, const QString &comment,
+    DeniedNote planDeniedNote(const EraWorkClaim &claim, const QString &comment,
                               const std::vector<std::pair<int, QString>> &documentation) const;
 
     // "ERA AutoApply " and the payment date: the description of the remittance's deposit.
-    static QString depositDescription(const EobHeader &header);
+    static QString depositDescription(const EraWorkHeader &header);
     // "#.00": two decimals, no leading zero below one ("0.50" is ".50").
     static QString hashTwoDecimals(Money amount);
 
@@ -50,7 +50,7 @@ private:
         bool flag = false;   // NoAmount for payments and adjustments, ClearPaid for takebacks
         QString description;
     };
-    std::optional<Transaction> transaction(const ClaimRow &claim, const LineRow &line, const Charge &charge,
+    std::optional<Transaction> transaction(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge,
                                            const Posting &posting, QStringList &failures) const;
 
     const Context &context_;

@@ -106,7 +106,7 @@ std::vector<std::pair<int, QString>> PostingPracticeStore::claimDocumentation(in
     return out;
 }
 
-int PostingPracticeStore::insertDeposit(const EobHeader &h, const Carrier &carrier, QDate postingDate, PracticeChanges &out)
+int PostingPracticeStore::insertDeposit(const EraWorkHeader &h, const Carrier &carrier, QDate postingDate, PracticeChanges &out)
 {
     const QString description = PostingPlanner::depositDescription(h);
     const RowKey row = {
@@ -138,7 +138,7 @@ int PostingPracticeStore::insertDeposit(const EobHeader &h, const Carrier &carri
                           QStringLiteral("Entry Number"), out);
 }
 
-RowKey PostingPracticeStore::transactionRow(const Transaction &t, const Charge &charge, const EobHeader &h, QDate postingDate,
+RowKey PostingPracticeStore::transactionRow(const Transaction &t, const Charge &charge, const EraWorkHeader &h, QDate postingDate,
                                             const QDateTime &now) const
 {
     const QVariant zero = Money().toVariant();
@@ -232,7 +232,7 @@ void setIn(RecordingWriter::RowChange &row, const QString &column, const QVarian
 }  // namespace
 
 std::vector<int> PostingPracticeStore::postLine(const std::vector<Transaction> &transactions, const Charge &charge,
-                                                std::optional<Money> allowed, const EobHeader &h, QDate postingDate,
+                                                std::optional<Money> allowed, const EraWorkHeader &h, QDate postingDate,
                                                 PracticeChanges &out)
 {
     // The transactions and their applications are written at the same moment, each kind in one
@@ -314,7 +314,7 @@ bool PostingPracticeStore::unpaidChargesLeft(int claimNumber, int payer)
     return q.next();
 }
 
-void PostingPracticeStore::writeDeniedNote(const ClaimRow &claim, const DeniedNote &note, PracticeChanges &out)
+void PostingPracticeStore::writeDeniedNote(const EraWorkClaim &claim, const DeniedNote &note, PracticeChanges &out)
 {
     if (note.setClaim) {
         const RowKey key = {{QStringLiteral("Claim Number"), claim.claimNumber}, {QStringLiteral("Chart Number"), claim.chart}};

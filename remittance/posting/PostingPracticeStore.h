@@ -27,20 +27,20 @@ public:
     std::vector<std::pair<int, QString>> claimDocumentation(int claimNumber, const QString &chart);
 
     // The remittance's deposit; returns its entry number.
-    int insertDeposit(const EobHeader &header, const Carrier &carrier, QDate postingDate, PracticeChanges &out);
+    int insertDeposit(const EraWorkHeader &header, const Carrier &carrier, QDate postingDate, PracticeChanges &out);
     // The planned transactions of a line, with their applications and everything they change, and
     // the charge's allowed amount when given; returns the new transactions' entry numbers, in order.
     std::vector<int> postLine(const std::vector<Transaction> &transactions, const Charge &charge,
-                              std::optional<platform::Money> allowed, const EobHeader &header, QDate postingDate,
+                              std::optional<platform::Money> allowed, const EraWorkHeader &header, QDate postingDate,
                               PracticeChanges &out);
-    void writeDeniedNote(const ClaimRow &claim, const DeniedNote &note, PracticeChanges &out);
+    void writeDeniedNote(const EraWorkClaim &claim, const DeniedNote &note, PracticeChanges &out);
     // Every deposit whose unapplied amount is a remainder below one cent becomes 0.
     void clearDepositRemainders(PracticeChanges &out);
 
     RecordingWriter &writer() { return writer_; }
 
 private:
-    RowKey transactionRow(const Transaction &t, const Charge &charge, const EobHeader &header, QDate postingDate,
+    RowKey transactionRow(const Transaction &t, const Charge &charge, const EraWorkHeader &header, QDate postingDate,
                           const QDateTime &now) const;
     bool unpaidChargesLeft(int claimNumber, int payer);
 

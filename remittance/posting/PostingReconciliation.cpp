@@ -52,7 +52,7 @@ void recordUndone(platform::db::Connection &work, const LedgerUnit &unit)
     if (unit.depositEntry > 0)
         store.clearDepositId(unit.depositEntry);
     if (unit.paymentEntry > 0) {
-        LineRow line;
+        EraWorkLine line;
         line.id2100 = unit.id2100;
         line.id2110 = unit.id2110;
         store.clearPayment(line);

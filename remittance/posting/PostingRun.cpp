@@ -15,7 +15,7 @@ namespace {
 
 const QString NoDeposit = QStringLiteral("EOB was not posted. Unable to find Deposit.");
 
-QString identityOf(const EobHeader &h, const LineRow &line, const ClaimRow &claim, const LinePlan &plan)
+QString identityOf(const EraWorkHeader &h, const EraWorkLine &line, const EraWorkClaim &claim, const LinePlan &plan)
 {
     QStringList amounts;
     for (const Transaction &t : plan.transactions)
@@ -53,7 +53,7 @@ PostingResult PostingRun::run(ProgressReporter *progress)
         unsettled_.insert({u.id2100, u.id2110});
     if (progress)
         progress->beginJob(int(claims_.size()));
-    for (const ClaimRow &claim : claims_) {
+    for (const EraWorkClaim &claim : claims_) {
         if (progress)
             progress->nextItem(QStringLiteral("Posting 835 Content."));
         if (!postClaim(claim))
@@ -101,9 +101,9 @@ bool PostingRun::add(const LedgerUnit &unit, PostingBatch::Write write, PostingB
     return false;
 }
 
-bool PostingRun::postClaim(const ClaimRow &claim)
+bool PostingRun::postClaim(const EraWorkClaim &claim)
 {
-    for (const LineRow &line : claim.lines) {
+    for (const EraWorkLine &line : claim.lines) {
         if (PostingPlanner::waitsForTakebackCode(claim, line))
             ++result_.linesWaiting;
     }
@@ -111,14 +111,14 @@ bool PostingRun::postClaim(const ClaimRow &claim)
         postDeniedNote(claim);
     if (!PostingPlanner::postsClaim(claim))
         return true;
-    for (const LineRow &line : claim.lines) {
+    for (const EraWorkLine &line : claim.lines) {
         if (PostingPlanner::postsLine(line) && !postLine(claim, line))
             return false;
     }
     return true;
 }
 
-void PostingRun::postDeniedNote(const ClaimRow &claim)
+void PostingRun::postDeniedNote(const EraWorkClaim &claim)
 {
     LedgerUnit unit;
     unit.kind = LedgerUnit::Kind::Note;
@@ -135,7 +135,7 @@ void PostingRun::postDeniedNote(const ClaimRow &claim)
     });
 }
 
-bool PostingRun::postLine(const ClaimRow &claim, const LineRow &line)
+bool PostingRun::postLine(const EraWorkClaim &claim, const EraWorkLine &line)
 {
     if (!planner_.hasWork(line)) {
         ++result_.linesPostedBefore;
@@ -152,7 +152,7 @@ bool PostingRun::postLine(const ClaimRow &claim, const LineRow &line)
     return true;
 }
 
-void PostingRun::writeLine(const ClaimRow &claim, const LineRow &line)
+void PostingRun::writeLine(const EraWorkClaim &claim, const EraWorkLine &line)
 {
     // Filled by the write, read by the marks once the batch is committed.
     const auto plan = std::make_shared<LinePlan>();
@@ -172,7 +172,7 @@ void PostingRun::writeLine(const ClaimRow &claim, const LineRow &line)
     [this, &line, plan] {
         for (const Verdict &v : plan->verdicts)
             work_.setVerdict(line.adjustments[std::size_t(v.adjustmentIndex)], v);
-        if (line.postingReason.startsWith(QLatin1String(texts::PostingFailed)))
+        if (line.reason.startsWith(QLatin1String(texts::PostingFailed)))
             work_.setLineReason(line.id2100, line.id2110, QString());
     },
     [this, &claim, &line, wrote](const QString &why) {
@@ -191,7 +191,7 @@ void PostingRun::writeLine(const ClaimRow &claim, const LineRow &line)
         lineFailed(claim, line, plan->failures.join(QStringLiteral("; ")));
 }
 
-bool PostingRun::applyLine(const ClaimRow &claim, const LineRow &line, LinePlan &plan, LedgerUnit &unit)
+bool PostingRun::applyLine(const EraWorkClaim &claim, const EraWorkLine &line, LinePlan &plan, LedgerUnit &unit)
 {
     const Charge charge = practice_.charge(line.chargeEntry);
     plan = planner_.planLine(claim, line, charge);
@@ -205,7 +205,7 @@ bool PostingRun::applyLine(const ClaimRow &claim, const LineRow &line, LinePlan 
         if (t.adjustmentIndex < 0)
             unit.paymentEntry = entries[i];
         else
-            unit.adjustmentEntries.emplace_back(line.adjustments[std::size_t(t.adjustmentIndex)].rowId, entries[i]);
+            unit.adjustmentEntries.emplace_back(line.adjustments[std::size_t(t.adjustmentIndex)].postingRow, entries[i]);
     }
     return true;
 }
@@ -248,14 +248,14 @@ void PostingRun::clearDepositRemainders()
     }, true);
 }
 
-void PostingRun::lineFailed(const ClaimRow &claim, const LineRow &line, const QString &failure)
+void PostingRun::lineFailed(const EraWorkClaim &claim, const EraWorkLine &line, const QString &failure)
 {
     ++result_.linesFailed;
     if (claim.reversal())
         reversalsFailed_.insert(line.chargeEntry);
     result_.messages << QStringLiteral("%1 line %2: Posting failed: %3").arg(claim.patientControl).arg(line.id2110).arg(failure);
     // A line whose payment was found posted keeps that reason: it is what lets its adjustments post later.
-    if (line.postingReason == QLatin1String(texts::SimilarPayment))
+    if (line.reason == QLatin1String(texts::SimilarPayment))
         return;
     try {
         batch_.writeWork([this, id2100 = line.id2100, id2110 = line.id2110, reason = QString::fromLatin1(texts::PostingFailed) + failure] {

@@ -32,20 +32,20 @@ private:
     // message in the result, when the remittance cannot be posted.
     bool start();
     // The claim's denial note and its lines. False when the posting stops: there is no deposit.
-    bool postClaim(const ClaimRow &claim);
-    void postDeniedNote(const ClaimRow &claim);
-    bool postLine(const ClaimRow &claim, const LineRow &line);
-    void writeLine(const ClaimRow &claim, const LineRow &line);
+    bool postClaim(const EraWorkClaim &claim);
+    void postDeniedNote(const EraWorkClaim &claim);
+    bool postLine(const EraWorkClaim &claim, const EraWorkLine &line);
+    void writeLine(const EraWorkClaim &claim, const EraWorkLine &line);
     // The line's write: planned against its charge as the practice holds it now, then its transactions
     // and what they change, recorded in the unit. False, having written nothing, when a part of the
     // line cannot post.
-    bool applyLine(const ClaimRow &claim, const LineRow &line, LinePlan &plan, LedgerUnit &unit);
+    bool applyLine(const EraWorkClaim &claim, const EraWorkLine &line, LinePlan &plan, LedgerUnit &unit);
     // Makes the deposit when the remittance has none yet; false, with the stop message, when there
     // is none to post into.
     bool haveDeposit();
     void clearDepositRemainders();
     // A line that was not posted: counted, named in the messages, and its reason stored.
-    void lineFailed(const ClaimRow &claim, const LineRow &line, const QString &failure);
+    void lineFailed(const EraWorkClaim &claim, const EraWorkLine &line, const QString &failure);
     // Adds a unit to the posting's batches (`alone`: in a batch of its own, committed before this
     // returns). A unit whose writes fail is taken back by the batch and settled with the failure, as
     // one whose batch fails later is. Returns whether the unit joined its batch.
@@ -60,7 +60,7 @@ private:
     Context context_;
     const PostingPlanner planner_{context_};
     PostingResult result_;
-    std::vector<ClaimRow> claims_;
+    std::vector<EraWorkClaim> claims_;
     // Lines whose earlier posting could not be settled are left alone until someone looks at them.
     QSet<QPair<int, int>> unsettled_;
     // Charges whose reversal in this remittance was not posted: their corrections wait with it.

@@ -1,10 +1,9 @@
 #include "remittance/posting/PostingWorkStore.h"
 
 #include "platform/db/Query.h"
-#include "remittance/posting/PostingTexts.h"
 #include "platform/db/RowsStatement.h"
-
-#include <QHash>
+#include "remittance/era/EraWorkReader.h"
+#include "remittance/posting/PostingTexts.h"
 
 #include <algorithm>
 
@@ -37,102 +36,15 @@ void PostingWorkStore::numberAdjustments()
         Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "PostingRow" = rowid WHERE "PostingRow" IS NULL)")).exec();
 }
 
-EobHeader PostingWorkStore::header()
+EraWorkHeader PostingWorkStore::header()
 {
-    Query q(db_, QStringLiteral(R"(SELECT "PaymentDate", "PayerName", "PaymentAmount", "InsuranceCode", "PaymentMethod", )"
-                                R"("CheckEFTNumber", "DepositID" FROM "ERA1000")"));
-    q.exec();
-    EobHeader h;
-    if (!q.next())
-        return h;
-    h.paymentDate = q.date(QStringLiteral("PaymentDate"));
-    h.payerName = q.text(QStringLiteral("PayerName"));
-    h.paymentAmount = q.money(QStringLiteral("PaymentAmount"));
-    h.insuranceCode = q.text(QStringLiteral("InsuranceCode"));
-    h.paymentMethod = q.text(QStringLiteral("PaymentMethod"));
-    h.checkNumber = q.text(QStringLiteral("CheckEFTNumber"));
-    h.depositId = q.integer(QStringLiteral("DepositID"));
-    return h;
+    return EraWorkReader(db_).header().value_or(EraWorkHeader{});
 }
 
-std::vector<ClaimRow> PostingWorkStore::claims()
+std::vector<EraWorkClaim> PostingWorkStore::claims()
 {
-    std::vector<ClaimRow> out;
-    QHash<int, std::size_t> claimAt;
-    {
-        Query q(db_, QStringLiteral(R"(SELECT "ID2100", "PatientControl", "Status", "PostingReason", "ClaimStatus", "ClmSeq", )"
-                                    R"("Medisoft_ClaimNumber", "Medisoft_ChartNumber" FROM "ERA2100" ORDER BY "ID2100")"));
-        q.exec();
-        while (q.next()) {
-            ClaimRow c;
-            c.id2100 = q.integer(QStringLiteral("ID2100"));
-            c.patientControl = q.text(QStringLiteral("PatientControl"));
-            c.status = q.text(QStringLiteral("Status"));
-            c.postingReason = q.text(QStringLiteral("PostingReason"));
-            c.claimStatus = q.text(QStringLiteral("ClaimStatus"));
-            c.clmSeq = q.integer(QStringLiteral("ClmSeq"));
-            c.claimNumber = q.integer(QStringLiteral("Medisoft_ClaimNumber"));
-            c.chart = q.text(QStringLiteral("Medisoft_ChartNumber"));
-            claimAt.insert(c.id2100, out.size());
-            out.push_back(c);
-        }
-    }
-    QHash<QPair<int, int>, LineRow *> lineAt;
-    {
-        Query q(db_, QStringLiteral(R"(SELECT "ID2100", "ID2110", "Status", "PostingReason", "Apply", "PaymentAmount", )"
-                                    R"("AmountToApply", "AllowedAmount", "Charge_EntryNumber", "Payment_EntryNumber" )"
-                                    R"(FROM "ERA2110" ORDER BY "ID2100", "ID2110")"));
-        q.exec();
-        while (q.next()) {
-            const auto claim = claimAt.constFind(q.integer(QStringLiteral("ID2100")));
-            if (claim == claimAt.cend())
-                continue;
-            LineRow l;
-            l.id2100 = q.integer(QStringLiteral("ID2100"));
-            l.id2110 = q.integer(QStringLiteral("ID2110"));
-            l.status = q.text(QStringLiteral("Status"));
-            l.postingReason = q.text(QStringLiteral("PostingReason"));
-            l.apply = q.flag(QStringLiteral("Apply"));
-            l.paymentAmount = q.money(QStringLiteral("PaymentAmount"));
-            l.amountToApply = q.money(QStringLiteral("AmountToApply"));
-            if (!q.isNull(QStringLiteral("AllowedAmount")))
-                l.allowedAmount = q.money(QStringLiteral("AllowedAmount"));
-            l.chargeEntry = q.integer(QStringLiteral("Charge_EntryNumber"));
-            l.paymentEntry = q.integer(QStringLiteral("Payment_EntryNumber"));
-            out[*claim].lines.push_back(l);
-        }
-        for (ClaimRow &c : out) {
-            for (LineRow &l : c.lines)
-                lineAt.insert({l.id2100, l.id2110}, &l);
-        }
-    }
-    // Each adjustment with the code of its rule: the remittance's rule of the same carrier, group and reason.
     numberAdjustments();
-    Query q(db_, QStringLiteral(R"(SELECT c."PostingRow", c."ID2100", c."ID2110", c."GroupCode", c."ReasonCode", )"
-                                R"(c."AdjustmentAmount", c."AmountToApply", c."Apply", c."Status", c."PostingReason", )"
-                                R"(c."Adjustment_EntryNumber", r."AdjustmentCode" FROM "CAS2110" c )"
-                                R"(LEFT JOIN "ADJCODES" r ON r."InsuranceCode" = c."InsuranceCode" )"
-                                R"(AND r."GroupCode" = c."GroupCode" AND r."ReasonCode" = c."ReasonCode" )"
-                                R"(ORDER BY c."ID2100", c."ID2110", c."PostingRow")"));
-    q.exec();
-    while (q.next()) {
-        LineRow *line = lineAt.value({q.integer(QStringLiteral("ID2100")), q.integer(QStringLiteral("ID2110"))});
-        if (!line)
-            continue;
-        AdjustmentRow a;
-        a.rowId = q.value(QStringLiteral("PostingRow")).toLongLong();
-        a.groupCode = q.text(QStringLiteral("GroupCode"));
-        a.reasonCode = q.text(QStringLiteral("ReasonCode"));
-        a.adjustmentAmount = q.money(QStringLiteral("AdjustmentAmount"));
-        a.amountToApply = q.money(QStringLiteral("AmountToApply"));
-        a.apply = q.flag(QStringLiteral("Apply"));
-        a.status = q.text(QStringLiteral("Status"));
-        a.postingReason = q.text(QStringLiteral("PostingReason"));
-        a.entryNumber = q.integer(QStringLiteral("Adjustment_EntryNumber"));
-        a.ruleCode = q.text(QStringLiteral("AdjustmentCode"));
-        line->adjustments.push_back(a);
-    }
-    return out;
+    return EraWorkReader(db_).claims();
 }
 
 void PostingWorkStore::setDepositId(int depositId)
@@ -195,7 +107,7 @@ void PostingWorkStore::setAdjustmentEntries(const std::vector<std::pair<qint64, 
     }
 }
 
-void PostingWorkStore::setVerdict(const AdjustmentRow &row, const Verdict &v)
+void PostingWorkStore::setVerdict(const EraWorkAdjustment &row, const Verdict &v)
 {
     Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Apply" = :apply, "Status" = :status, "PostingReason" = :reason, )"
                               R"("AmountToApply" = :amount WHERE "PostingRow" = :r)"))
@@ -203,7 +115,7 @@ void PostingWorkStore::setVerdict(const AdjustmentRow &row, const Verdict &v)
         .bind(QStringLiteral(":status"), v.status)
         .bind(QStringLiteral(":reason"), v.postingReason)
         .bind(QStringLiteral(":amount"), v.amountToApply)
-        .bind(QStringLiteral(":r"), row.rowId)
+        .bind(QStringLiteral(":r"), row.postingRow)
         .exec();
 }
 
@@ -215,7 +127,7 @@ void PostingWorkStore::setLineReason(int id2100, int id2110, const QString &reas
         .bind(QStringLiteral(":reason"), reason.left(ReasonWidth)).bind(QStringLiteral(":c"), id2100).bind(QStringLiteral(":l"), id2110).exec();
 }
 
-void PostingWorkStore::clearPayment(const LineRow &line)
+void PostingWorkStore::clearPayment(const EraWorkLine &line)
 {
     Query(db_, QStringLiteral(R"(UPDATE "ERA2110" SET "Payment_EntryNumber" = 0, "Status" = :status, "PostingReason" = '', )"
                               R"("AmountToApply" = "PaymentAmount", "Apply" = :no WHERE "ID2100" = :c AND "ID2110" = :l)"))

@@ -8,9 +8,9 @@
 
 namespace posting {
 
-// The posting's reads and writes in the remittance's working tables: the header, the reviewed claims
-// with their lines and adjustments (each with the adjustment code of its rule), and what the posting
-// leaves there: the deposit, the entry numbers of the transactions written, the credit rule's
+// The posting's reads and writes in the remittance's working tables: the header and the reviewed claims
+// with their lines and adjustments (each with its rule), read through EraWorkReader, and what the
+// posting leaves there: the deposit, the entry numbers of the transactions written, the credit rule's
 // verdicts and the reason a line could not be posted.
 //
 // The working tables have no key of their own for an adjustment row: the posting numbers the rows of
@@ -25,9 +25,11 @@ public:
     // Gives every adjustment row its number (adding the column when missing). Throws platform::db::Error.
     void numberAdjustments();
 
-    EobHeader header();
-    // The claims in ID2100 order, their lines in ID2110 order, the adjustments as the file gave them.
-    std::vector<ClaimRow> claims();
+    // The header; an empty one when the remittance has none.
+    EraWorkHeader header();
+    // The claims in ID2100 order, their lines in ID2110 order, the adjustments as the file gave them,
+    // each with its number (numbered first when needed).
+    std::vector<EraWorkClaim> claims();
 
     void setDepositId(int depositId);
     // Forgets the deposit when it is still the remittance's.
@@ -40,11 +42,11 @@ public:
     };
     void setPaymentEntries(const std::vector<PaymentEntry> &entries);
     void setAdjustmentEntries(const std::vector<std::pair<qint64, int>> &entries);
-    void setVerdict(const AdjustmentRow &row, const Verdict &verdict);
+    void setVerdict(const EraWorkAdjustment &row, const Verdict &verdict);
     void setLineReason(int id2100, int id2110, const QString &reason);
 
     // The undo's marks: the line and adjustment are no longer posted.
-    void clearPayment(const LineRow &line);
+    void clearPayment(const EraWorkLine &line);
     void clearAdjustment(qint64 rowId);
 
 private:

@@ -215,7 +215,7 @@ void Tfrm835Autopost::tell(const QStringList &messages)
 
 void Tfrm835Autopost::fill()
 {
-    const posting::EobHeader header = posting::PostingWorkStore(s_.work).header();
+    const EraWorkHeader header = posting::PostingWorkStore(s_.work).header();
     edtDepositID->setText(QString::number(header.depositId));
     cxGrid1->clear();
     const EraReviewGrid grid = postingState(EraReviewGridStore(s_.work).read(), postedLines(s_.work));
@@ -241,7 +241,7 @@ void Tfrm835Autopost::tbPostClick()
     timer.start();
     posting::PostingResult result;
     try {
-        const posting::EobHeader header = posting::PostingWorkStore(s_.work).header();
+        const EraWorkHeader header = posting::PostingWorkStore(s_.work).header();
         posting::PostingSettings settings;
         settings.postingDate = cxDateEdit1->date();
         settings.updateClaimStatusDenied = s_.setup.updateClaimStatusDenied;

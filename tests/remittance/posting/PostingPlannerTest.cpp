@@ -48,13 +48,13 @@ QString describe(const LinePlan &plan)
     return out.join(QLatin1Char('\n'));
 }
 
-AdjustmentRow adjustment(const char *group, const char *reason, const char *amount, const char *rule, bool apply = true)
+EraWorkAdjustment adjustment(const char *group, const char *reason, const char *amount, const char *rule, bool apply = true)
 {
-    AdjustmentRow a;
+    EraWorkAdjustment a;
     a.groupCode = QString::fromLatin1(group);
     a.reasonCode = QString::fromLatin1(reason);
-    a.adjustmentAmount = a.amountToApply = m(amount);
-    a.ruleCode = QString::fromLatin1(rule);
+    a.amount = a.amountToApply = m(amount);
+    a.rule.adjustmentCode = QString::fromLatin1(rule);
     a.apply = apply;
     a.status = QStringLiteral("Can be posted");
     return a;
@@ -62,7 +62,7 @@ AdjustmentRow adjustment(const char *group, const char *reason, const char *amou
 
 struct Case {
     const char *name;
-    std::function<void(Context &, ClaimRow &, LineRow &, Charge &)> setUp;
+    std::function<void(Context &, EraWorkClaim &, EraWorkLine &, Charge &)> setUp;
     const char *expected;
 };
 
@@ -74,52 +74,52 @@ TEST(PostingPlanner, PlansEachKindOfLine)
 {
     const Case cases[] = {
         {"paid in full with a contractual write-off",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) {
-             l.paymentAmount = l.amountToApply = m("80");
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) {
+             l.payment = l.amountToApply = m("80");
              l.adjustments = {adjustment("CO", "45", "20", "WO")};
          },
          "payment INSPAY(I) \"Insurance Payment\" payer 1 amount -80.00 unapplied 0.00 applied -80.00 deposit -80.00 paid -80.00 set adj 0.00 done 6 last payment\n"
          "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -20.00 unapplied 0.00 applied -20.00 deposit 0.00 paid 0.00 adj -20.00"},
         {"partly paid: deductible and a coinsurance the rules do not apply",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) {
-             l.paymentAmount = l.amountToApply = m("30");
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) {
+             l.payment = l.amountToApply = m("30");
              l.adjustments = {adjustment("PR", "1", "50.5", "DED"), adjustment("PR", "2", "10", "", false)};
          },
          "payment INSPAY(I) \"Insurance Payment\" payer 1 amount -30.00 unapplied 0.00 applied -30.00 deposit -30.00 paid -30.00 set adj 0.00 done 6 last payment\n"
          "deductible DED(P) \"Insurance Deductible 50.50\" payer 1 amount 0.00 unapplied 0.00 applied -50.50 deposit 0.00 paid 0.00 adj 0.00 done 6"},
         {"deductible below one dollar has no leading zero",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) {
              l.apply = false;
              l.adjustments = {adjustment("PR", "1", "0.5", "DED")};
          },
          "deductible DED(P) \"Insurance Deductible .50\" payer 1 amount 0.00 unapplied 0.00 applied -0.50 deposit 0.00 paid 0.00 adj 0.00 done 6"},
         {"zero payment applied by a remark rule",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) { l.paymentAmount = l.amountToApply = Money(); },
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) { l.payment = l.amountToApply = Money(); },
          "payment INSPAY(I) \"Insurance Payment\" payer 1 amount 0.00 unapplied 0.00 applied 0.00 deposit 0.00 paid 0.00 set adj 0.00 done 6 last payment"},
         {"secondary payer, allowed amount carried",
-         [](Context &, ClaimRow &c, LineRow &l, Charge &) {
+         [](Context &, EraWorkClaim &c, EraWorkLine &l, Charge &) {
              c.clmSeq = 2;
-             l.paymentAmount = l.amountToApply = m("15");
-             l.allowedAmount = m("72.25");
+             l.payment = l.amountToApply = m("15");
+             l.allowed = m("72.25");
          },
          "payment INSPAY(I) \"Insurance Payment\" payer 2 amount -15.00 unapplied 0.00 applied -15.00 deposit -15.00 paid -15.00 set adj 0.00 done 6 last payment\n"
          "allowed 72.25"},
         {"similar payment exists: no payment, its adjustments still post",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) {
              l.status = QStringLiteral("Can not be posted");
-             l.postingReason = QStringLiteral("Similar payment exists");
+             l.reason = QStringLiteral("Similar payment exists");
              l.adjustments = {adjustment("CO", "45", "20", "WO")};
          },
          "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -20.00 unapplied 0.00 applied -20.00 deposit 0.00 paid 0.00 adj -20.00"},
         {"already posted rows are not posted again",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) {
              l.paymentEntry = 77;
              l.adjustments = {adjustment("CO", "45", "20", "WO")};
              l.adjustments[0].entryNumber = 78;
          },
          ""},
         {"partially apply closes the open balance and no more",
-         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+         [](Context &c, EraWorkClaim &, EraWorkLine &l, Charge &ch) {
              c.options.whenAdjustmentCausesCredit = QStringLiteral("Partially Apply");
              l.apply = false;
              ch.appliedNotDeductible = m("-75");
@@ -128,7 +128,7 @@ TEST(PostingPlanner, PlansEachKindOfLine)
          "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -40.00 unapplied -15.00 applied -25.00 deposit 0.00 paid 0.00 adj -25.00\n"
          "row 0: apply \"Can be posted\" \"Credit balance created\" 25.00"},
         {"partially apply on a charge already in credit applies nothing",
-         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+         [](Context &c, EraWorkClaim &, EraWorkLine &l, Charge &ch) {
              c.options.whenAdjustmentCausesCredit = QStringLiteral("Partially Apply");
              l.apply = false;
              ch.appliedNotDeductible = m("-105");
@@ -137,7 +137,7 @@ TEST(PostingPlanner, PlansEachKindOfLine)
          "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -40.00 unapplied -40.00 applied 0.00 deposit 0.00 paid 0.00 adj 0.00\n"
          "row 0: apply \"Can be posted\" \"Credit balance created\" 0.00"},
         {"partially apply leaves a negative adjustment whole",
-         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+         [](Context &c, EraWorkClaim &, EraWorkLine &l, Charge &ch) {
              c.options.whenAdjustmentCausesCredit = QStringLiteral("Partially Apply");
              l.apply = false;
              ch.appliedNotDeductible = m("-105");
@@ -145,14 +145,14 @@ TEST(PostingPlanner, PlansEachKindOfLine)
          },
          "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount 10.00 unapplied 0.00 applied 10.00 deposit 0.00 paid 0.00 adj 10.00"},
         {"do not apply: a credit-making adjustment is refused",
-         [](Context &, ClaimRow &, LineRow &l, Charge &ch) {
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &ch) {
              l.apply = false;
              ch.appliedNotDeductible = m("-75");
              l.adjustments = {adjustment("CO", "45", "40", "WO")};
          },
          "row 0: no \"Can not be posted\" \"Adjustment causes credit\" 40.00"},
         {"over apply applies the whole adjustment",
-         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+         [](Context &c, EraWorkClaim &, EraWorkLine &l, Charge &ch) {
              c.options.whenAdjustmentCausesCredit = QStringLiteral("Over Apply");
              l.apply = false;
              ch.appliedNotDeductible = m("-75");
@@ -160,37 +160,37 @@ TEST(PostingPlanner, PlansEachKindOfLine)
          },
          "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -40.00 unapplied 0.00 applied -40.00 deposit 0.00 paid 0.00 adj -40.00"},
         {"the payment counts toward the balance its adjustments see",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) {
-             l.paymentAmount = l.amountToApply = m("90");
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) {
+             l.payment = l.amountToApply = m("90");
              l.adjustments = {adjustment("CO", "45", "20", "WO")};
          },
          "payment INSPAY(I) \"Insurance Payment\" payer 1 amount -90.00 unapplied 0.00 applied -90.00 deposit -90.00 paid -90.00 set adj 0.00 done 6 last payment\n"
          "row 0: no \"Can not be posted\" \"Adjustment causes credit\" 20.00"},
         {"takeback of a reversed claim with a takeback code",
-         [](Context &, ClaimRow &c, LineRow &l, Charge &) {
+         [](Context &, EraWorkClaim &c, EraWorkLine &l, Charge &) {
              c.claimStatus = QStringLiteral("22");
-             l.paymentAmount = l.amountToApply = m("-50");
+             l.payment = l.amountToApply = m("-50");
              l.adjustments = {adjustment("CO", "45", "-20", "WO")};
          },
          "takeback payment TAKE(V) \"Insurance Takeback Payment\" payer 1 amount 50.00 unapplied 0.00 applied 50.00 deposit 50.00 paid 0.00 cleared adj 50.00 done 2\n"
          "takeback adjustment WO(T) \"Insurance Takeback Adjustment\" payer 1 amount 20.00 unapplied 0.00 applied 20.00 deposit 0.00 paid 0.00 adj 20.00"},
         {"takeback with a deductible code writes no amount",
-         [](Context &c, ClaimRow &cl, LineRow &l, Charge &) {
+         [](Context &c, EraWorkClaim &cl, EraWorkLine &l, Charge &) {
              c.options.paymentTakebackCode = QStringLiteral("DED");
              cl.claimStatus = QStringLiteral("22");
-             l.paymentAmount = l.amountToApply = m("-50");
+             l.payment = l.amountToApply = m("-50");
          },
          "takeback payment DED(P) \"Insurance Takeback Payment\" payer 1 amount 0.00 unapplied 0.00 applied 50.00 deposit 0.00 paid 0.00 adj 0.00"},
         {"takeback with a payment code changes no charge total",
-         [](Context &c, ClaimRow &cl, LineRow &l, Charge &) {
+         [](Context &c, EraWorkClaim &cl, EraWorkLine &l, Charge &) {
              c.options.paymentTakebackCode = QStringLiteral("INSPAY");
              cl.claimStatus = QStringLiteral("22");
-             l.paymentAmount = m("-50");
+             l.payment = m("-50");
              l.amountToApply = m("-30");
          },
          "takeback payment INSPAY(I) \"Insurance Takeback Payment\" payer 1 amount 50.00 unapplied 20.00 applied 50.00 deposit 50.00 paid 0.00 adj 0.00"},
         {"one-cent charge written off with the carrier's write-off code",
-         [](Context &c, ClaimRow &, LineRow &l, Charge &ch) {
+         [](Context &c, EraWorkClaim &, EraWorkLine &l, Charge &ch) {
              c.options.apply1CentCharges = true;
              ch.amount = m("0.01");
              l.apply = false;
@@ -198,27 +198,27 @@ TEST(PostingPlanner, PlansEachKindOfLine)
          },
          "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -0.01 unapplied 0.00 applied -0.01 deposit 0.00 paid 0.00 adj -0.01"},
         {"an adjustment whose rule has no code waits",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) {
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) {
              l.apply = false;
              l.adjustments = {adjustment("OA", "23", "5", "")};
          },
          ""},
         {"missing default payment code",
-         [](Context &c, ClaimRow &, LineRow &l, Charge &) {
+         [](Context &c, EraWorkClaim &, EraWorkLine &l, Charge &) {
              c.carrier.paymentCode.clear();
              l.adjustments = {adjustment("CO", "45", "20", "WO")};
          },
          "adjustment WO(T) \"Insurance Adjustment CO-45\" payer 1 amount -20.00 unapplied 0.00 applied -20.00 deposit 0.00 paid 0.00 adj -20.00\n"
          "failed: the insurance has no Default Payment Code"},
         {"a code that is no procedure code",
-         [](Context &, ClaimRow &, LineRow &l, Charge &) { l.adjustments = {adjustment("CO", "45", "20", "GONE")}; },
+         [](Context &, EraWorkClaim &, EraWorkLine &l, Charge &) { l.adjustments = {adjustment("CO", "45", "20", "GONE")}; },
          "payment INSPAY(I) \"Insurance Payment\" payer 1 amount -80.00 unapplied 0.00 applied -80.00 deposit -80.00 paid -80.00 set adj 0.00 done 6 last payment\n"
          "failed: code GONE is not a procedure code"},
         {"no payer sequence",
-         [](Context &, ClaimRow &c, LineRow &, Charge &) { c.clmSeq = 0; },
+         [](Context &, EraWorkClaim &c, EraWorkLine &, Charge &) { c.clmSeq = 0; },
          "failed: no payer sequence"},
         {"charge not in the practice",
-         [](Context &, ClaimRow &, LineRow &, Charge &ch) { ch.exists = false; },
+         [](Context &, EraWorkClaim &, EraWorkLine &, Charge &ch) { ch.exists = false; },
          "failed: charge 501 not found"},
     };
     for (const Case &c : cases) {
@@ -228,14 +228,14 @@ TEST(PostingPlanner, PlansEachKindOfLine)
         context.options.paymentTakebackCode = QStringLiteral("TAKE");
         context.codes = {{"INSPAY", {"I", "Insurance payment"}}, {"WO", {"T", "Write-off"}},
                          {"DED", {"P", "Deductible"}}, {"TAKE", {"V", "Takeback"}}};
-        ClaimRow claim;
+        EraWorkClaim claim;
         claim.status = QStringLiteral("Can be posted");
         claim.claimStatus = QStringLiteral("1");
         claim.clmSeq = 1;
-        LineRow line;
+        EraWorkLine line;
         line.status = QStringLiteral("Can be posted");
         line.apply = true;
-        line.paymentAmount = line.amountToApply = m("80");
+        line.payment = line.amountToApply = m("80");
         line.chargeEntry = 501;
         Charge charge;
         charge.exists = true;
@@ -266,14 +266,14 @@ TEST(PostingPlanner, AReversalAndItsCorrectionLeaveTheChargeAsTheCorrectionAlone
                          {QStringLiteral("RULE"), {QString::fromLatin1(type), {}}}};
         const PostingPlanner planner(context);
         auto post = [&](ChargeAmounts &amounts, const char *claimStatus, const char *paid, const char *adjusted) {
-            ClaimRow claim;
+            EraWorkClaim claim;
             claim.status = QStringLiteral("Can be posted");
             claim.claimStatus = QString::fromLatin1(claimStatus);
             claim.clmSeq = 1;
-            LineRow line;
+            EraWorkLine line;
             line.status = QStringLiteral("Can be posted");
             line.apply = true;
-            line.paymentAmount = line.amountToApply = m(paid);
+            line.payment = line.amountToApply = m(paid);
             line.chargeEntry = 131;
             line.adjustments = {adjustment("CO", "45", adjusted, "RULE")};
             Charge charge;
@@ -303,16 +303,16 @@ TEST(PostingPlanner, AReversalAndItsCorrectionLeaveTheChargeAsTheCorrectionAlone
 
 TEST(PostingPlanner, TakesUpPostableClaimsAndLines)
 {
-    ClaimRow claim;
+    EraWorkClaim claim;
     claim.status = QStringLiteral("Can not be posted");
     EXPECT_FALSE(PostingPlanner::postsClaim(claim));
     claim.status = QStringLiteral("Can be posted");
     EXPECT_TRUE(PostingPlanner::postsClaim(claim));
-    LineRow line;
+    EraWorkLine line;
     line.status = QStringLiteral("Can not be posted");
-    line.postingReason = QStringLiteral("Date of Service mismatch");
+    line.reason = QStringLiteral("Date of Service mismatch");
     EXPECT_FALSE(PostingPlanner::postsLine(line));
-    line.postingReason = QStringLiteral("Similar payment exists");
+    line.reason = QStringLiteral("Similar payment exists");
     EXPECT_TRUE(PostingPlanner::postsLine(line));
 }
 
@@ -327,7 +327,7 @@ TEST(PostingPlanner, DeniedClaimNote)
     context.header.checkNumber = QStringLiteral("CHK991");
     context.header.paymentAmount = m("1234.5");
     PostingPlanner planner(context);
-    ClaimRow claim;
+    EraWorkClaim claim;
     claim.claimStatus = QStringLiteral("4");
     claim.clmSeq = 2;
     EXPECT_TRUE(planner.wantsDeniedNote(claim));
