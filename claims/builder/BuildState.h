@@ -3,20 +3,19 @@
 #include "claims/SegmentWriter.h"
 #include "claims/builder/ClaimOptions.h"
 #include "claims/builder/Row.h"
+#include "platform/Clock.h"
 
+#include <QDate>
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 class ClaimSelection;
 class TdmQuery;
-
-namespace platform {
-class Clock;
-}
 
 // A segment could not be written to the claim file.
 class ClaimFileWriteError : public std::runtime_error {
@@ -59,6 +58,14 @@ struct BuildState {
     TdmQuery *dm = nullptr;
     // The clock of the build ("today" of the service-date check).
     const platform::Clock *clock = nullptr;
+    // Today by the build's clock, asked of the clock once per build (the system clock reads the time
+    // zone anew every time); a null date without a clock.
+    QDate today()
+    {
+        if (!today_ && clock)
+            today_ = clock->today();
+        return today_.value_or(QDate());
+    }
     QString submitterId;             // the run-wide "Submitter ID 1" of the receiver
     QString contractorGatewayPhone;  // letters and digits; empty: no contractor gateway
     QString crossoverSubmitterId;    // a submitter whose primary claims always carry the second payer
@@ -136,4 +143,7 @@ struct BuildState {
     bool GroupBilling = false;
 
     int nextHierarchicalId() { return ++hierarchicalId; }
+
+private:
+    std::optional<QDate> today_;
 };

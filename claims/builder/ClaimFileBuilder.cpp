@@ -5,10 +5,18 @@
 #include "claims/builder/ClaimSelection.h"
 #include "claims/builder/ClaimStatements.h"
 #include "core/data/TdmQuery.h"
+#include "platform/db/PageCacheScope.h"
 
 #include <QFile>
 
 #include <stdexcept>
+
+namespace {
+
+// The practice pages a build keeps in memory: enough for the rows of a large practice's claims.
+constexpr int BuildPageCacheKib = 64 * 1024;
+
+}  // namespace
 
 ClaimFileBuilder::ClaimFileBuilder(TdmQuery &dm, const RunValues &run, const platform::Clock &clock,
                                    QString programVersion, BuildSettings settings, LoopWritersFactory loopWriters)
@@ -52,6 +60,8 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
     ediQuery.next();
     const Row ediReceiver = Row::current(ediQuery);
 
+    // A build looks up the claims, cases, patients and charges of thousands of claims by key.
+    const platform::db::PageCacheScope pageCache(dm_.connDatapath, BuildPageCacheKib);
     ClaimSelection selection(dm_.connDatapath, ClaimStatements::forDataVersion(state.dataVersion), settings_);
     selection.setCustomDataSource(options.useAmbulance, options.ambulanceFromCase());
     ClaimSelection::Request selectionRequest;

@@ -1,6 +1,10 @@
 #include "claims/builder/ClaimSelection.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Values.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -84,6 +88,10 @@ void ClaimSelection::compose(const Request &request)
     providers_ = withConditions(request.secondary ? statements_.mmoProvider2 : statements_.mmoProvider, conditions);
     claims_ = withConditions(request.secondary ? statements_.mmoClaim2 : statements_.mmoClaim, conditions);
     takenUp_ = withConditions(request.secondary ? statements_.mmoTakenUp2 : statements_.mmoTakenUp, conditions);
+    claimGroups_ =
+        withConditions(request.secondary ? statements_.mmoClaimGroups2 : statements_.mmoClaimGroups, conditions);
+    groupsReceiver_.reset();
+    groups_.clear();
 }
 
 std::vector<Row> ClaimSelection::run(const Statement &statement, const QString &orderBy, const QVariantMap &values)
@@ -113,11 +121,51 @@ std::vector<Row> ClaimSelection::providers(const QString &insurance, const QStri
                {{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":rec"), receiver}});
 }
 
+QString ClaimSelection::groupKey(const QString &insurance, const QString &provider)
+{
+    // Wider than the statements' own comparison (case and trailing blanks aside), so a group holds
+    // at least every claim the claim statement matches; the statement still decides.
+    return platform::db::values::text(insurance).toUpper() + QChar(0x1f) + platform::db::values::text(provider).toUpper();
+}
+
+const std::vector<int> *ClaimSelection::claimGroup(const QString &insurance, const QString &provider,
+                                                   const QString &receiver)
+{
+    if (groupsReceiver_ != receiver) {
+        groups_.clear();
+        for (const Row &row : run(claimGroups_, QStringLiteral("ORDER BY cla.\"Claim Number\""),
+                                  {{QStringLiteral(":rec"), receiver}}))
+            groups_[groupKey(row.text(QStringLiteral("Carrier")), row.text(QStringLiteral("Provider")))].push_back(
+                row.integer(QStringLiteral("Claim Number")));
+        groupsReceiver_ = receiver;
+    }
+    const auto found = groups_.constFind(groupKey(insurance, provider));
+    return found == groups_.cend() ? nullptr : &*found;
+}
+
 std::vector<Row> ClaimSelection::claims(const QString &insurance, const QString &provider, const QString &receiver)
 {
-    return run(claims_, QStringLiteral("ORDER BY cla.\"Claim Number\""),
-               {{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":prov"), provider},
-                {QStringLiteral(":rec"), receiver}});
+    // Without an index on the receiver, carrier and provider, a claim statement runs over all the
+    // practice's claims: the receiver's claims are grouped once, and each batch's statement reads its
+    // claims by number, a chunk at a time, in claim-number order.
+    const std::vector<int> *numbers = claimGroup(insurance, provider, receiver);
+    std::vector<Row> rows;
+    if (!numbers)
+        return rows;
+    const QVariantMap values{{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":prov"), provider},
+                             {QStringLiteral(":rec"), receiver}};
+    for (std::size_t at = 0; at < numbers->size(); at += MaxClaimsPerStatement) {
+        const std::size_t end = std::min(numbers->size(), at + MaxClaimsPerStatement);
+        QStringList list;
+        list.reserve(qsizetype(end - at));
+        for (std::size_t i = at; i < end; ++i)
+            list << QString::number((*numbers)[i]);
+        Statement chunk = claims_;
+        chunk.lines << QStringLiteral(" and cla.\"Claim Number\" IN (%1)").arg(list.join(QLatin1Char(',')));
+        std::vector<Row> read = run(chunk, QStringLiteral("ORDER BY cla.\"Claim Number\""), values);
+        rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    }
+    return rows;
 }
 
 std::vector<Row> ClaimSelection::claimsTakenUp(const QString &receiver)

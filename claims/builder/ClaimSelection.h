@@ -6,8 +6,10 @@
 #include "claims/builder/Row.h"
 #include "platform/db/Connection.h"
 
+#include <QHash>
 #include <QVariantMap>
 
+#include <optional>
 #include <vector>
 
 // The claim selection of one build, on the practice database: which receivers share the file, and
@@ -38,6 +40,9 @@ public:
 
     ClaimSelection(platform::db::Connection &practice, ClaimStatements statements, BuildSettings settings);
 
+    // The most claims one claim statement names by number.
+    static constexpr std::size_t MaxClaimsPerStatement = 512;
+
     void compose(const Request &request);
 
     // True when the run's own receiver gets a file of its own (AMGP_TX, TMHP, P2PLINK, "Extra 3" SINGLE).
@@ -64,11 +69,17 @@ public:
 
 private:
     std::vector<Row> run(const Statement &statement, const QString &orderBy, const QVariantMap &values);
+    // The claim numbers of the receiver's claims by carrier and provider (groupKey), read once per
+    // receiver.
+    const std::vector<int> *claimGroup(const QString &insurance, const QString &provider, const QString &receiver);
+    static QString groupKey(const QString &insurance, const QString &provider);
 
     platform::db::Connection &db_;
     ClaimStatements statements_;
     BuildSettings settings_;
-    Statement receivers_, payers_, providers_, claims_, takenUp_;
+    Statement receivers_, payers_, providers_, claims_, takenUp_, claimGroups_;
+    std::optional<QString> groupsReceiver_;   // the receiver whose claim groups are read
+    QHash<QString, std::vector<int>> groups_;
     bool useCustomData_ = false;
     bool customFromCase_ = true;
 };

@@ -249,6 +249,16 @@ QStringList claims(int n)
     return lines;
 }
 
+QStringList claimGroups(int n)
+{
+    const QString i = QString::number(n);
+    return {
+        QStringLiteral("SELECT cla.\"Claim Number\", cla.\"Insurance Carrier %1\" \"Carrier\", cla.\"Provider\"").arg(i),
+        QStringLiteral("FROM \"MWCLA\" cla"),
+        QStringLiteral("WHERE cla.\"EMC Receiver %1\" = :rec").arg(i),
+    };
+}
+
 // The payer-ID test of the payer statements as a column: 1 when the carrier has the ID they require.
 QString payerIdFound(const QString &condition)
 {
@@ -319,6 +329,8 @@ ClaimStatements ClaimStatements::base()
     s.mmoProvider2 = providers(2);
     s.mmoClaim = claims(1);
     s.mmoClaim2 = claims(2);
+    s.mmoClaimGroups = claimGroups(1);
+    s.mmoClaimGroups2 = claimGroups(2);
     s.mmoTakenUp = takenUp(1);
     s.mmoTakenUp2 = takenUp(2);
     return s;
@@ -380,7 +392,8 @@ QString ClaimStatements::listing() const
     const std::pair<const char *, const QStringList *> all[] = {
         {"mmoReceivers", &mmoReceivers}, {"mmoInsurance", &mmoInsurance}, {"mmoInsurance2", &mmoInsurance2},
         {"mmoProvider", &mmoProvider},   {"mmoProvider2", &mmoProvider2}, {"mmoClaim", &mmoClaim},
-        {"mmoClaim2", &mmoClaim2},       {"mmoTakenUp", &mmoTakenUp},     {"mmoTakenUp2", &mmoTakenUp2},
+        {"mmoClaim2", &mmoClaim2},       {"mmoClaimGroups", &mmoClaimGroups}, {"mmoClaimGroups2", &mmoClaimGroups2},
+        {"mmoTakenUp", &mmoTakenUp},     {"mmoTakenUp2", &mmoTakenUp2},
     };
     for (const auto &[name, lines] : all)
         out += QStringLiteral("-- %1\n").arg(QLatin1String(name)) + lines->join(QLatin1Char('\n')) + QLatin1Char('\n');

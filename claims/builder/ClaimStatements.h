@@ -24,6 +24,11 @@ struct ClaimStatements {
     QStringList mmoProvider2;
     QStringList mmoClaim;       // parameters :rec, :insurance, :prov
     QStringList mmoClaim2;
+    // The claim number, carrier ("Carrier") and provider of every claim of a receiver (parameter :rec)
+    // before the other conditions of the claim statements: read once per receiver, so each batch of
+    // the claim statement names its claims by number instead of running over the receiver's claims.
+    QStringList mmoClaimGroups;
+    QStringList mmoClaimGroups2;
     // Every claim the selection takes up for a receiver (parameter :rec), joined to the rows the
     // claim statements need with outer joins, so a claim whose case, patient, insured, carrier,
     // payer ID or provider is missing still comes back, with that column null or 0: the build names

@@ -115,7 +115,7 @@ void writeServiceDate(ClaimPass &p, const Row &line, const LineContext &lines)
     const bool range = kServiceRangePayers.contains(QLatin1Char(';') + institutionalsubscriber::payerKey(p) + QLatin1Char(';'))
                        && !occursIn(lines.billType, QStringLiteral("752;"));
     p.state.write(MakeDTP("472", D8Date(from), D8Date(to), range));
-    if (p.state.clock && from > p.state.clock->today())
+    if (p.state.clock && from > p.state.today())
         p.state.addError(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
 }
 

@@ -95,7 +95,7 @@ void writeServiceDate(ClaimPass &p, const Row &line)
     }
     QDate to = line.date(QStringLiteral("Date To"));
     p.state.write(MakeDTP("472", D8Date(from), to.isNull() ? D8Date(from) : D8Date(to)));
-    if (p.state.clock && from > p.state.clock->today())
+    if (p.state.clock && from > p.state.today())
         p.state.addError(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
 }
 

@@ -19,7 +19,8 @@ TEST_P(ClaimStatementsTest, RunOnThePracticeDatabase)
     PracticeFixture practice(dir.path());
     const ClaimStatements s = ClaimStatements::forDataVersion(GetParam());
     for (const QStringList *lines : {&s.mmoReceivers, &s.mmoInsurance, &s.mmoInsurance2, &s.mmoProvider,
-                                     &s.mmoProvider2, &s.mmoClaim, &s.mmoClaim2, &s.mmoTakenUp, &s.mmoTakenUp2}) {
+                                     &s.mmoProvider2, &s.mmoClaim, &s.mmoClaim2, &s.mmoClaimGroups, &s.mmoClaimGroups2,
+                                     &s.mmoTakenUp, &s.mmoTakenUp2}) {
         SCOPED_TRACE(lines->join('\n').toStdString());
         EXPECT_NO_THROW(platform::db::Query(practice.db, lines->join('\n')).exec());
     }
