@@ -5,7 +5,7 @@
 #include "claims/builder/ClaimSelection.h"
 #include "claims/builder/ClaimStatements.h"
 #include "core/data/TdmQuery.h"
-#include "platform/db/PageCacheScope.h"
+#include "platform/db/KeyedReadsScope.h"
 
 #include <QFile>
 
@@ -61,7 +61,7 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
     const Row ediReceiver = Row::current(ediQuery);
 
     // A build looks up the claims, cases, patients and charges of thousands of claims by key.
-    const platform::db::PageCacheScope pageCache(dm_.connDatapath, BuildPageCacheKib);
+    const platform::db::KeyedReadsScope keyedReads(dm_.connDatapath, BuildPageCacheKib);
     ClaimSelection selection(dm_.connDatapath, ClaimStatements::forDataVersion(state.dataVersion), settings_);
     selection.setCustomDataSource(options.useAmbulance, options.ambulanceFromCase());
     ClaimSelection::Request selectionRequest;

@@ -159,10 +159,12 @@ std::optional<Row> ClaimRowStore::ub(int claim, const QString &chart, int caseNu
 
 void ClaimRowStore::readChargeNotes(int claim)
 {
-    // The notes of one charge come in the order entered, whatever the order of the charges.
+    // The notes of one charge come in the order entered, whatever the order of the charges. The "+ 0"
+    // keeps a server from meeting the few notes by walking every charge in entry-number order (a plan
+    // whose cost grows with the whole table): the chunk's charges are found by claim number instead.
     claimNotes_ = rowsOf(notes_,
                          QStringLiteral("SELECT t.\"Claim Number\", n.* FROM \"MWTRN\" t JOIN \"MWTNT\" n "
-                                        "ON n.\"Entry Number\" = t.\"Entry Number\" WHERE t.\"Claim Number\" IN (%1)"),
+                                        "ON n.\"Entry Number\" = t.\"Entry Number\" + 0 WHERE t.\"Claim Number\" IN (%1)"),
                          claim);
 }
 

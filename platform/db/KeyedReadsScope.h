@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace platform::db {
+
+class Connection;
+
+// While it lives, a connection is set for work that reads many small sets of rows by key (a claim
+// build looking up the claims, cases, patients and charges of thousands of claims), and set back when
+// it ends. On SQLite the connection keeps up to `kib` KiB of the file's pages in memory instead of
+// SQLite's own 2 MiB, so each page is read from the file once. On a server no statement starts
+// parallel workers: for a read of a few hundred rows by index, starting them costs far more than they
+// save, and the server plans them once a table is large. Throws Error.
+class KeyedReadsScope {
+public:
+    KeyedReadsScope(Connection &connection, int kib);
+    ~KeyedReadsScope();
+    KeyedReadsScope(const KeyedReadsScope &) = delete;
+    KeyedReadsScope &operator=(const KeyedReadsScope &) = delete;
+
+private:
+    Connection &connection_;
+    std::optional<qlonglong> pagesBefore_;   // SQLite's own figure (negative: KiB; positive: pages)
+    bool serial_ = false;                    // the server's parallel workers are turned off
+};
+
+}  // namespace platform::db
