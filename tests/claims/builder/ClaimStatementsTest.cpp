@@ -1,7 +1,11 @@
 #include "tests/support/BuildFixture.h"
+#include "claims/builder/ClaimSelection.h"
 #include "claims/builder/ClaimStatements.h"
 #include "platform/db/Query.h"
 #include "tests/support/PracticeFixture.h"
+
+#include <QMap>
+#include <QPair>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,38 @@ TEST_P(ClaimStatementsTest, SelectTheClaimsToSend)
     result = f.build("P", "S");
     EXPECT_FALSE(result.failed) << result.errors.toStdString();
     EXPECT_EQ(f.verifiedClaims(), QList<int>({5}));
+}
+
+// The receiver's claims are grouped by carrier and provider once per receiver and each batch reads its own by number,
+// a list at a time: a batch longer than one list, with claims of the other batches between its own,
+// still sends each claim once, in the batch of its carrier and provider.
+TEST(ClaimSelectionTest, BatchesLongerThanOneListKeepTheirCarrierAndProvider)
+{
+    BuildFixture f;
+    const int claims = int(ClaimSelection::MaxClaimsPerStatement) + 40;
+    QMap<int, QPair<QString, QString>> expected;
+    for (int claim = 1; claim <= claims; ++claim) {
+        // Most claims in one batch; every fifth to the other carrier, every seventh to the other provider.
+        const QString carrier = claim % 5 == 0 ? "INS02" : "INS01";
+        const QString provider = claim % 7 == 0 ? "PRV2" : "PRV1";
+        f.addClaim(claim, QString("C%1").arg(claim, 5, 10, QChar('0')), "EDI01", carrier, provider);
+        expected.insert(claim, {carrier, provider});
+    }
+    // Another receiver sharing the file: its claims are grouped anew.
+    f.addReceiver("EDI02", {{"Submitter ID 1", "SUB1"}});
+    f.addClaim(claims + 1, "OTHER", "EDI02", "INS02", "PRV2");
+    expected.insert(claims + 1, {"INS02", "PRV2"});
+
+    const ClaimFileBuilder::Result result = f.build("P", "P");
+    ASSERT_FALSE(result.failed) << result.errors.toStdString();
+    QMap<int, QPair<QString, QString>> sent;
+    platform::db::Query q(f.dm.connCorvessa, "SELECT \"CLAIM\", \"INSURANCE\", \"PROVIDER\" FROM \"CVVerify\"");
+    q.exec();
+    while (q.next()) {
+        EXPECT_FALSE(sent.contains(q.integer("CLAIM"))) << "claim " << q.integer("CLAIM") << " sent twice";
+        sent.insert(q.integer("CLAIM"), {q.text("INSURANCE"), q.text("PROVIDER")});
+    }
+    EXPECT_EQ(sent, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(DataVersions, ClaimStatementsTest, ::testing::Values(23, 25, 27, 28));
