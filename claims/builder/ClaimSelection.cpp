@@ -1,5 +1,6 @@
 #include "claims/builder/ClaimSelection.h"
 
+#include "claims/builder/ClaimNumberLists.h"
 #include "platform/db/Query.h"
 #include "platform/db/Values.h"
 
@@ -152,16 +153,19 @@ std::vector<Row> ClaimSelection::claims(const QString &insurance, const QString 
     std::vector<Row> rows;
     if (!numbers)
         return rows;
-    const QVariantMap values{{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":prov"), provider},
-                             {QStringLiteral(":rec"), receiver}};
     for (std::size_t at = 0; at < numbers->size(); at += MaxClaimsPerStatement) {
-        const std::size_t end = std::min(numbers->size(), at + MaxClaimsPerStatement);
-        QStringList list;
-        list.reserve(qsizetype(end - at));
-        for (std::size_t i = at; i < end; ++i)
-            list << QString::number((*numbers)[i]);
+        const qsizetype count = qsizetype(std::min(numbers->size() - at, MaxClaimsPerStatement));
+        const qsizetype length = claimListLength(count, qsizetype(MaxClaimsPerStatement));
+        QVariantMap values{{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":prov"), provider},
+                           {QStringLiteral(":rec"), receiver}};
+        QStringList names;
+        names.reserve(length);
+        for (qsizetype i = 0; i < length; ++i) {
+            names << QStringLiteral(":claim%1").arg(i);
+            values.insert(names.back(), (*numbers)[at + std::size_t(std::min(i, count - 1))]);
+        }
         Statement chunk = claims_;
-        chunk.lines << QStringLiteral(" and cla.\"Claim Number\" IN (%1)").arg(list.join(QLatin1Char(',')));
+        chunk.lines << QStringLiteral(" and cla.\"Claim Number\" IN (%1)").arg(names.join(QStringLiteral(", ")));
         std::vector<Row> read = run(chunk, QStringLiteral("ORDER BY cla.\"Claim Number\""), values);
         rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     }

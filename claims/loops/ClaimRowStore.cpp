@@ -1,5 +1,6 @@
 #include "claims/loops/ClaimRowStore.h"
 
+#include "claims/builder/ClaimNumberLists.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
@@ -20,17 +21,6 @@ const char *const kChargeColumns[] = {
     "Modifier 1", "Modifier 2", "Modifier 3", "Modifier 4", "Place of Service", "Type Of Service",
     "Quantity_Qualifier", "Quantity", "NDCCode", "NDCUnitMeasurement", "NDCUnitCount", "NDCUnitPrice",
     "NDCPrescriptionNumber", "National_Drug_Code", "Revenue_Code", "Code_ID_Qualifier", "UB_HCPCS_Rate_Code"};
-
-// How many claim numbers a statement takes: a few fixed lengths, so each is prepared once, and a
-// shorter list is filled up with its last claim number (a repeat changes nothing in an IN list).
-qsizetype listLength(qsizetype claims)
-{
-    for (const qsizetype length : {qsizetype(1), qsizetype(8), qsizetype(64)}) {
-        if (claims <= length)
-            return length;
-    }
-    return ClaimRowStore::MaxChunk;
-}
 
 }  // namespace
 
@@ -83,7 +73,7 @@ const std::vector<Row> &ClaimRowStore::rowsOf(ClaimRows &read, const QString &sq
         const std::vector<int> claims = read.chunk.first < 0
             ? std::vector<int>{claim}
             : std::vector<int>(expected_.begin() + read.chunk.first, expected_.begin() + read.chunk.first + read.chunk.count);
-        const qsizetype length = listLength(qsizetype(claims.size()));
+        const qsizetype length = claimListLength(qsizetype(claims.size()), MaxChunk);
         QStringList marks;
         marks.reserve(length);
         for (qsizetype i = 0; i < length; ++i)
