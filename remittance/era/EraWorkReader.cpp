@@ -28,12 +28,14 @@ QString ruleKey(const QString &carrier, const QString &a, const QString &b)
 
 using LineKey = QPair<int, int>;
 
-// The remittance's adjustment rules by carrier, group and reason; the first row wins.
+// The remittance's adjustment rules by carrier, group and reason. A pair stored twice (rule tables edited
+// by hand) takes the row with the smallest statement note, on either engine.
 QHash<QString, EraWorkRule> adjustmentRules(platform::db::Connection &work)
 {
     QHash<QString, EraWorkRule> rules;
     Query q(work, QStringLiteral(R"(SELECT "InsuranceCode", "GroupCode", "ReasonCode", "Apply", "ApplySecondary", )"
-                                 R"("ApplyReversal", "ApplyZeroPayment", "AdjustmentCode", "StatementNote" FROM "ADJCODES")"));
+                                 R"("ApplyReversal", "ApplyZeroPayment", "AdjustmentCode", "StatementNote" FROM "ADJCODES" )"
+                                 R"(ORDER BY "InsuranceCode", "GroupCode", "ReasonCode", "StatementNote" IS NULL, "StatementNote")"));
     q.exec();
     while (q.next()) {
         const QString k = ruleKey(q.text(QStringLiteral("InsuranceCode")), q.text(QStringLiteral("GroupCode")),
@@ -51,9 +53,11 @@ QHash<QString, EraWorkRule> adjustmentRules(platform::db::Connection &work)
 // payment, by claim and line.
 QHash<LineKey, bool> firstRemarkRules(platform::db::Connection &work)
 {
-    QHash<QString, bool> rules;   // by carrier, qualifier and remark code; the first row wins
+    QHash<QString, bool> rules;   // by carrier, qualifier and remark code; of a pair stored twice, the row
+                                  // with the smallest statement note
     {
-        Query q(work, QStringLiteral(R"(SELECT "InsuranceCode", "Qualifier", "RemarkCode", "ApplyZeroPayment" FROM "REMCODES")"));
+        Query q(work, QStringLiteral(R"(SELECT "InsuranceCode", "Qualifier", "RemarkCode", "ApplyZeroPayment" FROM "REMCODES" )"
+                                     R"(ORDER BY "InsuranceCode", "Qualifier", "RemarkCode", "StatementNote" IS NULL, "StatementNote")"));
         q.exec();
         while (q.next()) {
             const QString k = ruleKey(q.text(QStringLiteral("InsuranceCode")), q.text(QStringLiteral("Qualifier")),

@@ -139,3 +139,25 @@ TEST(EraWorkReader, CountsClaimsAndRulePairs)
     EXPECT_EQ(reader.remarkPairs(QStringLiteral("ACME")).size(), reader.remarkPairs().size());
     EXPECT_TRUE(reader.remarkPairs(QStringLiteral("BARE")).empty());
 }
+
+// A rule pair stored twice (the rule table edited by hand) gives every adjustment of the pair the rule
+// with the smallest statement note, whatever order the rows were stored in, on either engine.
+TEST(EraWorkReader, APairStoredTwiceTakesTheRuleWithTheSmallestNote)
+{
+    ReadFolders f;
+    eraworkcarrier::stamp(f.work, QStringLiteral("ACME"));
+    f.exec(R"(UPDATE "ADJCODES" SET "AdjustmentCode" = 'WO', "StatementNote" = 'Write off' WHERE "GroupCode" = 'CO' AND "ReasonCode" = '45')");
+    f.exec(R"(INSERT INTO "ADJCODES" ("InsuranceCode", "GroupCode", "ReasonCode", "Apply", "AdjustmentCode", "StatementNote") )"
+           R"(VALUES ('ACME', 'CO', '45', TRUE, 'FS', 'Fee schedule'))");
+    int seen = 0;
+    for (const EraWorkClaim &c : EraWorkReader(f.work).claims())
+        for (const EraWorkLine &l : c.lines)
+            for (const EraWorkAdjustment &a : l.adjustments)
+                if (a.groupCode == QLatin1String("CO") && a.reasonCode == QLatin1String("45")) {
+                    ++seen;
+                    EXPECT_EQ(a.rule.adjustmentCode, QStringLiteral("FS"));
+                    EXPECT_EQ(a.rule.statementNote, QStringLiteral("Fee schedule"));
+                    EXPECT_TRUE(a.rule.apply);
+                }
+    EXPECT_GT(seen, 0);
+}
