@@ -115,6 +115,13 @@ Money Money::roundedToCents() const
 
 QString Money::format(int decimals) const
 {
+    char buffer[32];
+    const char *at = formatInto(buffer, decimals);
+    return QString::fromLatin1(at, qsizetype(buffer + sizeof buffer - at));
+}
+
+char *Money::formatInto(char (&buffer)[32], int decimals) const
+{
     if (decimals < 0)
         decimals = 0;
     if (decimals > 4)
@@ -123,9 +130,8 @@ QString Money::format(int decimals) const
     for (int i = decimals; i < 4; ++i)
         divisor *= 10;
     const std::int64_t scaled = divideRounded(units_, divisor);
-    // Digits written backwards into a buffer: amounts are formatted for every value stored.
+    // Digits written backwards into the buffer: amounts are formatted for every value stored.
     std::uint64_t rest = scaled < 0 ? 0 - std::uint64_t(scaled) : std::uint64_t(scaled);
-    char buffer[32];
     char *at = buffer + sizeof buffer;
     for (int i = 0; i < decimals; ++i, rest /= 10)
         *--at = char('0' + rest % 10);
@@ -137,7 +143,7 @@ QString Money::format(int decimals) const
     } while (rest);
     if (scaled < 0)
         *--at = '-';
-    return QString::fromLatin1(at, qsizetype(buffer + sizeof buffer - at));
+    return at;
 }
 
 }  // namespace platform

@@ -4,9 +4,9 @@
 #include "platform/db/PgValues.h"
 #include "platform/db/RowsStatement.h"
 #include "platform/db/SqliteStatement.h"
+#include "platform/db/Values.h"
 #include "platform/db/WriteHook.h"
 
-#include <QDate>
 
 #include <sqlite3.h>
 
@@ -25,11 +25,52 @@ QString insertHead(const QString &table, const QStringList &columns)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));
 }
 
+// An amount's text as Money::toVariant gives it, four decimals.
+void appendAmount(std::string &out, Money amount)
+{
+    char buffer[32];
+    const char *at = amount.formatInto(buffer, 4);
+    out.append(at, std::size_t(buffer + sizeof buffer - at));
+}
 
 }  // namespace
 
-// SQLite: a prepared INSERT of kRows rows, bound a row at a time as rows come and stepped when full;
-// the rows of a last, partial statement go through a single-row INSERT.
+BulkValue::BulkValue(const QVariant &value) : kind_(Kind::Variant), variant_(&value)
+{
+    if (values::goesInAsNull(value)) {
+        kind_ = Kind::Null;
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        kind_ = Kind::Text;
+        text_ = static_cast<const QString *>(value.constData());
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        kind_ = Kind::Whole;
+        whole_ = value.toLongLong();
+        break;
+    case QMetaType::Bool:
+        kind_ = Kind::Flag;
+        whole_ = value.toBool() ? 1 : 0;
+        break;
+    case QMetaType::Double:
+        kind_ = Kind::Real;
+        real_ = value.toDouble();
+        break;
+    case QMetaType::QDate:
+        kind_ = Kind::Date;
+        whole_ = value.toDate().toJulianDay();
+        break;
+    default:
+        break;
+    }
+}
+
+// SQLite: a prepared INSERT of kRows rows, stepped when full; the rows of a last, partial statement go
+// through a single-row INSERT. Until then a row's values wait as cells, their texts (dates and amounts
+// as their text too) in one UTF-8 buffer that SQLite reads in place while the statement runs.
 class BulkInsert::Native {
 public:
     static constexpr int kRows = 16;
@@ -39,7 +80,7 @@ public:
         rows_ = std::max(1, std::min(kRows, 999 / columns));
         many_ = prepare(head + rows::placeholders(columns, rows_));
         one_ = rows_ > 1 ? prepare(head + rows::placeholders(columns, 1)) : many_;
-        pending_.reserve(std::size_t(rows_ * columns));
+        cells_.reserve(std::size_t(rows_ * columns));
     }
     ~Native()
     {
@@ -48,16 +89,15 @@ public:
         sqlite3_finalize(many_);
     }
 
-    void insert(std::initializer_list<QVariant> values)
+    void insert(std::initializer_list<BulkValue> values)
     {
-        int i = row_ * columns_;
-        for (const QVariant &v : values)
-            bind(many_, ++i, v);
-        pending_.insert(pending_.end(), values.begin(), values.end());
+        for (const BulkValue &v : values)
+            cells_.push_back(cell(v));
         if (++row_ == rows_) {
+            for (int i = 0; i < rows_ * columns_; ++i)
+                bind(many_, i + 1, cells_[std::size_t(i)]);
             step(many_);
-            row_ = 0;
-            pending_.clear();
+            clear();
         }
     }
 
@@ -65,14 +105,94 @@ public:
     {
         for (int r = 0; r < row_; ++r) {
             for (int c = 0; c < columns_; ++c)
-                bind(one_, c + 1, pending_[std::size_t(r * columns_ + c)]);
+                bind(one_, c + 1, cells_[std::size_t(r * columns_ + c)]);
             step(one_);
         }
-        row_ = 0;
-        pending_.clear();
+        clear();
     }
 
 private:
+    enum class Stored : std::uint8_t { Null, Whole, Real, Text, Variant };
+    struct Cell {
+        Stored stored = Stored::Null;
+        std::uint32_t size = 0;   // a text's length
+        union {
+            qint64 whole = 0;
+            double real;
+            std::size_t at;   // a text's start in texts_, a variant's place in variants_
+        };
+    };
+
+    Cell cell(const BulkValue &v)
+    {
+        Cell c;
+        const std::size_t start = texts_.size();
+        switch (v.kind()) {
+        case BulkValue::Kind::Null:
+            return c;
+        case BulkValue::Kind::Whole:
+        case BulkValue::Kind::Flag:
+            c.stored = Stored::Whole;
+            c.whole = v.whole();
+            return c;
+        case BulkValue::Kind::Real:
+            c.stored = Stored::Real;
+            c.real = v.real();
+            return c;
+        case BulkValue::Kind::Text:
+            values::appendUtf8(texts_, v.text());
+            break;
+        case BulkValue::Kind::Date:
+            values::appendIsoDate(texts_, v.date());
+            break;
+        case BulkValue::Kind::Amount:
+            appendAmount(texts_, v.amount());
+            break;
+        case BulkValue::Kind::Variant:
+            c.stored = Stored::Variant;
+            c.at = variants_.size();
+            variants_.push_back(v.variant());
+            return c;
+        }
+        c.stored = Stored::Text;
+        c.at = start;
+        c.size = std::uint32_t(texts_.size() - start);
+        return c;
+    }
+
+    void bind(sqlite3_stmt *statement, int at, const Cell &c)
+    {
+        int rc = SQLITE_OK;
+        switch (c.stored) {
+        case Stored::Null:
+            rc = sqlite3_bind_null(statement, at);
+            break;
+        case Stored::Whole:
+            rc = sqlite3_bind_int64(statement, at, c.whole);
+            break;
+        case Stored::Real:
+            rc = sqlite3_bind_double(statement, at, c.real);
+            break;
+        case Stored::Text:
+            // The texts stay where they are until the statement has run (clear() comes after step()).
+            rc = sqlite3_bind_text(statement, at, texts_.data() + c.at, int(c.size), SQLITE_STATIC);
+            break;
+        case Stored::Variant:
+            rc = bindSqliteValue(statement, at, variants_[c.at]);
+            break;
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+
+    void clear()
+    {
+        row_ = 0;
+        cells_.clear();
+        texts_.clear();
+        variants_.clear();
+    }
+
     sqlite3_stmt *prepare(const QString &sql)
     {
         sqlite3_stmt *statement = nullptr;
@@ -91,12 +211,6 @@ private:
         sqlite3_reset(statement);
     }
 
-    void bind(sqlite3_stmt *statement, int at, const QVariant &v)
-    {
-        if (bindSqliteValue(statement, at, v) != SQLITE_OK)
-            fail();
-    }
-
     [[noreturn]] void fail(const QString &sql = {}) const
     {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -110,7 +224,9 @@ private:
     int row_ = 0;
     sqlite3_stmt *many_ = nullptr;
     sqlite3_stmt *one_ = nullptr;
-    std::vector<QVariant> pending_;
+    std::vector<Cell> cells_;
+    std::string texts_;
+    std::vector<QVariant> variants_;
 };
 
 // PostgreSQL: the rows as COPY's text, sent with COPY … FROM STDIN once enough has gathered. Each value
@@ -133,16 +249,13 @@ public:
         statement_ = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));
     }
 
-    void insert(std::initializer_list<QVariant> values)
+    void insert(std::initializer_list<BulkValue> values)
     {
         std::size_t column = 0;
-        for (const QVariant &v : values) {
+        for (const BulkValue &v : values) {
             if (column)
                 rows_ += '\t';
-            if (pg::parameterText(v, types_.at(column), database_->connection(), field_, nullptr))
-                pg::appendCopyField(rows_, field_);
-            else
-                rows_ += "\\N";
+            append(v, types_.at(column));
             ++column;
         }
         rows_ += '\n';
@@ -176,6 +289,43 @@ public:
     }
 
 private:
+    // A value as parameterText writes it for the same value given as a QVariant; only texts can hold
+    // characters COPY must escape.
+    void append(const BulkValue &v, Oid type)
+    {
+        switch (v.kind()) {
+        case BulkValue::Kind::Null:
+            rows_ += "\\N";
+            return;
+        case BulkValue::Kind::Whole:
+            pg::appendNumber(rows_, v.whole());
+            return;
+        case BulkValue::Kind::Flag:
+            rows_ += v.whole() ? "true" : "false";
+            return;
+        case BulkValue::Kind::Real:
+            pg::appendDouble(rows_, v.real(), type);
+            return;
+        case BulkValue::Kind::Date:
+            values::appendIsoDate(rows_, v.date());
+            return;
+        case BulkValue::Kind::Amount:
+            appendAmount(rows_, v.amount());
+            return;
+        case BulkValue::Kind::Text:
+            field_.clear();
+            pg::appendUtf8(field_, v.text());
+            break;
+        case BulkValue::Kind::Variant:
+            if (!pg::parameterText(v.variant(), type, database_->connection(), field_, nullptr)) {
+                rows_ += "\\N";
+                return;
+            }
+            break;
+        }
+        pg::appendCopyField(rows_, field_);
+    }
+
     [[noreturn]] void failWith(PGresult *result)
     {
         PGconn *connection = database_->connection();
@@ -216,7 +366,7 @@ BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStri
 
 BulkInsert::~BulkInsert() = default;
 
-void BulkInsert::insert(std::initializer_list<QVariant> values)
+void BulkInsert::insert(std::initializer_list<BulkValue> values)
 {
     if (native_)
         native_->insert(values);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/db/BulkValue.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <initializer_list>
 #include <memory>
@@ -13,8 +13,9 @@ namespace platform::db {
 
 // Inserts many rows into one table, for work that writes thousands of rows at once (an 835 read into its
 // working tables), storing every value exactly as Query stores it (texts, whole numbers, doubles, flags,
-// dates, nulls). On SQLite the rows go through multi-row INSERTs prepared once; on a PostgreSQL server
-// through COPY, in COPY's escaped text form, a few hundred kilobytes of rows at a time. Rows may wait in
+// dates, amounts, nulls), each written once into the engine's form (see BulkValue). On SQLite the rows
+// go through multi-row INSERTs prepared once; on a PostgreSQL server through COPY, in COPY's escaped
+// text form, a few hundred kilobytes of rows at a time. Rows may wait in
 // the inserter until flush(), which the caller runs before it commits. No value is ever part of a
 // statement's text; the table and column names are the caller's own constants. Throws Error.
 class BulkInsert {
@@ -25,7 +26,7 @@ public:
     BulkInsert &operator=(const BulkInsert &) = delete;
 
     // One row, a value per column in the order given.
-    void insert(std::initializer_list<QVariant> values);
+    void insert(std::initializer_list<BulkValue> values);
     // Writes the rows still waiting.
     void flush();
 

@@ -253,10 +253,13 @@ QStringList Connection::tableNames() const
 {
     if (engine_ != Engine::Postgres)
         return db_.tables();
-    // The driver's own list names tables of other schemas too; only the current schema counts.
+    // The driver's own list names tables of other schemas too; only the current schema counts. The
+    // tables, views, foreign and partitioned tables information_schema.tables would list, read from the
+    // catalog itself: the view costs far more on a server holding many work folders' schemas.
     QStringList out;
     QSqlQuery q(db_);
-    q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
+    q.exec(QStringLiteral("SELECT relname FROM pg_catalog.pg_class WHERE relkind IN ('r', 'v', 'f', 'p') AND relnamespace ="
+                          " (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema())"));
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -285,8 +288,10 @@ QStringList Connection::columns(const QString &table) const
     QStringList out;
     if (engine_ == Engine::Postgres) {
         QSqlQuery q(db_);
-        q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema()"
-                                 " AND lower(table_name) = lower(?) ORDER BY ordinal_position"));
+        q.prepare(QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                                 " WHERE c.relkind IN ('r', 'v', 'f', 'p') AND c.relnamespace ="
+                                 " (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema())"
+                                 " AND lower(c.relname) = lower(?) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
         q.addBindValue(table);
         q.exec();
         while (q.next())

@@ -83,23 +83,34 @@ QVariant readDouble(const char *text, int size)
     return {};
 }
 
-// Text as UTF-8, the connection's encoding. The server stores no NUL character, and libpq would end
-// the value there: such a text is refused rather than cut short.
+void appendLatin1(std::string &out, const QString &text)
+{
+    out += text.toLatin1().toStdString();
+}
+
+// A moment as the driver gave it: a UTC timestamp with its zone, which the server turned into the
+// session's local time for a parameter without a zone, and into the session's date for a date.
+void appendDateTime(std::string &out, const QDateTime &moment, Oid type, const char *sessionZone)
+{
+    if (type == TimestampOid || type == DateOid) {
+        QTimeZone zone(sessionZone ? QByteArray(sessionZone) : QByteArray());
+        if (!zone.isValid())
+            zone = QTimeZone::utc();
+        const QDateTime local = moment.toTimeZone(zone);
+        appendLatin1(out, type == DateOid ? local.date().toString(Qt::ISODate)
+                                          : QLocale::c().toString(local, u"yyyy-MM-dd hh:mm:ss.zzz"));
+        return;
+    }
+    appendLatin1(out, QLocale::c().toString(moment.toUTC(), u"yyyy-MM-ddThh:mm:ss.zzz") + QLatin1Char('Z'));
+}
+
+}  // namespace
+
 void appendUtf8(std::string &out, const QString &text)
 {
     if (text.contains(QChar(0)))
         throw Error(QStringLiteral("A text holds a NUL character, which the database server cannot store."));
-    const std::size_t start = out.size();
-    out.reserve(start + std::size_t(text.size()));
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            out.resize(start);
-            out.append(utf8.constData(), std::size_t(utf8.size()));
-            return;
-        }
-        out += char(c.unicode());
-    }
+    values::appendUtf8(out, text);
 }
 
 void appendNumber(std::string &out, qlonglong n)
@@ -126,29 +137,6 @@ void appendDouble(std::string &out, double d, Oid type)
     }
     out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest).toStdString();
 }
-
-void appendLatin1(std::string &out, const QString &text)
-{
-    out += text.toLatin1().toStdString();
-}
-
-// A moment as the driver gave it: a UTC timestamp with its zone, which the server turned into the
-// session's local time for a parameter without a zone, and into the session's date for a date.
-void appendDateTime(std::string &out, const QDateTime &moment, Oid type, const char *sessionZone)
-{
-    if (type == TimestampOid || type == DateOid) {
-        QTimeZone zone(sessionZone ? QByteArray(sessionZone) : QByteArray());
-        if (!zone.isValid())
-            zone = QTimeZone::utc();
-        const QDateTime local = moment.toTimeZone(zone);
-        appendLatin1(out, type == DateOid ? local.date().toString(Qt::ISODate)
-                                          : QLocale::c().toString(local, u"yyyy-MM-dd hh:mm:ss.zzz"));
-        return;
-    }
-    appendLatin1(out, QLocale::c().toString(moment.toUTC(), u"yyyy-MM-ddThh:mm:ss.zzz") + QLatin1Char('Z'));
-}
-
-}  // namespace
 
 QMetaType columnType(Oid type)
 {
@@ -252,12 +240,7 @@ bool parameterText(const QVariant &value, Oid type, PGconn *connection, std::str
         appendDouble(out, value.toDouble(), type);
         break;
     case QMetaType::QDate: {
-        char text[10];
-        const QDate date = value.toDate();
-        if (values::isoDate(date, text))
-            out.append(text, sizeof text);
-        else
-            appendLatin1(out, date.toString(Qt::ISODate));
+        values::appendIsoDate(out, value.toDate());
         break;
     }
     case QMetaType::QTime:

@@ -41,6 +41,12 @@ QVariant readValue(const PGresult *result, int row, int column, Oid type);
 // the server cannot store (libpq would cut the text there).
 bool parameterText(const QVariant &value, Oid type, PGconn *connection, std::string &out, bool *binary);
 
+// Pieces of parameterText, for writers that hold values of the program's own types: text as UTF-8
+// (throws Error for a NUL character), a whole number, a double as a parameter of `type` takes it.
+void appendUtf8(std::string &out, const QString &text);
+void appendNumber(std::string &out, qlonglong n);
+void appendDouble(std::string &out, double d, Oid type);
+
 // Appends `text` to a COPY row in COPY's text form: backslash, tab, newline and carriage return
 // escaped, so that no character of the value ends a field or a row.
 void appendCopyField(std::string &row, const std::string &text);

@@ -49,14 +49,7 @@ int bindText(sqlite3_stmt *statement, int at, const QString &text)
 {
     thread_local std::string utf8;
     utf8.clear();
-    utf8.reserve(std::size_t(text.size()));
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            const QByteArray bytes = text.toUtf8();
-            return sqlite3_bind_text(statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        }
-        utf8 += char(c.unicode());
-    }
+    values::appendUtf8(utf8, text);
     return sqlite3_bind_text(statement, at, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 

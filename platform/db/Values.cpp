@@ -74,4 +74,28 @@ bool isoDate(const QDate &date, char (&out)[10])
     return true;
 }
 
+void appendIsoDate(std::string &out, const QDate &date)
+{
+    char text[10];
+    if (isoDate(date, text))
+        out.append(text, sizeof text);
+    else
+        out += date.toString(Qt::ISODate).toLatin1().toStdString();
+}
+
+void appendUtf8(std::string &out, QStringView text)
+{
+    const std::size_t start = out.size();
+    out.reserve(start + std::size_t(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            out.resize(start);
+            out.append(utf8.constData(), std::size_t(utf8.size()));
+            return;
+        }
+        out += char(c.unicode());
+    }
+}
+
 }  // namespace platform::db::values

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
+
 // How database values read as the program's types, for queries and for rows kept after a query.
 namespace platform::db::values {
 
@@ -20,5 +22,9 @@ bool goesInAsNull(const QVariant &value);
 // A date as ISO text (YYYY-MM-DD), as QDate::toString(Qt::ISODate) writes it, without its cost.
 // Returns false, writing nothing, for a year that does not fit in four digits.
 bool isoDate(const QDate &date, char (&out)[10]);
+// The same text appended to `out`, a year beyond four digits as QDate::toString(Qt::ISODate) writes it.
+void appendIsoDate(std::string &out, const QDate &date);
+// Text appended as UTF-8 (plain ASCII copied a character at a time, without making a QByteArray).
+void appendUtf8(std::string &out, QStringView text);
 
 }  // namespace platform::db::values

@@ -38,7 +38,7 @@ void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &wh
     // The remittance is read a batch of rows at a time and written as it is read, all in one transaction:
     // a damaged file or a failed write leaves no working table behind.
     platform::db::Transaction work(work_);
-    eraworkschema::create(work_);
+    eraworkschema::createForLoad(work_);
     EraWorkTables tables(work_, insuranceCode);
     Era835Reader::read(text, which, [&](Era835Remittance &batch) {
         codes.learnBatch(batch);
@@ -47,6 +47,7 @@ void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &wh
             observe(batch);
     }, progress);
     tables.finish(codes.plan());
+    eraworkschema::createIndexes(work_);
 
     // The default rules are committed first: should the working tables then fail to commit, the
     // rules are still right for the next read.

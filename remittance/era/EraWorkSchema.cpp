@@ -158,13 +158,19 @@ bool exist(platform::db::Connection &folder)
 namespace {
 
 // The statements are made from the constant definitions above only.
-void createTables(platform::db::Connection &folder)
+void createBareTables(platform::db::Connection &folder)
 {
     for (const Table &t : tables()) {
         QStringList columns;
         for (const Column &c : t.columns)
             columns << quoted(c.name) + QLatin1Char(' ') + sqlType(c);
         folder.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), columns.join(QStringLiteral(", "))));
+    }
+}
+
+void createTableIndexes(platform::db::Connection &folder)
+{
+    for (const Table &t : tables()) {
         if (t.index.empty())
             continue;
         QStringList keys;
@@ -173,6 +179,12 @@ void createTables(platform::db::Connection &folder)
         const QString indexName = platform::db::quoteIdentifier(QString::fromLatin1(t.name) + QStringLiteral(":PRIMARY"));
         folder.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(indexName, quoted(t.name), keys.join(QStringLiteral(", "))));
     }
+}
+
+void createTables(platform::db::Connection &folder)
+{
+    createBareTables(folder);
+    createTableIndexes(folder);
 }
 
 // Tables read before rows were numbered get their number column; their rows, all in SQLite files then,
@@ -196,6 +208,13 @@ const platform::db::TableSchema &schema()
     return all;
 }
 
+// The same versions for tables about to be loaded: made without indexes, and already numbered.
+const platform::db::TableSchema &loadSchema()
+{
+    static const platform::db::TableSchema all{schema().name, {createBareTables, [](platform::db::Connection &) {}}};
+    return all;
+}
+
 QStringList tableNames()
 {
     QStringList names;
@@ -209,6 +228,16 @@ QStringList tableNames()
 void create(platform::db::Connection &folder)
 {
     platform::db::upgradeInCallersTransaction(folder, schema());
+}
+
+void createForLoad(platform::db::Connection &folder)
+{
+    platform::db::upgradeInCallersTransaction(folder, loadSchema());
+}
+
+void createIndexes(platform::db::Connection &folder)
+{
+    createTableIndexes(folder);
 }
 
 void upgrade(platform::db::Connection &folder)

@@ -40,6 +40,12 @@ bool exist(platform::db::Connection &folder);
 // Creates every working table, empty, with its index, inside the caller's transaction (the tables come
 // with their first rows or not at all); versioned with platform::db's steps. Throws platform::db::Error.
 void create(platform::db::Connection &folder);
+// The same for tables about to be filled with many rows: createForLoad makes them without their
+// indexes and createIndexes adds the indexes once the rows are in, both inside the caller's
+// transaction, which commits only after createIndexes. An index built over loaded rows costs less than
+// one kept up row by row (on a server most of all).
+void createForLoad(platform::db::Connection &folder);
+void createIndexes(platform::db::Connection &folder);
 // Brings working tables an earlier version of the program made up to date, each step in its own
 // transaction. Throws platform::db::Error.
 void upgrade(platform::db::Connection &folder);

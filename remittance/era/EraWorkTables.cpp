@@ -38,11 +38,14 @@ private:
     }
 };
 
-// Texts go in as read; an element that was not there is stored as empty text, not as null.
-QVariant text(const QString &s) { return s.isNull() ? QVariant(Empty) : QVariant(s); }
-QVariant money(Money m) { return m.toVariant(); }
-QVariant money(const std::optional<Money> &m) { return m ? m->toVariant() : QVariant(); }
-QVariant date(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); }
+using Value = platform::db::BulkValue;
+
+// Texts go in as read; an element that was not there is stored as empty text, not as null. Amounts
+// and dates go in as themselves (an invalid date as null); the inserter writes their text.
+const QString &text(const QString &s) { return s.isNull() ? Empty : s; }
+Value money(Money m) { return m; }
+Value money(const std::optional<Money> &m) { return m ? Value(*m) : Value(); }
+Value date(const QDate &d) { return d; }
 
 }  // namespace
 
@@ -112,7 +115,7 @@ void EraWorkTables::add(const Era835Remittance &r)
     if (!inserters_)
         inserters_ = std::make_unique<Inserters>(folder_);
     Inserters &ins = *inserters_;
-    const QVariant insurance = text(insurance_);
+    const QString &insurance = text(insurance_);
 
     for (const Era1000Row &h : r.headers) {
         ins.headers.insert({ins.headers.next(), date(h.paymentDate), text(h.payerName), money(h.paymentAmount), insurance, text(h.payerId),

@@ -470,6 +470,21 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
     c.execute(valuesTable(GetParam()));
     const QStringList columns = QStringList{"ID"} + ValueColumns;
     const QList<QVariantList> rows = valueRows();
+    // The program's own types given as themselves (an amount, a date, a null text): stored as Query
+    // stores the same values as QVariants.
+    struct Typed {
+        qint64 n;
+        int i;
+        Money m;
+        QDate d;
+        bool b;
+        double f;
+        QString t, v;
+    };
+    const std::vector<Typed> typed = {
+        {9007199254740993LL, 42, *Money::parse("125.10"), QDate(2026, 3, 4), true, 0.1, valueRows()[1][6].toString(), QStringLiteral("AAA01")},
+        {std::numeric_limits<qint64>::min(), -7, Money::fromUnits(-100), QDate(), false, -1e300, QString(), QStringLiteral("")},
+    };
     {
         Transaction t(c);
         BulkInsert bulk(c, "VALS", columns);
@@ -483,6 +498,16 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
                 one.bindAt(int(i + 1), v[i]);
             one.exec();
         }
+        int next = int(2 * rows.size());
+        for (const Typed &v : typed) {
+            bulk.insert({next++, v.n, v.i, v.m, v.d, v.b, v.f, v.t, v.v, QVariant()});
+            Query one(c, R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
+                            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+            const QVariantList values = {next++, v.n, v.i, v.m.toVariant(), v.d, v.b, v.f, v.t, v.v, QVariant()};
+            for (qsizetype i = 0; i < values.size(); ++i)
+                one.bindAt(int(i), values[i]);
+            one.exec();
+        }
         // Enough rows of text to be sent in several parts.
         const QString backslashes = QString(60, QLatin1Char('\\')) + QStringLiteral("\t\n");
         for (int id = 100; id < 3100; ++id)
@@ -493,7 +518,7 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
 
     Query read(c, R"(SELECT * FROM "VALS" WHERE "ID" < 100 ORDER BY "ID")");
     read.exec();
-    for (qsizetype r = 0; r < rows.size(); ++r) {
+    for (qsizetype r = 0; r < rows.size() + qsizetype(typed.size()); ++r) {
         ASSERT_TRUE(read.next());
         QVariantList bulk, one;
         for (const QString &column : ValueColumns)
