@@ -1,4 +1,5 @@
 #include "platform/Money.h"
+#include "platform/MoneyText.h"
 
 #include <cmath>
 
@@ -116,11 +117,11 @@ Money Money::roundedToCents() const
 QString Money::format(int decimals) const
 {
     char buffer[32];
-    const char *at = formatInto(buffer, decimals);
+    const char *at = formatMoney(*this, buffer, decimals);
     return QString::fromLatin1(at, qsizetype(buffer + sizeof buffer - at));
 }
 
-char *Money::formatInto(char (&buffer)[32], int decimals) const
+char *formatMoney(Money amount, char (&buffer)[32], int decimals)
 {
     if (decimals < 0)
         decimals = 0;
@@ -129,7 +130,7 @@ char *Money::formatInto(char (&buffer)[32], int decimals) const
     std::int64_t divisor = 1;
     for (int i = decimals; i < 4; ++i)
         divisor *= 10;
-    const std::int64_t scaled = divideRounded(units_, divisor);
+    const std::int64_t scaled = divideRounded(amount.units(), divisor);
     // Digits written backwards into the buffer: amounts are formatted for every value stored.
     std::uint64_t rest = scaled < 0 ? 0 - std::uint64_t(scaled) : std::uint64_t(scaled);
     char *at = buffer + sizeof buffer;

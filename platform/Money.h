@@ -49,9 +49,6 @@ public:
 
     // Fixed decimals, "." as the point, "-" in front of negatives, no grouping: format(2) of 12.5 is "12.50".
     QString format(int decimals = 2) const;
-    // The same characters, written to the end of `buffer`; returns where they start. For writers
-    // that store many amounts and want no string made for each.
-    char *formatInto(char (&buffer)[32], int decimals = 2) const;
     std::string formatAscii(int decimals = 2) const { return format(decimals).toStdString(); }
 
     // The arithmetic is exact; a result Money cannot hold throws MoneyOverflow.

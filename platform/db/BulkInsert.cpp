@@ -1,5 +1,6 @@
 #include "platform/db/BulkInsert.h"
 
+#include "platform/MoneyText.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/PgValues.h"
 #include "platform/db/RowsStatement.h"
@@ -29,7 +30,7 @@ QString insertHead(const QString &table, const QStringList &columns)
 void appendAmount(std::string &out, Money amount)
 {
     char buffer[32];
-    const char *at = amount.formatInto(buffer, 4);
+    const char *at = formatMoney(amount, buffer, 4);
     out.append(at, std::size_t(buffer + sizeof buffer - at));
 }
 

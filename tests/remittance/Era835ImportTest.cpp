@@ -71,6 +71,24 @@ TEST(Era835Import, ARemittanceOfManyBatchesKeepsEveryRowAndOneRulePerCode)
     // The reader's rows and the tables agree to the last line.
     const QByteArray dump = folders.dump();
     EXPECT_TRUE(dump.contains("[ERA2110] row 3000\nID2100: 1500\nID2110: 2\n")) << dump.right(2000).toStdString();
+
+    // Every table has its index, made once the rows were in.
+    const bool server = folders.work.engine() == platform::db::Connection::Engine::Postgres;
+    platform::db::Query indexes(folders.work, server ? QStringLiteral("SELECT indexname AS \"N\" FROM pg_indexes WHERE schemaname = current_schema()")
+                                                     : QStringLiteral("SELECT name AS \"N\" FROM sqlite_master WHERE type = 'index'"));
+    indexes.exec();
+    QStringList made, expected;
+    while (indexes.next()) {
+        if (indexes.value(QStringLiteral("N")).toString().endsWith(QStringLiteral(":PRIMARY")))
+            made << indexes.value(QStringLiteral("N")).toString();
+    }
+    for (const eraworkschema::Table &t : eraworkschema::tables()) {
+        if (!t.index.empty())
+            expected << QString::fromLatin1(t.name) + QStringLiteral(":PRIMARY");
+    }
+    made.sort();
+    expected.sort();
+    EXPECT_EQ(made, expected);
 }
 
 TEST(Era835Import, ADamagedFileLeavesNoTablesAndCanBeReadOnceMended)
