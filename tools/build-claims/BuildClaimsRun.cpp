@@ -94,6 +94,28 @@ void printClaims(std::FILE *out, TdmQuery &dm)
               {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("REASON")});
 }
 
+// Builds the file and prints what was built; throws what the database or the filters throw.
+int build(const Request &request, RunValues &values, const platform::SystemClock &clock, TdmQuery &dm, std::FILE *out,
+          std::FILE *err)
+{
+    // As the Electronic Claims window does before every build.
+    verificationtables::recreate(dm.connCorvessa);
+
+    const ClaimOptions options = claimoptions::load(settings::SettingsFiles(values));
+    ClaimFileBuilder builder(dm, values, clock, corvessa::GetVersionString(), BuildSettings::shipped(), &makeLoopWriters);
+    ProgressLine progress(err);
+    const ClaimFileBuilder::Result result = builder.BuildAnsiFile(
+        {request.filters, values.ClearinghouseCode, request.claimType, request.sequence, request.diagnostic}, options, progress);
+    if (!result.failed)
+        std::fprintf(out, "File: %s\n", qPrintable(result.fileName));
+    else {
+        std::fprintf(out, "No file was built.\nBuild messages:\n");
+        printLines(out, result.errors);
+    }
+    printClaims(out, dm);
+    return result.failed ? BuildMessages : FileBuilt;
+}
+
 }  // namespace
 
 int run(const Request &request, std::FILE *out, std::FILE *err)
@@ -106,33 +128,17 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
     if (values.ClearinghouseCode.isEmpty())
         return refuse(err, QStringLiteral("the receiver %1 names no clearinghouse.").arg(values.ReceiverCode));
 
-    // As the Electronic Claims window does before every build.
-    verificationtables::recreate(dm.connCorvessa);
-
-    const ClaimOptions options = claimoptions::load(settings::SettingsFiles(values));
-    ClaimFileBuilder builder(dm, values, clock, corvessa::GetVersionString(), BuildSettings::shipped(), &makeLoopWriters);
-    ProgressLine progress(err);
-    ClaimFileBuilder::Result result;
+    // A database that fails part-way (another workstation holding the tables past the busy timeout, a
+    // server that went away) is told as the build's message, never as a crash.
     try {
-        result = builder.BuildAnsiFile({request.filters, values.ClearinghouseCode, request.claimType, request.sequence,
-                                        request.diagnostic},
-                                       options, progress);
+        return build(request, values, clock, dm, out, err);
     } catch (const FilterError &error) {
         return refuse(err, error.message());
     } catch (const platform::db::Error &error) {
-        std::fprintf(out, "Build messages:\n");
+        std::fprintf(out, "No file was built.\nBuild messages:\n");
         printLines(out, error.message());
         return BuildMessages;
     }
-
-    if (!result.failed)
-        std::fprintf(out, "File: %s\n", qPrintable(result.fileName));
-    else {
-        std::fprintf(out, "No file was built.\nBuild messages:\n");
-        printLines(out, result.errors);
-    }
-    printClaims(out, dm);
-    return result.failed ? BuildMessages : FileBuilt;
 }
 
 }  // namespace buildclaims
