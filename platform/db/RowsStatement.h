@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace platform::db {
 
 // Statements that write several rows at once: "(?, ?, ?), (?, ?, ?)" for `rows` rows of `columns`
@@ -12,6 +15,16 @@ namespace rows {
 constexpr int MaxParameters = 900;
 
 inline int perStatement(int columns) { return columns > 0 ? MaxParameters / columns : 1; }
+
+// Calls write(from, n) for each run of at most perStatement(columns) of `count` rows, in order: one
+// statement's rows.
+template <typename Write>
+void inStatements(std::size_t count, int columns, Write &&write)
+{
+    const std::size_t per = std::size_t(perStatement(columns));
+    for (std::size_t from = 0; from < count; from += per)
+        write(from, std::min(per, count - from));
+}
 
 // With `type`, each value is cast to it ("CAST(? AS INTEGER)"): a server reads an untyped parameter
 // of a VALUES list as text.

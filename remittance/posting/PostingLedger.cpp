@@ -103,9 +103,7 @@ void PostingLedger::begin(const std::vector<const LedgerUnit *> &units)
 {
     // Several units' records to a statement, and their changes, each unit's in one row in the order made.
     constexpr int UnitColumns = 7, ChangeColumns = 3;
-    const std::size_t unitsPer = std::size_t(rows::perStatement(UnitColumns));
-    for (std::size_t from = 0; from < units.size(); from += unitsPer) {
-        const std::size_t n = std::min(unitsPer, units.size() - from);
+    rows::inStatements(units.size(), UnitColumns, [&](std::size_t from, std::size_t n) {
         Query q(db_, QStringLiteral(R"(INSERT INTO "POSTUNITS" ("UnitID", "Kind", "ID2100", "ID2110", "State", "Identity", "Targets") VALUES )")
                          + rows::placeholders(UnitColumns, int(n)));
         int p = 0;
@@ -120,15 +118,13 @@ void PostingLedger::begin(const std::vector<const LedgerUnit *> &units)
             q.bindAt(p++, targets(unit));
         }
         q.exec();
-    }
+    });
     std::vector<const LedgerUnit *> changed;
     for (const LedgerUnit *unit : units) {
         if (!unit->changes.empty())
             changed.push_back(unit);
     }
-    const std::size_t changesPer = std::size_t(rows::perStatement(ChangeColumns));
-    for (std::size_t from = 0; from < changed.size(); from += changesPer) {
-        const std::size_t n = std::min(changesPer, changed.size() - from);
+    rows::inStatements(changed.size(), ChangeColumns, [&](std::size_t from, std::size_t n) {
         Query q(db_, QStringLiteral(R"(INSERT INTO "POSTCHANGES" ("UnitID", "Seq", "Change") VALUES )")
                          + rows::placeholders(ChangeColumns, int(n)));
         int p = 0;
@@ -138,7 +134,7 @@ void PostingLedger::begin(const std::vector<const LedgerUnit *> &units)
             q.bindAt(p++, QString::fromUtf8(PracticeChange::listToJson(changed[i]->changes)));
         }
         q.exec();
-    }
+    });
 }
 
 void PostingLedger::setState(int unitId, const char *state)

@@ -73,9 +73,7 @@ void PostingWorkStore::setAdjustmentEntry(qint64 rowId, int entry)
 void PostingWorkStore::setPaymentEntries(const std::vector<PaymentEntry> &entries)
 {
     constexpr int Columns = 3;
-    const std::size_t per = std::size_t(rows::perStatement(Columns));
-    for (std::size_t from = 0; from < entries.size(); from += per) {
-        const std::size_t n = std::min(per, entries.size() - from);
+    rows::inStatements(entries.size(), Columns, [&](std::size_t from, std::size_t n) {
         Query q(db_, QStringLiteral(R"(UPDATE "ERA2110" SET "Payment_EntryNumber" = v.column3 FROM (VALUES %1) AS v )"
                                     R"(WHERE "ERA2110"."ID2100" = v.column1 AND "ERA2110"."ID2110" = v.column2)")
                          .arg(rows::placeholders(Columns, int(n), QStringLiteral("INTEGER"))));
@@ -86,15 +84,13 @@ void PostingWorkStore::setPaymentEntries(const std::vector<PaymentEntry> &entrie
             q.bindAt(p++, entries[i].entry);
         }
         q.exec();
-    }
+    });
 }
 
 void PostingWorkStore::setAdjustmentEntries(const std::vector<std::pair<qint64, int>> &entries)
 {
     constexpr int Columns = 2;
-    const std::size_t per = std::size_t(rows::perStatement(Columns));
-    for (std::size_t from = 0; from < entries.size(); from += per) {
-        const std::size_t n = std::min(per, entries.size() - from);
+    rows::inStatements(entries.size(), Columns, [&](std::size_t from, std::size_t n) {
         Query q(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = v.column2 FROM (VALUES %1) AS v )"
                                     R"(WHERE "CAS2110"."PostingRow" = v.column1)")
                          .arg(rows::placeholders(Columns, int(n), QStringLiteral("BIGINT"))));
@@ -104,7 +100,7 @@ void PostingWorkStore::setAdjustmentEntries(const std::vector<std::pair<qint64, 
             q.bindAt(p++, entries[i].second);
         }
         q.exec();
-    }
+    });
 }
 
 void PostingWorkStore::setVerdict(const EraWorkAdjustment &row, const Verdict &v)

@@ -185,9 +185,7 @@ std::vector<int> RecordingWriter::insert(const QString &table, const std::vector
     if (given.empty())
         return numbers;
     const std::size_t columns = given.front().size();
-    const std::size_t perStatement = std::size_t(rows::perStatement(int(columns)));
-    for (std::size_t from = 0; from < given.size(); from += perStatement) {
-        const std::size_t n = std::min(perStatement, given.size() - from);
+    rows::inStatements(given.size(), int(columns), [&](std::size_t from, std::size_t n) {
         Query q(db_, insertStatement(table, given[from], numberColumn, int(n)));
         int p = 0;
         for (std::size_t r = from; r < from + n; ++r) {
@@ -198,7 +196,7 @@ std::vector<int> RecordingWriter::insert(const QString &table, const std::vector
         }
         q.exec();
         if (numberColumn.isEmpty())
-            continue;
+            return;
         // The database numbers the rows in the order written; the order it returns them in is its own.
         std::vector<int> made;
         while (q.next())
@@ -207,7 +205,7 @@ std::vector<int> RecordingWriter::insert(const QString &table, const std::vector
             throw Error(QStringLiteral("%1 gave the new row no number").arg(table));
         std::sort(made.begin(), made.end());
         numbers.insert(numbers.end(), made.begin(), made.end());
-    }
+    });
     for (std::size_t r = 0; r < given.size(); ++r) {
         PracticeChange change;
         change.table = table;
