@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -13,7 +14,11 @@ class Connection;
 // it ends. On SQLite the connection keeps up to `kib` KiB of the file's pages in memory instead of
 // SQLite's own 2 MiB, so each page is read from the file once. On a server no statement starts
 // parallel workers: for a read of a few hundred rows by index, starting them costs far more than they
-// save, and the server plans them once a table is large. Throws Error.
+// save, and the server plans them once a table is large. The server also counts a page read through an
+// index as costing little more than one read in table order (never more than it counted before): the
+// build reads the same tables' pages again and again, so they are in memory, and with the default
+// figure the planner reads a whole table of charges for a list of a few hundred claims, many times
+// slower than finding them through the index. Throws Error.
 class KeyedReadsScope {
 public:
     KeyedReadsScope(Connection &connection, int kib);
@@ -24,7 +29,8 @@ public:
 private:
     Connection &connection_;
     std::optional<qlonglong> pagesBefore_;   // SQLite's own figure (negative: KiB; positive: pages)
-    bool serial_ = false;                    // the server's parallel workers are turned off
+    // The server's settings before, as it printed them.
+    std::optional<QString> workersBefore_, pageCostBefore_;
 };
 
 }  // namespace platform::db

@@ -1,4 +1,5 @@
 #include "platform/db/BulkInsert.h"
+#include "platform/db/KeyedReadsScope.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
 #include "platform/db/Values.h"
@@ -140,6 +141,41 @@ TEST_P(DatabaseOn, AQueryOutlivingItsConnectionFailsCleanly)
     again.exec();
     ASSERT_TRUE(again.next());
     EXPECT_EQ(again.integer("Claim Number"), 1);
+}
+
+TEST_P(DatabaseOn, KeyedReadsScopeTunesTheConnectionAndSetsItBack)
+{
+    Connection c;
+    openPractice(c);
+    const auto setting = [&c](const char *sql) {
+        Query q(c, QString::fromLatin1(sql));
+        q.exec();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    if (GetParam() == Connection::Engine::Sqlite) {
+        const QString before = setting("PRAGMA cache_size");
+        {
+            const KeyedReadsScope scope(c, 8192);
+            EXPECT_EQ(setting("PRAGMA cache_size"), "-8192");
+        }
+        EXPECT_EQ(setting("PRAGMA cache_size"), before);
+        return;
+    }
+    // An index page costs at most 1.1 sequential pages inside the scope, never more than before.
+    const struct {
+        const char *before, *inside;
+    } cases[] = {{"4", "1.1"}, {"0.5", "0.5"}};
+    for (const auto &k : cases) {
+        c.execute(QStringLiteral("SET random_page_cost = ") + QLatin1String(k.before));
+        c.execute(QStringLiteral("SET max_parallel_workers_per_gather = 3"));
+        {
+            const KeyedReadsScope scope(c, 8192);
+            EXPECT_EQ(setting("SHOW random_page_cost"), k.inside);
+            EXPECT_EQ(setting("SHOW max_parallel_workers_per_gather"), "0");
+        }
+        EXPECT_EQ(setting("SHOW random_page_cost"), k.before);
+        EXPECT_EQ(setting("SHOW max_parallel_workers_per_gather"), "3");
+    }
 }
 
 TEST_P(DatabaseOn, FailedTransactionLeavesNoRow)
