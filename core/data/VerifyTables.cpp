@@ -1,6 +1,6 @@
 #include "core/data/VerifyTables.h"
 
-#include "platform/db/RowsStatement.h"
+#include "platform/db/BulkInsert.h"
 
 #include <algorithm>
 
@@ -44,14 +44,8 @@ void VerifyTables::AddCVverifyBat(const BatchRow &row)
 
 namespace {
 
-const char *const kClaimRowColumns =
-    R"("RECEIVER", "BATCHID", "CLAIM", "POS", "PATAB", "PATREL", "CHART", "PATNAME", "PATID", "PATGRP", "MEDIGAP", )"
-    R"("PROVAA", "INSURANCE", "PROVIDER")";
-
-// The rows kept back written by one statement at most, and the values of a row's parameters in the
-// order of kClaimRowColumns, then the NPI columns.
-constexpr std::size_t kHeldRowsPerStatement = 64;
-constexpr int kHeldRowValues = 16;
+// The rows kept back written at once at most.
+constexpr std::size_t kHeldRows = 256;
 
 }  // namespace
 
@@ -59,7 +53,7 @@ void VerifyTables::AddCVVerify(const ClaimRow &row)
 {
     if (holding_) {
         held_.push_back({row, false, QVariant(), QVariant()});
-        if (held_.size() >= 4 * kHeldRowsPerStatement)
+        if (held_.size() >= kHeldRows)
             writeHeld();
         return;
     }
@@ -102,26 +96,23 @@ void VerifyTables::dropHeldClaimRows()
 
 void VerifyTables::writeHeld()
 {
-    for (std::size_t first = 0; first < held_.size(); first += kHeldRowsPerStatement) {
-        const std::size_t count = std::min(kHeldRowsPerStatement, held_.size() - first);
-        Query q(own_, QStringLiteral(R"(INSERT INTO "CVVerify" (%1, "REFNPI", "FACNPI") VALUES %2)")
-                          .arg(QLatin1String(kClaimRowColumns),
-                               platform::db::rows::placeholders(kHeldRowValues, int(count))));
-        int at = 0;
-        for (std::size_t i = first; i < first + count; ++i) {
-            const HeldClaimRow &h = held_[i];
-            const ClaimRow &r = h.row;
-            for (const QVariant &value :
-                 {QVariant(r.receiver), QVariant(r.batchId), QVariant(r.claim.toInt()), QVariant(r.placeOfService),
-                  QVariant(r.patientAssignsBenefits), QVariant(r.patientRelease), QVariant(r.chart),
-                  QVariant(r.patientName), QVariant(r.patientId), QVariant(r.patientGroup), QVariant(h.medigap),
-                  QVariant(r.providerAcceptsAssignment), QVariant(r.insurance), QVariant(r.provider)})
-                q.bindAt(at++, value);
-            q.bindAt(at++, h.referringNpi);
-            q.bindAt(at++, h.facilityNpi);
-        }
-        q.exec();
+    if (held_.empty())
+        return;
+    // Many rows through the engine's bulk form (COPY on a server), each value stored as Query stores it.
+    platform::db::BulkInsert rows(own_, QStringLiteral("CVVerify"),
+                                  {QStringLiteral("RECEIVER"), QStringLiteral("BATCHID"), QStringLiteral("CLAIM"),
+                                   QStringLiteral("POS"), QStringLiteral("PATAB"), QStringLiteral("PATREL"),
+                                   QStringLiteral("CHART"), QStringLiteral("PATNAME"), QStringLiteral("PATID"),
+                                   QStringLiteral("PATGRP"), QStringLiteral("MEDIGAP"), QStringLiteral("PROVAA"),
+                                   QStringLiteral("INSURANCE"), QStringLiteral("PROVIDER"), QStringLiteral("REFNPI"),
+                                   QStringLiteral("FACNPI")});
+    for (const HeldClaimRow &h : held_) {
+        const ClaimRow &r = h.row;
+        rows.insert({r.receiver, r.batchId, r.claim.toInt(), r.placeOfService, r.patientAssignsBenefits,
+                     r.patientRelease, r.chart, r.patientName, r.patientId, r.patientGroup, h.medigap,
+                     r.providerAcceptsAssignment, r.insurance, r.provider, h.referringNpi, h.facilityNpi});
     }
+    rows.flush();
     held_.clear();
 }
 
