@@ -27,6 +27,16 @@ int EdiIdRuleStore::firstRuleId(const std::vector<RuleLevel> &levels)
 
 std::optional<int> EdiIdRuleStore::firstId(const RuleLevel &level)
 {
+    // The same level asked again (the same rule for the next claim) is answered from what was found.
+    QString key = QString::number(level.idType);
+    for (const RuleCondition &condition : level.conditions) {
+        key += QChar(0x1f) + QLatin1String(condition.column) + QChar(0x1f);
+        key += condition.mustBeEmpty ? QStringLiteral("empty") : QLatin1Char('=') + condition.code;
+    }
+    const auto known = firstIds_.constFind(key);
+    if (known != firstIds_.cend())
+        return *known;
+
     QString sql = QStringLiteral(R"(SELECT "ID" FROM "MWEDI_ID" WHERE "ID Type" = :type)");
     for (std::size_t i = 0; i < level.conditions.size(); ++i) {
         const RuleCondition &condition = level.conditions[i];
@@ -45,9 +55,9 @@ std::optional<int> EdiIdRuleStore::firstId(const RuleLevel &level)
             query.bind(QStringLiteral(":v%1").arg(i), level.conditions[i].code);
     }
     query.exec();
-    if (!query.next())
-        return std::nullopt;
-    return query.integer(QStringLiteral("ID"));
+    const std::optional<int> id = query.next() ? std::optional<int>(query.integer(QStringLiteral("ID"))) : std::nullopt;
+    firstIds_.insert(key, id);
+    return id;
 }
 
 Row EdiIdRuleStore::rule(int id)

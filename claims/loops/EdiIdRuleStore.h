@@ -37,7 +37,7 @@ public:
     explicit EdiIdRuleStore(platform::db::Connection &practice) : db_(practice) {}
 
     // The "ID" of the first rule of the first level that finds one (levels tried in order; within a
-    // level the lowest "ID" comes first); -1 when no level finds a rule.
+    // level the lowest "ID" comes first); -1 when no level finds a rule. Each level is looked up once.
     int firstRuleId(const std::vector<RuleLevel> &levels);
 
     // The rule row whose "ID" is `id`. Without such a row every column reads as empty. Each is read
@@ -49,4 +49,6 @@ private:
 
     platform::db::Connection &db_;
     QHash<int, Row> rules_;
+    // What each level looked up found, by its type, columns and codes.
+    QHash<QString, std::optional<int>> firstIds_;
 };

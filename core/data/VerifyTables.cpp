@@ -1,7 +1,5 @@
 #include "core/data/VerifyTables.h"
 
-#include "platform/db/BulkInsert.h"
-
 #include <algorithm>
 
 using platform::db::Query;
@@ -86,33 +84,38 @@ void VerifyTables::writeHeldClaimRows()
 {
     writeHeld();
     holding_ = false;
+    heldWriter_.reset();
 }
 
 void VerifyTables::dropHeldClaimRows()
 {
     held_.clear();
     holding_ = false;
+    heldWriter_.reset();
 }
 
 void VerifyTables::writeHeld()
 {
     if (held_.empty())
         return;
-    // Many rows through the engine's bulk form (COPY on a server), each value stored as Query stores it.
-    platform::db::BulkInsert rows(own_, QStringLiteral("CVVerify"),
-                                  {QStringLiteral("RECEIVER"), QStringLiteral("BATCHID"), QStringLiteral("CLAIM"),
-                                   QStringLiteral("POS"), QStringLiteral("PATAB"), QStringLiteral("PATREL"),
-                                   QStringLiteral("CHART"), QStringLiteral("PATNAME"), QStringLiteral("PATID"),
-                                   QStringLiteral("PATGRP"), QStringLiteral("MEDIGAP"), QStringLiteral("PROVAA"),
-                                   QStringLiteral("INSURANCE"), QStringLiteral("PROVIDER"), QStringLiteral("REFNPI"),
-                                   QStringLiteral("FACNPI")});
+    // Many rows through the engine's bulk form (COPY on a server), each value stored as Query stores it;
+    // one inserter serves every write while rows are kept back.
+    if (!heldWriter_)
+        heldWriter_ = std::make_unique<platform::db::BulkInsert>(
+            own_, QStringLiteral("CVVerify"),
+            QStringList{QStringLiteral("RECEIVER"), QStringLiteral("BATCHID"), QStringLiteral("CLAIM"),
+                        QStringLiteral("POS"), QStringLiteral("PATAB"), QStringLiteral("PATREL"),
+                        QStringLiteral("CHART"), QStringLiteral("PATNAME"), QStringLiteral("PATID"),
+                        QStringLiteral("PATGRP"), QStringLiteral("MEDIGAP"), QStringLiteral("PROVAA"),
+                        QStringLiteral("INSURANCE"), QStringLiteral("PROVIDER"), QStringLiteral("REFNPI"),
+                        QStringLiteral("FACNPI")});
     for (const HeldClaimRow &h : held_) {
         const ClaimRow &r = h.row;
-        rows.insert({r.receiver, r.batchId, r.claim.toInt(), r.placeOfService, r.patientAssignsBenefits,
-                     r.patientRelease, r.chart, r.patientName, r.patientId, r.patientGroup, h.medigap,
-                     r.providerAcceptsAssignment, r.insurance, r.provider, h.referringNpi, h.facilityNpi});
+        heldWriter_->insert({r.receiver, r.batchId, r.claim.toInt(), r.placeOfService, r.patientAssignsBenefits,
+                             r.patientRelease, r.chart, r.patientName, r.patientId, r.patientGroup, h.medigap,
+                             r.providerAcceptsAssignment, r.insurance, r.provider, h.referringNpi, h.facilityNpi});
     }
-    rows.flush();
+    heldWriter_->flush();
     held_.clear();
 }
 

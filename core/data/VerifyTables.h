@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/db/BulkInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 // The data module's statements on the verification tables of the last claim build (CVVerifyRec,
@@ -94,4 +96,5 @@ private:
     platform::db::Connection &practice_;
     bool holding_ = false;
     std::vector<HeldClaimRow> held_;
+    std::unique_ptr<platform::db::BulkInsert> heldWriter_;   // while rows are kept back
 };
