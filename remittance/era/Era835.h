@@ -156,4 +156,7 @@ struct Era835Remittance {
     std::vector<EraReferenceRow> references;
     // BPR02 of the set, whether or not a header row is written.
     std::optional<platform::Money> payment;
+
+    // Empties every list, keeping the room each has, and forgets the payment.
+    void clear();
 };

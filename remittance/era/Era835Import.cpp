@@ -1,6 +1,7 @@
 #include "remittance/era/Era835Import.h"
 
 #include "platform/db/Query.h"
+#include "remittance/era/EraBatchWriter.h"
 #include "remittance/era/EraCodeLookups.h"
 #include "remittance/era/EraCodeRules.h"
 #include "remittance/era/EraRuleTables.h"
@@ -36,18 +37,31 @@ void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &wh
     EraCodeRules codes(sources_ ? *sources_ : *lookups, insuranceCode);
 
     // The remittance is read a batch of rows at a time and written as it is read, all in one transaction:
-    // a damaged file or a failed write leaves no working table behind.
+    // a damaged file or a failed write leaves no working table behind. The batches are written on a
+    // thread of their own while the next are read, unless a connection the codes are looked up through
+    // is the one written to; the writer is done before the transaction ends either way.
     platform::db::Transaction work(work_);
-    eraworkschema::createForLoad(work_);
+    // A server builds the indexes once the rows are in. SQLite keeps them up as the rows go in, on the
+    // writer's thread: the rows come in their keys' order, so each entry goes at an index's end, which
+    // costs less than sorting them all afterwards while nothing else runs.
+    const bool indexesLast = work_.engine() == platform::db::Connection::Engine::Postgres;
+    if (indexesLast)
+        eraworkschema::createForLoad(work_);
+    else
+        eraworkschema::create(work_);
     EraWorkTables tables(work_, insuranceCode);
+    const bool writeAside = &own_ != &work_ && product_ != &work_ && practice_ != &work_;
+    EraBatchWriter writer([&tables](const Era835Remittance &batch) { tables.add(batch); }, writeAside);
     Era835Reader::read(text, which, [&](Era835Remittance &batch) {
         codes.learnBatch(batch);
-        tables.add(batch);
         if (observe)
             observe(batch);
+        writer.add(batch);
     }, progress);
+    writer.finish();
     tables.finish(codes.plan());
-    eraworkschema::createIndexes(work_);
+    if (indexesLast)
+        eraworkschema::createIndexes(work_);
 
     // The default rules are committed first: should the working tables then fail to commit, the
     // rules are still right for the next read.

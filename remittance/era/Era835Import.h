@@ -38,8 +38,8 @@ public:
     // platform::db::Error. `insuranceCode` is the practice's insurance carrier chosen for the remittance.
     void run(const QString &filePath, const Era835Reader::Selection &which, const QString &insuranceCode,
              ProgressReporter *progress = nullptr);
-    // The same with the file's text already read; `observe`, when given, sees every batch of rows as it
-    // is written.
+    // The same with the file's text already read; `observe`, when given, sees every batch of rows just
+    // before it is written, and leaves it as it is.
     void run(const QByteArray &text, const Era835Reader::Selection &which, const QString &insuranceCode,
              ProgressReporter *progress = nullptr, const Era835Reader::BatchConsumer &observe = {});
 

@@ -108,31 +108,13 @@ void throwReadProblem(const x12::SegmentReader &reader)
 }
 
 // Rows handed on in batches of about this many.
-constexpr std::size_t kBatchRows = 4096;
+constexpr std::size_t kBatchRows = 1024;
 
 std::size_t rowCount(const Era835Remittance &r)
 {
     return r.claims.size() + r.lines.size() + r.claimAdjustments.size() + r.lineAdjustments.size()
         + r.amounts.size() + r.dates.size() + r.remarks.size() + r.references.size() + r.quantities.size()
         + r.contacts.size() + r.outpatient.size() + r.providerAdjustments.size() + r.headers.size();
-}
-
-void clearRows(Era835Remittance &r)
-{
-    r.headers.clear();
-    r.claims.clear();
-    r.claimAdjustments.clear();
-    r.lines.clear();
-    r.lineAdjustments.clear();
-    r.amounts.clear();
-    r.dates.clear();
-    r.remarks.clear();
-    r.outpatient.clear();
-    r.contacts.clear();
-    r.providerAdjustments.clear();
-    r.quantities.clear();
-    r.references.clear();
-    r.payment.reset();
 }
 
 template <typename T>
@@ -196,6 +178,24 @@ Era835Remittance Era835Reader::read(const QByteArray &text, const Selection &whi
     return all;
 }
 
+void Era835Remittance::clear()
+{
+    headers.clear();
+    claims.clear();
+    claimAdjustments.clear();
+    lines.clear();
+    lineAdjustments.clear();
+    amounts.clear();
+    dates.clear();
+    remarks.clear();
+    outpatient.clear();
+    contacts.clear();
+    providerAdjustments.clear();
+    quantities.clear();
+    references.clear();
+    payment.reset();
+}
+
 void Era835Reader::read(const QByteArray &text, const Selection &which, const BatchConsumer &consume,
                         ProgressReporter *progress)
 {
@@ -208,13 +208,13 @@ void Era835Reader::read(const QByteArray &text, const Selection &which, const Ba
         reader.readSegment(Era835Segment(segment, segments.separators().component));
         if (rowCount(reader.out_) >= kBatchRows) {
             consume(reader.out_);
-            clearRows(reader.out_);
+            reader.out_.clear();
         }
     }
     throwReadProblem(segments);
     reader.finish();
     consume(reader.out_);
-    clearRows(reader.out_);
+    reader.out_.clear();
 }
 
 void Era835Reader::readSegment(const Era835Segment &s)

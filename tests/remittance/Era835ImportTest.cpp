@@ -43,21 +43,30 @@ TEST(Era835Import, GoldenTables)
     }
 }
 
-TEST(Era835Import, ARemittanceOfManyBatchesKeepsEveryRowAndOneRulePerCode)
+namespace {
+
+// A remittance of `claims` claims of two lines each: with 1,500 claims, more rows than one batch of the
+// reader and than one INSERT statement holds.
+QByteArray manyClaims(int claims)
 {
-    // More rows than one batch of the reader and than one INSERT statement holds.
-    constexpr int kClaims = 1500;
     QByteArray text = "ISA*00*          *00*          *ZZ*ACMEHP         *ZZ*SUBMIT1        *240305*1407*U*00401*000000123*0*P*:~"
                       "GS*HP*ACMEHP*SUBMIT1*20240305*1407*123*X*004010X091A1~ST*835*0001~BPR*I*1*C*CHK~TRN*1*T~"
                       "N1*PR*PAYER~N1*PE*PRACTICE~LX*1~";
-    for (int c = 1; c <= kClaims; ++c) {
+    for (int c = 1; c <= claims; ++c) {
         text += "CLP*C" + QByteArray::number(c) + "*1*20*15~NM1*QC*1*DOE*JANE~";
         for (int l = 0; l < 2; ++l)
             text += "SVC*HC:99213*10*7.5~DTM*472*20240102~CAS*CO*45*2.5~REF*6R*" + QByteArray::number(c * 2 + l) + "~";
     }
-    text += "SE*1*0001~GE*1*123~IEA*1*000000123~";
+    return text + "SE*1*0001~GE*1*123~IEA*1*000000123~";
+}
+
+}  // namespace
+
+TEST(Era835Import, ARemittanceOfManyBatchesKeepsEveryRowAndOneRulePerCode)
+{
+    constexpr int kClaims = 1500;
     testsupport::TempDir dir;
-    testsupport::writeFile(dir.file(QStringLiteral("BIG.835")), text);
+    testsupport::writeFile(dir.file(QStringLiteral("BIG.835")), manyClaims(kClaims));
 
     EraTestFolders folders;
     folders.import(dir.file(QStringLiteral("BIG.835")), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
@@ -72,7 +81,7 @@ TEST(Era835Import, ARemittanceOfManyBatchesKeepsEveryRowAndOneRulePerCode)
     const QByteArray dump = folders.dump();
     EXPECT_TRUE(dump.contains("[ERA2110] row 3000\nID2100: 1500\nID2110: 2\n")) << dump.right(2000).toStdString();
 
-    // Every table has its index, made once the rows were in.
+    // Every table has its index.
     const bool server = folders.work.engine() == platform::db::Connection::Engine::Postgres;
     platform::db::Query indexes(folders.work, server ? QStringLiteral("SELECT indexname AS \"N\" FROM pg_indexes WHERE schemaname = current_schema()")
                                                      : QStringLiteral("SELECT name AS \"N\" FROM sqlite_master WHERE type = 'index'"));
@@ -110,6 +119,28 @@ TEST(Era835Import, ADamagedFileLeavesNoTablesAndCanBeReadOnceMended)
 
     folders.import(fixture("basic.835"), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
     EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2100"), folders.work), 3);
+}
+
+// A claim damaged after many batches of rows were handed on to be written: still no table stays behind.
+TEST(Era835Import, ADamagedClaimAfterManyBatchesLeavesNoTables)
+{
+    EraTestFolders folders;
+    QByteArray text = manyClaims(1500);
+    text.replace("CLP*C1400*1*20*", "CLP*C1400*1*2O*");
+    const QString path = folders.dir.file("bad.835");
+    testsupport::writeFile(path, text);
+    try {
+        folders.import(path, {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+        FAIL() << "the damaged file was read";
+    } catch (const Era835Error &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("segment CLP: CLP03 \"2O\" is not a valid amount."))) << e.message().toStdString();
+    }
+    for (const eraworkschema::Table &t : eraworkschema::tables())
+        EXPECT_FALSE(folders.work.tableExists(QString::fromLatin1(t.name))) << t.name;
+
+    testsupport::writeFile(path, manyClaims(1500));
+    folders.import(path, {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+    EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2100"), folders.work), 1500);
 }
 
 TEST(Era835Import, AFailedWriteRollsBackTheWorkingTables)
