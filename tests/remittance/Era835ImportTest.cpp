@@ -100,47 +100,42 @@ TEST(Era835Import, ARemittanceOfManyBatchesKeepsEveryRowAndOneRulePerCode)
     EXPECT_EQ(made, expected);
 }
 
+// A damaged claim leaves no working table and no default rule behind, whether it comes in the first
+// batch of rows or after many batches were handed on to be written; the mended file then reads.
 TEST(Era835Import, ADamagedFileLeavesNoTablesAndCanBeReadOnceMended)
 {
-    EraTestFolders folders;
-    QByteArray text = testsupport::readFile(fixture("basic.835"));
-    // The third claim's total charge cannot be read: the claims before it must not stay behind.
-    text.replace("CLP*SMITHJ0001236*22*-100*", "CLP*SMITHJ0001236*22*-1O0*");
-    const QString path = folders.dir.file("bad.835");
-    testsupport::writeFile(path, text);
-    try {
+    struct Case {
+        QByteArray text;
+        const char *from, *to;
+        const char *message;
+        int claims;
+    } cases[] = {
+        // The third claim's total charge cannot be read: the claims before it must not stay behind.
+        {testsupport::readFile(fixture("basic.835")), "CLP*SMITHJ0001236*22*-100*", "CLP*SMITHJ0001236*22*-1O0*",
+         "Line 51 of the 835 file, segment CLP: CLP03 \"-1O0\" is not a valid amount.", 3},
+        // The 1,400th claim's, many batches of rows after the first.
+        {manyClaims(1500), "CLP*C1400*1*20*", "CLP*C1400*1*2O*",
+         "Line 1 of the 835 file, segment CLP: CLP03 \"2O\" is not a valid amount.", 1500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        EraTestFolders folders;
+        const QString path = folders.dir.file("remittance.835");
+        testsupport::writeFile(path, QByteArray(c.text).replace(c.from, c.to));
+        try {
+            folders.import(path, {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+            ADD_FAILURE() << "the damaged file was read";
+        } catch (const Era835Error &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+        for (const eraworkschema::Table &t : eraworkschema::tables())
+            EXPECT_FALSE(folders.work.tableExists(QString::fromLatin1(t.name))) << t.name;
+        EXPECT_TRUE(!folders.own.tableExists(QStringLiteral("APADJS")) || folders.rowCount(QStringLiteral("APADJS"), folders.own) == 0);
+
+        testsupport::writeFile(path, c.text);
         folders.import(path, {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
-        FAIL() << "the damaged file was read";
-    } catch (const Era835Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Line 51 of the 835 file, segment CLP: CLP03 \"-1O0\" is not a valid amount."));
+        EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2100"), folders.work), c.claims);
     }
-    EXPECT_FALSE(folders.work.tableExists(QStringLiteral("ERA2100")));
-    EXPECT_TRUE(!folders.own.tableExists(QStringLiteral("APADJS")) || folders.rowCount(QStringLiteral("APADJS"), folders.own) == 0);
-
-    folders.import(fixture("basic.835"), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
-    EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2100"), folders.work), 3);
-}
-
-// A claim damaged after many batches of rows were handed on to be written: still no table stays behind.
-TEST(Era835Import, ADamagedClaimAfterManyBatchesLeavesNoTables)
-{
-    EraTestFolders folders;
-    QByteArray text = manyClaims(1500);
-    text.replace("CLP*C1400*1*20*", "CLP*C1400*1*2O*");
-    const QString path = folders.dir.file("bad.835");
-    testsupport::writeFile(path, text);
-    try {
-        folders.import(path, {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
-        FAIL() << "the damaged file was read";
-    } catch (const Era835Error &e) {
-        EXPECT_TRUE(e.message().endsWith(QStringLiteral("segment CLP: CLP03 \"2O\" is not a valid amount."))) << e.message().toStdString();
-    }
-    for (const eraworkschema::Table &t : eraworkschema::tables())
-        EXPECT_FALSE(folders.work.tableExists(QString::fromLatin1(t.name))) << t.name;
-
-    testsupport::writeFile(path, manyClaims(1500));
-    folders.import(path, {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
-    EXPECT_EQ(folders.rowCount(QStringLiteral("ERA2100"), folders.work), 1500);
 }
 
 TEST(Era835Import, AFailedWriteRollsBackTheWorkingTables)
