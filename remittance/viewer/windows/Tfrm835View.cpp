@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -288,6 +289,9 @@ std::optional<EobRow> Tfrm835View::withChosenInsurance()
 
 void Tfrm835View::withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command)
 {
+    if (working_)
+        return;
+    const QScopedValueRollback<bool> working(working_, true);
     try {
         const RemittanceList::Options o = options();
         const bool built = list_->prepareWork(eob, o, work_, s_.progress);
@@ -453,6 +457,8 @@ void Tfrm835View::UpdateERASupport()
 
 void Tfrm835View::DeleteWorkingTables()
 {
+    if (working_)
+        return;
     const std::optional<EobRow> eob = current();
     if (!eob)
         return;

@@ -122,7 +122,9 @@ private:
     std::optional<EobRow> withInsurance();
     // The same, and none after "Select a Medisoft Insurance Code before proceeding." when it has no carrier.
     std::optional<EobRow> withChosenInsurance();
-    // Runs a command that needs the EOB's working tables; errors end it with their message.
+    // Runs a command that needs the EOB's working tables; errors end it with their message. A command
+    // clicked while another one works on the tables (the progress window lets events through) does
+    // nothing: the tables are being read on another thread through the same connection.
     void withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command);
     bool edit(const EobRow &row, int column, const QVariant &value);
     void notAvailable(const QString &what);
@@ -131,6 +133,7 @@ private:
     Services s_;
     Hooks hooks_;
     platform::db::Connection work_;
+    bool working_ = false;   // a command holds work_
     std::unique_ptr<RemittanceList> list_;
     EobsModel *model_;
     QSortFilterProxyModel *proxy_;

@@ -5,6 +5,7 @@
 #include "RemittanceFixture.h"
 
 #include "platform/Clock.h"
+#include "platform/ProgressReporter.h"
 #include "remittance/viewer/RemittanceFiler.h"
 #include "remittance/viewer/windows/EobsModel.h"
 #include "remittance/viewer/windows/Tfrm835View.h"
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -202,3 +206,47 @@ TEST_F(Tfrm835ViewTest, ARepeatedPaymentIsShownBesideTheFlags)
 }
 
 }  // namespace
+
+// The progress window lets clicks through while a remittance is read: a command clicked then does
+// nothing, and the command reading the tables ends as it would have.
+TEST_F(Tfrm835ViewTest, ACommandClickedWhileTheTablesAreReadDoesNothing)
+{
+    struct Clicking final : ProgressReporter {
+        std::function<void()> click;   // once, at the first word of progress
+        void tick()
+        {
+            if (click)
+                std::exchange(click, nullptr)();
+        }
+        void beginJob(int) override { tick(); }
+        void nextItem(const QString &) override { tick(); }
+        void itemProgress(qint64, qint64) override { tick(); }
+        void endJob() override { tick(); }
+    } clicking;
+    int prints = 0;
+    bool built = false;
+    Tfrm835View::Hooks hooks;
+    hooks.print = [&](EobCommand &c, RemittanceList::ClaimFilter) {
+        ++prints;
+        built = c.tablesBuiltNow;
+        return true;
+    };
+    auto w = std::make_unique<Tfrm835View>(
+        Tfrm835View::Services{{f.eobs, f.own, f.product, f.practice}, f.reportsFolder(), QStringLiteral("SUB1"), prompter, clock, &clicking},
+        std::move(hooks));
+    ASSERT_TRUE(w->openList());
+    w->selectId(ids.at(0));
+    chooseCarrier(*w, ids[0], QStringLiteral("ACME"));
+    // Unanswered questions fail the test: Delete Working Tables would ask one.
+    clicking.click = [&] {
+        w->DeleteWorkingTables();
+        w->Print835(RemittanceList::ClaimFilter::All);
+    };
+
+    w->Print835(RemittanceList::ClaimFilter::All);
+    EXPECT_FALSE(clicking.click) << "the remittance was read without progress";
+    EXPECT_EQ(prints, 1);
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.shown.join(QLatin1Char(10)).toStdString();
+    EXPECT_TRUE(w->list().workFolder(row(*w, ids[0]), {}).exists());
+}
