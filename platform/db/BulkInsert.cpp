@@ -1,6 +1,8 @@
 #include "platform/db/BulkInsert.h"
 
 #include "platform/MoneyText.h"
+#include "platform/db/CopyBinary.h"
+#include "platform/db/CopySender.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/PgValues.h"
 #include "platform/db/RowsStatement.h"
@@ -230,12 +232,13 @@ private:
     std::vector<QVariant> variants_;
 };
 
-// PostgreSQL: the rows as COPY's text, sent with COPY … FROM STDIN once enough has gathered. Each value
-// is written as a parameter of its column's type would take it, so a row reads back as one inserted
-// through Query.
+// PostgreSQL: the rows in COPY's binary form (or, once a value comes that has none here, in COPY's
+// text), handed to the connection's CopySender once enough has gathered, so the server stores them
+// while the next rows are made. Each value is stored as a parameter of its column's type would store
+// it, so a row reads back as one inserted through Query.
 class BulkInsert::Copy {
 public:
-    static constexpr std::size_t kFlushBytes = 256 * 1024;
+    static constexpr std::size_t kFlushBytes = 512 * 1024;
 
     Copy(Connection &connection, const QString &table, const QStringList &columns)
         : database_(connection.postgres()), path_(connection.path())
@@ -244,52 +247,63 @@ public:
         for (const QString &c : columns)
             names << quoteIdentifier(c);
         // The columns' types, as the server gives them to the parameters of a one-row INSERT.
-        const PgStatement insert(database_, insertHead(table, columns) + rows::placeholders(int(columns.size()), 1));
-        for (int i = 1; i <= insert.parameterCount(); ++i)
-            types_.push_back(insert.parameterType(i));
-        statement_ = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));
+        {
+            const PgStatement insert(database_, insertHead(table, columns) + rows::placeholders(int(columns.size()), 1));
+            for (int i = 1; i <= insert.parameterCount(); ++i)
+                types_.push_back(insert.parameterType(i));
+        }
+        const QString copy = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));
+        statements_[0] = copy + QStringLiteral(" WITH (FORMAT binary)");
+        statements_[1] = copy;
+        sender_ = database_->copySender();
+        rows_.reserve(kFlushBytes + kFlushBytes / 8);
     }
 
     void insert(std::initializer_list<BulkValue> values)
     {
-        std::size_t column = 0;
-        for (const BulkValue &v : values) {
-            if (column)
-                rows_ += '\t';
-            append(v, types_.at(column));
-            ++column;
+        if (binary_ && !takenInBinary(values)) {
+            // The rest go in as text, after the rows gathered in binary.
+            send();
+            binary_ = false;
         }
-        rows_ += '\n';
+        std::size_t column = 0;
+        if (binary_) {
+            if (rows_.empty())
+                copybinary::appendHeader(rows_);
+            copybinary::appendFieldCount(rows_, int(values.size()));
+            for (const BulkValue &v : values)
+                copybinary::appendField(rows_, v, types_[column++]);
+        } else {
+            for (const BulkValue &v : values) {
+                if (column)
+                    rows_ += '\t';
+                append(v, types_.at(column));
+                ++column;
+            }
+            rows_ += '\n';
+        }
         if (rows_.size() >= kFlushBytes)
-            flush();
+            send();
     }
 
     void flush()
     {
-        if (rows_.empty())
-            return;
-        PGconn *connection = database_->connection();
-        if (!connection)
-            throw Error(QStringLiteral("The database is not open."));
-        writehook::before(path_, statement_);
-        PGresult *started = PQexec(connection, statement_.toUtf8().constData());
-        if (PQresultStatus(started) != PGRES_COPY_IN)
-            failWith(started);
-        PQclear(started);
-        const bool sent = PQputCopyData(connection, rows_.data(), int(rows_.size())) == 1;
-        // Ended (or, when the rows could not be sent, ended with an error) either way, so that the
-        // connection leaves COPY and the transaction says how it went.
-        PQputCopyEnd(connection, sent ? nullptr : "the rows could not be sent");
-        PGresult *done = PQgetResult(connection);
-        const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
-        if (!ok)
-            failWith(done);
-        PQclear(done);
-        drain(connection);
-        rows_.clear();
+        send();
+        sender_->wait();
     }
 
 private:
+    bool takenInBinary(std::initializer_list<BulkValue> values) const
+    {
+        std::size_t column = 0;
+        for (const BulkValue &v : values) {
+            if (column >= types_.size() || !copybinary::takes(v, types_[column]))
+                return false;
+            ++column;
+        }
+        return true;
+    }
+
     // A value as parameterText writes it for the same value given as a QVariant; only texts can hold
     // characters COPY must escape.
     void append(const BulkValue &v, Oid type)
@@ -327,28 +341,26 @@ private:
         pg::appendCopyField(rows_, field_);
     }
 
-    [[noreturn]] void failWith(PGresult *result)
+    // The rows gathered so far go to the sender, which runs their COPY in its own time.
+    void send()
     {
-        PGconn *connection = database_->connection();
-        rows_.clear();
-        try {
-            database_->fail(result, QStringLiteral("Unable to copy rows"));
-        } catch (...) {
-            PQclear(result);
-            drain(connection);
-            throw;
-        }
-    }
-
-    static void drain(PGconn *connection)
-    {
-        while (PGresult *rest = PQgetResult(connection))
-            PQclear(rest);
+        if (rows_.empty())
+            return;
+        if (binary_)
+            copybinary::appendTrailer(rows_);
+        const QString &statement = statements_[binary_ ? 0 : 1];
+        writehook::before(path_, statement);
+        std::string full;
+        full.reserve(kFlushBytes + kFlushBytes / 8);
+        full.swap(rows_);
+        sender_->send(statement.toStdString(), std::move(full));
     }
 
     std::shared_ptr<PgDatabase> database_;
     QString path_;
-    QString statement_;
+    QString statements_[2];   // binary, text
+    bool binary_ = true;
+    std::shared_ptr<CopySender> sender_;
     std::vector<Oid> types_;
     std::string rows_;
     std::string field_;

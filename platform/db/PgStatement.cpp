@@ -1,6 +1,7 @@
 #include "platform/db/PgStatement.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/CopySender.h"
 #include "platform/db/PgValues.h"
 
 #include <QSqlField>
@@ -125,6 +126,16 @@ void PgDatabase::detachAll()
         statement->detach();
     connection_ = nullptr;
     tables_.clear();
+}
+
+std::shared_ptr<CopySender> PgDatabase::copySender()
+{
+    std::shared_ptr<CopySender> sender = copySender_.lock();
+    if (!sender) {
+        sender = std::make_shared<CopySender>(shared_from_this());
+        copySender_ = sender;
+    }
+    return sender;
 }
 
 QString PgDatabase::tableName(Oid table)

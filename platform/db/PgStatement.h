@@ -14,12 +14,13 @@
 
 namespace platform::db {
 
+class CopySender;
 class PgStatement;
 
 // The PostgreSQL connection of an open Connection as its statements reach it: Qt's driver opened it
 // (login, TLS) and runs its transactions; statements run on the same PGconn through libpq. The
 // connection lets every statement go before it closes, and a statement used after that fails cleanly.
-class PgDatabase {
+class PgDatabase : public std::enable_shared_from_this<PgDatabase> {
 public:
     explicit PgDatabase(PGconn *connection) : connection_(connection) {}
     PGconn *connection() const { return connection_; }
@@ -31,6 +32,9 @@ public:
     // Throws the Error of a failed statement: the server's message and SQLSTATE, or, when the
     // connection to the server is gone, a message that says so.
     [[noreturn]] void fail(const PGresult *result, const QString &what) const;
+    // The one sender of COPY statements on the connection, shared by the bulk inserts that use it and
+    // made anew once none holds it.
+    std::shared_ptr<CopySender> copySender();
 
 private:
     friend class PgStatement;
@@ -38,6 +42,7 @@ private:
     std::unordered_set<PgStatement *> statements_;
     QHash<Oid, QString> tables_;
     quint64 named_ = 0;
+    std::weak_ptr<CopySender> copySender_;
 };
 
 // A statement on a PostgreSQL server through libpq. Its ":name" and "?" placeholders become $1..$n

@@ -521,34 +521,51 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
         {9007199254740993LL, 42, *Money::parse("125.10"), QDate(2026, 3, 4), true, 0.1, valueRows()[1][6].toString(), QStringLiteral("AAA01")},
         {std::numeric_limits<qint64>::min(), -7, Money::fromUnits(-100), QDate(), false, -1e300, QString(), QStringLiteral("")},
     };
+    // Rows of text enough to be sent in several parts, each of the program's own types (in COPY's
+    // binary form on a server) and, after the first value given as a QVariant, again (as COPY's text).
+    const QString backslashes = QString(60, QLatin1Char('\\')) + QStringLiteral("\t\n");
+    constexpr int kTexts = 10000;
+    const auto insertTexts = [&](BulkInsert &bulk, int from) {
+        for (int id = from; id < from + kTexts; ++id)
+            bulk.insert({id, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), backslashes + QString::number(id), QVariant(), QVariant()});
+    };
     {
         Transaction t(c);
-        BulkInsert bulk(c, "VALS", columns);
+        {
+            BulkInsert bulk(c, "VALS", columns);
+            int next = int(2 * rows.size());
+            for (const Typed &v : typed) {
+                bulk.insert({next, v.n, v.i, v.m, v.d, v.b, v.f, v.t, v.v, QVariant()});
+                next += 2;
+            }
+            insertTexts(bulk, 100);
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const QVariantList &v = rows[r];
+                bulk.insert({int(2 * r), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]});
+            }
+            insertTexts(bulk, 100 + kTexts);
+            bulk.flush();
+        }
+        // The same values through Query, once the inserter is done with the connection.
+        const QString insert = QStringLiteral(R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
+                                                 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const QVariantList &v = rows[r];
-            bulk.insert({int(2 * r), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]});
-            Query one(c, R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
-                            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+            Query one(c, insert);
             one.bindAt(0, int(2 * r + 1));
             for (qsizetype i = 0; i < v.size(); ++i)
                 one.bindAt(int(i + 1), v[i]);
             one.exec();
         }
-        int next = int(2 * rows.size());
+        int next = int(2 * rows.size()) + 1;
         for (const Typed &v : typed) {
-            bulk.insert({next++, v.n, v.i, v.m, v.d, v.b, v.f, v.t, v.v, QVariant()});
-            Query one(c, R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
-                            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
-            const QVariantList values = {next++, v.n, v.i, v.m.toVariant(), v.d, v.b, v.f, v.t, v.v, QVariant()};
+            Query one(c, insert);
+            const QVariantList values = {next, v.n, v.i, v.m.toVariant(), v.d, v.b, v.f, v.t, v.v, QVariant()};
             for (qsizetype i = 0; i < values.size(); ++i)
                 one.bindAt(int(i), values[i]);
             one.exec();
+            next += 2;
         }
-        // Enough rows of text to be sent in several parts.
-        const QString backslashes = QString(60, QLatin1Char('\\')) + QStringLiteral("\t\n");
-        for (int id = 100; id < 3100; ++id)
-            bulk.insert({id, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), backslashes + QString::number(id), QVariant(), QVariant()});
-        bulk.flush();
         t.commit();
     }
 
@@ -564,9 +581,39 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
             one << read.value(column);
         EXPECT_EQ(bulk, one) << "row " << r;
     }
-    Query texts(c, R"(SELECT COUNT(*) AS "N", MAX("T") AS "Last" FROM "VALS" WHERE "ID" >= 100)");
+    Query texts(c, R"(SELECT "ID", "T" FROM "VALS" WHERE "ID" >= 100 ORDER BY "ID")");
     texts.exec();
-    ASSERT_TRUE(texts.next());
-    EXPECT_EQ(texts.integer("N"), 3000);
-    EXPECT_EQ(texts.value("Last").toString(), QString(60, QLatin1Char('\\')) + QStringLiteral("\t\n999"));
+    for (int id = 100; id < 100 + 2 * kTexts; ++id) {
+        ASSERT_TRUE(texts.next());
+        ASSERT_EQ(texts.integer("ID"), id);
+        ASSERT_EQ(texts.value("T").toString(), backslashes + QString::number(id));
+    }
+    EXPECT_FALSE(texts.next());
+}
+
+// A row the table refuses, after earlier parts of the rows have gone to the engine: the engine's error
+// reaches the caller by the end of flush() at the latest, the rolled-back transaction keeps none of the
+// rows, and the connection goes on working.
+TEST_P(DatabaseOn, BulkInsertThatFailsLeavesNoRows)
+{
+    Connection c;
+    openPractice(c);
+    c.execute(valuesTable(GetParam()));
+    const QStringList columns = QStringList{"ID"} + ValueColumns;
+    const QString text = QString(200, QLatin1Char('x'));
+    try {
+        Transaction t(c);
+        BulkInsert bulk(c, "VALS", columns);
+        for (int id = 1; id <= 20000; ++id)
+            bulk.insert({id == 15000 ? 7 : id, qint64(id), id, Money::fromUnits(id), QDate(2026, 1, 2), true, 0.5, text, QVariant(), QVariant()});
+        bulk.flush();
+        t.commit();
+        FAIL() << "a row with a key already taken was stored";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+    Query count(c, R"(SELECT COUNT(*) AS "N" FROM "VALS")");
+    count.exec();
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.integer("N"), 0);
 }
