@@ -69,4 +69,16 @@ void dropTables(Connection &db, const TableSchema &schema, const QStringList &ta
         forgetVersion(db, schema.name);
 }
 
+void executeAll(Connection &db, const QStringList &statements)
+{
+    if (statements.isEmpty())
+        return;
+    if (db.engine() == Connection::Engine::Postgres) {
+        db.execute(statements.join(QStringLiteral(";\n")));
+        return;
+    }
+    for (const QString &sql : statements)
+        db.execute(sql);
+}
+
 }  // namespace platform::db

@@ -39,4 +39,8 @@ void upgradeInCallersTransaction(Connection &db, const TableSchema &schema);
 // upgrade creates them anew. Throws Error.
 void dropTables(Connection &db, const TableSchema &schema, const QStringList &tables);
 
+// Runs a step's statements that return no rows and take no parameters (CREATE TABLE, CREATE INDEX), in
+// order: on a server as one batch, sent and answered at once; on SQLite one by one. Throws Error.
+void executeAll(Connection &db, const QStringList &statements);
+
 }  // namespace platform::db

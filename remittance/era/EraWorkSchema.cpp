@@ -160,16 +160,19 @@ namespace {
 // The statements are made from the constant definitions above only.
 void createBareTables(platform::db::Connection &folder)
 {
+    QStringList statements;
     for (const Table &t : tables()) {
         QStringList columns;
         for (const Column &c : t.columns)
             columns << quoted(c.name) + QLatin1Char(' ') + sqlType(c);
-        folder.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), columns.join(QStringLiteral(", "))));
+        statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), columns.join(QStringLiteral(", ")));
     }
+    platform::db::executeAll(folder, statements);
 }
 
 void createTableIndexes(platform::db::Connection &folder)
 {
+    QStringList statements;
     for (const Table &t : tables()) {
         if (t.index.empty())
             continue;
@@ -177,8 +180,9 @@ void createTableIndexes(platform::db::Connection &folder)
         for (const char *k : t.index)
             keys << quoted(k);
         const QString indexName = platform::db::quoteIdentifier(QString::fromLatin1(t.name) + QStringLiteral(":PRIMARY"));
-        folder.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(indexName, quoted(t.name), keys.join(QStringLiteral(", "))));
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(indexName, quoted(t.name), keys.join(QStringLiteral(", ")));
     }
+    platform::db::executeAll(folder, statements);
 }
 
 void createTables(platform::db::Connection &folder)
