@@ -18,7 +18,7 @@ class PgDatabase;
 // makes the next. Between the first send() and the wait() that follows it the connection belongs to
 // the sender: the caller runs nothing else on it. A COPY that fails ends the sending (the rows still
 // waiting are let go, the transaction has failed anyway) and its Error is thrown by the next send() or
-// wait(). At most a few megabytes of rows wait at a time: send() waits for the server beyond that.
+// wait(). About a megabyte of rows waits at most: send() waits for the server beyond that.
 class CopySender {
 public:
     explicit CopySender(std::shared_ptr<PgDatabase> database);
@@ -42,7 +42,7 @@ private:
     void copy(const Copy &c);
     void rethrow();
 
-    static constexpr std::size_t kWaitingBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t kWaitingBytes = 1024 * 1024;
 
     std::shared_ptr<PgDatabase> database_;
     std::mutex lock_;
