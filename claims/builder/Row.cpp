@@ -3,27 +3,64 @@
 #include "platform/db/Query.h"
 #include "platform/db/Values.h"
 
-Row::Row(const QSqlRecord &record)
+using platform::db::RawValue;
+
+namespace {
+
+constexpr quint8 kindOf(RawValue::Kind kind) { return quint8(kind); }
+
+// Bytes of a text without trailing blanks (a blank byte is never part of a longer UTF-8 sequence).
+int withoutTrailingBlanks(const char *text, int size)
 {
-    // The first field of a name wins, as QSqlRecord::indexOf finds it.
-    auto index = std::make_shared<ColumnIndex>();
-    values_.reserve(record.count());
-    for (int i = record.count() - 1; i >= 0; --i) {
-        const QString name = record.fieldName(i);
-        index->insert(name, i);
-        index->insert(name.toLower(), i);
-    }
-    for (int i = 0; i < record.count(); ++i)
-        values_.append(record.value(i));
-    index_ = std::move(index);
+    while (size > 0 && text[size - 1] == ' ')
+        --size;
+    return size;
 }
 
-QList<QVariant> Row::valuesOf(const platform::db::Query &query, qsizetype count)
+}  // namespace
+
+Row::Row(const QSqlRecord &record)
+    : index_(std::make_shared<const ColumnIndex>(record))
 {
-    QList<QVariant> values;
-    values.reserve(count);
-    for (int i = 0; i < count; ++i)
-        values.append(query.value(i));
+    auto values = std::make_shared<Values>();
+    values->cells.resize(std::size_t(record.count()));
+    for (int i = 0; i < record.count(); ++i) {
+        Cell &cell = values->cells[std::size_t(i)];
+        cell.kind = kindOf(RawValue::Kind::Other);
+        cell.at = values->others.size();
+        values->others.append(record.value(i));
+    }
+    values_ = std::move(values);
+}
+
+std::shared_ptr<const Row::Values> Row::valuesOf(const platform::db::Query &query, int count)
+{
+    auto values = std::make_shared<Values>();
+    values->cells.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const RawValue raw = query.raw(i);
+        Cell &cell = values->cells[std::size_t(i)];
+        cell.kind = kindOf(raw.kind);
+        switch (raw.kind) {
+        case RawValue::Kind::Null:
+            break;
+        case RawValue::Kind::Integer:
+            cell.integer = raw.integer;
+            break;
+        case RawValue::Kind::Real:
+            cell.real = raw.real;
+            break;
+        case RawValue::Kind::Text:
+            cell.at = qsizetype(values->text.size());
+            cell.size = raw.size;
+            values->text.append(raw.utf8, std::size_t(raw.size));
+            break;
+        case RawValue::Kind::Other:
+            cell.at = values->others.size();
+            values->others.append(query.value(i));
+            break;
+        }
+    }
     return values;
 }
 
@@ -33,37 +70,92 @@ Row Row::current(const platform::db::Query &query)
     return Row(valuesOf(query, query.columnCount()), std::move(index));
 }
 
-int Row::indexOf(const QString &column) const
+int Row::indexOf(QAnyStringView column) const
 {
-    if (!index_)
-        return -1;
-    const auto exact = index_->constFind(column);
-    if (exact != index_->cend())
-        return *exact;
-    return index_->value(column.toLower(), -1);
+    return index_ ? index_->indexOf(column) : -1;
 }
 
-QVariant Row::value(const QString &column) const
+const Row::Cell &Row::cell(QAnyStringView column) const
 {
     const int index = indexOf(column);
-    if (index < 0)
-        throw platform::db::Error(QStringLiteral("Column not found: %1").arg(column));
-    return values_.value(index);
+    if (index < 0 || !values_ || std::size_t(index) >= values_->cells.size())
+        throw platform::db::Error(QStringLiteral("Column not found: %1").arg(column.toString()));
+    return values_->cells[std::size_t(index)];
 }
 
-QString Row::text(const QString &column) const
+QVariant Row::valueOf(const Cell &cell) const
 {
-    return platform::db::values::text(value(column));
+    switch (RawValue::Kind(cell.kind)) {
+    case RawValue::Kind::Null:
+        return QVariant(QMetaType::fromType<QString>());
+    case RawValue::Kind::Integer:
+        return QVariant(qlonglong(cell.integer));
+    case RawValue::Kind::Real:
+        return QVariant(cell.real);
+    case RawValue::Kind::Text:
+        return QVariant(QString::fromUtf8(values_->text.data() + cell.at, cell.size));
+    case RawValue::Kind::Other:
+        break;
+    }
+    return values_->others.at(cell.at);
 }
 
-bool Row::flag(const QString &column) const
+QVariant Row::value(QAnyStringView column) const
 {
-    return platform::db::values::flag(value(column));
+    return valueOf(cell(column));
 }
 
-QDate Row::date(const QString &column) const
+bool Row::isNull(QAnyStringView column) const
 {
-    return platform::db::values::date(value(column));
+    const Cell &c = cell(column);
+    switch (RawValue::Kind(c.kind)) {
+    case RawValue::Kind::Null:
+        return true;
+    case RawValue::Kind::Other:
+        return values_->others.at(c.at).isNull();
+    default:
+        return false;
+    }
+}
+
+QString Row::text(QAnyStringView column) const
+{
+    const Cell &c = cell(column);
+    if (c.kind == kindOf(RawValue::Kind::Text)) {
+        const char *text = values_->text.data() + c.at;
+        return QString::fromUtf8(text, withoutTrailingBlanks(text, c.size));
+    }
+    if (c.kind == kindOf(RawValue::Kind::Null))
+        return QString();
+    return platform::db::values::text(valueOf(c));
+}
+
+int Row::integer(QAnyStringView column) const
+{
+    const Cell &c = cell(column);
+    if (c.kind == kindOf(RawValue::Kind::Integer))
+        return int(c.integer);
+    return valueOf(c).toInt();
+}
+
+bool Row::flag(QAnyStringView column) const
+{
+    const Cell &c = cell(column);
+    if (c.kind == kindOf(RawValue::Kind::Integer))
+        return c.integer != 0;
+    if (c.kind == kindOf(RawValue::Kind::Null))
+        return false;
+    return platform::db::values::flag(valueOf(c));
+}
+
+QDate Row::date(QAnyStringView column) const
+{
+    const Cell &c = cell(column);
+    if (c.kind == kindOf(RawValue::Kind::Text)) {
+        if (const std::optional<QDate> date = platform::db::values::isoDateOf(values_->text.data() + c.at, c.size))
+            return *date;
+    }
+    return platform::db::values::date(valueOf(c));
 }
 
 std::vector<Row> Row::all(platform::db::Query &query)
@@ -71,7 +163,7 @@ std::vector<Row> Row::all(platform::db::Query &query)
     std::vector<Row> rows;
     // Made once per statement and asked for before the first row, when the columns come without values.
     const std::shared_ptr<const ColumnIndex> index = query.columnIndex();
-    const qsizetype columns = query.columnCount();
+    const int columns = query.columnCount();
     while (query.next())
         rows.push_back(Row(valuesOf(query, columns), index));
     return rows;

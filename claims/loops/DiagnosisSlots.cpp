@@ -18,6 +18,15 @@ DiagnosisTable readDiagnosisTable(TdmQuery &dm)
     return table;
 }
 
+const QString &codeColumn(int slot)
+{
+    static const QString columns[] = {QStringLiteral("Diagnosis Code 1"), QStringLiteral("Diagnosis Code 2"),
+                                      QStringLiteral("Diagnosis Code 3"), QStringLiteral("Diagnosis Code 4"),
+                                      QStringLiteral("Diagnosis_Code5"),  QStringLiteral("Diagnosis_Code6"),
+                                      QStringLiteral("Diagnosis_Code7"),  QStringLiteral("Diagnosis_Code8")};
+    return columns[slot];
+}
+
 void lookUpDiagnoses(ClaimPass &p, const DiagnosisTable &table)
 {
     const QString codeSet = col(p.payer(), "Diagnosis Code Set");
@@ -26,9 +35,7 @@ void lookUpDiagnoses(ClaimPass &p, const DiagnosisTable &table)
         p.diagnoses[std::size_t(n)].clear();
         if (n >= count)
             continue;
-        const QString column = n < 4 ? QStringLiteral("Diagnosis Code %1").arg(n + 1)
-                                     : QStringLiteral("Diagnosis_Code%1").arg(n + 1);
-        const QString code = p.claim.text(column);
+        const QString code = p.claim.text(codeColumn(n));
         const auto found = table.constFind(code);
         if (code.isEmpty() || found == table.cend())
             continue;

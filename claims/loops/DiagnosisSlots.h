@@ -18,6 +18,9 @@ using DiagnosisTable = QHash<QString, Diagnosis>;
 
 DiagnosisTable readDiagnosisTable(TdmQuery &dm);
 
+// The claim's column of diagnosis slot 0 to 7: "Diagnosis Code 1" to "4", then "Diagnosis_Code5" to "8".
+const QString &codeColumn(int slot);
+
 // Fills pass.diagnoses: "Diagnosis Code 1" to "4" and, from data version 25, "Diagnosis_Code5" to
 // "8", each as "Code 1", "Code 2" or "Code 3" of its MWDIA row by the payer's "Diagnosis Code Set";
 // a code without a row leaves its slot empty.

@@ -7,6 +7,7 @@
 #include "claims/loops/ClaimPass.h"
 #include "claims/loops/ProfessionalClaimLoop.h"
 #include "claims/loops/ClaimRowStore.h"
+#include "claims/loops/DiagnosisSlots.h"
 #include "claims/loops/ProviderLoops.h"
 #include "x12/TextFilters.h"
 #include "platform/Clock.h"
@@ -34,8 +35,10 @@ bool notesDocumented(const Row &line)
 // Modifiers are checked in order; the first one of a single character is reported and ends the check.
 void checkModifiers(ClaimPass &p, const Row &line)
 {
+    static const QString modifiers[] = {QStringLiteral("Modifier 1"), QStringLiteral("Modifier 2"),
+                                        QStringLiteral("Modifier 3"), QStringLiteral("Modifier 4")};
     for (int n = 1; n <= 4; ++n) {
-        if (x12::AlphaNumOnly(line.text(QStringLiteral("Modifier %1").arg(n))).size() == 1) {
+        if (x12::AlphaNumOnly(line.text(modifiers[n - 1])).size() == 1) {
             p.state.addError(lineMessageHead(p) + QStringLiteral(" has a modifier %1 that is too short.").arg(n));
             return;
         }
@@ -258,16 +261,21 @@ void writeDrug(ClaimPass &p, const Row &line, bool institutional)
 
 QString diagnosisPointers(const ClaimPass &p, const Row &line)
 {
+    // The line's pointer flags, and the claim's codes of the pointers beyond the fourth.
+    static const QString flags[] = {QStringLiteral("Diagnosis 1"), QStringLiteral("Diagnosis 2"),
+                                    QStringLiteral("Diagnosis 3"), QStringLiteral("Diagnosis 4"),
+                                    QStringLiteral("Diagnosis_5"), QStringLiteral("Diagnosis_6"),
+                                    QStringLiteral("Diagnosis_7"), QStringLiteral("Diagnosis_8")};
     QString pointers;
     for (int n = 1; n <= 4; ++n) {
-        if (line.flag(QStringLiteral("Diagnosis %1").arg(n)))
-            pointers += QString::number(n);
+        if (line.flag(flags[n - 1]))
+            pointers += QChar(u'0' + n);
     }
     if (p.dataVersion() >= 25) {
         for (int n = 5; n <= 8; ++n) {
-            if (pointers.size() < 4 && !p.claim.text(QStringLiteral("Diagnosis_Code%1").arg(n)).isEmpty()
-                && line.flag(QStringLiteral("Diagnosis_%1").arg(n)))
-                pointers += QString::number(n);
+            if (pointers.size() < 4 && !p.claim.text(diagnosisslots::codeColumn(n - 1)).isEmpty()
+                && line.flag(flags[n - 1]))
+                pointers += QChar(u'0' + n);
         }
     }
     return pointers;

@@ -6,6 +6,18 @@
 
 namespace platform::db {
 
+// A value of the current row as the engine holds it, read without making a QVariant: null, a whole
+// number, a double, or text as UTF-8 bytes that stay valid until the statement moves on. Other: a
+// value to read through value() (bytes, and on a server every type but text).
+struct RawValue {
+    enum class Kind : quint8 { Null, Integer, Real, Text, Other };
+    Kind kind = Kind::Other;
+    qint64 integer = 0;
+    double real = 0;
+    const char *utf8 = nullptr;
+    int size = 0;
+};
+
 // One statement prepared through a database engine's own C interface (SQLite's or PostgreSQL's
 // libpq), run again and again: its parameters found by name once, its result columns described once
 // (again only when the engine prepared it anew), values bound and read without going through Qt SQL.
@@ -34,6 +46,9 @@ public:
     virtual int columnCount() const = 0;
     // The current row's value of a column.
     virtual QVariant value(int column) const = 0;
+    // The same value without a QVariant: Null reads through value() as a null QString, Integer as
+    // qlonglong, Real as double and Text as QString::fromUtf8 of its bytes.
+    virtual RawValue raw(int column) const = 0;
     // The result's columns (names, tables and types), without values.
     virtual const QSqlRecord &columns() = 0;
     // Changes every time the result's columns may have changed.

@@ -373,4 +373,17 @@ QVariant PgStatement::value(int column) const
     return pg::readValue(result_, at_, column, columnTypes_[std::size_t(column)]);
 }
 
+RawValue PgStatement::raw(int column) const
+{
+    RawValue v;
+    if (at_ < 0 || !result_ || column < 0 || column >= columnCount()
+        || pg::columnType(columnTypes_[std::size_t(column)]).id() != QMetaType::QString
+        || PQgetisnull(result_, at_, column))
+        return v;
+    v.kind = RawValue::Kind::Text;
+    v.utf8 = PQgetvalue(result_, at_, column);
+    v.size = PQgetlength(result_, at_, column);
+    return v;
+}
+
 }  // namespace platform::db

@@ -72,6 +72,8 @@ public:
 
     int columnCount() const override { return int(columnTypes_.size()); }
     QVariant value(int column) const override;
+    // Text columns give their bytes; every other type reads through value().
+    RawValue raw(int column) const override;
     const QSqlRecord &columns() override { return columns_; }
     int describedAs() const override { return described_; }
 

@@ -53,17 +53,9 @@ QDate readDate(const char *text, int size)
 {
     // The server writes dates as YYYY-MM-DD (the driver sets the ISO date style); anything else
     // (BC dates, infinity) goes through Qt's parser as the driver did.
-    if (size == 10 && text[4] == '-' && text[7] == '-') {
-        int digits[8];
-        int n = 0;
-        bool ok = true;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-            ok = ok && text[i] >= '0' && text[i] <= '9';
-            digits[n++] = text[i] - '0';
-        }
-        if (ok)
-            return QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
-                         digits[6] * 10 + digits[7]);
+    if (size == 10) {
+        if (const std::optional<QDate> date = values::isoDateOf(text, size))
+            return *date;
     }
     return QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate);
 }

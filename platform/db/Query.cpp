@@ -27,18 +27,6 @@ bool changesSchema(const QString &sql)
     return false;
 }
 
-// Column positions by name as written and in lower case; the first field of a name wins.
-std::shared_ptr<const QHash<QString, int>> indexOfColumns(const QSqlRecord &columns)
-{
-    auto index = std::make_shared<QHash<QString, int>>();
-    for (int i = columns.count() - 1; i >= 0; --i) {
-        const QString name = columns.fieldName(i);
-        index->insert(name, i);
-        index->insert(name.toLower(), i);
-    }
-    return index;
-}
-
 }  // namespace
 
 std::shared_ptr<PreparedStatement> StatementCache::take(const QString &sql)
@@ -189,13 +177,13 @@ bool Query::next()
     return native().next();
 }
 
-std::shared_ptr<const QHash<QString, int>> Query::columnIndex() const
+std::shared_ptr<const ColumnNames> Query::columnIndex() const
 {
     PreparedStatement &statement = *lease_->statement;
     const QSqlRecord &current = statement.native->columns();
     if (statement.columnsDescribedAs != statement.native->describedAs()) {
         statement.columns = current;
-        statement.columnIndex = indexOfColumns(current);
+        statement.columnIndex = std::make_shared<const ColumnNames>(current);
         statement.columnsDescribedAs = statement.native->describedAs();
     }
     return statement.columnIndex;
@@ -208,13 +196,9 @@ int Query::columnCount() const
 
 int Query::indexOf(const QString &column) const
 {
-    const QHash<QString, int> &index = *columnIndex();
-    const auto exact = index.constFind(column);
-    if (exact != index.cend())
-        return *exact;
-    const auto lower = index.constFind(column.toLower());
-    if (lower != index.cend())
-        return *lower;
+    const int found = columnIndex()->indexOf(column);
+    if (found >= 0)
+        return found;
     // As QSqlRecord finds it: "table.field" too.
     return lease_->statement->columns.indexOf(column);
 }
@@ -233,6 +217,11 @@ bool Query::first()
 QVariant Query::value(int index) const
 {
     return native().value(index);
+}
+
+RawValue Query::raw(int index) const
+{
+    return native().raw(index);
 }
 
 QVariant Query::value(const QString &column) const

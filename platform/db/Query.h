@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Money.h"
+#include "platform/db/ColumnNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NativeStatement.h"
 
@@ -24,7 +25,7 @@ struct PreparedStatement {
     int columnsDescribedAs = -1;               // the description the index was made from
     QSqlRecord columns;
     // Column positions by name as written and in lower case; the first field of a name wins.
-    std::shared_ptr<const QHash<QString, int>> columnIndex = std::make_shared<const QHash<QString, int>>();
+    std::shared_ptr<const ColumnNames> columnIndex = std::make_shared<const ColumnNames>();
     qsizetype parameterCount = -1;             // once executed
 };
 
@@ -69,6 +70,8 @@ public:
 
     QVariant value(const QString &column) const;
     QVariant value(int index) const;
+    // The value at `index` as the engine holds it (see RawValue): for readers that keep many rows.
+    RawValue raw(int index) const;
     bool isNull(const QString &column) const { return value(column).isNull(); }
     // Text without trailing blanks (the practice database stores text that way).
     QString text(const QString &column) const;
@@ -81,7 +84,7 @@ public:
     QSqlRecord record() const;
     // Column positions of the result by name as written and in lower case, shared by every run
     // of the statement while its columns stay the same.
-    std::shared_ptr<const QHash<QString, int>> columnIndex() const;
+    std::shared_ptr<const ColumnNames> columnIndex() const;
     // How many columns the result has.
     int columnCount() const;
     int rowsAffected() const;

@@ -262,6 +262,34 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
+RawValue SqliteStatement::raw(int column) const
+{
+    RawValue v;
+    if (at_ < 0 || column < 0 || column >= columnCount_)
+        return v;
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+        v.kind = RawValue::Kind::Integer;
+        v.integer = sqlite3_column_int64(statement_, column);
+        break;
+    case SQLITE_FLOAT:
+        v.kind = RawValue::Kind::Real;
+        v.real = sqlite3_column_double(statement_, column);
+        break;
+    case SQLITE_NULL:
+        v.kind = RawValue::Kind::Null;
+        break;
+    case SQLITE_BLOB:
+        break;
+    default:
+        v.kind = RawValue::Kind::Text;
+        v.utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+        v.size = sqlite3_column_bytes(statement_, column);
+        break;
+    }
+    return v;
+}
+
 const QSqlRecord &SqliteStatement::columns()
 {
     const int reprepared = statement_ ? sqlite3_stmt_status(statement_, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;

@@ -55,6 +55,7 @@ public:
 
     int columnCount() const override { return columnCount_; }
     QVariant value(int column) const override;
+    RawValue raw(int column) const override;
     const QSqlRecord &columns() override;
     int describedAs() const override { return described_; }
 

@@ -39,6 +39,21 @@ bool flag(const QVariant &value)
     return value.toBool();
 }
 
+std::optional<QDate> isoDateOf(const char *text, qsizetype size)
+{
+    if (size < 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    int digits[8];
+    int n = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        digits[n++] = text[i] - '0';
+    }
+    return QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                 digits[6] * 10 + digits[7]);
+}
+
 bool goesInAsNull(const QVariant &value)
 {
     if (value.isNull())

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <string>
 
 // How database values read as the program's types, for queries and for rows kept after a query.
@@ -15,6 +16,11 @@ QString text(const QVariant &value);
 QDate date(const QVariant &value);
 // A BOOLEAN column; also "true", "T", "Y" and "1" as text. Null is false.
 bool flag(const QVariant &value);
+
+// The date of text that begins YYYY-MM-DD, read without Qt's parser (as QDate::fromString of those
+// ten characters with Qt::ISODate reads it); nothing when the text does not begin with ten such
+// characters, for the caller to read it the slow way.
+std::optional<QDate> isoDateOf(const char *text, qsizetype size);
 
 // Whether a value goes into the database as NULL: a null variant, or a null string, byte array, date,
 // time or the like in one, as Qt SQL's drivers take it.

@@ -1,0 +1,131 @@
+#include "platform/db/ColumnNames.h"
+
+#include <type_traits>
+
+namespace platform::db {
+
+namespace {
+
+inline char16_t code(QChar c) { return c.unicode(); }
+inline char16_t code(char c) { return char16_t(uchar(c)); }
+
+// FNV-1a over the characters' UTF-16 values, so Latin-1 and UTF-16 text of the same name agree.
+struct Hash {
+    size_t value = 1469598103934665603ULL;
+    void add(char16_t c) { value = (value ^ c) * 1099511628211ULL; }
+};
+
+template <typename Chars>
+size_t hashOf(const Chars &chars, bool lower)
+{
+    Hash h;
+    for (const auto c : chars) {
+        char16_t u = code(c);
+        if (lower && u >= u'A' && u <= u'Z')
+            u = char16_t(u + (u'a' - u'A'));
+        h.add(u);
+    }
+    return h.value;
+}
+
+template <typename Chars>
+bool isAscii(const Chars &chars)
+{
+    for (const auto c : chars) {
+        if (code(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// `lowered` equals `name` with its ASCII letters in lower case (`name` is plain ASCII).
+template <typename Chars>
+bool equalsLowered(const QString &lowered, const Chars &name)
+{
+    if (lowered.size() != qsizetype(name.size()))
+        return false;
+    qsizetype i = 0;
+    for (const auto c : name) {
+        char16_t u = code(c);
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + (u'a' - u'A'));
+        if (lowered.at(i++).unicode() != u)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ColumnNames::Table::insert(const QList<QString> &names, int column, size_t hash)
+{
+    const size_t mask = positions.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        if (positions[at] < 0) {
+            positions[at] = column;
+            return;
+        }
+        if (names.at(positions[at]) == names.at(column))
+            return;   // the first column of the name stays
+    }
+}
+
+ColumnNames::ColumnNames(const QSqlRecord &columns)
+{
+    const int count = columns.count();
+    names_.reserve(count);
+    lowerNames_.reserve(count);
+    size_t size = 8;
+    while (size < size_t(count) * 3)
+        size *= 2;
+    exact_.positions.assign(size, -1);
+    lower_.positions.assign(size, -1);
+    for (int i = 0; i < count; ++i) {
+        names_.append(columns.fieldName(i));
+        lowerNames_.append(names_.back().toLower());
+        exact_.insert(names_, i, hashOf(QStringView(names_.back()), false));
+        lower_.insert(lowerNames_, i, hashOf(QStringView(lowerNames_.back()), false));
+    }
+}
+
+template <typename Equal>
+int ColumnNames::find(const Table &table, size_t hash, Equal &&equal) const
+{
+    if (table.positions.empty())
+        return -1;
+    const size_t mask = table.positions.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const int column = table.positions[at];
+        if (column < 0 || equal(column))
+            return column;
+    }
+}
+
+template <typename Chars>
+int ColumnNames::lookUp(Chars chars) const
+{
+    const int exact = find(exact_, hashOf(chars, false), [&](int column) { return names_.at(column) == chars; });
+    if (exact >= 0)
+        return exact;
+    if (isAscii(chars))
+        return find(lower_, hashOf(chars, true), [&](int column) { return equalsLowered(lowerNames_.at(column), chars); });
+    const QString lowered = chars.toString().toLower();
+    return find(lower_, hashOf(QStringView(lowered), false), [&](int column) { return lowerNames_.at(column) == lowered; });
+}
+
+int ColumnNames::indexOf(QAnyStringView name) const
+{
+    return name.visit([this](auto chars) {
+        if constexpr (std::is_same_v<decltype(chars), QStringView> || std::is_same_v<decltype(chars), QLatin1String>) {
+            return lookUp(chars);
+        } else {
+            // UTF-8 text (a char literal): plain ASCII reads as Latin-1.
+            if (isAscii(chars))
+                return lookUp(QLatin1String(chars.data(), chars.size()));
+            const QString text = chars.toString();
+            return lookUp(QStringView(text));
+        }
+    });
+}
+
+}  // namespace platform::db
