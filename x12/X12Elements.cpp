@@ -117,7 +117,14 @@ std::string D8Date(const QDate &date)
 {
     if (!date.isValid() || date <= QDate(1899, 12, 30))
         return {};
-    return date.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year > 9999)
+        return date.toString(QStringLiteral("yyyyMMdd")).toStdString();
+    const char digits[8] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                            char('0' + year % 10),   char('0' + month / 10),     char('0' + month % 10),
+                            char('0' + day / 10),    char('0' + day % 10)};
+    return std::string(digits, sizeof digits);
 }
 
 std::string SpecialtyToTaxonomy(std::string_view specialty)

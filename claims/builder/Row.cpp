@@ -17,6 +17,16 @@ int withoutTrailingBlanks(const char *text, int size)
     return size;
 }
 
+// Text from its UTF-8 bytes; plain ASCII (the practice's text nearly always) takes Qt's faster Latin-1 road.
+QString fromUtf8(const char *text, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (uchar(text[i]) >= 0x80)
+            return QString::fromUtf8(text, size);
+    }
+    return QString::fromLatin1(text, size);
+}
+
 }  // namespace
 
 Row::Row(const QSqlRecord &record)
@@ -93,7 +103,7 @@ QVariant Row::valueOf(const Cell &cell) const
     case RawValue::Kind::Real:
         return QVariant(cell.real);
     case RawValue::Kind::Text:
-        return QVariant(QString::fromUtf8(values_->text.data() + cell.at, cell.size));
+        return QVariant(fromUtf8(values_->text.data() + cell.at, cell.size));
     case RawValue::Kind::Other:
         break;
     }
@@ -123,7 +133,7 @@ QString Row::text(QAnyStringView column) const
     const Cell &c = cell(column);
     if (c.kind == kindOf(RawValue::Kind::Text)) {
         const char *text = values_->text.data() + c.at;
-        return QString::fromUtf8(text, withoutTrailingBlanks(text, c.size));
+        return fromUtf8(text, withoutTrailingBlanks(text, c.size));
     }
     if (c.kind == kindOf(RawValue::Kind::Null))
         return QString();

@@ -50,7 +50,7 @@ constexpr std::size_t kHeldRows = 256;
 void VerifyTables::AddCVVerify(const ClaimRow &row)
 {
     if (holding_) {
-        held_.push_back({row, false, QVariant(), QVariant()});
+        held_.push_back({row, row.claim.toInt(), false, QVariant(), QVariant()});
         if (held_.size() >= kHeldRows)
             writeHeld();
         return;
@@ -111,7 +111,7 @@ void VerifyTables::writeHeld()
                         QStringLiteral("FACNPI")});
     for (const HeldClaimRow &h : held_) {
         const ClaimRow &r = h.row;
-        heldWriter_->insert({r.receiver, r.batchId, r.claim.toInt(), r.placeOfService, r.patientAssignsBenefits,
+        heldWriter_->insert({r.receiver, r.batchId, h.claim, r.placeOfService, r.patientAssignsBenefits,
                              r.patientRelease, r.chart, r.patientName, r.patientId, r.patientGroup, h.medigap,
                              r.providerAcceptsAssignment, r.insurance, r.provider, h.referringNpi, h.facilityNpi});
     }
@@ -124,7 +124,7 @@ std::vector<VerifyTables::HeldClaimRow *> VerifyTables::heldRowsOf(int claim)
     std::vector<HeldClaimRow *> out;
     // The row of the claim being written is the last one kept.
     for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
-        if (it->row.claim.toInt() == claim)
+        if (it->claim == claim)
             out.push_back(&*it);
     }
     return out;

@@ -85,6 +85,7 @@ private:
     // A CVVerify row kept back, with the values the updates gave it (null when not given).
     struct HeldClaimRow {
         ClaimRow row;
+        int claim = 0;   // row.claim as a number, compared for every update of a kept row
         bool medigap = false;
         QVariant referringNpi, facilityNpi;
     };
