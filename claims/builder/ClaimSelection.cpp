@@ -93,6 +93,10 @@ void ClaimSelection::compose(const Request &request)
         withConditions(request.secondary ? statements_.mmoClaimGroups2 : statements_.mmoClaimGroups, conditions);
     groupsReceiver_.reset();
     groups_.clear();
+    payersReceiver_.reset();
+    payerCarriers_.clear();
+    providersOfPayersRead_ = false;
+    providersOfPayers_.reset();
 }
 
 std::vector<Row> ClaimSelection::run(const Statement &statement, const QString &orderBy, const QVariantMap &values)
@@ -113,11 +117,72 @@ std::vector<Row> ClaimSelection::receivers()
 
 std::vector<Row> ClaimSelection::payers(const QString &receiver)
 {
-    return run(payers_, QStringLiteral("ORDER BY \"InsuranceCarrier\""), {{QStringLiteral(":rec"), receiver}});
+    std::vector<Row> rows = run(payers_, QStringLiteral("ORDER BY \"InsuranceCarrier\""), {{QStringLiteral(":rec"), receiver}});
+    payersReceiver_ = receiver;
+    payerCarriers_.clear();
+    providersOfPayersRead_ = false;
+    providersOfPayers_.reset();
+    for (const Row &row : rows) {
+        const QString carrier = row.text(QStringLiteral("InsuranceCarrier"));
+        if (!payerCarriers_.contains(carrier))
+            payerCarriers_ << carrier;
+    }
+    return rows;
+}
+
+std::optional<ClaimSelection::Statement> ClaimSelection::providersOfCarriers(const QStringList &carriers) const
+{
+    // The provider statement names its carrier in one condition line and selects the provider first.
+    const QString select = QStringLiteral("SELECT DISTINCT cla.\"Provider\",");
+    qsizetype selectAt = providers_.lines.indexOf(select);
+    qsizetype carrierAt = -1;
+    QString column;
+    for (const char *n : {"1", "2"}) {
+        column = QStringLiteral("cla.\"Insurance Carrier %1\"").arg(QLatin1String(n));
+        carrierAt = providers_.lines.indexOf(QStringLiteral("WHERE %1 = :insurance").arg(column));
+        if (carrierAt >= 0)
+            break;
+    }
+    if (selectAt < 0 || carrierAt < 0)
+        return std::nullopt;
+    Statement s = providers_;
+    QStringList names;
+    QString slot = QStringLiteral("SELECT DISTINCT CASE");
+    for (qsizetype i = 0; i < carriers.size(); ++i) {
+        names << QStringLiteral(":payer%1").arg(i);
+        slot += QStringLiteral(" WHEN %1 = %2 THEN %3").arg(column, names.back()).arg(i);
+        s.parameters.insert(names.back(), carriers.at(i));
+    }
+    s.lines[selectAt] = slot + QStringLiteral(" END \"Payer Slot\", cla.\"Provider\",");
+    s.lines[carrierAt] = QStringLiteral("WHERE %1 IN (%2)").arg(column, names.join(QStringLiteral(", ")));
+    return s;
+}
+
+void ClaimSelection::readProvidersOfPayers()
+{
+    // A statement names at most this many carriers; more payers read their providers one by one.
+    constexpr qsizetype MaxCarriers = 400;
+    providersOfPayersRead_ = true;
+    const std::optional<Statement> statement =
+        payerCarriers_.size() <= MaxCarriers ? providersOfCarriers(payerCarriers_) : std::nullopt;
+    if (!statement)
+        return;
+    providersOfPayers_.emplace();
+    for (Row &row : run(*statement, QStringLiteral("ORDER BY \"Payer Slot\", \"Provider\""),
+                        {{QStringLiteral(":rec"), *payersReceiver_}})) {
+        const int slot = row.integer(QStringLiteral("Payer Slot"));
+        (*providersOfPayers_)[payerCarriers_.at(slot)].push_back(std::move(row));
+    }
 }
 
 std::vector<Row> ClaimSelection::providers(const QString &insurance, const QString &receiver)
 {
+    if (payersReceiver_ == receiver && payerCarriers_.contains(insurance)) {
+        if (!providersOfPayersRead_)
+            readProvidersOfPayers();
+        if (providersOfPayers_)
+            return providersOfPayers_->value(insurance);
+    }
     return run(providers_, QStringLiteral("ORDER BY \"Provider\""),
                {{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":rec"), receiver}});
 }

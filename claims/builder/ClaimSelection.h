@@ -50,6 +50,9 @@ public:
 
     std::vector<Row> receivers();
     std::vector<Row> payers(const QString &receiver);
+    // The billing providers of one payer of the receiver. For a carrier of the receiver's last payers()
+    // the providers of all those payers are read by one statement, each row marked with the payer whose
+    // carrier the database found equal to the claim's, instead of one run over the claims per payer.
     std::vector<Row> providers(const QString &insurance, const QString &receiver);
     std::vector<Row> claims(const QString &insurance, const QString &provider, const QString &receiver);
     // Every claim the selection takes up for the receiver, whether or not its rows are all there
@@ -73,6 +76,11 @@ private:
     // receiver.
     const std::vector<int> *claimGroup(const QString &insurance, const QString &provider, const QString &receiver);
     static QString groupKey(const QString &insurance, const QString &provider);
+    // The provider statement for every carrier of `carriers` at once, with the column "Payer Slot":
+    // the position in `carriers` of the one the claim's carrier equals. Empty when the statement's
+    // text is not the one this expects.
+    std::optional<Statement> providersOfCarriers(const QStringList &carriers) const;
+    void readProvidersOfPayers();
 
     platform::db::Connection &db_;
     ClaimStatements statements_;
@@ -80,6 +88,11 @@ private:
     Statement receivers_, payers_, providers_, claims_, takenUp_, claimGroups_;
     std::optional<QString> groupsReceiver_;   // the receiver whose claim groups are read
     QHash<QString, std::vector<int>> groups_;
+    // The carriers of the receiver's last payers() (distinct, in order), and their providers once read.
+    std::optional<QString> payersReceiver_;
+    QStringList payerCarriers_;
+    bool providersOfPayersRead_ = false;
+    std::optional<QHash<QString, std::vector<Row>>> providersOfPayers_;   // none: read one by one
     bool useCustomData_ = false;
     bool customFromCase_ = true;
 };
