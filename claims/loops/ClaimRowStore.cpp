@@ -22,6 +22,22 @@ const char *const kChargeColumns[] = {
     "Quantity_Qualifier", "Quantity", "NDCCode", "NDCUnitMeasurement", "NDCUnitCount", "NDCUnitPrice",
     "NDCPrescriptionNumber", "National_Drug_Code", "Revenue_Code", "Code_ID_Qualifier", "UB_HCPCS_Rate_Code"};
 
+void inEntryOrder(std::vector<Row> &charges)
+{
+    std::vector<std::pair<int, std::size_t>> order;
+    order.reserve(charges.size());
+    for (std::size_t i = 0; i < charges.size(); ++i)
+        order.emplace_back(charges[i].integer(QStringLiteral("Entry Number")), i);
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    std::sort(order.begin(), order.end());
+    std::vector<Row> sorted;
+    sorted.reserve(charges.size());
+    for (const auto &[entry, at] : order)
+        sorted.push_back(std::move(charges[at]));
+    charges = std::move(sorted);
+}
+
 }  // namespace
 
 platform::db::Query &ClaimRowStore::prepared(std::optional<platform::db::Query> &statement, const QString &sql)
@@ -116,9 +132,18 @@ std::vector<Row> ClaimRowStore::serviceLines(int claim, bool secondary)
         QStringLiteral("SELECT %1, p.\"Code 1\", p.\"Code 2\", p.\"Code 3\", p.\"Revenue Code\" "
                        "FROM \"MWTRN\" t LEFT OUTER JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
                        "WHERE t.\"Claim Number\" IN (%3) AND t.\"Transaction Type\" <= 'H' "
-                       "AND t.%2 = TRUE ORDER BY t.\"Claim Number\", t.\"Entry Number\"")
+                       "AND t.%2 = TRUE")
             .arg(lineColumns(), responsibleColumn(secondary), QStringLiteral("%1"));
-    return rowsOf(lines_[secondary], sql, claim);
+    ClaimRows &read = lines_[secondary];
+    const bool fresh = !holds(read.chunk, claim);
+    const std::vector<Row> &lines = rowsOf(read, sql, claim);
+    if (fresh) {
+        // Each claim's charges in entry-number order (a charge's own number): sorted here rather than
+        // by the database, which would sort the rows it found through the claim-number index again.
+        for (std::vector<Row> &charges : read.byClaim)
+            inEntryOrder(charges);
+    }
+    return lines;
 }
 
 std::optional<Row> ClaimRowStore::ub(int claim, const QString &chart, int caseNumber)
