@@ -9,23 +9,25 @@ namespace {
 inline char16_t code(QChar c) { return c.unicode(); }
 inline char16_t code(char c) { return char16_t(uchar(c)); }
 
-// FNV-1a over the characters' UTF-16 values, so Latin-1 and UTF-16 text of the same name agree.
-struct Hash {
-    size_t value = 1469598103934665603ULL;
-    void add(char16_t c) { value = (value ^ c) * 1099511628211ULL; }
-};
+inline char16_t folded(char16_t u, bool lower)
+{
+    return lower && u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+}
 
+// A hash of a name's length and its first and last two characters, the same for Latin-1 and UTF-16
+// text of a name: column names of one result mostly differ there (a numbered run in its last
+// characters), and a lookup runs for every value a writer reads, so it does not walk the whole name.
 template <typename Chars>
 size_t hashOf(const Chars &chars, bool lower)
 {
-    Hash h;
-    for (const auto c : chars) {
-        char16_t u = code(c);
-        if (lower && u >= u'A' && u <= u'Z')
-            u = char16_t(u + (u'a' - u'A'));
-        h.add(u);
-    }
-    return h.value;
+    const qsizetype n = qsizetype(chars.size());
+    size_t h = size_t(n) * 0x9E3779B97F4A7C15ULL;
+    if (n == 0)
+        return h;
+    const auto at = [&](qsizetype i) { return size_t(folded(code(chars[i]), lower)); };
+    h ^= at(0) | at(n > 1 ? 1 : 0) << 16 | at(n - 1) << 32 | at(n > 1 ? n - 2 : 0) << 48;
+    h *= 0xFF51AFD7ED558CCDULL;
+    return h ^ (h >> 29);
 }
 
 template <typename Chars>
@@ -46,10 +48,7 @@ bool equalsLowered(const QString &lowered, const Chars &name)
         return false;
     qsizetype i = 0;
     for (const auto c : name) {
-        char16_t u = code(c);
-        if (u >= u'A' && u <= u'Z')
-            u = char16_t(u + (u'a' - u'A'));
-        if (lowered.at(i++).unicode() != u)
+        if (lowered.at(i++).unicode() != folded(code(c), true))
             return false;
     }
     return true;

@@ -115,8 +115,12 @@ NativeStatement &Query::native() const
 void Query::markBound(int position)
 {
     // Counted like a named value, so a reused statement with a position left unbound still fails.
-    if (position >= boundPositions_.size())
+    if (position >= boundPositions_.size()) {
+        // Grown by doubling: a statement of many rows binds its positions one after another.
+        if (position >= boundPositions_.capacity())
+            boundPositions_.reserve(std::max<qsizetype>(2 * boundPositions_.capacity(), position + 1));
         boundPositions_.resize(position + 1, false);
+    }
     if (!boundPositions_[position]) {
         boundPositions_[position] = true;
         ++positionsBound_;
