@@ -261,11 +261,49 @@ public:
 
     void insert(std::initializer_list<BulkValue> values)
     {
-        if (binary_ && !takenInBinary(values)) {
-            // The rest go in as text, after the rows gathered in binary.
+        settledOnError([&] {
+            if (binary_ && !takenInBinary(values)) {
+                // The rest go in as text, after the rows gathered in binary.
+                send();
+                binary_ = false;
+            }
+            // A value refused (a text holding NUL) leaves nothing of its row behind.
+            const std::size_t start = rows_.size();
+            try {
+                appendRow(values);
+            } catch (...) {
+                rows_.resize(start);
+                throw;
+            }
+            if (rows_.size() >= kFlushBytes)
+                send();
+        });
+    }
+
+    void flush()
+    {
+        settledOnError([&] {
             send();
-            binary_ = false;
+            sender_->wait();
+        });
+    }
+
+private:
+    // Whatever fails, the caller has the connection back (to roll back) only once the sender no
+    // longer runs a COPY on it.
+    template <typename Work>
+    void settledOnError(const Work &work)
+    {
+        try {
+            work();
+        } catch (...) {
+            sender_->settle();
+            throw;
         }
+    }
+
+    void appendRow(std::initializer_list<BulkValue> values)
+    {
         std::size_t column = 0;
         if (binary_) {
             if (rows_.empty())
@@ -282,17 +320,8 @@ public:
             }
             rows_ += '\n';
         }
-        if (rows_.size() >= kFlushBytes)
-            send();
     }
 
-    void flush()
-    {
-        send();
-        sender_->wait();
-    }
-
-private:
     bool takenInBinary(std::initializer_list<BulkValue> values) const
     {
         std::size_t column = 0;

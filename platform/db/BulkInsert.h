@@ -19,7 +19,8 @@ namespace platform::db {
 // connection's CopySender while the caller makes the next rows. Rows may wait in the inserter until
 // flush(), which the caller runs before it commits; between the first insert() and flush() the
 // connection belongs to the inserters: the caller runs nothing else on it. An error of the engine is
-// thrown by insert() or at the latest by flush(). No value is ever part of a statement's text; the
+// thrown by insert() or at the latest by flush(); once either has thrown, the connection is the caller's
+// again (no COPY runs on it), and a row refused for a value of its own is not stored. No value is ever part of a statement's text; the
 // table and column names are the caller's own constants. Throws Error.
 class BulkInsert {
 public:

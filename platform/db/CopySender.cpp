@@ -47,8 +47,20 @@ void CopySender::send(std::string statement, std::string rows)
 void CopySender::wait()
 {
     std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return failure_ || (waiting_.empty() && !copying_); });
+    waitIdle(guard);
     rethrow();
+}
+
+void CopySender::settle()
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    waitIdle(guard);
+}
+
+// A COPY that failed let the rest go: the thread is idle then too.
+void CopySender::waitIdle(std::unique_lock<std::mutex> &guard)
+{
+    changed_.wait(guard, [this] { return failure_ || (waiting_.empty() && !copying_); });
 }
 
 void CopySender::rethrow()

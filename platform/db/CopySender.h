@@ -31,6 +31,8 @@ public:
     void send(std::string statement, std::string rows);
     // Returns once every COPY queued has run. Throws the Error of a COPY that failed.
     void wait();
+    // The same without throwing: once it returns no COPY runs on the connection.
+    void settle();
 
 private:
     struct Copy {
@@ -40,6 +42,7 @@ private:
 
     void run();
     void copy(const Copy &c);
+    void waitIdle(std::unique_lock<std::mutex> &guard);
     void rethrow();
 
     static constexpr std::size_t kWaitingBytes = 1024 * 1024;

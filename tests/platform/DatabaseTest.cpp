@@ -591,6 +591,102 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
     EXPECT_FALSE(texts.next());
 }
 
+// The values whose binary form on a server is easiest to get wrong (an amount's base-10000 digits with
+// their weight and scale, whole numbers and dates at their ends) read back exactly as the same values
+// written through Query; on a server also as the digits the column shows.
+TEST_P(DatabaseOn, BulkInsertStoresEdgeValuesAsQueryDoes)
+{
+    Connection c;
+    openPractice(c);
+    c.execute(valuesTable(GetParam()));
+    struct Case {
+        qint64 units;
+        const char *shown;   // the server's text of the amount
+        int whole;
+        QDate date;
+    };
+    const std::vector<Case> cases = {
+        {0, "0.0000", 0, QDate(2000, 1, 1)},
+        {1, "0.0001", 1, QDate(1, 1, 1)},
+        {-5000, "-0.5000", -1, QDate(9999, 12, 31)},
+        {100000000, "10000.0000", std::numeric_limits<int>::max(), QDate(1999, 12, 31)},
+        {-100000000, "-10000.0000", std::numeric_limits<int>::min(), QDate(2000, 1, 2)},
+        {100000001, "10000.0001", 10000, QDate(1582, 10, 15)},
+        {1234567891234, "123456789.1234", -10000, QDate(1900, 2, 28)},
+        {std::numeric_limits<qint64>::max(), "922337203685477.5807", 2, QDate(2024, 2, 29)},
+        {std::numeric_limits<qint64>::min(), "-922337203685477.5808", -2, QDate(1969, 12, 31)},
+    };
+    {
+        Transaction t(c);
+        {
+            BulkInsert bulk(c, "VALS", {"ID", "M", "I", "D"});
+            for (std::size_t k = 0; k < cases.size(); ++k)
+                bulk.insert({int(2 * k), Money::fromUnits(cases[k].units), cases[k].whole, cases[k].date});
+            bulk.flush();
+        }
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            Query(c, R"(INSERT INTO "VALS" ("ID", "M", "I", "D") VALUES (:id, :m, :i, :d))")
+                .bind("id", int(2 * k + 1))
+                .bind("m", Money::fromUnits(cases[k].units).toVariant())
+                .bind("i", cases[k].whole)
+                .bind("d", cases[k].date)
+                .exec();
+        }
+        t.commit();
+    }
+    Query read(c, R"(SELECT "ID", CAST("M" AS TEXT) AS "MT", "M", "I", "D" FROM "VALS" ORDER BY "ID")");
+    read.exec();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.shown);
+        ASSERT_TRUE(read.next());
+        const QVariantList bulk = {read.value("MT"), read.value("M"), read.value("I"), read.value("D")};
+        if (GetParam() == Connection::Engine::Postgres) {
+            EXPECT_EQ(read.value("MT").toString(), QString::fromLatin1(k.shown));
+        }
+        EXPECT_EQ(read.value("I").toInt(), k.whole);
+        EXPECT_EQ(values::date(read.value("D")), k.date);
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(bulk, (QVariantList{read.value("MT"), read.value("M"), read.value("I"), read.value("D")}));
+    }
+    EXPECT_FALSE(read.next());
+}
+
+// A text a server cannot store, given while earlier parts of the rows are still going in: insert()
+// refuses that row only, the connection is free for the caller at once, and the other rows go in.
+TEST_P(DatabaseOn, BulkInsertRefusesARowWithATextTheServerCannotStore)
+{
+    if (GetParam() == Connection::Engine::Sqlite)
+        GTEST_SKIP() << "a file stores any text";
+    Connection c;
+    openPractice(c);
+    c.execute(valuesTable(GetParam()));
+    const QString text = QString(200, QLatin1Char('x'));
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    constexpr int kRows = 20000, kRefused = 15000;
+    Transaction t(c);
+    {
+        BulkInsert bulk(c, "VALS", {"ID", "T", "V"});
+        for (int id = 1; id <= kRows; ++id) {
+            if (id != kRefused) {
+                bulk.insert({id, text, QStringLiteral("v")});
+                continue;
+            }
+            EXPECT_THROW(bulk.insert({id, QStringLiteral("t"), withNul}), Error);
+            Query one(c, R"(SELECT 1 AS "ONE")");
+            one.exec();
+            ASSERT_TRUE(one.next());
+            EXPECT_EQ(one.integer("ONE"), 1);
+        }
+        bulk.flush();
+    }
+    t.commit();
+    Query count(c, R"(SELECT COUNT(*) AS "N", COUNT(CASE WHEN "ID" = 15000 THEN 1 END) AS "R" FROM "VALS")");
+    count.exec();
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.integer("N"), kRows - 1);
+    EXPECT_EQ(count.integer("R"), 0);
+}
+
 // A row the table refuses, after earlier parts of the rows have gone to the engine: the engine's error
 // reaches the caller by the end of flush() at the latest, the rolled-back transaction keeps none of the
 // rows, and the connection goes on working.
