@@ -93,10 +93,7 @@ void ClaimSelection::compose(const Request &request)
         withConditions(request.secondary ? statements_.mmoClaimGroups2 : statements_.mmoClaimGroups, conditions);
     groupsReceiver_.reset();
     groups_.clear();
-    payersReceiver_.reset();
-    payerCarriers_.clear();
-    providersOfPayersRead_ = false;
-    providersOfPayers_.reset();
+    startPayers(std::nullopt);
 }
 
 std::vector<Row> ClaimSelection::run(const Statement &statement, const QString &orderBy, const QVariantMap &values)
@@ -118,16 +115,22 @@ std::vector<Row> ClaimSelection::receivers()
 std::vector<Row> ClaimSelection::payers(const QString &receiver)
 {
     std::vector<Row> rows = run(payers_, QStringLiteral("ORDER BY \"InsuranceCarrier\""), {{QStringLiteral(":rec"), receiver}});
-    payersReceiver_ = receiver;
-    payerCarriers_.clear();
-    providersOfPayersRead_ = false;
-    providersOfPayers_.reset();
+    startPayers(receiver);
     for (const Row &row : rows) {
         const QString carrier = row.text(QStringLiteral("InsuranceCarrier"));
         if (!payerCarriers_.contains(carrier))
             payerCarriers_ << carrier;
     }
     return rows;
+}
+
+// Forgets the payers read and their providers; `receiver` is whose payers are read next, if any.
+void ClaimSelection::startPayers(const std::optional<QString> &receiver)
+{
+    payersReceiver_ = receiver;
+    payerCarriers_.clear();
+    providersOfPayersRead_ = false;
+    providersOfPayers_.reset();
 }
 
 std::optional<ClaimSelection::Statement> ClaimSelection::providersOfCarriers(const QStringList &carriers) const

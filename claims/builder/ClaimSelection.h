@@ -81,6 +81,7 @@ private:
     // text is not the one this expects.
     std::optional<Statement> providersOfCarriers(const QStringList &carriers) const;
     void readProvidersOfPayers();
+    void startPayers(const std::optional<QString> &receiver);
 
     platform::db::Connection &db_;
     ClaimStatements statements_;
