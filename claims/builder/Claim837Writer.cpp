@@ -242,17 +242,17 @@ void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
     if (claims.empty())
         reportEmptyBatch(state, receiverCode);
     c_.progress.setCurrentMaximum(int(claims.size()));
-    std::vector<int> numbers;
-    numbers.reserve(claims.size());
+    std::vector<Row> expected;
+    expected.reserve(claims.size());
     QSet<int> named;
     for (const Row &claim : claims) {
         const int number = claim.integer(QStringLiteral("Claim Number"));
         if (!state.claimsDone.contains(number) && !named.contains(number)) {
             named.insert(number);
-            numbers.push_back(number);
+            expected.push_back(claim);
         }
     }
-    c_.loops.expectClaims(numbers);
+    c_.loops.expectClaims(expected);
     for (const Row &claim : claims) {
         // A practice row that repeats (two remittance rows of one claim) repeats the claim's row:
         // the claim is written once.

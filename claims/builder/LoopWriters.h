@@ -27,9 +27,9 @@ public:
     virtual ~LoopWriters() = default;
     virtual void writeBillingProvider(BuildState &state, const CurrentRows &rows) = 0;
     virtual void writeClaim(BuildState &state, const CurrentRows &rows, const Row &claim) = 0;
-    // The claims of the batch about to be written, in the order writeClaim() will get them (those
-    // already written left out): the writers may read their rows together.
-    virtual void expectClaims(const std::vector<int> &claims) { (void)claims; }
+    // The claim rows of the batch about to be written, in the order writeClaim() will get them (each
+    // claim once, those already written left out): the writers may read their rows together.
+    virtual void expectClaims(const std::vector<Row> &claims) { (void)claims; }
 };
 
 // Makes the loop writers of a build from its state (claim type, sequence, data version).

@@ -63,6 +63,16 @@ void ClaimLoopWriters::writeBillingProvider(BuildState &state, const CurrentRows
     result.storeIn(state);
 }
 
+void ClaimLoopWriters::expectClaims(const std::vector<Row> &claims)
+{
+    std::vector<ClaimRowStore::ExpectedClaim> expected;
+    expected.reserve(claims.size());
+    for (const Row &claim : claims)
+        expected.push_back({claim.integer(QStringLiteral("Claim Number")), claim.text(QStringLiteral("Chart Number")),
+                            claim.integer(QStringLiteral("Case Number"))});
+    store_.expectClaims(std::move(expected));
+}
+
 void ClaimLoopWriters::writeClaim(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     ClaimPass pass{state, rows, claim, dm_, providers_, store_};

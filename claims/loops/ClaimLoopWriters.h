@@ -41,7 +41,7 @@ public:
 
     void writeBillingProvider(BuildState &state, const CurrentRows &rows) override;
     void writeClaim(BuildState &state, const CurrentRows &rows, const Row &claim) override;
-    void expectClaims(const std::vector<int> &claims) override { store_.expectClaims(claims); }
+    void expectClaims(const std::vector<Row> &claims) override;
 
     const ClaimLoopKind &kind() const { return kind_; }
 

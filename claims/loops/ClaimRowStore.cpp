@@ -38,6 +38,39 @@ void inEntryOrder(std::vector<Row> &charges)
     charges = std::move(sorted);
 }
 
+// A list of values in a statement ("IN (%1)") has one of a few fixed lengths (claimListLength), so each
+// length is prepared once; a shorter list is filled up with its last value, which changes nothing in an
+// IN list.
+qsizetype listLength(std::size_t values)
+{
+    return claimListLength(qsizetype(values), ClaimRowStore::MaxChunk);
+}
+
+// The charts and cases of a chunk's claims are mostly a few hundred: their lists have a length of 256
+// besides the others, which halves a server's planning of a list of texts.
+qsizetype caseListLength(std::size_t values)
+{
+    constexpr qsizetype Middle = 256;
+    return qsizetype(values) <= Middle ? claimListLength(qsizetype(values), Middle) : listLength(values);
+}
+
+QString listMarks(qsizetype length)
+{
+    QStringList marks;
+    marks.reserve(length);
+    for (qsizetype i = 0; i < length; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+// Binds `values` (one or more) to the `length` marks of a list that begins at position `from`.
+template <typename Value>
+void bindList(platform::db::Query &q, int from, const std::vector<Value> &values, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i)
+        q.bindAt(from + int(i), values[std::size_t(std::min(i, qsizetype(values.size()) - 1))]);
+}
+
 }  // namespace
 
 platform::db::Query &ClaimRowStore::prepared(std::optional<platform::db::Query> &statement, const QString &sql)
@@ -47,16 +80,17 @@ platform::db::Query &ClaimRowStore::prepared(std::optional<platform::db::Query> 
     return *statement;
 }
 
-void ClaimRowStore::expectClaims(std::vector<int> claims)
+void ClaimRowStore::expectClaims(std::vector<ExpectedClaim> claims)
 {
     expected_ = std::move(claims);
     expectedAt_.clear();
     expectedAt_.reserve(qsizetype(expected_.size()));
     for (std::size_t i = 0; i < expected_.size(); ++i)
-        expectedAt_.insert(expected_[i], qsizetype(i));
+        expectedAt_.insert(expected_[i].number, qsizetype(i));
     // Rows read for the claims named before belong to another batch.
-    for (ClaimRows *read : {&lines_[0], &lines_[1], &notes_, &purchased_, &statementDates_, &ub_})
+    for (ClaimRows *read : {&lines_[0], &lines_[1], &notes_, &purchased_, &statementDates_})
         *read = ClaimRows();
+    ub_ = UbRows();
 }
 
 bool ClaimRowStore::holds(const Chunk &chunk, int claim) const
@@ -86,17 +120,14 @@ const std::vector<Row> &ClaimRowStore::rowsOf(ClaimRows &read, const QString &sq
     if (!holds(read.chunk, claim)) {
         read.chunk = chunkOf(claim);
         read.byClaim.clear();
-        const std::vector<int> claims = read.chunk.first < 0
-            ? std::vector<int>{claim}
-            : std::vector<int>(expected_.begin() + read.chunk.first, expected_.begin() + read.chunk.first + read.chunk.count);
-        const qsizetype length = claimListLength(qsizetype(claims.size()), MaxChunk);
-        QStringList marks;
-        marks.reserve(length);
-        for (qsizetype i = 0; i < length; ++i)
-            marks << QStringLiteral("?");
-        platform::db::Query q(db_, sql.arg(marks.join(QStringLiteral(", "))));
-        for (qsizetype i = 0; i < length; ++i)
-            q.bindAt(int(i), claims[std::size_t(std::min(i, qsizetype(claims.size()) - 1))]);
+        std::vector<int> claims;
+        if (read.chunk.first < 0)
+            claims.push_back(claim);
+        for (qsizetype i = read.chunk.first; i >= 0 && i < read.chunk.first + read.chunk.count; ++i)
+            claims.push_back(expected_[std::size_t(i)].number);
+        const qsizetype length = listLength(claims.size());
+        platform::db::Query q(db_, sql.arg(listMarks(length)));
+        bindList(q, 0, claims, length);
         q.exec();
         for (Row &row : Row::all(q)) {
             const int owner = row.integer(QStringLiteral("Claim Number"));
@@ -146,21 +177,50 @@ std::vector<Row> ClaimRowStore::serviceLines(int claim, bool secondary)
     return lines;
 }
 
+void ClaimRowStore::readUb(const Chunk &chunk)
+{
+    ub_ = UbRows();
+    ub_.chunk = chunk;
+    std::vector<QString> charts;
+    std::vector<int> cases;
+    for (qsizetype i = chunk.first; i < chunk.first + chunk.count; ++i) {
+        const ExpectedClaim &claim = expected_[std::size_t(i)];
+        if (!ub_.charts.contains(claim.chart)) {
+            ub_.charts.insert(claim.chart);
+            charts.push_back(claim.chart);
+        }
+        if (!ub_.cases.contains(claim.caseNumber)) {
+            ub_.cases.insert(claim.caseNumber);
+            cases.push_back(claim.caseNumber);
+        }
+    }
+    // Found through the table's key by chart, so that a server probes the key for the chunk's charts
+    // instead of reading the whole table; the "+" keeps SQLite from probing every chart with every
+    // case, which only filter the rows found. Each row is kept under its own chart and case.
+    const qsizetype chartCount = caseListLength(charts.size());
+    const qsizetype caseCount = caseListLength(cases.size());
+    platform::db::Query q(db_, QStringLiteral("SELECT * FROM \"MWUBF\" WHERE \"Chart Number\" IN (%1) AND +\"Case Number\" IN (%2)")
+                                   .arg(listMarks(chartCount), listMarks(caseCount)));
+    bindList(q, 0, charts, chartCount);
+    bindList(q, int(chartCount), cases, caseCount);
+    q.exec();
+    for (Row &row : Row::all(q)) {
+        if (!row.isNull(QStringLiteral("Case Number")))
+            ub_.byCase.insert({row.value(QStringLiteral("Chart Number")).toString(), row.integer(QStringLiteral("Case Number"))},
+                              std::move(row));
+    }
+}
+
 std::optional<Row> ClaimRowStore::ub(int claim, const QString &chart, int caseNumber)
 {
-    // The UB rows of the cases of the chunk's claims, beside each claim's own chart and case.
-    const std::vector<Row> &rows = rowsOf(
-        ub_,
-        QStringLiteral("SELECT c.\"Claim Number\", c.\"Chart Number\" AS \"Claim Chart\", c.\"Case Number\" AS "
-                       "\"Claim Case\", u.* FROM \"MWCLA\" c LEFT OUTER JOIN \"MWUBF\" u ON u.\"Chart Number\" = "
-                       "c.\"Chart Number\" AND u.\"Case Number\" = c.\"Case Number\" WHERE c.\"Claim Number\" IN (%1)"),
-        claim);
-    for (const Row &row : rows) {
-        if (row.value(QStringLiteral("Claim Chart")).toString() == chart && !row.isNull(QStringLiteral("Claim Case"))
-            && row.integer(QStringLiteral("Claim Case")) == caseNumber)
-            return row.isNull(QStringLiteral("Chart Number")) ? std::nullopt : std::optional<Row>(row);
+    const qsizetype at = expectedAt_.value(claim, -1);
+    if (at >= 0 && !holds(ub_.chunk, claim))
+        readUb(chunkOf(claim));
+    if (at >= 0 && ub_.charts.contains(chart) && ub_.cases.contains(caseNumber)) {
+        const auto found = ub_.byCase.constFind({chart, caseNumber});
+        return found == ub_.byCase.cend() ? std::nullopt : std::optional<Row>(*found);
     }
-    // A chart and case that are not the claim's own: read on their own.
+    // A claim not named, or a chart or case that is not its own: read on its own.
     platform::db::Query &q = prepared(
         ubQuery_, QStringLiteral("SELECT * FROM \"MWUBF\" WHERE \"Chart Number\" = :chart AND \"Case Number\" = :case"));
     q.bind(QStringLiteral(":chart"), chart);

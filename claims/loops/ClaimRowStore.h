@@ -6,10 +6,11 @@
 
 #include <QHash>
 #include <QMultiHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
-
+#include <utility>
 #include <vector>
 
 // The rows of one claim that the professional and institutional claim and line loops read besides
@@ -29,14 +30,22 @@ public:
 
     explicit ClaimRowStore(platform::db::Connection &practice) : db_(practice) {}
 
+    // A claim about to be written: its number, and the chart and case of its row (whose UB row
+    // ub() is asked for).
+    struct ExpectedClaim {
+        int number = 0;
+        QString chart;
+        int caseNumber = 0;
+    };
     // The claims about to be written, in that order: their rows are read a chunk at a time. A claim
     // asked for that is not among them is read on its own.
-    void expectClaims(std::vector<int> claims);
+    void expectClaims(std::vector<ExpectedClaim> claims);
 
     // The claim's charges (type up to "H") for which the billed insurance is responsible, with the
     // procedure codes and revenue code of their MWPRO rows, in entry-number order.
     std::vector<Row> serviceLines(int claim, bool secondary);
-    // The MWUBF row of the claim's chart and case (qryUBF); nothing when there is none.
+    // The MWUBF row of a chart and case (qryUBF), asked for by the claim that reads it; nothing when
+    // there is none. The UB rows of the cases of the claim's chunk are read together, each once.
     std::optional<Row> ub(int claim, const QString &chart, int caseNumber);
     // Reads the MWTNT notes of the claim's charges, for chargeNotes().
     void readChargeNotes(int claim);
@@ -67,11 +76,19 @@ private:
         Chunk chunk;
         QHash<int, std::vector<Row>> byClaim;
     };
+    // The UB rows of the cases of a chunk's claims, by chart (as stored) and case number.
+    struct UbRows {
+        Chunk chunk;
+        QSet<QString> charts;   // the charts and the cases of the chunk's claims
+        QSet<int> cases;
+        QHash<std::pair<QString, int>, Row> byCase;
+    };
     bool holds(const Chunk &chunk, int claim) const;
     Chunk chunkOf(int claim) const;
     // The rows of `claim` for `sql`, a statement whose text holds "%1" where the list of claim
     // numbers goes; read with those of the claim's chunk unless `read` holds them already.
     const std::vector<Row> &rowsOf(ClaimRows &read, const QString &sql, int claim);
+    void readUb(const Chunk &chunk);
     QString lineColumns();
 
     std::optional<Row> cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table, const QString &code);
@@ -82,11 +99,12 @@ private:
     std::optional<platform::db::Query> ubQuery_;
     std::optional<QString> lineColumns_;
 
-    std::vector<int> expected_;
+    std::vector<ExpectedClaim> expected_;
     QHash<int, qsizetype> expectedAt_;   // claim number -> position in expected_
 
     ClaimRows lines_[2];   // primary, secondary
-    ClaimRows notes_, purchased_, statementDates_, ub_;
+    ClaimRows notes_, purchased_, statementDates_;
+    UbRows ub_;
     std::vector<Row> claimNotes_;   // the notes of the claim last read, in the order read
 
     QHash<QString, std::optional<Row>> insurance_;

@@ -87,13 +87,61 @@ TEST(ClaimRowStore, ClaimsReadTogetherGetTheRowsOfClaimsReadAlone)
     // falls inside one read before; claim 4 is neither named nor in the practice; the last asks for a
     // case that is not the claim's own.
     ClaimRowStore together(f.db);
-    together.expectClaims({3, 2, 1});
+    together.expectClaims({{3, "PAR1", 2}, {2, "PAT1", 1}, {1, "PAT1", 1}});
     for (const ClaimOfCase &c : kClaims) {
         ClaimRowStore fresh(f.db);
         EXPECT_EQ(readClaim(together, c.claim, QLatin1String(c.chart), c.caseNumber),
                   readClaim(fresh, c.claim, QLatin1String(c.chart), c.caseNumber))
             << "claim " << c.claim << " of " << c.chart;
     }
+}
+
+// The UB rows of a chunk's cases are read together, and each claim gets the row its own statement
+// would read: every column alike, nulls included, for claims of one chart with different cases, a
+// case without a UB row, one whose row was deleted by hand, and a chart or case the chunk does not hold.
+TEST(ClaimRowStore, UbRowsReadTogetherAreThoseReadAlone)
+{
+    ClaimLoopFixture f;
+    f.insert("MWUBF", {{"Chart Number", "PAT1"}, {"Case Number", 1}, {"Primary_Bill_Type", "131"},
+                       {"Admission_Date", QDate(2011, 10, 1)}, {"Value_Code39a", "A1"}, {"Value_Code39a_Amount", "12.50"}});
+    f.insert("MWUBF", {{"Chart Number", "PAT1"}, {"Case Number", 3}, {"Primary_Bill_Type", "111"}, {"Discharge_Hour", "7"}});
+    f.insert("MWUBF", {{"Chart Number", "PAR1"}, {"Case Number", 4}});   // every UB column null
+    f.insert("MWUBF", {{"Chart Number", "PAT2"}, {"Case Number", 5}, {"Primary_Bill_Type", "121"}});
+    f.insert("MWUBF", {{"Chart Number", "PAT1"}, {"Case Number", 6}, {"Primary_Bill_Type", "141"}});
+    f.insert("MWUBF", {{"Chart Number", "PAT3"}, {"Case Number", 6}, {"Primary_Bill_Type", "151"}});
+    f.db.execute(QStringLiteral(R"(DELETE FROM "MWUBF" WHERE "Chart Number" = 'PAT2')"));
+
+    struct Asked {
+        int claim;
+        const char *chart;
+        int caseNumber;
+    };
+    // Claims 1 and 2 share chart and case, 5 is another case of the same chart, 3 has no UB row, 7's
+    // was deleted; the last ones ask for a case and a chart that no claim of the chunk names.
+    const std::vector<ClaimRowStore::ExpectedClaim> expected = {
+        {1, "PAT1", 1}, {5, "PAT1", 3}, {3, "PAR1", 2}, {6, "PAR1", 4}, {7, "PAT2", 5}, {2, "PAT1", 1}};
+    const Asked asked[] = {{1, "PAT1", 1}, {5, "PAT1", 3}, {3, "PAR1", 2}, {6, "PAR1", 4}, {7, "PAT2", 5},
+                           {2, "PAT1", 1}, {1, "PAT1", 6}, {2, "PAT3", 6}, {8, "PAT3", 6}};
+    const QStringList columns = f.db.columns(QStringLiteral("MWUBF"));
+    const auto describe = [&columns](const std::optional<Row> &row) {
+        QStringList out;
+        if (!row)
+            return QStringList{QStringLiteral("none")};
+        for (const QString &column : columns)
+            out << column + QLatin1Char('=') + (row->isNull(column) ? QStringLiteral("null") : row->value(column).toString());
+        return out;
+    };
+    ClaimRowStore together(f.db);
+    together.expectClaims(expected);
+    int found = 0;
+    for (const Asked &a : asked) {
+        ClaimRowStore alone(f.db);
+        const std::optional<Row> row = together.ub(a.claim, QLatin1String(a.chart), a.caseNumber);
+        EXPECT_EQ(describe(row), describe(alone.ub(a.claim, QLatin1String(a.chart), a.caseNumber)))
+            << "claim " << a.claim << " asking for " << a.chart << " case " << a.caseNumber;
+        found += row ? 1 : 0;
+    }
+    EXPECT_EQ(found, 7);   // claims 1, 2, 5 and 6, PAT1's case 6 and PAT3's twice
 }
 
 TEST(ClaimRowStore, AChargeColumnTheLayoutLacksIsLeftOut)
