@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,9 @@ BulkValue::BulkValue(const QVariant &value) : kind_(Kind::Variant), variant_(&va
 
 // SQLite: a prepared INSERT of kRows rows, stepped when full; the rows of a last, partial statement go
 // through a single-row INSERT. Until then a row's values wait as cells, their texts (dates and amounts
-// as their text too) in one UTF-8 buffer that SQLite reads in place while the statement runs.
+// as their text too) in one UTF-8 buffer that SQLite reads in place while the statement runs. SQLite
+// keeps a statement's values from one run to the next, so a value a parameter already holds (a null,
+// an empty text, the same number) is not bound again: many columns hold the same in every row.
 class BulkInsert::Native {
 public:
     static constexpr int kRows = 16;
@@ -84,6 +87,11 @@ public:
         many_ = prepare(head + rows::placeholders(columns, rows_));
         one_ = rows_ > 1 ? prepare(head + rows::placeholders(columns, 1)) : many_;
         cells_.reserve(std::size_t(rows_ * columns));
+        Cell unknown;
+        unknown.stored = Stored::Unknown;
+        boundMany_.assign(std::size_t(rows_ * columns), unknown);
+        if (rows_ > 1)
+            boundOne_.assign(std::size_t(columns), unknown);
     }
     ~Native()
     {
@@ -98,7 +106,7 @@ public:
             cells_.push_back(cell(v));
         if (++row_ == rows_) {
             for (int i = 0; i < rows_ * columns_; ++i)
-                bind(many_, i + 1, cells_[std::size_t(i)]);
+                bind(many_, boundMany_, i, cells_[std::size_t(i)]);
             step(many_);
             clear();
         }
@@ -108,14 +116,15 @@ public:
     {
         for (int r = 0; r < row_; ++r) {
             for (int c = 0; c < columns_; ++c)
-                bind(one_, c + 1, cells_[std::size_t(r * columns_ + c)]);
+                bind(one_, one_ == many_ ? boundMany_ : boundOne_, c, cells_[std::size_t(r * columns_ + c)]);
             step(one_);
         }
         clear();
     }
 
 private:
-    enum class Stored : std::uint8_t { Null, Whole, Real, Text, Variant };
+    // Empty: a text of no characters; Unknown: what a parameter holds is not known (never a cell's).
+    enum class Stored : std::uint8_t { Null, Whole, Real, Empty, Text, Variant, Unknown };
     struct Cell {
         Stored stored = Stored::Null;
         std::uint32_t size = 0;   // a text's length
@@ -157,16 +166,44 @@ private:
             variants_.push_back(v.variant());
             return c;
         }
-        c.stored = Stored::Text;
-        c.at = start;
         c.size = std::uint32_t(texts_.size() - start);
+        c.stored = c.size ? Stored::Text : Stored::Empty;
+        c.at = start;
         return c;
     }
 
-    void bind(sqlite3_stmt *statement, int at, const Cell &c)
+    // Whether the parameter holds the cell's value already: a null, an empty text or a number bound
+    // last time. A text is kept only for the run it is bound for, and is always bound.
+    static bool holds(const Cell &bound, const Cell &c)
     {
+        if (bound.stored != c.stored)
+            return false;
+        switch (c.stored) {
+        case Stored::Null:
+        case Stored::Empty:
+            return true;
+        case Stored::Whole:
+            return bound.whole == c.whole;
+        case Stored::Real:
+            return std::memcmp(&bound.real, &c.real, sizeof c.real) == 0;
+        default:
+            return false;
+        }
+    }
+
+    // Binds the cell to parameter `index` + 1, unless `bound` (what each parameter holds) says it
+    // holds the same value already.
+    void bind(sqlite3_stmt *statement, std::vector<Cell> &bound, int index, const Cell &c)
+    {
+        Cell &holding = bound[std::size_t(index)];
+        if (holds(holding, c))
+            return;
+        // Should binding fail, what the parameter holds is not known.
+        holding.stored = Stored::Unknown;
+        const int at = index + 1;
         int rc = SQLITE_OK;
         switch (c.stored) {
+        case Stored::Unknown:
         case Stored::Null:
             rc = sqlite3_bind_null(statement, at);
             break;
@@ -175,6 +212,9 @@ private:
             break;
         case Stored::Real:
             rc = sqlite3_bind_double(statement, at, c.real);
+            break;
+        case Stored::Empty:
+            rc = sqlite3_bind_text(statement, at, "", 0, SQLITE_STATIC);
             break;
         case Stored::Text:
             // The texts stay where they are until the statement has run (clear() comes after step()).
@@ -186,6 +226,8 @@ private:
         }
         if (rc != SQLITE_OK)
             fail();
+        if (c.stored != Stored::Text && c.stored != Stored::Variant)
+            holding = c;
     }
 
     void clear()
@@ -228,6 +270,8 @@ private:
     sqlite3_stmt *many_ = nullptr;
     sqlite3_stmt *one_ = nullptr;
     std::vector<Cell> cells_;
+    std::vector<Cell> boundMany_;   // what each parameter of many_ holds (Unknown: to be bound)
+    std::vector<Cell> boundOne_;    // the same for one_, when it is a statement of its own
     std::string texts_;
     std::vector<QVariant> variants_;
 };

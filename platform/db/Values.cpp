@@ -100,16 +100,22 @@ void appendIsoDate(std::string &out, const QDate &date)
 
 void appendUtf8(std::string &out, QStringView text)
 {
+    // Plain ASCII is narrowed in one pass the compiler can vectorize; any other character sends the
+    // whole text through Qt's encoder.
     const std::size_t start = out.size();
-    out.reserve(start + std::size_t(text.size()));
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            out.resize(start);
-            out.append(utf8.constData(), std::size_t(utf8.size()));
-            return;
-        }
-        out += char(c.unicode());
+    const std::size_t size = std::size_t(text.size());
+    out.resize(start + size);
+    const char16_t *from = text.utf16();
+    char *to = out.data() + start;
+    char16_t seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        seen |= from[i];
+        to[i] = char(from[i]);
+    }
+    if (seen >= 0x80) {
+        const QByteArray utf8 = text.toUtf8();
+        out.resize(start);
+        out.append(utf8.constData(), std::size_t(utf8.size()));
     }
 }
 

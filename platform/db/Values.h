@@ -30,7 +30,7 @@ bool goesInAsNull(const QVariant &value);
 bool isoDate(const QDate &date, char (&out)[10]);
 // The same text appended to `out`, a year beyond four digits as QDate::toString(Qt::ISODate) writes it.
 void appendIsoDate(std::string &out, const QDate &date);
-// Text appended as UTF-8 (plain ASCII copied a character at a time, without making a QByteArray).
+// Text appended as UTF-8 (plain ASCII narrowed in place, without making a QByteArray).
 void appendUtf8(std::string &out, QStringView text);
 
 }  // namespace platform::db::values

@@ -241,6 +241,32 @@ TEST_P(DatabaseOn, SchemaStepsRunOnceEachAndAFailedStepLeavesItsVersion)
     EXPECT_TRUE(c.columnExists("T", "B"));
 }
 
+// Schemas brought up to date together: a step of the last that fails leaves none of them changed; once
+// mended, every step runs once, and a second call runs nothing.
+TEST_P(DatabaseOn, SchemasUpgradedTogetherChangeAllOrNothing)
+{
+    Connection c;
+    c.openFolder(dir.path());
+    int runs = 0;
+    const TableSchema first{QStringLiteral("T"),
+                            {[&](Connection &db) { ++runs; db.execute(R"(CREATE TABLE "T" ("A" INTEGER))"); },
+                             [&](Connection &db) { ++runs; db.execute(R"(ALTER TABLE "T" ADD COLUMN "B" INTEGER)"); }}};
+    TableSchema second{QStringLiteral("U"), {[](Connection &db) { db.execute(R"(INSERT INTO "Missing" VALUES (1))"); }}};
+    EXPECT_THROW(upgradeTogether(c, {&first, &second}), Error);
+    EXPECT_EQ(storedVersion(c, "T"), 0);
+    EXPECT_FALSE(c.tableExists("T"));
+
+    second.steps.back() = [&](Connection &db) { ++runs; db.execute(R"(CREATE TABLE "U" ("A" INTEGER))"); };
+    runs = 0;
+    upgradeTogether(c, {&first, &second});
+    upgradeTogether(c, {&first, &second});
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(storedVersion(c, "T"), 2);
+    EXPECT_EQ(storedVersion(c, "U"), 1);
+    EXPECT_TRUE(c.columnExists("T", "B"));
+    EXPECT_TRUE(c.tableExists("U"));
+}
+
 namespace {
 
 const QString SelectByChart = R"(SELECT * FROM "MWCLA" WHERE "Chart Number" = :chart ORDER BY "Claim Number")";
@@ -401,6 +427,22 @@ QList<QVariantList> valueRows()
         // Values of another type than their column's, converted as the engine converts them.
         {5, 2.5, 12.345, QStringLiteral("2026-01-02"), QStringLiteral("true"), 3, 17, false, QByteArray("x")},
     };
+}
+
+// Reads `pairs` pairs of rows, each a row the bulk insert wrote followed by the same row written through
+// Query, and expects the two alike in every value column.
+void expectRowPairsAlike(Query &read, qsizetype pairs)
+{
+    for (qsizetype r = 0; r < pairs; ++r) {
+        QVariantList bulk, one;
+        ASSERT_TRUE(read.next());
+        for (const QString &column : ValueColumns)
+            bulk << read.value(column);
+        ASSERT_TRUE(read.next());
+        for (const QString &column : ValueColumns)
+            one << read.value(column);
+        EXPECT_EQ(bulk, one) << "row " << r;
+    }
 }
 
 }  // namespace
@@ -571,16 +613,7 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
 
     Query read(c, R"(SELECT * FROM "VALS" WHERE "ID" < 100 ORDER BY "ID")");
     read.exec();
-    for (qsizetype r = 0; r < rows.size() + qsizetype(typed.size()); ++r) {
-        ASSERT_TRUE(read.next());
-        QVariantList bulk, one;
-        for (const QString &column : ValueColumns)
-            bulk << read.value(column);
-        ASSERT_TRUE(read.next());
-        for (const QString &column : ValueColumns)
-            one << read.value(column);
-        EXPECT_EQ(bulk, one) << "row " << r;
-    }
+    expectRowPairsAlike(read, rows.size() + qsizetype(typed.size()));
     Query texts(c, R"(SELECT "ID", "T" FROM "VALS" WHERE "ID" >= 100 ORDER BY "ID")");
     texts.exec();
     for (int id = 100; id < 100 + 2 * kTexts; ++id) {
@@ -589,6 +622,59 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
         ASSERT_EQ(texts.value("T").toString(), backslashes + QString::number(id));
     }
     EXPECT_FALSE(texts.next());
+}
+
+// Columns whose rows repeat a value (a null, an empty text, the same number or flag) and then change it,
+// over enough rows for statements of many rows and a last one of fewer: every row keeps its own value,
+// read back as the same row written through Query.
+TEST_P(DatabaseOn, BulkInsertStoresEachRowsValueWhereRowsRepeatValues)
+{
+    Connection c;
+    openPractice(c);
+    c.execute(valuesTable(GetParam()));
+    const QVariant null;
+    const QString empty = QStringLiteral("");
+    // Each column's values, taken in turn; the lists' lengths differ so that the patterns meet.
+    const std::vector<std::vector<QVariant>> cycles = {
+        {null, 7, 7, qlonglong(8), null, null},                                   // N
+        {0, 0, 5, null, null, 5, 0},                                              // I
+        {QStringLiteral("1.5000"), QStringLiteral("1.5000"), null, 2.25},         // M
+        {QDate(2026, 1, 2), QDate(2026, 1, 2), null, QDate()},                    // D
+        {true, true, false, null, false},                                         // B
+        {0.5, 0.5, -0.0, null, 0.0, 0.0},                                         // F
+        {empty, empty, QStringLiteral("a"), QString(), empty, QString::fromUtf8("é"), QString::fromUtf8("é")},  // T
+        {empty, QStringLiteral("x"), empty, empty, null},                         // V
+        {QByteArray("x"), null, QByteArray("x"), QByteArray()},                   // X
+    };
+    const auto value = [&](int row, std::size_t column) -> const QVariant & {
+        const std::vector<QVariant> &cycle = cycles[column];
+        return cycle[std::size_t(row) % cycle.size()];
+    };
+    constexpr int kRows = 16 * 3 + 5;
+    {
+        Transaction t(c);
+        {
+            BulkInsert bulk(c, "VALS", QStringList{"ID"} + ValueColumns);
+            for (int r = 0; r < kRows; ++r) {
+                bulk.insert({2 * r, value(r, 0), value(r, 1), value(r, 2), value(r, 3), value(r, 4), value(r, 5),
+                             value(r, 6), value(r, 7), value(r, 8)});
+            }
+            bulk.flush();
+        }
+        for (int r = 0; r < kRows; ++r) {
+            Query one(c, R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
+                            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+            one.bindAt(0, 2 * r + 1);
+            for (std::size_t k = 0; k < cycles.size(); ++k)
+                one.bindAt(int(k + 1), value(r, k));
+            one.exec();
+        }
+        t.commit();
+    }
+    Query read(c, R"(SELECT * FROM "VALS" ORDER BY "ID")");
+    read.exec();
+    expectRowPairsAlike(read, kRows);
+    EXPECT_FALSE(read.next());
 }
 
 // The values whose binary form on a server is easiest to get wrong (an amount's base-10000 digits with
