@@ -61,6 +61,19 @@ void upgradeInCallersTransaction(Connection &db, const TableSchema &schema)
         runStep(db, schema, version);
 }
 
+void upgradeTogether(Connection &db, const std::vector<const TableSchema *> &schemas)
+{
+    bool current = true;
+    for (const TableSchema *schema : schemas)
+        current = current && storedVersion(db, schema->name) >= schema->version();
+    if (current)
+        return;
+    Transaction unit(db);
+    for (const TableSchema *schema : schemas)
+        upgradeInCallersTransaction(db, *schema);
+    unit.commit();
+}
+
 void dropTables(Connection &db, const TableSchema &schema, const QStringList &tables)
 {
     for (const QString &table : tables)

@@ -35,6 +35,10 @@ void upgrade(Connection &db, const TableSchema &schema);
 // The same inside a transaction the caller holds (tables created together with their first rows).
 void upgradeInCallersTransaction(Connection &db, const TableSchema &schema);
 
+// Brings several schemas up to date in one transaction, when any has a step to run: a new folder
+// gets all its tables with one commit to wait for, not one per step. Throws Error.
+void upgradeTogether(Connection &db, const std::vector<const TableSchema *> &schemas);
+
 // Drops the schema's tables (`tables`, where they exist) and forgets its version, so that the next
 // upgrade creates them anew. Throws Error.
 void dropTables(Connection &db, const TableSchema &schema, const QStringList &tables);

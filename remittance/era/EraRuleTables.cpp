@@ -60,8 +60,7 @@ const platform::db::TableSchema &remarkRules()
 
 void EraRuleTables::createMissing()
 {
-    platform::db::upgrade(own_, adjustmentRules());
-    platform::db::upgrade(own_, remarkRules());
+    platform::db::upgradeTogether(own_, {&adjustmentRules(), &remarkRules()});
 }
 
 std::optional<EraAdjustmentRule> EraRuleTables::adjustmentRule(const QString &insuranceCode, const QString &groupCode,

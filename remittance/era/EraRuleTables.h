@@ -13,8 +13,8 @@ public:
     explicit EraRuleTables(platform::db::Connection &own) : own_(own) {}
 
     // Creates APADJS and APREMS, or brings older layouts up to the one this program writes: an APADJS
-    // made before reversal rules gets its ApplyReversal column, false on every existing row
-    // (platform::db::upgrade). Throws platform::db::Error.
+    // made before reversal rules gets its ApplyReversal column, false on every existing row; all in one
+    // transaction (platform::db::upgradeTogether). Throws platform::db::Error.
     void createMissing();
 
     std::optional<EraAdjustmentRule> adjustmentRule(const QString &insuranceCode, const QString &groupCode,
