@@ -1,5 +1,6 @@
 #include "remittance/era/Era835Import.h"
 
+#include "platform/db/FileWriteBack.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraBatchWriter.h"
 #include "remittance/era/EraCodeLookups.h"
@@ -50,8 +51,13 @@ void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &wh
     else
         eraworkschema::create(work_);
     EraWorkTables tables(work_, insuranceCode);
+    // The disk takes the file's pages as they come, so that the commit waits for few of them.
+    platform::db::FileWriteBack writeBack(work_);
     const bool writeAside = &own_ != &work_ && product_ != &work_ && practice_ != &work_;
-    EraBatchWriter writer([&tables](const Era835Remittance &batch) { tables.add(batch); }, writeAside);
+    EraBatchWriter writer([&tables, &writeBack](const Era835Remittance &batch) {
+        tables.add(batch);
+        writeBack.step();
+    }, writeAside);
     Era835Reader::read(text, which, [&](Era835Remittance &batch) {
         codes.learnBatch(batch);
         if (observe)
