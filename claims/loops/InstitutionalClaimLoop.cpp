@@ -29,14 +29,50 @@ bool listed(const QString &value, const QString &list)
     return list.contains(QLatin1Char(';') + value + QLatin1Char(';'));
 }
 
+// The UB columns read in groups: each name written out once, so no name is put together per claim.
+const char *const kMoreDiagnoses[] = {"Diagnosis_CodeH", "Diagnosis_CodeI", "Diagnosis_CodeJ", "Diagnosis_CodeK",
+                                      "Diagnosis_CodeL"};
+const char *const kFurtherDiagnoses[] = {"Diagnosis_CodeM", "Diagnosis_CodeN", "Diagnosis_CodeO", "Diagnosis_CodeP",
+                                         "Diagnosis_CodeQ"};
+struct CodeColumns {
+    const char *code;
+    const char *other;   // the code's date, amount or value
+    const char *qualifier = nullptr;
+};
+const CodeColumns kProcedures[] = {{"Other_Procedure_Box74A", "Other_Procedure_Box74a_DATE"},
+                                   {"Other_Procedure_Box74B", "Other_Procedure_Box74b_DATE"},
+                                   {"Other_Procedure_Box74C", "Other_Procedure_Box74c_DATE"},
+                                   {"Other_Procedure_Box74D", "Other_Procedure_Box74d_DATE"},
+                                   {"Other_Procedure_Box74E", "Other_Procedure_Box74e_DATE"}};
+const CodeColumns kOccurrences[] = {
+    {"Occurrence_Code31A", "Occurrence_Code31a_Date"}, {"Occurrence_Code32a", "Occurrence_Code32a_Date"},
+    {"Occurrence_Code33a", "Occurrence_Code33a_Date"}, {"Occurrence_Code34a", "Occurrence_Code34a_Date"},
+    {"Occurrence_Code31b", "Occurrence_Code31b_Date"}, {"Occurrence_Code32b", "Occurrence_Code32b_Date"},
+    {"Occurrence_Code33b", "Occurrence_Code33b_Date"}, {"Occurrence_Code34b", "Occurrence_Code34b_Date"}};
+const CodeColumns kValues[] = {
+    {"Value_Code39a", "Value_Code39a_Amount"}, {"Value_Code40a", "Value_Code40a_Amount"},
+    {"Value_Code41a", "Value_Code41a_Amount"}, {"Value_Code39b", "Value_Code39b_Amount"},
+    {"Value_Code40b", "Value_Code40b_Amount"}, {"Value_Code41b", "Value_Code41b_Amount"},
+    {"Value_Code39c", "Value_Code39c_Amount"}, {"Value_Code40c", "Value_Code40c_Amount"},
+    {"Value_Code41c", "Value_Code41c_Amount"}, {"Value_Code39d", "Value_Code39d_Amount"},
+    {"Value_Code40d", "Value_Code40d_Amount"}, {"Value_Code41d", "Value_Code41d_Amount"}};
+const char *const kConditions[] = {"Condition_Code18", "Condition_Code19", "Condition_Code20", "Condition_Code21",
+                                   "Condition_Code22", "Condition_Code23", "Condition_Code24", "Condition_Code25",
+                                   "Condition_Code26", "Condition_Code27", "Condition_Code28"};
+const CodeColumns kDays[] = {
+    {"Code_to_Code_Box81a", "Code_to_Code_Box81a_Value", "Code_to_Code_Box81a_Qualifier"},
+    {"Code_to_Code_Box81b", "Code_to_Code_Box81b_Value", "Code_to_Code_Box81b_Qualifier"},
+    {"Code_to_Code_Box81c", "Code_to_Code_Box81c_Value", "Code_to_Code_Box81c_Qualifier"},
+    {"Code_to_Code_Box81d", "Code_to_Code_Box81d_Value", "Code_to_Code_Box81d_Qualifier"}};
+
 // A column of the claim's UB row; empty (or null) when the claim has none.
-QString ub(const ClaimPass &p, const QString &column)
+QString ub(const ClaimPass &p, const char *column)
 {
-    return p.ub ? p.ub->text(column) : QString();
+    return p.ub ? col(*p.ub, column) : QString();
 }
-QDate ubDate(const ClaimPass &p, const QString &column)
+QDate ubDate(const ClaimPass &p, const char *column)
 {
-    return p.ub ? p.ub->date(column) : QDate();
+    return p.ub ? p.ub->date(QLatin1String(column)) : QDate();
 }
 
 QString nineDigits(int number)
@@ -67,9 +103,9 @@ void InstitutionalClaimLoop::write(ClaimPass &p)
     p.state.write(clm.segment);
 
     writeDates(p);
-    const QString admissionType = ub(p, QStringLiteral("Admission_Type"));
-    const QString admissionSource = ub(p, QStringLiteral("Admission_Source"));
-    const QString dischargeStatus = ub(p, QStringLiteral("Discharge_Status"));
+    const QString admissionType = ub(p, "Admission_Type");
+    const QString admissionSource = ub(p, "Admission_Source");
+    const QString dischargeStatus = ub(p, "Discharge_Status");
     if (!admissionType.isEmpty() || !admissionSource.isEmpty() || !dischargeStatus.isEmpty())
         p.state.write(MakeCL1(admissionType, admissionSource, dischargeStatus));
     writeAttachment(p);
@@ -84,7 +120,7 @@ void InstitutionalClaimLoop::write(ClaimPass &p)
 
 void InstitutionalClaimLoop::writeDates(ClaimPass &p)
 {
-    const QString discharge = ub(p, QStringLiteral("Discharge_Hour"));
+    const QString discharge = ub(p, "Discharge_Hour");
     if (!discharge.isEmpty())
         p.state.write(MakeDTPTM("096", twoDigitHour(discharge) + QStringLiteral("00")));
 
@@ -100,9 +136,9 @@ void InstitutionalClaimLoop::writeDates(ClaimPass &p)
         p.state.write(MakeDTP("434", D8Date(from), D8Date(to), range));
     }
 
-    const QDate admitted = ubDate(p, QStringLiteral("Admission_Date"));
+    const QDate admitted = ubDate(p, "Admission_Date");
     if (!admitted.isNull()) {
-        const QString hour = ub(p, QStringLiteral("Admission_Hour"));
+        const QString hour = ub(p, "Admission_Hour");
         const QString time = hour.isEmpty() ? QStringLiteral("0000") : twoDigitHour(hour) + QStringLiteral("00");
         p.state.write(MakeDTPDT("435", QString::fromStdString(D8Date(admitted)) + time));
     }
@@ -158,8 +194,8 @@ void InstitutionalClaimLoop::writeDiagnoses(ClaimPass &p)
     const auto &slot = p.diagnoses;
     std::array<QualifiedCode, 12> principal;
     principal[0] = {"BK", slot[0]};
-    principal[1] = {"BJ", ub(p, QStringLiteral("Admitting_dx"))};
-    principal[2] = {"BN", ub(p, QStringLiteral("ECI_dx72a"))};
+    principal[1] = {"BJ", ub(p, "Admitting_dx")};
+    principal[2] = {"BN", ub(p, "ECI_dx72a")};
     p.state.write(MakeHI(principal));
     if (slot[0].isEmpty())
         p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" is missing the first diagnosis code."));
@@ -168,76 +204,56 @@ void InstitutionalClaimLoop::writeDiagnoses(ClaimPass &p)
         std::array<QualifiedCode, 12> other;
         for (std::size_t n = 0; n < 7; ++n)
             other[n] = {"BF", slot[n + 1]};
-        const char *more[] = {"H", "I", "J", "K", "L"};
         for (std::size_t n = 0; n < 5; ++n)
-            other[n + 7] = {"BF", ub(p, QStringLiteral("Diagnosis_Code") + QLatin1String(more[n]))};
+            other[n + 7] = {"BF", ub(p, kMoreDiagnoses[n])};
         p.state.write(MakeHI(other));
     }
-    if (!ub(p, QStringLiteral("Diagnosis_CodeM")).isEmpty()) {
+    if (!ub(p, "Diagnosis_CodeM").isEmpty()) {
         std::array<QualifiedCode, 12> further;
-        const char *more[] = {"M", "N", "O", "P", "Q"};
         for (std::size_t n = 0; n < 5; ++n)
-            further[n] = {"BF", ub(p, QStringLiteral("Diagnosis_Code") + QLatin1String(more[n]))};
+            further[n] = {"BF", ub(p, kFurtherDiagnoses[n])};
         p.state.write(MakeHI(further));
     }
 }
 
 void InstitutionalClaimLoop::writeUbCodes(ClaimPass &p)
 {
-    const auto text = [&p](const QString &column) { return ub(p, column); };
-    const auto date = [&p](const QString &column) { return ubDate(p, column); };
-
-    if (!text(QStringLiteral("Other_Procedure_Box74A")).isEmpty()) {
+    if (!ub(p, kProcedures[0].code).isEmpty()) {
         std::array<CodeDate, 5> procedures;
-        const char *boxes[] = {"A", "B", "C", "D", "E"};
-        for (std::size_t n = 0; n < 5; ++n) {
-            const QString box = QLatin1String(boxes[n]);
-            procedures[n] = {text(QStringLiteral("Other_Procedure_Box74") + box),
-                             date(QStringLiteral("Other_Procedure_Box74") + box.toLower() + QStringLiteral("_DATE"))};
-        }
+        for (std::size_t n = 0; n < procedures.size(); ++n)
+            procedures[n] = {ub(p, kProcedures[n].code), ubDate(p, kProcedures[n].other)};
         p.state.write(MakeHIBO(procedures));
     }
-    if (!text(QStringLiteral("Occurrence_Code35a")).isEmpty())
-        p.state.write(MakeHIBI(text(QStringLiteral("Occurrence_Code35a")), text(QStringLiteral("Occurrence_Code36a")),
-                               date(QStringLiteral("Occurrence_Code35a_FromDate")),
-                               date(QStringLiteral("Occurrence_Code35a_ToDate")),
-                               date(QStringLiteral("Occurrence_Code36a_FromDate")),
-                               date(QStringLiteral("Occurrence_Code36a_ToDate"))));
-    if (!text(QStringLiteral("Occurrence_Code31A")).isEmpty()) {
+    if (!ub(p, "Occurrence_Code35a").isEmpty())
+        p.state.write(MakeHIBI(ub(p, "Occurrence_Code35a"), ub(p, "Occurrence_Code36a"),
+                               ubDate(p, "Occurrence_Code35a_FromDate"), ubDate(p, "Occurrence_Code35a_ToDate"),
+                               ubDate(p, "Occurrence_Code36a_FromDate"), ubDate(p, "Occurrence_Code36a_ToDate")));
+    if (!ub(p, kOccurrences[0].code).isEmpty()) {
         std::array<CodeDate, 8> occurrences;
-        const char *boxes[] = {"31a", "32a", "33a", "34a", "31b", "32b", "33b", "34b"};
-        for (std::size_t n = 0; n < 8; ++n) {
-            const QString box = QLatin1String(boxes[n]);
-            occurrences[n] = {text(n == 0 ? QStringLiteral("Occurrence_Code31A") : QStringLiteral("Occurrence_Code") + box),
-                              date(QStringLiteral("Occurrence_Code") + box + QStringLiteral("_Date"))};
-        }
+        for (std::size_t n = 0; n < occurrences.size(); ++n)
+            occurrences[n] = {ub(p, kOccurrences[n].code), ubDate(p, kOccurrences[n].other)};
         p.state.write(MakeHIBH(occurrences));
     }
-    if (!text(QStringLiteral("Value_Code39a")).isEmpty()) {
+    if (!ub(p, kValues[0].code).isEmpty()) {
         std::array<CodeAmount, 12> values;
-        const char *boxes[] = {"39a", "40a", "41a", "39b", "40b", "41b", "39c", "40c", "41c", "39d", "40d", "41d"};
-        for (std::size_t n = 0; n < 12; ++n) {
-            const QString column = QStringLiteral("Value_Code") + QLatin1String(boxes[n]);
-            values[n] = {text(column), text(column + QStringLiteral("_Amount"))};
-        }
+        for (std::size_t n = 0; n < values.size(); ++n)
+            values[n] = {ub(p, kValues[n].code), ub(p, kValues[n].other)};
         p.state.write(MakeHIBE(values));
     }
-    if (!text(QStringLiteral("Condition_Code18")).isEmpty()) {
+    if (!ub(p, kConditions[0]).isEmpty()) {
         std::array<Value, 11> conditions;
-        for (std::size_t n = 0; n < 11; ++n)
-            conditions[n] = text(QStringLiteral("Condition_Code%1").arg(18 + int(n)));
+        for (std::size_t n = 0; n < conditions.size(); ++n)
+            conditions[n] = ub(p, kConditions[n]);
         p.state.write(MakeHIBG(conditions));
     }
 }
 
 void InstitutionalClaimLoop::writeDays(ClaimPass &p)
 {
-    for (const char *group : {"a", "b", "c", "d"}) {
-        const QString column = QStringLiteral("Code_to_Code_Box81") + QLatin1String(group);
-        const QString code = ub(p, column);
-        const QString value = ub(p, column + QStringLiteral("_Value"));
-        if (ub(p, column + QStringLiteral("_Qualifier")) == QLatin1String("A4") && listed(code, kDayCodes)
-            && !value.isEmpty())
+    for (const CodeColumns &group : kDays) {
+        const QString code = ub(p, group.code);
+        const QString value = ub(p, group.other);
+        if (ub(p, group.qualifier) == QLatin1String("A4") && listed(code, kDayCodes) && !value.isEmpty())
             p.state.write(MakeQTY(code, value, "DA"));
     }
 }
