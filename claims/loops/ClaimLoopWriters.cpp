@@ -76,6 +76,7 @@ void ClaimLoopWriters::expectClaims(const std::vector<Row> &claims)
 void ClaimLoopWriters::writeClaim(BuildState &state, const CurrentRows &rows, const Row &claim)
 {
     ClaimPass pass{state, rows, claim, dm_, providers_, store_};
+    pass.payerLoop = &payerLoop_;
     kind_.prepareClaim(pass);
     pass.charges = store_.serviceLines(claim.integer(QStringLiteral("Claim Number")), state.secondary());
     if (servicelines::leaveOutNegativeCharges(pass))

@@ -4,6 +4,7 @@
 #include "claims/loops/ClaimRowStore.h"
 #include "claims/loops/ClaimSegment.h"
 #include "claims/loops/DiagnosisSlots.h"
+#include "claims/loops/InstitutionalSubscriberLoops.h"
 #include "claims/loops/ProviderLoops.h"
 
 #include <optional>
@@ -54,4 +55,5 @@ private:
     ClaimRowStore store_;
     ClaimSegment segment_;
     std::optional<diagnosisslots::DiagnosisTable> diagnoses_;
+    institutionalsubscriber::PayerLoop payerLoop_;
 };

@@ -14,6 +14,9 @@
 class TdmQuery;
 class ProviderLoops;
 class ClaimRowStore;
+namespace institutionalsubscriber {
+struct PayerLoop;
+}
 
 // One pass of the professional claim loop: the build, the batch's rows and the claim row, with what
 // the subscriber level settles for the later loops of the same claim (facility code, group and
@@ -37,6 +40,7 @@ struct ClaimPass {
     std::optional<Row> otherPayer;   // qryPrimInsurance: the claim's other carrier (MWINS), if it exists
     std::optional<Row> customData;   // qryCustomData: the ambulance custom row, when ambulance data are used
     std::optional<Row> ub;           // institutional: qryUBF, the claim's UB row (MWUBF of its chart and case)
+    institutionalsubscriber::PayerLoop *payerLoop = nullptr;   // institutional: the payer loop last written
     int subscriberHL = 0;
     QString groupNumber;
     QString policyNumber;

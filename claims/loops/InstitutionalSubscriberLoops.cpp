@@ -111,17 +111,35 @@ void writeSubscriber(ClaimPass &p, const QString &key)
         writeSocialSecurity(p, "gSocial", p.state.options.thcic);
 }
 
-void writePayer(ClaimPass &p, const QString &key)
+// The payer's segments, made again only when one of the values they are made of differs from the
+// claim before.
+const std::vector<std::string> &payerSegments(ClaimPass &p, const QString &key, PayerLoop &loop)
 {
     const Row &payer = p.payer();
-    p.state.write(MakeNM1("PR", "2", col(payer, "Name"), "", "", "PI", partyparts::payerIdentifier(p, key)));
-    if (!col(payer, "Street 1").isEmpty())
-        p.state.write(MakeN3(col(payer, "Street 1"), col(payer, "Street 2")));
-    if (!col(payer, "City").isEmpty())
-        p.state.write(MakeN4(col(payer, "City"), col(payer, "State").toUpper(), col(payer, "Zip Code"), ""));
-    const QString secondaryId = col(payer, "EMC Sub ID");
+    enum { Name, Id, Street1, Street2, City, State, Zip, SecondaryId, Version };
+    const QStringList values = {col(payer, "Name"), partyparts::payerIdentifier(p, key), col(payer, "Street 1"),
+                                col(payer, "Street 2"), col(payer, "City"), col(payer, "State"),
+                                col(payer, "Zip Code"), col(payer, "EMC Sub ID"), QString::number(p.dataVersion())};
+    if (values == loop.values)
+        return loop.segments;
+    loop.values = values;
+    loop.segments.clear();
+    loop.segments.push_back(MakeNM1("PR", "2", values[Name], "", "", "PI", values[Id]));
+    if (!values[Street1].isEmpty())
+        loop.segments.push_back(MakeN3(values[Street1], values[Street2]));
+    if (!values[City].isEmpty())
+        loop.segments.push_back(MakeN4(values[City], values[State].toUpper(), values[Zip], ""));
+    const QString &secondaryId = values[SecondaryId];
     if (p.dataVersion() < 27 && !secondaryId.isEmpty() && listed(secondaryId.left(2), kPayerSecondaryQualifiers))
-        p.state.write(MakeREF(secondaryId.left(2), secondaryId.mid(3)));
+        loop.segments.push_back(MakeREF(secondaryId.left(2), secondaryId.mid(3)));
+    return loop.segments;
+}
+
+void writePayer(ClaimPass &p, const QString &key)
+{
+    PayerLoop own;
+    for (const std::string &segment : payerSegments(p, key, p.payerLoop ? *p.payerLoop : own))
+        p.state.write(segment);
 
     if (key == QLatin1String("REG06")) {
         const Row &c = p.claim;

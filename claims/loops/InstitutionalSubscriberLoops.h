@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
 
 struct ClaimPass;
 
@@ -10,6 +14,13 @@ struct ClaimPass;
 // responsible party (2010BD), and when the patient is not the subscriber HL 23 with PAT and the
 // patient (2010CA).
 namespace institutionalsubscriber {
+
+// The payer loop (2010BC) last written: the claims of a batch share their payer, so its segments are
+// made for the first claim and written again while the payer's values stay the same.
+struct PayerLoop {
+    QStringList values;   // what the segments were made of
+    std::vector<std::string> segments;
+};
 
 void prepareClaim(ClaimPass &pass);
 void writeSubscriberAndPatient(ClaimPass &pass);

@@ -21,6 +21,7 @@ struct GoldenCase {
     const char *sequence;        // "P" primary, "S" secondary
     std::function<void(ClaimOptions &)> options;
     std::function<void(platform::db::Connection &)> practice;   // changes to the practice before the build
+    const char *lastChart = nullptr;   // the claims of the charts from `chart` to this one
 };
 
 // INSTIT01, insured and patient, with broken claim data: the relationship is not "Self", no policy
@@ -110,6 +111,16 @@ void rangePayerBillType752(platform::db::Connection &db)
     execute(db, R"(UPDATE "MWUBF" SET "Primary_Bill_Type" = '752' WHERE "Chart Number" = 'INSTIT01')");
 }
 
+// Every payer named by UHC01's name, address and payer ID but BCB01, which differs from it in the city
+// alone: the claims of each payer carry their own payer loop.
+void payersAlike(platform::db::Connection &db)
+{
+    execute(db, R"(UPDATE "MWINS" SET ("Name", "Street 1", "Street 2", "City", "State", "Zip Code", "PrimaryClaimsPayerID",
+                   "EMC Payor Number") = (SELECT "Name", "Street 1", "Street 2", "City", "State", "Zip Code",
+                   "PrimaryClaimsPayerID", "EMC Payor Number" FROM "MWINS" WHERE "Code" = 'UHC01'))");
+    execute(db, R"(UPDATE "MWINS" SET "City" = 'ELSEWHERE' WHERE "Code" = 'BCB01')");
+}
+
 // UHC01 with a secondary identifier in its "EMC Sub ID" (older layouts).
 void payerSecondaryId(platform::db::Connection &db)
 {
@@ -144,6 +155,7 @@ const GoldenCase kCases[] = {
     {"payer-reg06-responsible-party-28", 28, "INSTIT01", "P", nullptr, payerId("UHC01", "REG06")},
     {"payer-01260-social-security-28", 28, "THCIC001", "P", nullptr, payerId("BCB01", "01260")},
     {"payer-secondary-id-26", 26, "INSTIT01", "P", nullptr, payerSecondaryId},
+    {"payers-alike-28", 28, "A", "P", nullptr, payersAlike, "Z"},
     {"messages-claim-28", 28, "INSTIT01", "P", nullptr, brokenClaim},
     {"messages-dependent-self-28", 28, "OUTMCD01", "P", nullptr, dependentMarkedSelf},
     {"messages-grandchild-28", 28, "OUTMCD01", "P", nullptr, grandchild},
@@ -167,6 +179,7 @@ TEST(InstitutionalGolden, DemoPracticeCaseFamilies)
         request.claimType = QStringLiteral("I");
         request.sequence = QString::fromLatin1(c.sequence);
         request.chartFrom = QString::fromLatin1(c.chart);
+        request.chartTo = QString::fromLatin1(c.lastChart);
         request.options = c.options;
         request.practice = c.practice;
         testsupport::ExpectGolden(QStringLiteral("claims/institutional/%1.txt").arg(QLatin1String(c.name)),
