@@ -2,7 +2,7 @@
 
 #include "platform/db/Connection.h"
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 namespace platform::db {
 
@@ -13,18 +13,17 @@ namespace platform::db {
 // still decides (the system may write those pages at any time anyway). Does nothing on a server.
 class FileWriteBack {
 public:
+    // Uses the descriptor SQLite holds on the connection's file; it opens and closes none of its own.
     explicit FileWriteBack(const Connection &connection);
-    ~FileWriteBack();
-    FileWriteBack(const FileWriteBack &) = delete;
-    FileWriteBack &operator=(const FileWriteBack &) = delete;
 
     // Starts the writing once the file has grown by a few megabytes since the last start; to be called
     // after each part of a load. Uses no connection, so it may run beside the connection's work.
     void step();
 
 private:
-    int file_ = -1;
-    off_t started_ = 0;   // the file's size at the last start
+    struct stat file_ {};   // the database file, as it was when the load began
+    int fd_ = -1;           // SQLite's descriptor on it, or -1
+    off_t started_ = 0;     // the file's size at the last start
 };
 
 }  // namespace platform::db

@@ -1,4 +1,5 @@
 #include "platform/db/BulkInsert.h"
+#include "platform/db/FileWriteBack.h"
 #include "platform/db/KeyedReadsScope.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSqlError>
+#include <QStandardPaths>
 #include <QSqlQuery>
 
 #include <limits>
@@ -81,6 +84,35 @@ TEST(Database, MissingFileIsAnErrorNotANewDatabase)
     Connection c;
     EXPECT_THROW(c.openFile(dir.file("MWDDF.ADD")), Error);
     EXPECT_FALSE(QFile::exists(dir.file("MWDDF.ADD")));
+}
+
+// Starting the disk's writing of a file in a transaction keeps the transaction's lock on it: another
+// process (here SQLite's own client) still cannot write until the transaction ends.
+TEST(Database, WriteBackDuringATransactionKeepsItsLock)
+{
+    const QString client = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    ASSERT_FALSE(client.isEmpty()) << "SQLite's client (sqlite3) is not installed";
+    testsupport::TempDir dir;
+    Connection c;
+    c.openFile(dir.file("p.db"), true);
+    makeClaims(c);
+    const auto otherWriterGetsIn = [&] {
+        QProcess other;
+        other.start(client, {QStringLiteral("-cmd"), QStringLiteral(".timeout 0"), dir.file("p.db"),
+                             QStringLiteral("BEGIN IMMEDIATE; ROLLBACK;")});
+        return other.waitForFinished(30000) && other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0;
+    };
+    {
+        Transaction t(c, Transaction::Start::Writing);
+        Query(c, R"(INSERT INTO "MWCLA" ("Claim Number") VALUES (:n))").bind("n", 1).exec();
+        {
+            FileWriteBack writeBack(c);
+            writeBack.step();
+        }
+        EXPECT_FALSE(otherWriterGetsIn());
+        t.commit();
+    }
+    EXPECT_TRUE(otherWriterGetsIn());
 }
 
 TEST_P(DatabaseOn, ParametersSelectByLiteralTextAndColumnsIgnoreCase)
