@@ -5,6 +5,7 @@
 #include "platform/db/CopySender.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/PgValues.h"
+#include "platform/db/Query.h"
 #include "platform/db/RowsStatement.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/Values.h"
@@ -284,14 +285,23 @@ class BulkInsert::Copy {
 public:
     static constexpr std::size_t kFlushBytes = 512 * 1024;
 
-    Copy(Connection &connection, const QString &table, const QStringList &columns)
+    Copy(Connection &connection, const QString &table, const QStringList &columns, const BulkColumnTypes *known)
         : database_(connection.postgres()), path_(connection.path())
     {
         QStringList names;
         for (const QString &c : columns)
             names << quoteIdentifier(c);
-        // The columns' types, as the server gives them to the parameters of a one-row INSERT.
-        {
+        // The columns' types, as the server gives them to the parameters of a one-row INSERT: read
+        // from the catalog with other tables' when known, else from the INSERT prepared here.
+        for (const QString &c : columns) {
+            const Oid type = known ? known->type(table, c) : 0;
+            if (type == 0) {
+                types_.clear();
+                break;
+            }
+            types_.push_back(type);
+        }
+        if (types_.empty()) {
             const PgStatement insert(database_, insertHead(table, columns) + rows::placeholders(int(columns.size()), 1));
             for (int i = 1; i <= insert.parameterCount(); ++i)
                 types_.push_back(insert.parameterType(i));
@@ -439,7 +449,34 @@ private:
     std::string field_;
 };
 
-BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStringList &columns)
+BulkColumnTypes::BulkColumnTypes(Connection &connection, const QStringList &tables)
+{
+    if (!connection.postgres() || tables.isEmpty())
+        return;
+    // Each name is resolved through the search path as the INSERT's quoted table name would be; a
+    // column an INSERT may not name a value for (generated, or an identity always made by the
+    // server) is left out, so that the insert's own statement says what is wrong with it.
+    QStringList quoted;
+    for (const QString &t : tables)
+        quoted << QLatin1Char('"') + QString(t).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
+                      + QLatin1Char('"');
+    Query columns(connection, QStringLiteral("SELECT t.name, a.attname, a.atttypid FROM unnest(CAST(:tables AS text[])) AS t(name)"
+                                             " JOIN pg_catalog.pg_attribute a ON a.attrelid = to_regclass(quote_ident(t.name))"
+                                             " WHERE a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = ''"
+                                             " AND a.attidentity <> 'a'"));
+    columns.bind(QStringLiteral(":tables"), QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}')).exec();
+    while (columns.next())
+        types_[columns.value(0).toString()].insert(columns.value(1).toString(), columns.value(2).toUInt());
+}
+
+std::uint32_t BulkColumnTypes::type(const QString &table, const QString &column) const
+{
+    const auto t = types_.constFind(table);
+    return t == types_.cend() ? 0 : t->value(column, 0);
+}
+
+BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStringList &columns,
+                       const BulkColumnTypes *known)
 {
     if (!connection.isOpen())
         throw Error(QStringLiteral("The database is not open."));
@@ -447,7 +484,7 @@ BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStri
     if (connection.sqlite())
         native_ = std::make_unique<Native>(connection.sqlite()->db(), head, int(columns.size()));
     else
-        copy_ = std::make_unique<Copy>(connection, table, columns);
+        copy_ = std::make_unique<Copy>(connection, table, columns, known);
 }
 
 BulkInsert::~BulkInsert() = default;

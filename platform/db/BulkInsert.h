@@ -3,13 +3,31 @@
 #include "platform/db/BulkValue.h"
 #include "platform/db/Connection.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
 namespace platform::db {
+
+// The column types of the tables a set of bulk inserts is about to fill, asked of a server in one
+// catalog query before the inserts are made, instead of by each insert on its own (a statement
+// prepared, described and let go per table). The names are resolved as the inserts' statements
+// resolve them. On SQLite there is nothing to ask. Throws Error.
+class BulkColumnTypes {
+public:
+    BulkColumnTypes(Connection &connection, const QStringList &tables);
+
+    // A column's type as a parameter of an INSERT into it takes it; 0 when the table or column was not
+    // found (the insert then asks the server itself).
+    std::uint32_t type(const QString &table, const QString &column) const;
+
+private:
+    QHash<QString, QHash<QString, std::uint32_t>> types_;
+};
 
 // Inserts many rows into one table, for work that writes thousands of rows at once (an 835 read into its
 // working tables), storing every value exactly as Query stores it (texts, whole numbers, doubles, flags,
@@ -24,7 +42,9 @@ namespace platform::db {
 // table and column names are the caller's own constants. Throws Error.
 class BulkInsert {
 public:
-    BulkInsert(Connection &connection, const QString &table, const QStringList &columns);
+    // `known`, when given, holds the columns' types (BulkColumnTypes), read for several inserts at once.
+    BulkInsert(Connection &connection, const QString &table, const QStringList &columns,
+               const BulkColumnTypes *known = nullptr);
     ~BulkInsert();
     BulkInsert(const BulkInsert &) = delete;
     BulkInsert &operator=(const BulkInsert &) = delete;

@@ -1,11 +1,13 @@
 #include "remittance/era/EraWorkTables.h"
 
 #include "platform/db/BulkInsert.h"
+#include "remittance/era/EraWorkSchema.h"
 
 #include <QStringList>
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 using platform::Money;
 
@@ -19,8 +21,9 @@ const QString Empty = QStringLiteral("");
 // number as its first column, given by next().
 class RowInserter : public platform::db::BulkInsert {
 public:
-    RowInserter(platform::db::Connection &folder, const char *table, std::initializer_list<const char *> columns)
-        : BulkInsert(folder, QString::fromLatin1(table), names(columns))
+    RowInserter(platform::db::Connection &folder, const platform::db::BulkColumnTypes &types, const char *table,
+                std::initializer_list<const char *> columns)
+        : BulkInsert(folder, QString::fromLatin1(table), names(columns), &types)
     {
     }
 
@@ -47,16 +50,26 @@ Value money(Money m) { return m; }
 Value money(const std::optional<Money> &m) { return m ? Value(*m) : Value(); }
 Value date(const QDate &d) { return d; }
 
+// Every working table: the column types of all are asked of a server at once.
+QStringList tableNames()
+{
+    QStringList names;
+    for (const eraworkschema::Table &t : eraworkschema::tables())
+        names << QString::fromLatin1(t.name);
+    return names;
+}
+
 }  // namespace
 
 struct EraWorkTables::Inserters {
     explicit Inserters(platform::db::Connection &c)
-        : headers(c, "ERA1000",
+        : types(c, tableNames()),
+          headers(c, types, "ERA1000",
                   {"RowNumber", "PaymentDate", "PayerName", "PaymentAmount", "InsuranceCode", "PayerID", "CreditDebit",
                    "PaymentMethod", "CheckEFTNumber", "ProductionDate", "PayerAddress1", "PayerAddress2", "PayerCity",
                    "PayerState", "PayerZip", "PayeeName", "PayeeID", "PayeeIDQual", "PayeeAddress1", "PayeeAddress2",
                    "PayeeCity", "PayeeState", "PayeeZip", "PayerSecondID", "BPR10", "BPR11", "TRN03", "TRN04"}),
-          claims(c, "ERA2100",
+          claims(c, types, "ERA2100",
                  {"ID2100", "PatientControl", "Status", "PostingReason", "ClaimStatusDescription",
                   "TotalChargeAmount", "TotalPaymentAmount", "PatientResponsibility", "PatientLastName",
                   "PatientFirstName", "PatientMiddleName", "PatientIDQual", "PatientID", "PayerClaimControl",
@@ -65,30 +78,30 @@ struct EraWorkTables::Inserters {
                   "InsuredIDC", "ProviderLastName", "ProviderFirstName", "ProviderIDQual", "ProviderID",
                   "CrossOverCarrierName", "CrossOverCarrierIDQual", "CrossOverCarrierID", "PriorityPayerName",
                   "PriorityPayerIDQual", "PriorityPayerID", "ClmSeq", "Medisoft_ClaimNumber"}),
-          lines(c, "ERA2110",
+          lines(c, types, "ERA2110",
                 {"ID2100", "ID2110", "Status", "PostingReason", "DateFrom", "DateTo", "ProcedureCode", "Mod1",
                  "Mod2", "ChargeAmount", "AllowedAmount", "PaymentAmount", "AmountToApply", "Apply", "Mod3", "Mod4",
                  "Description", "ProcedureQual", "Quantity", "ProcedureCode1", "ProcedureQual1", "RevenueCode",
                  "Mod11", "Mod21", "Mod31", "Mod41", "Description1", "Quantity1", "Charge_EntryNumber"}),
-          claimAdjustments(c, "CAS2100",
+          claimAdjustments(c, types, "CAS2100",
                            {"RowNumber", "ID2100", "GroupCode", "InsuranceCode", "ReasonCode", "AdjustmentAmount", "Quantity"}),
-          lineAdjustments(c, "CAS2110",
+          lineAdjustments(c, types, "CAS2110",
                           {"RowNumber", "ID2100", "ID2110", "InsuranceCode", "Status", "GroupCode", "ReasonCode", "AdjustmentAmount",
                            "Apply", "AmountToApply", "Description", "Quantity"}),
-          remarks(c, "LQ", {"RowNumber", "InsuranceCode", "ID2100", "ID2110", "Qualifier", "RemarkCode", "Description"}),
-          amounts(c, "AMT", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
-          dates(c, "DTM", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
-          outpatient(c, "MOA",
+          remarks(c, types, "LQ", {"RowNumber", "InsuranceCode", "ID2100", "ID2110", "Qualifier", "RemarkCode", "Description"}),
+          amounts(c, types, "AMT", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
+          dates(c, types, "DTM", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
+          outpatient(c, types, "MOA",
                      {"RowNumber", "ID2100", "ReimbursementRate", "HCPCSPayableAmount", "RemarkCode1", "RemarkCode2", "RemarkCode3",
                       "RemarkCode4", "RemarkCode5", "ESRDPaymentAmount", "NonpayableProfessionalComponent"}),
-          contacts(c, "PER",
+          contacts(c, types, "PER",
                    {"RowNumber", "Loop", "ID2100", "FunctionCode", "Name", "Qualifier1", "Number1", "Qualifier2", "Number2",
                     "Qualifier3", "Number3"}),
-          providerAdjustments(c, "PLB",
+          providerAdjustments(c, types, "PLB",
                               {"RowNumber", "ReferenceID", "FiscalPeriod", "AdjustmentReasonCode", "ProviderAdjustmentID",
                                "AdjustmentAmount"}),
-          quantities(c, "QTY", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
-          references(c, "REF", {"RowNumber", "Loop", "ID2100", "ID2110", "Qualifier", "IT"})
+          quantities(c, types, "QTY", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
+          references(c, types, "REF", {"RowNumber", "Loop", "ID2100", "ID2110", "Qualifier", "IT"})
     {
     }
 
@@ -99,6 +112,7 @@ struct EraWorkTables::Inserters {
             i->flush();
     }
 
+    platform::db::BulkColumnTypes types;
     RowInserter headers, claims, lines, claimAdjustments, lineAdjustments, remarks, amounts, dates, outpatient,
         contacts, providerAdjustments, quantities, references;
 };
@@ -185,10 +199,12 @@ void EraWorkTables::add(const Era835Remittance &r)
 
 void EraWorkTables::finish(const EraCodePlan &codes)
 {
+    std::optional<platform::db::BulkColumnTypes> asked;
     if (inserters_)
         inserters_->flush();
+    const platform::db::BulkColumnTypes &types = inserters_ ? inserters_->types : asked.emplace(folder_, tableNames());
 
-    RowInserter adj(folder_, "ADJCODES",
+    RowInserter adj(folder_, types, "ADJCODES",
                     {"GroupCode", "ReasonCode", "Description", "Apply", "ApplySecondary", "ApplyTertiary",
                      "ApplyZeroPayment", "ApplyReversal"});
     for (const EraAdjustmentCode &a : codes.adjustmentCodes) {
@@ -197,7 +213,7 @@ void EraWorkTables::finish(const EraCodePlan &codes)
     }
     adj.flush();
 
-    RowInserter rem(folder_, "REMCODES", {"InsuranceCode", "Qualifier", "RemarkCode", "Description", "ApplyZeroPayment"});
+    RowInserter rem(folder_, types, "REMCODES", {"InsuranceCode", "Qualifier", "RemarkCode", "Description", "ApplyZeroPayment"});
     for (const EraRemarkCode &k : codes.remarkCodes)
         rem.insert({text(insurance_), text(k.qualifier), text(k.remarkCode), text(k.description), false});
     rem.flush();

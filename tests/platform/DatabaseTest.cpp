@@ -573,6 +573,36 @@ TEST_P(DatabaseOn, AStatementAfterTheServerWentAwaySaysSo)
     EXPECT_EQ(count.integer("N"), 0);
 }
 
+// The column types read for several inserts at once are those the server gives the parameters of an
+// INSERT into the same columns; a table or column it does not have reads as unknown (0), and so does
+// everything on SQLite, where there is nothing to ask.
+TEST_P(DatabaseOn, BulkColumnTypesAreThoseOfAnInsertsParameters)
+{
+    Connection c;
+    openPractice(c);
+    c.execute(valuesTable(GetParam()));
+    const QStringList columns = QStringList{"ID"} + ValueColumns;
+    const BulkColumnTypes known(c, {"VALS", "NONE"});
+    std::vector<std::uint32_t> given;
+    if (GetParam() == Connection::Engine::Postgres) {
+        c.execute(QStringLiteral(R"(PREPARE "VALS_INSERT" AS INSERT INTO "VALS" ("%1") VALUES (%2))")
+                      .arg(columns.join(QStringLiteral("\", \"")), QStringLiteral("$1, $2, $3, $4, $5, $6, $7, $8, $9, $10")));
+        Query types(c, QStringLiteral("SELECT CAST(u.t AS oid) AS \"O\" FROM pg_prepared_statements,"
+                                      " unnest(parameter_types) WITH ORDINALITY AS u(t, n) WHERE name = 'VALS_INSERT' ORDER BY u.n"));
+        types.exec();
+        while (types.next())
+            given.push_back(types.value("O").toUInt());
+    } else {
+        given.assign(std::size_t(columns.size()), 0);
+    }
+    ASSERT_EQ(given.size(), std::size_t(columns.size()));
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(known.type("VALS", columns[i]), given[std::size_t(i)]) << columns[i].toStdString();
+    EXPECT_EQ(known.type("VALS", "NONE"), 0u);
+    EXPECT_EQ(known.type("vals", "ID"), 0u);
+    EXPECT_EQ(known.type("NONE", "ID"), 0u);
+}
+
 TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
 {
     Connection c;
@@ -606,7 +636,9 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
     {
         Transaction t(c);
         {
-            BulkInsert bulk(c, "VALS", columns);
+            // The column types read beforehand, as the 835 read gives them to its inserts.
+            const BulkColumnTypes known(c, {"VALS"});
+            BulkInsert bulk(c, "VALS", columns, &known);
             int next = int(2 * rows.size());
             for (const Typed &v : typed) {
                 bulk.insert({next, v.n, v.i, v.m, v.d, v.b, v.f, v.t, v.v, QVariant()});
