@@ -138,16 +138,45 @@ TEST(Era835Import, ADamagedFileLeavesNoTablesAndCanBeReadOnceMended)
     }
 }
 
+// The own tables' work runs beside the working tables' before the read and after it; whichever fails,
+// no working table and no default rule is left, and the error is the one the two would give one after
+// the other: the own tables' before the read, the working tables' after it.
 TEST(Era835Import, AFailedWriteRollsBackTheWorkingTables)
 {
-    EraTestFolders folders;
-    // A default-rule table of another layout refuses the new rules after the working tables were written.
-    folders.own.execute(QStringLiteral(R"(CREATE TABLE "APADJS" ("InsuranceCode" VARCHAR(10), "ApplyReversal" BOOLEAN))"));
-    EXPECT_THROW(folders.import(fixture("basic.835"), {QStringLiteral("0001"), {}}, QStringLiteral("ACME")),
-                 platform::db::Error);
-    EXPECT_FALSE(folders.work.tableExists(QStringLiteral("ERA1000")));
-    EXPECT_FALSE(folders.work.tableExists(QStringLiteral("REF")));
-    EXPECT_EQ(folders.rowCount(QStringLiteral("APREMS"), folders.own), 0);
+    struct Case {
+        const char *name;
+        const char *own;    // made in the own table folder before the read
+        const char *work;   // made in the work folder before the read
+        const char *said;   // a part of the error's message
+    } cases[] = {
+        // A default-rule table of another layout refuses the new rules after the working tables were written.
+        {"rules refused", R"(CREATE TABLE "APADJS" ("InsuranceCode" VARCHAR(10), "ApplyReversal" BOOLEAN))", nullptr,
+         "GroupCode"},
+        // The own folder's versions cannot be read before the read, while the working tables are made.
+        {"own versions unreadable", R"(CREATE TABLE "SchemaVersions" ("TableName" VARCHAR(64)))", nullptr, "Version"},
+        // Both fail before the read: the own tables' error, as when they came first.
+        {"both fail", R"(CREATE TABLE "SchemaVersions" ("TableName" VARCHAR(64)))", R"(CREATE TABLE "ERA2110" ("X" INTEGER))",
+         "Version"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EraTestFolders folders;
+        folders.own.execute(QString::fromLatin1(c.own));
+        if (c.work)
+            folders.work.execute(QString::fromLatin1(c.work));
+        try {
+            folders.import(fixture("basic.835"), {QStringLiteral("0001"), {}}, QStringLiteral("ACME"));
+            ADD_FAILURE() << "the remittance was read";
+        } catch (const platform::db::Error &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.said))) << e.what();
+        }
+        for (const eraworkschema::Table &t : eraworkschema::tables()) {
+            if (!c.work || qstrcmp(t.name, "ERA2110") != 0) {
+                EXPECT_FALSE(folders.work.tableExists(QString::fromLatin1(t.name))) << t.name;
+            }
+        }
+        EXPECT_TRUE(!folders.own.tableExists(QStringLiteral("APREMS")) || folders.rowCount(QStringLiteral("APREMS"), folders.own) == 0);
+    }
 }
 
 TEST(Era835Import, BuiltTablesAreNotReadAgainAndRulesAreLearnedOncePerInsurance)

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 
 namespace {
 
@@ -49,8 +50,12 @@ Era835Totals readSet(const QByteArray &text, const Era835Reader::Selection &whic
     }
     platform::db::Connection work;
     platform::db::Connection own;
-    work.openFolder(folder + QStringLiteral("work/"));
-    own.openFolder(folder + QStringLiteral("own/"));
+    // Both are opened at once: on a server each waits for a session of its own to start.
+    {
+        std::future<void> ownOpened = std::async(std::launch::async, [&own, &folder] { own.openFolder(folder + QStringLiteral("own/")); });
+        work.openFolder(folder + QStringLiteral("work/"));
+        ownOpened.get();
+    }
     NoPracticeCodes codes;
     Era835Import(work, own, codes).run(text, which, QStringLiteral("INS"), nullptr, count);
     return totals;
