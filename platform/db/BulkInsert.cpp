@@ -284,6 +284,9 @@ private:
 class BulkInsert::Copy {
 public:
     static constexpr std::size_t kFlushBytes = 512 * 1024;
+    // Rows go to the sender sooner while the server has nothing to do (at the start, say), so that it
+    // does not wait for a whole part to gather.
+    static constexpr std::size_t kIdleFlushBytes = 64 * 1024;
 
     Copy(Connection &connection, const QString &table, const QStringList &columns, const BulkColumnTypes *known)
         : database_(connection.postgres()), path_(connection.path())
@@ -329,7 +332,7 @@ public:
                 rows_.resize(start);
                 throw;
             }
-            if (rows_.size() >= kFlushBytes)
+            if (rows_.size() >= kFlushBytes || (rows_.size() >= kIdleFlushBytes && sender_->idle()))
                 send();
         });
     }

@@ -40,6 +40,7 @@ void CopySender::send(std::string statement, std::string rows)
     rethrow();
     waitingBytes_ += rows.size();
     waiting_.push_back({std::move(statement), std::move(rows)});
+    idle_ = false;
     guard.unlock();
     changed_.notify_all();
 }
@@ -94,6 +95,7 @@ void CopySender::run()
             waiting_.clear();
             waitingBytes_ = 0;
         }
+        idle_ = waiting_.empty();
         changed_.notify_all();
     }
 }

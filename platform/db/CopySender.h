@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -33,6 +34,8 @@ public:
     void wait();
     // The same without throwing: once it returns no COPY runs on the connection.
     void settle();
+    // Whether the server has nothing to do: no COPY runs and none waits. A hint, read without the lock.
+    bool idle() const { return idle_.load(std::memory_order_relaxed); }
 
 private:
     struct Copy {
@@ -53,6 +56,7 @@ private:
     std::deque<Copy> waiting_;
     std::size_t waitingBytes_ = 0;
     bool copying_ = false;
+    std::atomic<bool> idle_{true};
     bool stop_ = false;
     std::exception_ptr failure_;
     std::thread thread_;
