@@ -68,8 +68,7 @@ void ClaimLoopWriters::expectClaims(const std::vector<Row> &claims)
     std::vector<ClaimRowStore::ExpectedClaim> expected;
     expected.reserve(claims.size());
     for (const Row &claim : claims)
-        expected.push_back({claim.integer(QStringLiteral("Claim Number")), claim.text(QStringLiteral("Chart Number")),
-                            claim.integer(QStringLiteral("Case Number"))});
+        expected.push_back({claim.integer(QStringLiteral("Claim Number")), claim});
     store_.expectClaims(std::move(expected));
 }
 

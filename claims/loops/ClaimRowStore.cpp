@@ -184,14 +184,16 @@ void ClaimRowStore::readUb(const Chunk &chunk)
     std::vector<QString> charts;
     std::vector<int> cases;
     for (qsizetype i = chunk.first; i < chunk.first + chunk.count; ++i) {
-        const ExpectedClaim &claim = expected_[std::size_t(i)];
-        if (!ub_.charts.contains(claim.chart)) {
-            ub_.charts.insert(claim.chart);
-            charts.push_back(claim.chart);
+        const Row &claim = expected_[std::size_t(i)].row;
+        const QString chart = claim.text(QStringLiteral("Chart Number"));
+        const int caseNumber = claim.integer(QStringLiteral("Case Number"));
+        if (!ub_.charts.contains(chart)) {
+            ub_.charts.insert(chart);
+            charts.push_back(chart);
         }
-        if (!ub_.cases.contains(claim.caseNumber)) {
-            ub_.cases.insert(claim.caseNumber);
-            cases.push_back(claim.caseNumber);
+        if (!ub_.cases.contains(caseNumber)) {
+            ub_.cases.insert(caseNumber);
+            cases.push_back(caseNumber);
         }
     }
     // Found through the table's key by chart, so that a server probes the key for the chunk's charts

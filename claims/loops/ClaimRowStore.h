@@ -30,12 +30,10 @@ public:
 
     explicit ClaimRowStore(platform::db::Connection &practice) : db_(practice) {}
 
-    // A claim about to be written: its number, and the chart and case of its row (whose UB row
-    // ub() is asked for).
+    // A claim about to be written: its number and its row (whose chart and case ub() is asked for).
     struct ExpectedClaim {
         int number = 0;
-        QString chart;
-        int caseNumber = 0;
+        Row row;
     };
     // The claims about to be written, in that order: their rows are read a chunk at a time. A claim
     // asked for that is not among them is read on its own.

@@ -1,6 +1,7 @@
 #include "ClaimLoopFixture.h"
 
 #include "claims/loops/ClaimRowStore.h"
+#include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,20 @@ QStringList readClaim(ClaimRowStore &store, int claim, const QString &chart, int
     return out;
 }
 
+// The claims as a build names them to the store, in the order given, each with its MWCLA row.
+std::vector<ClaimRowStore::ExpectedClaim> expecting(platform::db::Connection &db, const std::vector<int> &claims)
+{
+    std::vector<ClaimRowStore::ExpectedClaim> out;
+    for (const int claim : claims) {
+        platform::db::Query q(db, QStringLiteral(R"(SELECT * FROM "MWCLA" WHERE "Claim Number" = :claim)"));
+        q.bind(QStringLiteral(":claim"), claim);
+        q.exec();
+        EXPECT_TRUE(q.next()) << "claim " << claim;
+        out.push_back({claim, Row::current(q)});
+    }
+    return out;
+}
+
 struct ClaimOfCase {
     int claim;
     const char *chart;
@@ -87,7 +102,7 @@ TEST(ClaimRowStore, ClaimsReadTogetherGetTheRowsOfClaimsReadAlone)
     // falls inside one read before; claim 4 is neither named nor in the practice; the last asks for a
     // case that is not the claim's own.
     ClaimRowStore together(f.db);
-    together.expectClaims({{3, "PAR1", 2}, {2, "PAT1", 1}, {1, "PAT1", 1}});
+    together.expectClaims(expecting(f.db, {3, 2, 1}));
     for (const ClaimOfCase &c : kClaims) {
         ClaimRowStore fresh(f.db);
         EXPECT_EQ(readClaim(together, c.claim, QLatin1String(c.chart), c.caseNumber),
@@ -110,6 +125,9 @@ TEST(ClaimRowStore, UbRowsReadTogetherAreThoseReadAlone)
     f.insert("MWUBF", {{"Chart Number", "PAT1"}, {"Case Number", 6}, {"Primary_Bill_Type", "141"}});
     f.insert("MWUBF", {{"Chart Number", "PAT3"}, {"Case Number", 6}, {"Primary_Bill_Type", "151"}});
     f.db.execute(QStringLiteral(R"(DELETE FROM "MWUBF" WHERE "Chart Number" = 'PAT2')"));
+    for (const ClaimOfCase &c : {ClaimOfCase{2, "PAT1", 1}, ClaimOfCase{3, "PAR1", 2}, ClaimOfCase{5, "PAT1", 3},
+                                 ClaimOfCase{6, "PAR1", 4}, ClaimOfCase{7, "PAT2", 5}})
+        f.insert("MWCLA", {{"Claim Number", c.claim}, {"Chart Number", c.chart}, {"Case Number", c.caseNumber}});
 
     struct Asked {
         int claim;
@@ -118,8 +136,6 @@ TEST(ClaimRowStore, UbRowsReadTogetherAreThoseReadAlone)
     };
     // Claims 1 and 2 share chart and case, 5 is another case of the same chart, 3 has no UB row, 7's
     // was deleted; the last ones ask for a case and a chart that no claim of the chunk names.
-    const std::vector<ClaimRowStore::ExpectedClaim> expected = {
-        {1, "PAT1", 1}, {5, "PAT1", 3}, {3, "PAR1", 2}, {6, "PAR1", 4}, {7, "PAT2", 5}, {2, "PAT1", 1}};
     const Asked asked[] = {{1, "PAT1", 1}, {5, "PAT1", 3}, {3, "PAR1", 2}, {6, "PAR1", 4}, {7, "PAT2", 5},
                            {2, "PAT1", 1}, {1, "PAT1", 6}, {2, "PAT3", 6}, {8, "PAT3", 6}};
     const QStringList columns = f.db.columns(QStringLiteral("MWUBF"));
@@ -132,7 +148,7 @@ TEST(ClaimRowStore, UbRowsReadTogetherAreThoseReadAlone)
         return out;
     };
     ClaimRowStore together(f.db);
-    together.expectClaims(expected);
+    together.expectClaims(expecting(f.db, {1, 5, 3, 6, 7, 2}));
     int found = 0;
     for (const Asked &a : asked) {
         ClaimRowStore alone(f.db);
