@@ -76,10 +76,39 @@ bool goesInAsNull(const QVariant &value)
     }
 }
 
+namespace {
+
+// The proleptic Gregorian date of a Julian day, as QDate reads it for years after 0, by whole numbers
+// alone (the days since 1 March of year 0, counted in 400-year eras) instead of Qt's calendar.
+void gregorianDate(qint64 julianDay, qint64 &year, int &month, int &day)
+{
+    const qint64 days = julianDay - 1721120;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 ofEra = days - era * 146097;
+    const qint64 yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+    const qint64 ofYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 fromMarch = (5 * ofYear + 2) / 153;
+    day = int(ofYear - (153 * fromMarch + 2) / 5 + 1);
+    month = int(fromMarch < 10 ? fromMarch + 3 : fromMarch - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+}  // namespace
+
 bool isoDate(const QDate &date, char (&out)[10])
 {
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
+    qint64 year = 0;
+    int month = 0, day = 0;
+    if (date.isValid()) {
+        gregorianDate(date.toJulianDay(), year, month, day);
+        if (year < 1)
+            return false;
+    } else {
+        // Qt's parts of an invalid date: all 0.
+        int y = 0;
+        date.getDate(&y, &month, &day);
+        year = y;
+    }
     if (year < 0 || year > 9999)
         return false;
     const char text[10] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),

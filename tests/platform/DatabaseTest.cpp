@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 
 #include <limits>
+#include <string>
+#include <utility>
 
 using namespace platform::db;
 using platform::Money;
@@ -601,6 +603,32 @@ TEST_P(DatabaseOn, BulkColumnTypesAreThoseOfAnInsertsParameters)
     EXPECT_EQ(known.type("VALS", "NONE"), 0u);
     EXPECT_EQ(known.type("vals", "ID"), 0u);
     EXPECT_EQ(known.type("NONE", "ID"), 0u);
+}
+
+// Every day of the years a date is most often in, and of the ends of four-digit years, is written as
+// Qt writes it; years beyond four digits are left to Qt.
+TEST(DatabaseValues, IsoDateWritesEachDayAsQtDoes)
+{
+    const std::pair<QDate, QDate> spans[] = {
+        {QDate(1, 1, 1), QDate(4, 12, 31)},
+        {QDate(1582, 1, 1), QDate(1583, 12, 31)},
+        {QDate(1896, 1, 1), QDate(2104, 12, 31)},
+        {QDate(9996, 1, 1), QDate(9999, 12, 31)},
+    };
+    for (const auto &[first, last] : spans) {
+        for (QDate d = first; d <= last; d = d.addDays(1)) {
+            char text[10];
+            ASSERT_TRUE(values::isoDate(d, text)) << d.toString(Qt::ISODate).toStdString();
+            ASSERT_EQ(std::string(text, sizeof text), d.toString(Qt::ISODate).toStdString());
+        }
+    }
+    for (const QDate &d : {QDate(10000, 1, 1), QDate(-1, 12, 31)}) {
+        char text[10];
+        EXPECT_FALSE(values::isoDate(d, text)) << d.toString(Qt::ISODate).toStdString();
+        std::string appended;
+        values::appendIsoDate(appended, d);
+        EXPECT_EQ(appended, d.toString(Qt::ISODate).toStdString());
+    }
 }
 
 TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
