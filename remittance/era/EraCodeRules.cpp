@@ -21,18 +21,18 @@ void EraCodeRules::learnBatch(Era835Remittance &batch)
 {
     EraCodePlan &plan = plan_;
     for (Era835Adjustment &adjustment : batch.lineAdjustments) {
-        adjustment.description = adjustmentDescription(adjustment.reasonCode);
         const QString key = pairKey(adjustment.groupCode, adjustment.reasonCode);
-        auto row = codeRows_.find(key);
-        if (row == codeRows_.end()) {
-            plan.adjustmentCodes.push_back({adjustment.groupCode, adjustment.reasonCode, adjustment.description, false, false, false});
-            row = codeRows_.insert(key, plan.adjustmentCodes.size() - 1);
+        const auto row = codeRows_.constFind(key);
+        if (row != codeRows_.cend()) {
+            // A code met before has its description and its rule's flags already.
+            adjustment.description = plan.adjustmentCodes[*row].description;
+            continue;
         }
+        adjustment.description = adjustmentDescription(adjustment.reasonCode);
         const EraAdjustmentRule &rule = ruleFor(adjustment.groupCode, adjustment.reasonCode, plan);
-        EraAdjustmentCode &code = plan.adjustmentCodes[*row];
-        code.apply = rule.apply;
-        code.applyZeroPayment = rule.applyZeroPayment;
-        code.applyReversal = rule.applyReversal;
+        plan.adjustmentCodes.push_back({adjustment.groupCode, adjustment.reasonCode, adjustment.description, rule.apply,
+                                        rule.applyZeroPayment, rule.applyReversal});
+        codeRows_.insert(key, plan.adjustmentCodes.size() - 1);
     }
 
     for (EraRemarkRow &remark : batch.remarks) {
