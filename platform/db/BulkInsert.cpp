@@ -3,6 +3,7 @@
 #include "platform/MoneyText.h"
 #include "platform/db/CopyBinary.h"
 #include "platform/db/CopySender.h"
+#include "platform/db/OrderedWorker.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/PgValues.h"
 #include "platform/db/Query.h"
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,18 @@ QString insertHead(const QString &table, const QStringList &columns)
     for (const QString &c : columns)
         names << quoteIdentifier(c);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteIdentifier(table), names.join(QStringLiteral(", ")));
+}
+
+// Whether SQLite gives a column of this declared type numeric affinity (INTEGER, REAL or NUMERIC), by
+// SQLite's own rules: a text that reads as a number is stored as that number there.
+bool numericAffinity(const char *declaredType)
+{
+    const QByteArray type = QByteArray(declaredType ? declaredType : "").toUpper();
+    if (type.contains("INT"))
+        return true;
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT") || type.contains("BLOB") || type.isEmpty())
+        return false;
+    return true;
 }
 
 // An amount's text as Money::toVariant gives it, four decimals.
@@ -73,29 +87,46 @@ BulkValue::BulkValue(const QVariant &value) : kind_(Kind::Variant), variant_(&va
     }
 }
 
-// SQLite: a prepared INSERT of kRows rows, stepped when full; the rows of a last, partial statement go
-// through a single-row INSERT. Until then a row's values wait as cells, their texts (dates and amounts
-// as their text too) in one UTF-8 buffer that SQLite reads in place while the statement runs. SQLite
-// keeps a statement's values from one run to the next, so a value a parameter already holds (a null,
-// an empty text, the same number) is not bound again: many columns hold the same in every row.
+// SQLite: a prepared INSERT of kRows rows, run when full; the rows of a last, partial statement go
+// through a single-row INSERT. Until then rows wait as cells, their texts (dates and amounts as their
+// text too) in one UTF-8 buffer that SQLite reads in place while the statement runs. With a worker the
+// statements run on its thread, in order, while the caller makes the next rows. SQLite keeps a
+// statement's values from one run to the next, so a value a parameter already holds (a null, an empty
+// text, the same number) is not bound again: many columns hold the same in every row.
 class BulkInsert::Native {
 public:
     static constexpr int kRows = 16;
+    // Statements' rows handed to a worker at a time: enough that the two threads seldom meet.
+    static constexpr int kStatementsPerPiece = 8;
+    // Whole numbers a double holds exactly, as SQLite reads a number's text.
+    static constexpr qint64 kExactWhole = qint64(1) << 53;
 
-    Native(sqlite3 *db, const QString &head, int columns) : db_(db), columns_(columns)
+    Native(sqlite3 *db, const QString &table, const QStringList &columns, const QString &head,
+           std::shared_ptr<OrderedWorker> worker)
+        : db_(db), columns_(int(columns.size())), worker_(std::move(worker))
     {
-        rows_ = std::max(1, std::min(kRows, 999 / columns));
-        many_ = prepare(head + rows::placeholders(columns, rows_));
-        one_ = rows_ > 1 ? prepare(head + rows::placeholders(columns, 1)) : many_;
-        cells_.reserve(std::size_t(rows_ * columns));
+        for (const QString &c : columns) {
+            const char *type = nullptr;
+            const bool known = sqlite3_table_column_metadata(db, nullptr, table.toUtf8().constData(), c.toUtf8().constData(),
+                                                             &type, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+            wholeAmounts_.push_back(known && numericAffinity(type));
+        }
+        perStatement_ = std::max(1, std::min(kRows, 999 / columns_));
+        perWrite_ = worker_ ? perStatement_ * kStatementsPerPiece : perStatement_;
+        many_ = prepare(head + rows::placeholders(columns_, perStatement_));
+        one_ = perStatement_ > 1 ? prepare(head + rows::placeholders(columns_, 1)) : many_;
         Cell unknown;
         unknown.stored = Stored::Unknown;
-        boundMany_.assign(std::size_t(rows_ * columns), unknown);
-        if (rows_ > 1)
-            boundOne_.assign(std::size_t(columns), unknown);
+        boundMany_.assign(std::size_t(perStatement_ * columns_), unknown);
+        if (perStatement_ > 1)
+            boundOne_.assign(std::size_t(columns_), unknown);
+        rows_ = spare();
     }
     ~Native()
     {
+        // No statement of this inserter may be running or waiting once they are finalized.
+        if (worker_)
+            worker_->settle();
         if (one_ != many_)
             sqlite3_finalize(one_);
         sqlite3_finalize(many_);
@@ -103,24 +134,19 @@ public:
 
     void insert(std::initializer_list<BulkValue> values)
     {
+        std::size_t column = 0;
         for (const BulkValue &v : values)
-            cells_.push_back(cell(v));
-        if (++row_ == rows_) {
-            for (int i = 0; i < rows_ * columns_; ++i)
-                bind(many_, boundMany_, i, cells_[std::size_t(i)]);
-            step(many_);
-            clear();
-        }
+            rows_.cells.push_back(cell(v, column++));
+        if (++rows_.count == perWrite_)
+            write();
     }
 
     void flush()
     {
-        for (int r = 0; r < row_; ++r) {
-            for (int c = 0; c < columns_; ++c)
-                bind(one_, one_ == many_ ? boundMany_ : boundOne_, c, cells_[std::size_t(r * columns_ + c)]);
-            step(one_);
-        }
-        clear();
+        if (rows_.count > 0)
+            write();
+        if (worker_)
+            worker_->wait();
     }
 
 private:
@@ -132,14 +158,31 @@ private:
         union {
             qint64 whole = 0;
             double real;
-            std::size_t at;   // a text's start in texts_, a variant's place in variants_
+            std::size_t at;   // a text's start in texts, a variant's place in variants
         };
     };
+    // The rows of one or more statements (and, at the end, of fewer single-row ones).
+    struct Rows {
+        int count = 0;
+        std::vector<Cell> cells;
+        std::string texts;
+        std::vector<QVariant> variants;
 
-    Cell cell(const BulkValue &v)
+        void clear()
+        {
+            count = 0;
+            cells.clear();
+            texts.clear();
+            variants.clear();
+        }
+        std::size_t bytes() const { return cells.size() * sizeof(Cell) + texts.size(); }
+    };
+
+    Cell cell(const BulkValue &v, std::size_t column)
     {
         Cell c;
-        const std::size_t start = texts_.size();
+        std::string &texts = rows_.texts;
+        const std::size_t start = texts.size();
         switch (v.kind()) {
         case BulkValue::Kind::Null:
             return c;
@@ -153,24 +196,88 @@ private:
             c.real = v.real();
             return c;
         case BulkValue::Kind::Text:
-            values::appendUtf8(texts_, v.text());
+            values::appendUtf8(texts, v.text());
             break;
         case BulkValue::Kind::Date:
-            values::appendIsoDate(texts_, v.date());
+            values::appendIsoDate(texts, v.date());
             break;
         case BulkValue::Kind::Amount:
-            appendAmount(texts_, v.amount());
+            // A whole amount's text ("12.0000") is stored as the whole number by a numeric column.
+            if (column < wholeAmounts_.size() && wholeAmounts_[column] && v.amount().units() % 10000 == 0
+                && v.amount().units() > -kExactWhole && v.amount().units() < kExactWhole) {
+                c.stored = Stored::Whole;
+                c.whole = v.amount().units() / 10000;
+                return c;
+            }
+            appendAmount(texts, v.amount());
             break;
         case BulkValue::Kind::Variant:
             c.stored = Stored::Variant;
-            c.at = variants_.size();
-            variants_.push_back(v.variant());
+            c.at = rows_.variants.size();
+            rows_.variants.push_back(v.variant());
             return c;
         }
-        c.size = std::uint32_t(texts_.size() - start);
+        c.size = std::uint32_t(texts.size() - start);
         c.stored = c.size ? Stored::Text : Stored::Empty;
         c.at = start;
         return c;
+    }
+
+    // The rows gathered go to their statement: on the worker's thread when there is one (the next rows
+    // are gathered in a spare room meanwhile), else at once.
+    void write()
+    {
+        if (!worker_) {
+            run(rows_);
+            rows_.clear();
+            return;
+        }
+        const std::size_t bytes = rows_.bytes();
+        worker_->add([this, taken = std::move(rows_)]() mutable {
+            run(taken);
+            keep(std::move(taken));
+        }, bytes);
+        rows_ = spare();
+    }
+
+    // Runs full statements for the rows, then single-row ones for the rows left.
+    void run(const Rows &r)
+    {
+        const int perStatement = perStatement_ * columns_;
+        int row = 0;
+        for (; row + perStatement_ <= r.count; row += perStatement_) {
+            const Cell *cells = r.cells.data() + std::size_t(row * columns_);
+            for (int i = 0; i < perStatement; ++i)
+                bind(many_, boundMany_, i, r, cells[i]);
+            step(many_);
+        }
+        for (; row < r.count; ++row) {
+            for (int c = 0; c < columns_; ++c)
+                bind(one_, one_ == many_ ? boundMany_ : boundOne_, c, r, r.cells[std::size_t(row * columns_ + c)]);
+            step(one_);
+        }
+    }
+
+    // Rows written give their room to later ones.
+    void keep(Rows rows)
+    {
+        rows.clear();
+        const std::lock_guard<std::mutex> guard(spareLock_);
+        spare_.push_back(std::move(rows));
+    }
+    Rows spare()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(spareLock_);
+            if (!spare_.empty()) {
+                Rows rows = std::move(spare_.back());
+                spare_.pop_back();
+                return rows;
+            }
+        }
+        Rows rows;
+        rows.cells.reserve(std::size_t(perWrite_ * columns_));
+        return rows;
     }
 
     // Whether the parameter holds the cell's value already: a null, an empty text or a number bound
@@ -192,9 +299,9 @@ private:
         }
     }
 
-    // Binds the cell to parameter `index` + 1, unless `bound` (what each parameter holds) says it
-    // holds the same value already.
-    void bind(sqlite3_stmt *statement, std::vector<Cell> &bound, int index, const Cell &c)
+    // Binds the cell (of rows `r`) to parameter `index` + 1, unless `bound` (what each parameter
+    // holds) says it holds the same value already.
+    void bind(sqlite3_stmt *statement, std::vector<Cell> &bound, int index, const Rows &r, const Cell &c)
     {
         Cell &holding = bound[std::size_t(index)];
         if (holds(holding, c))
@@ -218,25 +325,17 @@ private:
             rc = sqlite3_bind_text(statement, at, "", 0, SQLITE_STATIC);
             break;
         case Stored::Text:
-            // The texts stay where they are until the statement has run (clear() comes after step()).
-            rc = sqlite3_bind_text(statement, at, texts_.data() + c.at, int(c.size), SQLITE_STATIC);
+            // The texts stay where they are until the statement has run; the next run binds its own.
+            rc = sqlite3_bind_text(statement, at, r.texts.data() + c.at, int(c.size), SQLITE_STATIC);
             break;
         case Stored::Variant:
-            rc = bindSqliteValue(statement, at, variants_[c.at]);
+            rc = bindSqliteValue(statement, at, r.variants[c.at]);
             break;
         }
         if (rc != SQLITE_OK)
             fail();
         if (c.stored != Stored::Text && c.stored != Stored::Variant)
             holding = c;
-    }
-
-    void clear()
-    {
-        row_ = 0;
-        cells_.clear();
-        texts_.clear();
-        variants_.clear();
     }
 
     sqlite3_stmt *prepare(const QString &sql)
@@ -266,15 +365,17 @@ private:
 
     sqlite3 *db_;
     int columns_;
-    int rows_ = 1;
-    int row_ = 0;
+    int perStatement_ = 1;
+    int perWrite_ = 1;   // rows gathered before they go to their statements
     sqlite3_stmt *many_ = nullptr;
     sqlite3_stmt *one_ = nullptr;
-    std::vector<Cell> cells_;
-    std::vector<Cell> boundMany_;   // what each parameter of many_ holds (Unknown: to be bound)
-    std::vector<Cell> boundOne_;    // the same for one_, when it is a statement of its own
-    std::string texts_;
-    std::vector<QVariant> variants_;
+    std::vector<bool> wholeAmounts_;   // per column: a whole amount goes in as a whole number
+    std::vector<Cell> boundMany_;      // what each parameter of many_ holds (Unknown: to be bound)
+    std::vector<Cell> boundOne_;       // the same for one_, when it is a statement of its own
+    std::shared_ptr<OrderedWorker> worker_;
+    Rows rows_;   // being gathered
+    std::mutex spareLock_;
+    std::vector<Rows> spare_;
 };
 
 // PostgreSQL: the rows in COPY's binary form (or, once a value comes that has none here, in COPY's
@@ -479,18 +580,24 @@ std::uint32_t BulkColumnTypes::type(const QString &table, const QString &column)
 }
 
 BulkInsert::BulkInsert(Connection &connection, const QString &table, const QStringList &columns,
-                       const BulkColumnTypes *known)
+                       const BulkColumnTypes *known, std::shared_ptr<OrderedWorker> worker)
 {
     if (!connection.isOpen())
         throw Error(QStringLiteral("The database is not open."));
     const QString head = insertHead(table, columns);
     if (connection.sqlite())
-        native_ = std::make_unique<Native>(connection.sqlite()->db(), head, int(columns.size()));
+        native_ = std::make_unique<Native>(connection.sqlite()->db(), table, columns, head, std::move(worker));
     else
         copy_ = std::make_unique<Copy>(connection, table, columns, known);
 }
 
 BulkInsert::~BulkInsert() = default;
+
+std::shared_ptr<OrderedWorker> BulkInsert::worker()
+{
+    // About a megabyte of rows waits for the worker at most.
+    return std::make_shared<OrderedWorker>(1024 * 1024);
+}
 
 void BulkInsert::insert(std::initializer_list<BulkValue> values)
 {

@@ -76,8 +76,9 @@ void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &wh
 
     // The remittance is read a batch of rows at a time and written as it is read, all in one transaction:
     // a damaged file or a failed write leaves no working table behind. The batches are written on a
-    // thread of their own while the next are read, unless a connection the codes are looked up through
-    // is the one written to; the writer is done before the transaction ends either way.
+    // thread of their own while the next are read (on SQLite their statements run on a third while the
+    // next rows are made), unless a connection the codes are looked up through is the one written to;
+    // the writers are done before the transaction ends either way.
     std::optional<platform::db::Transaction> work;
     // A server builds the indexes once the rows are in. SQLite keeps them up as the rows go in, on the
     // writer's thread: the rows come in their keys' order, so each entry goes at an index's end, which
@@ -94,10 +95,10 @@ void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &wh
     if (!sources_)
         lookups.emplace(*product_, *practice_, rules);
     EraCodeRules codes(sources_ ? *sources_ : *lookups, insuranceCode);
-    EraWorkTables tables(work_, insuranceCode);
+    const bool writeAside = &own_ != &work_ && product_ != &work_ && practice_ != &work_;
+    EraWorkTables tables(work_, insuranceCode, writeAside);
     // The disk takes the file's pages as they come, so that the commit waits for few of them.
     platform::db::FileWriteBack writeBack(work_);
-    const bool writeAside = &own_ != &work_ && product_ != &work_ && practice_ != &work_;
     EraBatchWriter writer([&tables, &writeBack](const Era835Remittance &batch) {
         tables.add(batch);
         writeBack.step();

@@ -22,8 +22,8 @@ const QString Empty = QStringLiteral("");
 class RowInserter : public platform::db::BulkInsert {
 public:
     RowInserter(platform::db::Connection &folder, const platform::db::BulkColumnTypes &types, const char *table,
-                std::initializer_list<const char *> columns)
-        : BulkInsert(folder, QString::fromLatin1(table), names(columns), &types)
+                std::initializer_list<const char *> columns, std::shared_ptr<platform::db::OrderedWorker> worker = {})
+        : BulkInsert(folder, QString::fromLatin1(table), names(columns), &types, std::move(worker))
     {
     }
 
@@ -62,13 +62,13 @@ QStringList tableNames()
 }  // namespace
 
 struct EraWorkTables::Inserters {
-    explicit Inserters(platform::db::Connection &c)
+    Inserters(platform::db::Connection &c, const std::shared_ptr<platform::db::OrderedWorker> &w)
         : types(c, tableNames()),
           headers(c, types, "ERA1000",
                   {"RowNumber", "PaymentDate", "PayerName", "PaymentAmount", "InsuranceCode", "PayerID", "CreditDebit",
                    "PaymentMethod", "CheckEFTNumber", "ProductionDate", "PayerAddress1", "PayerAddress2", "PayerCity",
                    "PayerState", "PayerZip", "PayeeName", "PayeeID", "PayeeIDQual", "PayeeAddress1", "PayeeAddress2",
-                   "PayeeCity", "PayeeState", "PayeeZip", "PayerSecondID", "BPR10", "BPR11", "TRN03", "TRN04"}),
+                   "PayeeCity", "PayeeState", "PayeeZip", "PayerSecondID", "BPR10", "BPR11", "TRN03", "TRN04"}, w),
           claims(c, types, "ERA2100",
                  {"ID2100", "PatientControl", "Status", "PostingReason", "ClaimStatusDescription",
                   "TotalChargeAmount", "TotalPaymentAmount", "PatientResponsibility", "PatientLastName",
@@ -77,31 +77,31 @@ struct EraWorkTables::Inserters {
                   "InsuredIDQual", "InsuredID", "InsuredLastNameC", "InsuredFirstNameC", "InsuredMiddleNameC",
                   "InsuredIDC", "ProviderLastName", "ProviderFirstName", "ProviderIDQual", "ProviderID",
                   "CrossOverCarrierName", "CrossOverCarrierIDQual", "CrossOverCarrierID", "PriorityPayerName",
-                  "PriorityPayerIDQual", "PriorityPayerID", "ClmSeq", "Medisoft_ClaimNumber"}),
+                  "PriorityPayerIDQual", "PriorityPayerID", "ClmSeq", "Medisoft_ClaimNumber"}, w),
           lines(c, types, "ERA2110",
                 {"ID2100", "ID2110", "Status", "PostingReason", "DateFrom", "DateTo", "ProcedureCode", "Mod1",
                  "Mod2", "ChargeAmount", "AllowedAmount", "PaymentAmount", "AmountToApply", "Apply", "Mod3", "Mod4",
                  "Description", "ProcedureQual", "Quantity", "ProcedureCode1", "ProcedureQual1", "RevenueCode",
-                 "Mod11", "Mod21", "Mod31", "Mod41", "Description1", "Quantity1", "Charge_EntryNumber"}),
+                 "Mod11", "Mod21", "Mod31", "Mod41", "Description1", "Quantity1", "Charge_EntryNumber"}, w),
           claimAdjustments(c, types, "CAS2100",
-                           {"RowNumber", "ID2100", "GroupCode", "InsuranceCode", "ReasonCode", "AdjustmentAmount", "Quantity"}),
+                           {"RowNumber", "ID2100", "GroupCode", "InsuranceCode", "ReasonCode", "AdjustmentAmount", "Quantity"}, w),
           lineAdjustments(c, types, "CAS2110",
                           {"RowNumber", "ID2100", "ID2110", "InsuranceCode", "Status", "GroupCode", "ReasonCode", "AdjustmentAmount",
-                           "Apply", "AmountToApply", "Description", "Quantity"}),
-          remarks(c, types, "LQ", {"RowNumber", "InsuranceCode", "ID2100", "ID2110", "Qualifier", "RemarkCode", "Description"}),
-          amounts(c, types, "AMT", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
-          dates(c, types, "DTM", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
+                           "Apply", "AmountToApply", "Description", "Quantity"}, w),
+          remarks(c, types, "LQ", {"RowNumber", "InsuranceCode", "ID2100", "ID2110", "Qualifier", "RemarkCode", "Description"}, w),
+          amounts(c, types, "AMT", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}, w),
+          dates(c, types, "DTM", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}, w),
           outpatient(c, types, "MOA",
                      {"RowNumber", "ID2100", "ReimbursementRate", "HCPCSPayableAmount", "RemarkCode1", "RemarkCode2", "RemarkCode3",
-                      "RemarkCode4", "RemarkCode5", "ESRDPaymentAmount", "NonpayableProfessionalComponent"}),
+                      "RemarkCode4", "RemarkCode5", "ESRDPaymentAmount", "NonpayableProfessionalComponent"}, w),
           contacts(c, types, "PER",
                    {"RowNumber", "Loop", "ID2100", "FunctionCode", "Name", "Qualifier1", "Number1", "Qualifier2", "Number2",
-                    "Qualifier3", "Number3"}),
+                    "Qualifier3", "Number3"}, w),
           providerAdjustments(c, types, "PLB",
                               {"RowNumber", "ReferenceID", "FiscalPeriod", "AdjustmentReasonCode", "ProviderAdjustmentID",
-                               "AdjustmentAmount"}),
-          quantities(c, types, "QTY", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}),
-          references(c, types, "REF", {"RowNumber", "Loop", "ID2100", "ID2110", "Qualifier", "IT"})
+                               "AdjustmentAmount"}, w),
+          quantities(c, types, "QTY", {"RowNumber", "ID2100", "ID2110", "Qualifier", "IT"}, w),
+          references(c, types, "REF", {"RowNumber", "Loop", "ID2100", "ID2110", "Qualifier", "IT"}, w)
     {
     }
 
@@ -117,9 +117,11 @@ struct EraWorkTables::Inserters {
         contacts, providerAdjustments, quantities, references;
 };
 
-EraWorkTables::EraWorkTables(platform::db::Connection &folder, QString insuranceCode)
+EraWorkTables::EraWorkTables(platform::db::Connection &folder, QString insuranceCode, bool aside)
     : folder_(folder), insurance_(std::move(insuranceCode))
 {
+    if (aside && folder.sqlite())
+        worker_ = platform::db::BulkInsert::worker();
 }
 
 EraWorkTables::~EraWorkTables() = default;
@@ -127,7 +129,7 @@ EraWorkTables::~EraWorkTables() = default;
 void EraWorkTables::add(const Era835Remittance &r)
 {
     if (!inserters_)
-        inserters_ = std::make_unique<Inserters>(folder_);
+        inserters_ = std::make_unique<Inserters>(folder_, worker_);
     Inserters &ins = *inserters_;
     const QString &insurance = text(insurance_);
 

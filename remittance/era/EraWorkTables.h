@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace platform::db {
+class OrderedWorker;
+}
+
 // Writes one remittance into the ERA working tables of its work folder (eraworkschema). Every claim,
 // line and line adjustment starts "Can not be posted" with no reason, lines and line adjustments are
 // not yet marked to apply, and each amount to apply is the amount remitted; the review decides later.
@@ -17,7 +21,9 @@
 // read in batches is written batch by batch (add) and finished with its rules (finish).
 class EraWorkTables {
 public:
-    EraWorkTables(platform::db::Connection &folder, QString insuranceCode);
+    // `aside`: on SQLite the statements run on a thread of their own while the caller makes the next
+    // rows (the caller then runs nothing else on the folder's connection between add() and finish()).
+    EraWorkTables(platform::db::Connection &folder, QString insuranceCode, bool aside = false);
     ~EraWorkTables();
     EraWorkTables(const EraWorkTables &) = delete;
     EraWorkTables &operator=(const EraWorkTables &) = delete;
@@ -35,5 +41,6 @@ private:
     struct Inserters;
     platform::db::Connection &folder_;
     QString insurance_;
+    std::shared_ptr<platform::db::OrderedWorker> worker_;
     std::unique_ptr<Inserters> inserters_;
 };

@@ -1,6 +1,7 @@
 #include "platform/db/BulkInsert.h"
 #include "platform/db/FileWriteBack.h"
 #include "platform/db/KeyedReadsScope.h"
+#include "platform/db/OrderedWorker.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
 #include "platform/db/Values.h"
@@ -718,7 +719,8 @@ TEST_P(DatabaseOn, BulkInsertStoresRowsAsQueryDoes)
 
 // Columns whose rows repeat a value (a null, an empty text, the same number or flag) and then change it,
 // over enough rows for statements of many rows and a last one of fewer: every row keeps its own value,
-// read back as the same row written through Query.
+// read back as the same row written through Query; with the statements run on the caller's thread and
+// on a worker's.
 TEST_P(DatabaseOn, BulkInsertStoresEachRowsValueWhereRowsRepeatValues)
 {
     Connection c;
@@ -743,30 +745,34 @@ TEST_P(DatabaseOn, BulkInsertStoresEachRowsValueWhereRowsRepeatValues)
         return cycle[std::size_t(row) % cycle.size()];
     };
     constexpr int kRows = 16 * 3 + 5;
-    {
-        Transaction t(c);
+    for (const std::shared_ptr<OrderedWorker> &worker : {std::shared_ptr<OrderedWorker>(), BulkInsert::worker()}) {
+        SCOPED_TRACE(worker ? "on a worker" : "on the caller's thread");
         {
-            BulkInsert bulk(c, "VALS", QStringList{"ID"} + ValueColumns);
-            for (int r = 0; r < kRows; ++r) {
-                bulk.insert({2 * r, value(r, 0), value(r, 1), value(r, 2), value(r, 3), value(r, 4), value(r, 5),
-                             value(r, 6), value(r, 7), value(r, 8)});
+            Transaction t(c);
+            c.execute(R"(DELETE FROM "VALS")");
+            {
+                BulkInsert bulk(c, "VALS", QStringList{"ID"} + ValueColumns, nullptr, worker);
+                for (int r = 0; r < kRows; ++r) {
+                    bulk.insert({2 * r, value(r, 0), value(r, 1), value(r, 2), value(r, 3), value(r, 4), value(r, 5),
+                                 value(r, 6), value(r, 7), value(r, 8)});
+                }
+                bulk.flush();
             }
-            bulk.flush();
+            for (int r = 0; r < kRows; ++r) {
+                Query one(c, R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
+                                VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+                one.bindAt(0, 2 * r + 1);
+                for (std::size_t k = 0; k < cycles.size(); ++k)
+                    one.bindAt(int(k + 1), value(r, k));
+                one.exec();
+            }
+            t.commit();
         }
-        for (int r = 0; r < kRows; ++r) {
-            Query one(c, R"(INSERT INTO "VALS" ("ID", "N", "I", "M", "D", "B", "F", "T", "V", "X")
-                            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
-            one.bindAt(0, 2 * r + 1);
-            for (std::size_t k = 0; k < cycles.size(); ++k)
-                one.bindAt(int(k + 1), value(r, k));
-            one.exec();
-        }
-        t.commit();
+        Query read(c, R"(SELECT * FROM "VALS" ORDER BY "ID")");
+        read.exec();
+        expectRowPairsAlike(read, kRows);
+        EXPECT_FALSE(read.next());
     }
-    Query read(c, R"(SELECT * FROM "VALS" ORDER BY "ID")");
-    read.exec();
-    expectRowPairsAlike(read, kRows);
-    EXPECT_FALSE(read.next());
 }
 
 // The values whose binary form on a server is easiest to get wrong (an amount's base-10000 digits with
@@ -797,34 +803,38 @@ TEST_P(DatabaseOn, BulkInsertStoresEdgeValuesAsQueryDoes)
     {
         Transaction t(c);
         {
-            BulkInsert bulk(c, "VALS", {"ID", "M", "I", "D"});
-            for (std::size_t k = 0; k < cases.size(); ++k)
-                bulk.insert({int(2 * k), Money::fromUnits(cases[k].units), cases[k].whole, cases[k].date});
+            // The amount also in a text column, which keeps a whole amount's text as it is.
+            BulkInsert bulk(c, "VALS", {"ID", "M", "I", "D", "T"});
+            for (std::size_t k = 0; k < cases.size(); ++k) {
+                const Money amount = Money::fromUnits(cases[k].units);
+                bulk.insert({int(2 * k), amount, cases[k].whole, cases[k].date, amount});
+            }
             bulk.flush();
         }
         for (std::size_t k = 0; k < cases.size(); ++k) {
-            Query(c, R"(INSERT INTO "VALS" ("ID", "M", "I", "D") VALUES (:id, :m, :i, :d))")
+            Query(c, R"(INSERT INTO "VALS" ("ID", "M", "I", "D", "T") VALUES (:id, :m, :i, :d, :t))")
                 .bind("id", int(2 * k + 1))
                 .bind("m", Money::fromUnits(cases[k].units).toVariant())
+                .bind("t", Money::fromUnits(cases[k].units).toVariant())
                 .bind("i", cases[k].whole)
                 .bind("d", cases[k].date)
                 .exec();
         }
         t.commit();
     }
-    Query read(c, R"(SELECT "ID", CAST("M" AS TEXT) AS "MT", "M", "I", "D" FROM "VALS" ORDER BY "ID")");
+    Query read(c, R"(SELECT "ID", CAST("M" AS TEXT) AS "MT", "M", "I", "D", "T" FROM "VALS" ORDER BY "ID")");
     read.exec();
     for (const Case &k : cases) {
         SCOPED_TRACE(k.shown);
         ASSERT_TRUE(read.next());
-        const QVariantList bulk = {read.value("MT"), read.value("M"), read.value("I"), read.value("D")};
+        const QVariantList bulk = {read.value("MT"), read.value("M"), read.value("I"), read.value("D"), read.value("T")};
         if (GetParam() == Connection::Engine::Postgres) {
             EXPECT_EQ(read.value("MT").toString(), QString::fromLatin1(k.shown));
         }
         EXPECT_EQ(read.value("I").toInt(), k.whole);
         EXPECT_EQ(values::date(read.value("D")), k.date);
         ASSERT_TRUE(read.next());
-        EXPECT_EQ(bulk, (QVariantList{read.value("MT"), read.value("M"), read.value("I"), read.value("D")}));
+        EXPECT_EQ(bulk, (QVariantList{read.value("MT"), read.value("M"), read.value("I"), read.value("D"), read.value("T")}));
     }
     EXPECT_FALSE(read.next());
 }
@@ -867,7 +877,8 @@ TEST_P(DatabaseOn, BulkInsertRefusesARowWithATextTheServerCannotStore)
 
 // A row the table refuses, after earlier parts of the rows have gone to the engine: the engine's error
 // reaches the caller by the end of flush() at the latest, the rolled-back transaction keeps none of the
-// rows, and the connection goes on working.
+// rows, and the connection goes on working; with the statements run on the caller's thread and on a
+// worker's.
 TEST_P(DatabaseOn, BulkInsertThatFailsLeavesNoRows)
 {
     Connection c;
@@ -875,19 +886,22 @@ TEST_P(DatabaseOn, BulkInsertThatFailsLeavesNoRows)
     c.execute(valuesTable(GetParam()));
     const QStringList columns = QStringList{"ID"} + ValueColumns;
     const QString text = QString(200, QLatin1Char('x'));
-    try {
-        Transaction t(c);
-        BulkInsert bulk(c, "VALS", columns);
-        for (int id = 1; id <= 20000; ++id)
-            bulk.insert({id == 15000 ? 7 : id, qint64(id), id, Money::fromUnits(id), QDate(2026, 1, 2), true, 0.5, text, QVariant(), QVariant()});
-        bulk.flush();
-        t.commit();
-        FAIL() << "a row with a key already taken was stored";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    for (const std::shared_ptr<OrderedWorker> &worker : {std::shared_ptr<OrderedWorker>(), BulkInsert::worker()}) {
+        SCOPED_TRACE(worker ? "on a worker" : "on the caller's thread");
+        try {
+            Transaction t(c);
+            BulkInsert bulk(c, "VALS", columns, nullptr, worker);
+            for (int id = 1; id <= 20000; ++id)
+                bulk.insert({id == 15000 ? 7 : id, qint64(id), id, Money::fromUnits(id), QDate(2026, 1, 2), true, 0.5, text, QVariant(), QVariant()});
+            bulk.flush();
+            t.commit();
+            ADD_FAILURE() << "a row with a key already taken was stored";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+        }
+        Query count(c, R"(SELECT COUNT(*) AS "N" FROM "VALS")");
+        count.exec();
+        ASSERT_TRUE(count.next());
+        EXPECT_EQ(count.integer("N"), 0);
     }
-    Query count(c, R"(SELECT COUNT(*) AS "N" FROM "VALS")");
-    count.exec();
-    ASSERT_TRUE(count.next());
-    EXPECT_EQ(count.integer("N"), 0);
 }
