@@ -1,5 +1,7 @@
 #include "platform/db/ColumnNames.h"
 
+#include <atomic>
+#include <cstring>
 #include <type_traits>
 
 namespace platform::db {
@@ -54,6 +56,58 @@ bool equalsLowered(const QString &lowered, const Chars &name)
     return true;
 }
 
+std::atomic<quint64> lastId{0};
+
+// One kept answer: a name (its encoding and bytes; names longer than the room are not kept) of one
+// column set, and its position there.
+struct Answer {
+    quint64 owner = 0;
+    const void *data = nullptr;
+    qsizetype size = 0;   // in bytes
+    int encoding = 0;
+    int position = -1;
+    char bytes[48];
+};
+constexpr std::size_t AnswerSlots = 1024;
+thread_local Answer answers[AnswerSlots];
+
+int encodingOf(QAnyStringView name)
+{
+    return name.visit([](auto chars) {
+        if constexpr (std::is_same_v<decltype(chars), QStringView>)
+            return 2;
+        else if constexpr (std::is_same_v<decltype(chars), QLatin1String>)
+            return 1;
+        else
+            return 0;
+    });
+}
+
+// Whether the kept bytes are those of the name, compared a word at a time (names are short).
+bool sameBytes(const char *kept, const char *name, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 a, b;
+        std::memcpy(&a, kept + i, 8);
+        std::memcpy(&b, name + i, 8);
+        if (a != b)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (kept[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
+// The slot of a name: a writer names its columns by the same literal again and again.
+Answer &slotOf(quint64 owner, const void *data)
+{
+    const auto key = quint64(reinterpret_cast<quintptr>(data)) ^ (owner * 0x9E3779B97F4A7C15ULL);
+    return answers[(key ^ (key >> 17)) % AnswerSlots];
+}
+
 }  // namespace
 
 void ColumnNames::Table::insert(const QList<QString> &names, int column, size_t hash)
@@ -74,6 +128,7 @@ ColumnNames::ColumnNames(const QSqlRecord &columns)
     const int count = columns.count();
     names_.reserve(count);
     lowerNames_.reserve(count);
+    id_ = ++lastId;
     size_t size = 8;
     while (size < size_t(count) * 3)
         size *= 2;
@@ -113,6 +168,26 @@ int ColumnNames::lookUp(Chars chars) const
 }
 
 int ColumnNames::indexOf(QAnyStringView name) const
+{
+    const qsizetype bytes = name.size_bytes();
+    if (id_ == 0 || bytes == 0 || bytes > qsizetype(sizeof(Answer::bytes)))
+        return search(name);
+    const int encoding = encodingOf(name);
+    Answer &kept = slotOf(id_, name.data());
+    if (kept.owner == id_ && kept.data == name.data() && kept.size == bytes && kept.encoding == encoding
+        && sameBytes(kept.bytes, static_cast<const char *>(name.data()), bytes))
+        return kept.position;
+    const int position = search(name);
+    kept.owner = id_;
+    kept.data = name.data();
+    kept.size = bytes;
+    kept.encoding = encoding;
+    kept.position = position;
+    std::memcpy(kept.bytes, name.data(), std::size_t(bytes));
+    return position;
+}
+
+int ColumnNames::search(QAnyStringView name) const
 {
     return name.visit([this](auto chars) {
         if constexpr (std::is_same_v<decltype(chars), QStringView> || std::is_same_v<decltype(chars), QLatin1String>) {

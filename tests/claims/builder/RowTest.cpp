@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using platform::db::Query;
 namespace values = platform::db::values;
 
@@ -95,6 +97,46 @@ TEST(RowTest, FindsColumnsByNameAsTheStatementDoes)
         EXPECT_EQ(row.integer(QLatin1String(latin1)), c.value);
         const QByteArray utf8 = c.name.toUtf8();
         EXPECT_EQ(row.integer(utf8.constData()), c.value);
+    }
+}
+
+// A name is found by what it says wherever its text is kept: one buffer written over with name after
+// name, as Latin-1, UTF-8 and UTF-16, read from two results that hold the names at other positions.
+TEST(RowTest, FindsANameByWhatItSaysWhereverItsTextIsKept)
+{
+    testsupport::TempDir dir;
+    testsupport::PracticeFixture practice(dir.path());
+    Query first(practice.db, QStringLiteral(R"(SELECT 1 AS "A1", 2 AS "B1", 3 AS "a2")"));
+    first.exec();
+    ASSERT_TRUE(first.next());
+    const Row one = Row::current(first);
+    Query second(practice.db, QStringLiteral(R"(SELECT 10 AS "a2", 20 AS "A1")"));
+    second.exec();
+    ASSERT_TRUE(second.next());
+    const Row other = Row::current(second);
+    const struct {
+        const char *name;
+        int inOne;
+        int inOther;   // -1: not there
+    } cases[] = {{"A1", 1, 20}, {"B1", 2, -1}, {"a2", 3, 10}, {"A2", 3, 10}, {"b1", 2, -1}, {"a1", 1, 20}};
+    char bytes[4] = {};
+    QChar units[4] = {};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const qsizetype size = qsizetype(qstrlen(c.name));
+            std::copy(c.name, c.name + size, bytes);
+            std::copy(c.name, c.name + size, units);
+            for (const QAnyStringView name : {QAnyStringView(QLatin1String(bytes, size)),
+                                               QAnyStringView(QUtf8StringView(bytes, size)),
+                                               QAnyStringView(QStringView(units, size))}) {
+                EXPECT_EQ(one.integer(name), c.inOne);
+                EXPECT_EQ(other.has(name), c.inOther >= 0);
+                if (c.inOther >= 0) {
+                    EXPECT_EQ(other.integer(name), c.inOther);
+                }
+            }
+        }
     }
 }
 
