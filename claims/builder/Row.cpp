@@ -51,6 +51,7 @@ std::shared_ptr<const Row::Values> Row::valuesOf(const platform::db::Query &quer
         const RawValue raw = query.raw(i);
         Cell &cell = values->cells[std::size_t(i)];
         cell.kind = kindOf(raw.kind);
+        cell.variant = raw.variant;
         switch (raw.kind) {
         case RawValue::Kind::Null:
             break;
@@ -97,8 +98,12 @@ QVariant Row::valueOf(const Cell &cell) const
 {
     switch (RawValue::Kind(cell.kind)) {
     case RawValue::Kind::Null:
-        return QVariant(QMetaType::fromType<QString>());
+        return QVariant(cell.variant ? QMetaType(cell.variant) : QMetaType::fromType<QString>());
     case RawValue::Kind::Integer:
+        if (cell.variant == QMetaType::Int)
+            return QVariant(int(cell.integer));
+        if (cell.variant == QMetaType::Bool)
+            return QVariant(cell.integer != 0);
         return QVariant(qlonglong(cell.integer));
     case RawValue::Kind::Real:
         return QVariant(cell.real);
@@ -135,7 +140,8 @@ QString Row::text(QAnyStringView column) const
         const char *text = values_->text.data() + c.at;
         return fromUtf8(text, withoutTrailingBlanks(text, c.size));
     }
-    if (c.kind == kindOf(RawValue::Kind::Null))
+    // A null of a typed column reads as that type's text.
+    if (c.kind == kindOf(RawValue::Kind::Null) && c.variant == 0)
         return QString();
     return platform::db::values::text(valueOf(c));
 }

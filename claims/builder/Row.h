@@ -50,8 +50,9 @@ private:
     using ColumnIndex = platform::db::ColumnNames;
     // One value: a whole number, a double, or where its bytes or its QVariant are kept.
     struct Cell {
-        quint8 kind = 0;   // platform::db::RawValue::Kind
-        int size = 0;      // of a text
+        quint8 kind = 0;       // platform::db::RawValue::Kind
+        quint16 variant = 0;   // platform::db::RawValue::variant
+        int size = 0;          // of a text
         union {
             qint64 integer = 0;
             double real;

@@ -8,10 +8,13 @@ namespace platform::db {
 
 // A value of the current row as the engine holds it, read without making a QVariant: null, a whole
 // number, a double, or text as UTF-8 bytes that stay valid until the statement moves on. Other: a
-// value to read through value() (bytes, and on a server every type but text).
+// value to read through value() (bytes, and on a server dates, times and 8-byte whole numbers).
 struct RawValue {
     enum class Kind : quint8 { Null, Integer, Real, Text, Other };
     Kind kind = Kind::Other;
+    // The QMetaType id of the QVariant value() gives, when it is not the kind's own (see raw()): a
+    // server's null of a typed column, its int2/int4 (int) and its boolean (bool, read as 0 or 1).
+    quint16 variant = 0;
     qint64 integer = 0;
     double real = 0;
     const char *utf8 = nullptr;
@@ -47,7 +50,8 @@ public:
     // The current row's value of a column.
     virtual QVariant value(int column) const = 0;
     // The same value without a QVariant: Null reads through value() as a null QString, Integer as
-    // qlonglong, Real as double and Text as QString::fromUtf8 of its bytes.
+    // qlonglong, Real as double and Text as QString::fromUtf8 of its bytes; a variant type other
+    // than 0 names the type value() gives instead (a null of that type, or the number as that type).
     virtual RawValue raw(int column) const = 0;
     // The result's columns (names, tables and types), without values.
     virtual const QSqlRecord &columns() = 0;

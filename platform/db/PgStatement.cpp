@@ -376,13 +376,48 @@ QVariant PgStatement::value(int column) const
 RawValue PgStatement::raw(int column) const
 {
     RawValue v;
-    if (at_ < 0 || !result_ || column < 0 || column >= columnCount()
-        || pg::columnType(columnTypes_[std::size_t(column)]).id() != QMetaType::QString
-        || PQgetisnull(result_, at_, column))
+    if (at_ < 0 || !result_ || column < 0 || column >= columnCount())
         return v;
-    v.kind = RawValue::Kind::Text;
-    v.utf8 = PQgetvalue(result_, at_, column);
-    v.size = PQgetlength(result_, at_, column);
+    // As readValue gives them: a null of the column's type, whole numbers of up to four bytes as int,
+    // booleans as bool, numerics as their exact text and doubles as double.
+    const Oid type = columnTypes_[std::size_t(column)];
+    const int variant = pg::columnType(type).id();
+    if (PQgetisnull(result_, at_, column)) {
+        v.kind = RawValue::Kind::Null;
+        v.variant = variant == QMetaType::QString ? 0 : quint16(variant);
+        return v;
+    }
+    const char *text = PQgetvalue(result_, at_, column);
+    const int size = PQgetlength(result_, at_, column);
+    switch (variant) {
+    case QMetaType::QString:
+        v.kind = RawValue::Kind::Text;
+        break;
+    case QMetaType::Int:
+        v.kind = RawValue::Kind::Integer;
+        v.variant = QMetaType::Int;
+        v.integer = pg::readInt(text, size);
+        return v;
+    case QMetaType::Bool:
+        v.kind = RawValue::Kind::Integer;
+        v.variant = QMetaType::Bool;
+        v.integer = text[0] == 't' ? 1 : 0;
+        return v;
+    case QMetaType::Double:
+        if (type == pg::NumericOid) {
+            v.kind = RawValue::Kind::Text;
+            break;
+        }
+        if (const std::optional<double> d = pg::readWholeDouble(text, size)) {
+            v.kind = RawValue::Kind::Real;
+            v.real = *d;
+        }
+        return v;
+    default:
+        return v;
+    }
+    v.utf8 = text;
+    v.size = size;
     return v;
 }
 

@@ -62,10 +62,8 @@ QDate readDate(const char *text, int size)
 
 QVariant readDouble(const char *text, int size)
 {
-    double d = 0;
-    const auto [end, error] = std::from_chars(text, text + size, d);
-    if (error == std::errc() && end == text + size)
-        return d;
+    if (const std::optional<double> d = readWholeDouble(text, size))
+        return *d;
     if (qstricmp(text, "NaN") == 0)
         return std::numeric_limits<double>::quiet_NaN();
     if (qstricmp(text, "Infinity") == 0)
@@ -165,6 +163,21 @@ QMetaType columnType(Oid type)
     }
 }
 
+int readInt(const char *text, int size)
+{
+    // As atoi: an oid beyond int's range wraps.
+    return int(readNumber<qlonglong>(text, size));
+}
+
+std::optional<double> readWholeDouble(const char *text, int size)
+{
+    double d = 0;
+    const auto [end, error] = std::from_chars(text, text + size, d);
+    if (error == std::errc() && end == text + size)
+        return d;
+    return std::nullopt;
+}
+
 QVariant readValue(const PGresult *result, int row, int column, Oid type)
 {
     const QMetaType meta = columnType(type);
@@ -180,8 +193,7 @@ QVariant readValue(const PGresult *result, int row, int column, Oid type)
             return QVariant(readNumber<qlonglong>(text, size));
         return QVariant(readNumber<qulonglong>(text, size));
     case QMetaType::Int:
-        // As atoi: an oid beyond int's range wraps.
-        return QVariant(int(readNumber<qlonglong>(text, size)));
+        return QVariant(readInt(text, size));
     case QMetaType::Double:
         // Money columns are numeric: read as their exact text, never through a double.
         if (type == NumericOid)

@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <optional>
 #include <string>
 
 // How values cross libpq's text form, as Qt's PostgreSQL driver (QPSQL) had them cross: columns read
@@ -33,6 +34,10 @@ QMetaType columnType(Oid type);
 // when negative and qulonglong otherwise, numeric as its exact text, dates and times parsed, bytea
 // unescaped, text from UTF-8.
 QVariant readValue(const PGresult *result, int row, int column, Oid type);
+// Pieces of readValue: the value of an int2/int4 column, and a float's text when it reads whole as a
+// double (nothing otherwise: readValue reads it).
+int readInt(const char *text, int size);
+std::optional<double> readWholeDouble(const char *text, int size);
 
 // A parameter value as a parameter of `type` takes it. Returns false for NULL. Text (numbers, ISO
 // dates, UTF-8 text) goes into `out`; with `binary` given, bytes for a bytea parameter go in as they
