@@ -226,14 +226,20 @@ std::vector<Row> ClaimSelection::claims(const QString &insurance, const QString 
         const qsizetype length = claimListLength(count, qsizetype(MaxClaimsPerStatement));
         QVariantMap values{{QStringLiteral(":insurance"), insurance}, {QStringLiteral(":prov"), provider},
                            {QStringLiteral(":rec"), receiver}};
-        QStringList names;
-        names.reserve(length);
-        for (qsizetype i = 0; i < length; ++i) {
-            names << QStringLiteral(":claim%1").arg(i);
-            values.insert(names.back(), (*numbers)[at + std::size_t(std::min(i, count - 1))]);
-        }
         Statement chunk = claims_;
-        chunk.lines << QStringLiteral(" and cla.\"Claim Number\" IN (%1)").arg(names.join(QStringLiteral(", ")));
+        if (db_.engine() == platform::db::Connection::Engine::Postgres) {
+            values.insert(QStringLiteral(":claims"),
+                          claimNumberArray(std::vector<int>(numbers->begin() + qsizetype(at), numbers->begin() + qsizetype(at) + count)));
+            chunk.lines << QStringLiteral(" and cla.\"Claim Number\" ") + claimArrayCondition(QStringLiteral(":claims"));
+        } else {
+            QStringList names;
+            names.reserve(length);
+            for (qsizetype i = 0; i < length; ++i) {
+                names << QStringLiteral(":claim%1").arg(i);
+                values.insert(names.back(), (*numbers)[at + std::size_t(std::min(i, count - 1))]);
+            }
+            chunk.lines << QStringLiteral(" and cla.\"Claim Number\" IN (%1)").arg(names.join(QStringLiteral(", ")));
+        }
         std::vector<Row> read = run(chunk, QStringLiteral("ORDER BY cla.\"Claim Number\""), values);
         rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     }

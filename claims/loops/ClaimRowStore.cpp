@@ -115,7 +115,7 @@ ClaimRowStore::Chunk ClaimRowStore::chunkOf(int claim) const
     return chunk;
 }
 
-const std::vector<Row> &ClaimRowStore::rowsOf(ClaimRows &read, const QString &sql, int claim)
+const std::vector<Row> &ClaimRowStore::rowsOf(ClaimRows &read, const QString &sql, int claim, ListForm form)
 {
     if (!holds(read.chunk, claim)) {
         read.chunk = chunkOf(claim);
@@ -125,9 +125,14 @@ const std::vector<Row> &ClaimRowStore::rowsOf(ClaimRows &read, const QString &sq
             claims.push_back(claim);
         for (qsizetype i = read.chunk.first; i >= 0 && i < read.chunk.first + read.chunk.count; ++i)
             claims.push_back(expected_[std::size_t(i)].number);
+        const bool array = form == ListForm::ArrayOnServer && db_.engine() == platform::db::Connection::Engine::Postgres;
         const qsizetype length = listLength(claims.size());
-        platform::db::Query q(db_, sql.arg(listMarks(length)));
-        bindList(q, 0, claims, length);
+        platform::db::Query q(db_, sql.arg(array ? claimArrayCondition(QStringLiteral("?"))
+                                                 : QStringLiteral("IN (%1)").arg(listMarks(length))));
+        if (array)
+            q.bindAt(0, claimNumberArray(claims));
+        else
+            bindList(q, 0, claims, length);
         q.exec();
         for (Row &row : Row::all(q)) {
             const int owner = row.integer(QStringLiteral("Claim Number"));
@@ -162,12 +167,12 @@ std::vector<Row> ClaimRowStore::serviceLines(int claim, bool secondary)
     const QString sql =
         QStringLiteral("SELECT %1, p.\"Code 1\", p.\"Code 2\", p.\"Code 3\", p.\"Revenue Code\" "
                        "FROM \"MWTRN\" t LEFT OUTER JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
-                       "WHERE t.\"Claim Number\" IN (%3) AND t.\"Transaction Type\" <= 'H' "
+                       "WHERE t.\"Claim Number\" %3 AND t.\"Transaction Type\" <= 'H' "
                        "AND t.%2 = TRUE")
             .arg(lineColumns(), responsibleColumn(secondary), QStringLiteral("%1"));
     ClaimRows &read = lines_[secondary];
     const bool fresh = !holds(read.chunk, claim);
-    const std::vector<Row> &lines = rowsOf(read, sql, claim);
+    const std::vector<Row> &lines = rowsOf(read, sql, claim, ListForm::ArrayOnServer);
     if (fresh) {
         // Each claim's charges in entry-number order (a charge's own number): sorted here rather than
         // by the database, which would sort the rows it found through the claim-number index again.
@@ -241,8 +246,8 @@ void ClaimRowStore::readChargeNotes(int claim)
     // whose cost grows with the whole table): the chunk's charges are found by claim number instead.
     claimNotes_ = rowsOf(notes_,
                          QStringLiteral("SELECT t.\"Claim Number\", n.* FROM \"MWTRN\" t JOIN \"MWTNT\" n "
-                                        "ON n.\"Entry Number\" = t.\"Entry Number\" + 0 WHERE t.\"Claim Number\" IN (%1)"),
-                         claim);
+                                        "ON n.\"Entry Number\" = t.\"Entry Number\" + 0 WHERE t.\"Claim Number\" %1"),
+                         claim, ListForm::Parameters);
 }
 
 std::vector<Row> ClaimRowStore::chargeNotes(int entry, const QString &type) const
@@ -261,8 +266,8 @@ std::optional<Row> ClaimRowStore::purchasedServices(int claim)
         purchased_,
         QStringLiteral("SELECT t.\"Claim Number\", SUM(p.\"Cost of Service/Product\" * t.\"Units\") AS \"tpsa\" "
                        "FROM \"MWTRN\" t JOIN \"MWPRO\" p ON p.\"Code 1\" = t.\"Procedure Code\" "
-                       "WHERE t.\"Claim Number\" IN (%1) AND p.\"Purchased Service\" = TRUE GROUP BY t.\"Claim Number\""),
-        claim);
+                       "WHERE t.\"Claim Number\" %1 AND p.\"Purchased Service\" = TRUE GROUP BY t.\"Claim Number\""),
+        claim, ListForm::ArrayOnServer);
     return rows.empty() ? std::nullopt : std::optional<Row>(rows.front());
 }
 
@@ -271,9 +276,9 @@ std::optional<Row> ClaimRowStore::statementDates(int claim)
     const std::vector<Row> &rows = rowsOf(
         statementDates_,
         QStringLiteral("SELECT \"Claim Number\", MIN(\"Date From\") AS \"FromDate\", MAX(\"Date To\") AS \"ToDate\" "
-                       "FROM \"MWTRN\" WHERE \"Claim Number\" IN (%1) AND \"Transaction Type\" <= 'D' "
+                       "FROM \"MWTRN\" WHERE \"Claim Number\" %1 AND \"Transaction Type\" <= 'D' "
                        "AND \"Insurance 1 Responsible\" = TRUE GROUP BY \"Claim Number\""),
-        claim);
+        claim, ListForm::ArrayOnServer);
     return rows.empty() ? std::nullopt : std::optional<Row>(rows.front());
 }
 

@@ -83,9 +83,13 @@ private:
     };
     bool holds(const Chunk &chunk, int claim) const;
     Chunk chunkOf(int claim) const;
-    // The rows of `claim` for `sql`, a statement whose text holds "%1" where the list of claim
-    // numbers goes; read with those of the claim's chunk unless `read` holds them already.
-    const std::vector<Row> &rowsOf(ClaimRows &read, const QString &sql, int claim);
+    // How a statement names its claims: always as a list of parameters ("IN (...)"), or on a server
+    // as one array (claimArrayCondition), which the server plans once. A statement whose rows come in
+    // the order the database meets them keeps the list, whose plan stays as it was.
+    enum class ListForm { Parameters, ArrayOnServer };
+    // The rows of `claim` for `sql`, a statement whose text holds "%1" where the condition on the
+    // claim number goes; read with those of the claim's chunk unless `read` holds them already.
+    const std::vector<Row> &rowsOf(ClaimRows &read, const QString &sql, int claim, ListForm form);
     void readUb(const Chunk &chunk);
     QString lineColumns();
 
