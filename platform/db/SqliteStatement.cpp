@@ -267,14 +267,17 @@ RawValue SqliteStatement::raw(int column) const
     RawValue v;
     if (at_ < 0 || column < 0 || column >= columnCount_)
         return v;
-    switch (sqlite3_column_type(statement_, column)) {
+    // The column's value is found once and read where it is (this thread alone uses the statement),
+    // instead of looking the column up again for its type, its text and its length.
+    sqlite3_value *value = sqlite3_column_value(statement_, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         v.kind = RawValue::Kind::Integer;
-        v.integer = sqlite3_column_int64(statement_, column);
+        v.integer = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT:
         v.kind = RawValue::Kind::Real;
-        v.real = sqlite3_column_double(statement_, column);
+        v.real = sqlite3_value_double(value);
         break;
     case SQLITE_NULL:
         v.kind = RawValue::Kind::Null;
@@ -283,8 +286,8 @@ RawValue SqliteStatement::raw(int column) const
         break;
     default:
         v.kind = RawValue::Kind::Text;
-        v.utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
-        v.size = sqlite3_column_bytes(statement_, column);
+        v.utf8 = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        v.size = sqlite3_value_bytes(value);
         break;
     }
     return v;
