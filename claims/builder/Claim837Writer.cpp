@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 
 using namespace ansisegments;
 
@@ -267,6 +268,10 @@ void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
 
 void Claim837Writer::nameClaimsNotReached(BuildState &state, const QString &receiverCode)
 {
+    // A build mostly writes every claim it takes up: the claims' rows are read only when one was not.
+    const std::vector<int> numbers = c_.selection.claimNumbersTakenUp(receiverCode);
+    if (std::all_of(numbers.begin(), numbers.end(), [&state](int number) { return state.claimsDone.contains(number); }))
+        return;
     for (const Row &claim : c_.selection.claimsTakenUp(receiverCode)) {
         const int number = claim.integer(QStringLiteral("Claim Number"));
         if (!state.claimsDone.contains(number))

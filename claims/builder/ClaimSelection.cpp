@@ -251,6 +251,26 @@ std::vector<Row> ClaimSelection::claimsTakenUp(const QString &receiver)
     return run(takenUp_, QStringLiteral("ORDER BY cla.\"Claim Number\""), {{QStringLiteral(":rec"), receiver}});
 }
 
+std::vector<int> ClaimSelection::claimNumbersTakenUp(const QString &receiver)
+{
+    // The statement's claims with none of its outer joins, which add columns but take no claim away.
+    const qsizetype from = takenUp_.lines.indexOf(QStringLiteral("FROM \"MWCLA\" cla"));
+    std::vector<int> numbers;
+    if (from < 0) {
+        for (const Row &row : claimsTakenUp(receiver))
+            numbers.push_back(row.integer(QStringLiteral("Claim Number")));
+        return numbers;
+    }
+    Statement statement{{QStringLiteral("SELECT DISTINCT cla.\"Claim Number\"")}, takenUp_.parameters};
+    for (qsizetype i = from; i < takenUp_.lines.size(); ++i) {
+        if (!takenUp_.lines.at(i).startsWith(QLatin1String(" LEFT OUTER JOIN ")))
+            statement.lines << takenUp_.lines.at(i);
+    }
+    for (const Row &row : run(statement, QStringLiteral("ORDER BY cla.\"Claim Number\""), {{QStringLiteral(":rec"), receiver}}))
+        numbers.push_back(row.integer(QStringLiteral("Claim Number")));
+    return numbers;
+}
+
 void ClaimSelection::setCustomDataSource(bool useAmbulance, bool fromCase)
 {
     useCustomData_ = useAmbulance;

@@ -58,6 +58,8 @@ public:
     // Every claim the selection takes up for the receiver, whether or not its rows are all there
     // (ClaimStatements::mmoTakenUp), by claim number.
     std::vector<Row> claimsTakenUp(const QString &receiver);
+    // The numbers of those claims alone, read without their joined rows.
+    std::vector<int> claimNumbersTakenUp(const QString &receiver);
 
     // Ambulance data: the case's custom data (MWCCD by case number) or the patient's (MWCPD by chart
     // number), as the Ambulance options say; nothing when they are not used.
