@@ -58,6 +58,40 @@ TEST_P(ClaimStatementsTest, SelectTheClaimsToSend)
     EXPECT_EQ(f.verifiedClaims(), QList<int>({5}));
 }
 
+// The numbers of the claims taken up, read on their own, are those of the claims taken up with their
+// joined rows, in a primary and a secondary build, a claim whose case and patient are missing included.
+TEST_P(ClaimStatementsTest, NumbersOfTheClaimsTakenUpAreThoseReadWithTheirRows)
+{
+    BuildFixture f;
+    f.practice.setDataVersion(GetParam());
+    const QVariantMap secondary{{"Claim Status 1", "6"}, {"Claim Status 2", "1"}, {"Insurance Carrier 2", "INS02"},
+                                {"Secondary Billing Method", "E"}, {"EMC Receiver 2", "EDI01"}};
+    f.addClaim(1, "AAA01", "EDI01");
+    f.addClaim(2, "BBB01", "EDI01", "INS02", "PRV2");
+    f.addClaim(3, "CCC01", "EDI01", "INS01", "PRV1", {{"Claim Status 1", "2"}});   // not ready
+    f.addClaim(4, "DDD01", "EDI01", "INS01", "PRV1", {{"Case Number", 99}});      // no such case
+    f.addClaim(5, "EEE01", "EDI01", "INS01", "PRV1", secondary);
+    f.addClaim(6, "FFF01", "EDI01", "INS01", "PRV1", secondary);                   // not yet answered
+    f.addClaim(7, "GGG01", "EDI01", "INS03", "PRV1", secondary);
+    f.practice.insert("MWERC", {{"Chart Number", "EEE01"}, {"Claim Number", 5}});
+    f.practice.insert("MWERC", {{"Chart Number", "GGG01"}, {"Claim Number", 7}});
+    f.execute("DELETE FROM \"MWPAT\" WHERE \"Chart Number\" = 'GGG01'");
+
+    for (const bool secondBuild : {false, true}) {
+        SCOPED_TRACE(secondBuild ? "secondary" : "primary");
+        ClaimSelection selection(f.dm.connDatapath, ClaimStatements::forDataVersion(GetParam()), f.settings);
+        ClaimSelection::Request request;
+        request.secondary = secondBuild;
+        request.receiverCode = "EDI01";
+        selection.compose(request);
+        std::vector<int> withRows;
+        for (const Row &row : selection.claimsTakenUp("EDI01"))
+            withRows.push_back(row.integer("Claim Number"));
+        EXPECT_EQ(withRows, secondBuild ? std::vector<int>({5, 7}) : std::vector<int>({1, 2, 4}));
+        EXPECT_EQ(selection.claimNumbersTakenUp("EDI01"), withRows);
+    }
+}
+
 // The receiver's claims are grouped by carrier and provider once per receiver and each batch reads its own by number,
 // a list at a time: a batch longer than one list, with claims of the other batches between its own,
 // still sends each claim once, in the batch of its carrier and provider.
