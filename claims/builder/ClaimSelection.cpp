@@ -158,7 +158,34 @@ std::optional<ClaimSelection::Statement> ClaimSelection::providersOfCarriers(con
     }
     s.lines[selectAt] = slot + QStringLiteral(" END \"Payer Slot\", cla.\"Provider\",");
     s.lines[carrierAt] = QStringLiteral("WHERE %1 IN (%2)").arg(column, names.join(QStringLiteral(", ")));
+    joinProvidersToDistinctClaims(s, selectAt, slot + QStringLiteral(" END \"Payer Slot\", cla.\"Provider\""));
     return s;
+}
+
+void ClaimSelection::joinProvidersToDistinctClaims(Statement &s, qsizetype selectAt, const QString &claimColumns)
+{
+    // The claims' payer slots and providers are made distinct first and each provider's row joined to
+    // them after, so the database sorts out a few columns of each claim instead of every provider
+    // column; the outer DISTINCT keeps the rows exactly those of the statement as written.
+    const QString fromProvider = QStringLiteral(", \"MWPHY\" phy");
+    const QString providerJoin = QStringLiteral(" LEFT OUTER JOIN \"MWPCL\" mwpcl ON phy.\"Class\" = mwpcl.\"ID\"");
+    const QString providerCondition = QStringLiteral(" and phy.\"Code\" = cla.\"Provider\"");
+    qsizetype fromAt = -1;
+    for (qsizetype i = selectAt + 1; i < s.lines.size() && fromAt < 0; ++i) {
+        if (s.lines.at(i).startsWith(QLatin1String("FROM \"MWCLA\" cla")) && s.lines.at(i).endsWith(fromProvider))
+            fromAt = i;
+    }
+    if (fromAt < 0 || s.lines.indexOf(providerJoin) != fromAt + 1 || s.lines.count(providerCondition) != 1)
+        return;
+    QStringList lines{QStringLiteral("SELECT DISTINCT cla.\"Payer Slot\", cla.\"Provider\",")};
+    lines << s.lines.mid(selectAt + 1, fromAt - selectAt - 1);
+    lines << QStringLiteral("FROM (") + claimColumns << s.lines.at(fromAt).chopped(fromProvider.size());
+    for (qsizetype i = fromAt + 2; i < s.lines.size(); ++i) {
+        if (s.lines.at(i) != providerCondition)
+            lines << s.lines.at(i);
+    }
+    lines << QStringLiteral(") cla, \"MWPHY\" phy") << providerJoin << QStringLiteral("WHERE phy.\"Code\" = cla.\"Provider\"");
+    s.lines = lines;
 }
 
 void ClaimSelection::readProvidersOfPayers()

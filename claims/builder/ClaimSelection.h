@@ -82,6 +82,9 @@ private:
     // the position in `carriers` of the one the claim's carrier equals. Empty when the statement's
     // text is not the one this expects.
     std::optional<Statement> providersOfCarriers(const QStringList &carriers) const;
+    // Rewrites that statement (its select line at `selectAt`) to join the providers' rows to its
+    // distinct `claimColumns`; leaves a text it does not expect as it is.
+    static void joinProvidersToDistinctClaims(Statement &s, qsizetype selectAt, const QString &claimColumns);
     void readProvidersOfPayers();
     void startPayers(const std::optional<QString> &receiver);
 
