@@ -108,6 +108,8 @@ QVariant Row::valueOf(const Cell &cell) const
     case RawValue::Kind::Real:
         return QVariant(cell.real);
     case RawValue::Kind::Text:
+        if (cell.variant == QMetaType::QDate)
+            return QVariant(*platform::db::values::isoDateOf(values_->text.data() + cell.at, cell.size));
         return QVariant(fromUtf8(values_->text.data() + cell.at, cell.size));
     case RawValue::Kind::Other:
         break;
@@ -136,7 +138,7 @@ bool Row::isNull(QAnyStringView column) const
 QString Row::text(QAnyStringView column) const
 {
     const Cell &c = cell(column);
-    if (c.kind == kindOf(RawValue::Kind::Text)) {
+    if (c.kind == kindOf(RawValue::Kind::Text) && c.variant == 0) {
         const char *text = values_->text.data() + c.at;
         return fromUtf8(text, withoutTrailingBlanks(text, c.size));
     }

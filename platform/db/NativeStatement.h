@@ -13,7 +13,8 @@ struct RawValue {
     enum class Kind : quint8 { Null, Integer, Real, Text, Other };
     Kind kind = Kind::Other;
     // The QMetaType id of the QVariant value() gives, when it is not the kind's own (see raw()): a
-    // server's null of a typed column, its int2/int4 (int) and its boolean (bool, read as 0 or 1).
+    // server's null of a typed column, its int2/int4 (int), its boolean (bool, read as 0 or 1) and
+    // its date (QDate, the text YYYY-MM-DD that values::isoDateOf reads).
     quint16 variant = 0;
     qint64 integer = 0;
     double real = 0;

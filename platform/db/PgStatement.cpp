@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/CopySender.h"
 #include "platform/db/PgValues.h"
+#include "platform/db/Values.h"
 
 #include <QSqlField>
 #include <QVarLengthArray>
@@ -379,9 +380,9 @@ RawValue PgStatement::raw(int column) const
     if (at_ < 0 || !result_ || column < 0 || column >= columnCount())
         return v;
     // As readValue gives them: a null of the column's type, whole numbers of up to four bytes as int,
-    // booleans as bool, numerics as their exact text and doubles as double.
+    // booleans as bool, numerics as their exact text, doubles as double and dates as their ISO text.
     const Oid type = columnTypes_[std::size_t(column)];
-    const int variant = pg::columnType(type).id();
+    const int variant = pg::columnTypeId(type);
     if (PQgetisnull(result_, at_, column)) {
         v.kind = RawValue::Kind::Null;
         v.variant = variant == QMetaType::QString ? 0 : quint16(variant);
@@ -413,6 +414,12 @@ RawValue PgStatement::raw(int column) const
             v.real = *d;
         }
         return v;
+    case QMetaType::QDate:
+        if (type != pg::DateOid || size != 10 || !values::isoDateOf(text, size))
+            return v;
+        v.kind = RawValue::Kind::Text;
+        v.variant = QMetaType::QDate;
+        break;
     default:
         return v;
     }

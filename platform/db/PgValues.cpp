@@ -128,39 +128,44 @@ void appendDouble(std::string &out, double d, Oid type)
     out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
-QMetaType columnType(Oid type)
+int columnTypeId(Oid type)
 {
     switch (type) {
     case BoolOid:
-        return QMetaType(QMetaType::Bool);
+        return QMetaType::Bool;
     case Int8Oid:
-        return QMetaType(QMetaType::LongLong);
+        return QMetaType::LongLong;
     case Int2Oid:
     case Int4Oid:
     case OidOid:
     case RegprocOid:
     case XidOid:
     case CidOid:
-        return QMetaType(QMetaType::Int);
+        return QMetaType::Int;
     case NumericOid:
     case Float4Oid:
     case Float8Oid:
-        return QMetaType(QMetaType::Double);
+        return QMetaType::Double;
     case AbstimeOid:
     case ReltimeOid:
     case DateOid:
-        return QMetaType(QMetaType::QDate);
+        return QMetaType::QDate;
     case TimeOid:
     case TimeTzOid:
-        return QMetaType(QMetaType::QTime);
+        return QMetaType::QTime;
     case TimestampOid:
     case TimestampTzOid:
-        return QMetaType(QMetaType::QDateTime);
+        return QMetaType::QDateTime;
     case ByteaOid:
-        return QMetaType(QMetaType::QByteArray);
+        return QMetaType::QByteArray;
     default:
-        return QMetaType(QMetaType::QString);
+        return QMetaType::QString;
     }
+}
+
+QMetaType columnType(Oid type)
+{
+    return QMetaType(columnTypeId(type));
 }
 
 int readInt(const char *text, int size)
@@ -180,12 +185,12 @@ std::optional<double> readWholeDouble(const char *text, int size)
 
 QVariant readValue(const PGresult *result, int row, int column, Oid type)
 {
-    const QMetaType meta = columnType(type);
+    const int typeId = columnTypeId(type);
     if (PQgetisnull(result, row, column))
-        return QVariant(meta, nullptr);
+        return QVariant(QMetaType(typeId), nullptr);
     const char *text = PQgetvalue(result, row, column);
     const int size = PQgetlength(result, row, column);
-    switch (meta.id()) {
+    switch (typeId) {
     case QMetaType::Bool:
         return QVariant(text[0] == 't');
     case QMetaType::LongLong:

@@ -29,6 +29,8 @@ enum TypeOid : Oid {
 // The type a column of a server type reads as: booleans, whole numbers (int8 as a 64-bit number),
 // numeric and floats as double, dates, times, timestamps, bytea as bytes, the rest as text.
 QMetaType columnType(Oid type);
+// The same type's id (a QMetaType::Type), found without making a QMetaType.
+int columnTypeId(Oid type);
 
 // A value of a result, as Qt's driver read it: NULL as a null of the column's type, int8 as qlonglong
 // when negative and qulonglong otherwise, numeric as its exact text, dates and times parsed, bytea
