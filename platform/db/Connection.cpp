@@ -224,6 +224,10 @@ void Connection::clearStatementCache()
 
 void Connection::close()
 {
+    // A server's statements are let go from the connection first: the session is about to end, which
+    // frees them on the server, so none sends a DEALLOCATE of its own on the way out.
+    if (postgres_)
+        postgres_->detachAll();
     // The kept statements are let go while the driver is still there, and those still held by a
     // query are finalized: the database closes only without them.
     statements_.reset();
@@ -231,10 +235,7 @@ void Connection::close()
         sqlite_->finalizeAll();
         sqlite_.reset();
     }
-    if (postgres_) {
-        postgres_->detachAll();
-        postgres_.reset();
-    }
+    postgres_.reset();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
