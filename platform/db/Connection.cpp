@@ -43,6 +43,28 @@ ProcessServer &processServer()
     static ProcessServer server;
     return server;
 }
+
+// On a server, the condition on pg_class `c` that keeps the current schema's tables, views, foreign
+// and partitioned tables: those information_schema.tables would list, read from the catalog itself
+// (the view costs far more on a server holding many work folders' schemas).
+const QLatin1String SchemaRelations("c.relkind IN ('r', 'v', 'f', 'p') AND c.relnamespace ="
+                                    " (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema())");
+
+// The names of the columns of the current schema's table that `tableCondition` (on pg_class `c`, with
+// one parameter) finds, in their order.
+QStringList serverColumns(const QSqlDatabase &db, const QString &tableCondition, const QString &table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid WHERE ") +
+              SchemaRelations + QStringLiteral(" AND ") + tableCondition +
+              QStringLiteral(" AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+    q.addBindValue(table);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
 }  // namespace
 
 void Connection::useServer(const ServerAddress &address, const QString &password)
@@ -254,13 +276,10 @@ QStringList Connection::tableNames() const
 {
     if (engine_ != Engine::Postgres)
         return db_.tables();
-    // The driver's own list names tables of other schemas too; only the current schema counts. The
-    // tables, views, foreign and partitioned tables information_schema.tables would list, read from the
-    // catalog itself: the view costs far more on a server holding many work folders' schemas.
+    // The driver's own list names tables of other schemas too; only the current schema counts.
     QStringList out;
     QSqlQuery q(db_);
-    q.exec(QStringLiteral("SELECT relname FROM pg_catalog.pg_class WHERE relkind IN ('r', 'v', 'f', 'p') AND relnamespace ="
-                          " (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema())"));
+    q.exec(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c WHERE ") + SchemaRelations);
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -268,6 +287,17 @@ QStringList Connection::tableNames() const
 
 bool Connection::tableExists(const QString &table) const
 {
+    // A table is nearly always asked for as it was made: that name is looked up through the catalog's
+    // index on names. Listing the schema's tables reads the whole catalog, which holds the tables of
+    // every work folder on the server and grows with each remittance read; only another spelling, or a
+    // table that is not there, is looked for in the list.
+    if (engine_ == Engine::Postgres) {
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("SELECT 1 FROM pg_catalog.pg_class c WHERE c.relname = ? AND ") + SchemaRelations);
+        q.addBindValue(table);
+        if (q.exec() && q.next())
+            return true;
+    }
     const QStringList tables = tableNames();
     for (const QString &t : tables) {
         if (t.compare(table, Qt::CaseInsensitive) == 0)
@@ -286,19 +316,13 @@ void Connection::dropTable(const QString &table)
 
 QStringList Connection::columns(const QString &table) const
 {
-    QStringList out;
     if (engine_ == Engine::Postgres) {
-        QSqlQuery q(db_);
-        q.prepare(QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
-                                 " WHERE c.relkind IN ('r', 'v', 'f', 'p') AND c.relnamespace ="
-                                 " (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema())"
-                                 " AND lower(c.relname) = lower(?) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
-        q.addBindValue(table);
-        q.exec();
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
+        // The table as it is spelled, found through the catalog's index on names (see tableExists);
+        // failing that, in any case, by reading the whole catalog.
+        const QStringList exact = serverColumns(db_, QStringLiteral("c.relname = ?"), table);
+        return exact.isEmpty() ? serverColumns(db_, QStringLiteral("lower(c.relname) = lower(?)"), table) : exact;
     }
+    QStringList out;
     const QSqlRecord rec = db_.record(table);
     for (int i = 0; i < rec.count(); ++i)
         out << rec.fieldName(i);

@@ -71,7 +71,17 @@ TEST_P(DatabaseOn, FolderConnectionCreatesFindsAndDropsTables)
     EXPECT_FALSE(c.tableExists("CVVerify"));
     c.execute(R"(CREATE TABLE "CVVerify" ("ID" INTEGER))");
     EXPECT_TRUE(c.tableExists("cvverify"));
+    EXPECT_TRUE(c.tableExists("CVVerify"));
+    EXPECT_EQ(c.columns("CVVerify"), QStringList{"ID"});
+    EXPECT_EQ(c.columns("CVVERIFY"), QStringList{"ID"});
     c.close();
+
+    // Another folder's tables, on a server another schema's, are not this folder's.
+    Connection other;
+    other.openFolder(dir.path() + "Other/");
+    EXPECT_FALSE(other.tableExists("CVVerify"));
+    EXPECT_FALSE(other.tableExists("cvverify"));
+    EXPECT_TRUE(other.columns("CVVerify").isEmpty());
 
     Connection again;
     again.openFolder(dir.path() + "Tessaline/");
