@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -21,6 +23,65 @@ sockaddr_in loopback(int port)
     address.sin_port = htons(quint16(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
+}
+
+// The sockets listening on TCP `port` at any local address, as a process's descriptors name them
+// ("socket:[inode]"), from the kernel's tables.
+QSet<QByteArray> listeningSockets(int port)
+{
+    QSet<QByteArray> sockets;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();   // the heading
+        while (!file.atEnd()) {
+            // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() < 10 || fields[3] != "0A")   // 0A: listening
+                continue;
+            const QByteArray &local = fields[1];
+            bool ok = false;
+            if (local.mid(local.lastIndexOf(':') + 1).toInt(&ok, 16) == port && ok)
+                sockets.insert("socket:[" + fields[9] + "]");
+        }
+    }
+    return sockets;
+}
+
+// Whether process `root`, or a process it started, holds one of `sockets` open.
+bool heldBy(qint64 root, const QSet<QByteArray> &sockets)
+{
+    if (sockets.isEmpty())
+        return false;
+    QHash<qint64, qint64> parents;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!isPid || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid …: the name may hold spaces and parentheses, so read after its last ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1)
+            parents.insert(pid, after[1].toLongLong());
+    }
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 up = it.key();
+        for (int depth = 0; depth < 16 && up > 1 && up != root; ++depth)
+            up = parents.value(up, 0);
+        if (up != root)
+            continue;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(it.key());
+        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64];
+            const ssize_t length = ::readlink(QFile::encodeName(fds + '/' + fd).constData(), target, sizeof target);
+            if (length > 0 && sockets.contains(QByteArray(target, int(length))))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool run(const QString &program, const QStringList &arguments, QString *error)
@@ -78,22 +139,30 @@ LocalServer::~LocalServer()
     stop();
 }
 
-bool LocalServer::launch(const QString &program, const QStringList &arguments, int port)
+bool LocalServer::launch(const QString &program, const std::function<QStringList(int port)> &arguments)
 {
-    port_ = port;
+    // A free port is only free until someone takes it: a test running beside this one may start its
+    // own server on it before this one binds it. The server is ready once a socket of its own listens
+    // on the port (answering connections is not enough: they may be the other server's); one that
+    // ends without listening is started again on another port.
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(program, arguments);
-    if (!process_.waitForStarted(serverStartMs)) {
-        error_ = program + ": " + process_.errorString();
-        return false;
-    }
-    if (!waitForPort(port_, serverStartMs, [this] { return process_.state() != QProcess::NotRunning; })) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        port_ = freePort();
+        process_.start(program, arguments(port_));
+        if (!process_.waitForStarted(serverStartMs)) {
+            error_ = program + ": " + process_.errorString();
+            return false;
+        }
+        for (int waited = 0; waited < serverStartMs && process_.state() != QProcess::NotRunning; waited += 50) {
+            if (heldBy(process_.processId(), listeningSockets(port_)))
+                return true;
+            QThread::msleep(50);
+        }
         process_.waitForFinished(200);
         error_ = program + " did not open its port: " + QString::fromLocal8Bit(process_.readAll());
         stop();
-        return false;
     }
-    return true;
+    return false;
 }
 
 void LocalServer::stop()
@@ -112,14 +181,13 @@ bool HttpServer::start(bool tls)
     tls_ = tls;
     QDir().mkpath(files());
     const QString script = testsupport::sourceDir() + "/tests/platform/transfer/http_server.py";
-    const int port = freePort();
-    QStringList arguments = {script, "--port", QString::number(port), "--root", files(), "--log", dir_.file("requests.log")};
+    QStringList options = {"--root", files(), "--log", dir_.file("requests.log")};
     if (tls) {
         if (!makeCertificate(certificate(), dir_.file("key.pem"), &error_))
             return false;
-        arguments << "--cert" << certificate() << "--key" << dir_.file("key.pem");
+        options << "--cert" << certificate() << "--key" << dir_.file("key.pem");
     }
-    return launch(QStringLiteral("python3"), arguments, port);
+    return launch(QStringLiteral("python3"), [&](int port) { return QStringList{script, "--port", QString::number(port)} + options; });
 }
 
 QByteArray HttpServer::requests() const
@@ -178,24 +246,23 @@ bool FtpServer::start(Tls tls, const QStringList &extraConfig)
             config << "implicit_ssl=YES";
     }
     config += extraConfig;
-    const int port = freePort();
-    config.replaceInStrings("@PORT@", QString::number(port));
-    testsupport::writeFile(dir_.file("vsftpd.conf"), config.join('\n').toUtf8() + "\n");
-    return launch(QStringLiteral("/usr/sbin/vsftpd"), {dir_.file("vsftpd.conf")}, port);
+    return launch(QStringLiteral("/usr/sbin/vsftpd"), [&](int port) {
+        testsupport::writeFile(dir_.file("vsftpd.conf"), QStringList(config).replaceInStrings("@PORT@", QString::number(port)).join('\n').toUtf8() + "\n");
+        return QStringList{dir_.file("vsftpd.conf")};
+    });
 }
 
 bool RecordingProxy::start()
 {
     const QString script = testsupport::sourceDir() + "/tests/platform/transfer/recording_proxy.py";
-    const int port = freePort();
-    return launch(QStringLiteral("python3"), {script, "--port", QString::number(port), "--record", dir_.file("received")}, port);
+    return launch(QStringLiteral("python3"),
+                  [&](int port) { return QStringList{script, "--port", QString::number(port), "--record", dir_.file("received")}; });
 }
 
 bool HostileFtpServer::start()
 {
     const QString script = testsupport::sourceDir() + "/tests/platform/transfer/hostile_ftp_server.py";
-    const int port = freePort();
-    return launch(QStringLiteral("python3"), {script, "--port", QString::number(port)}, port);
+    return launch(QStringLiteral("python3"), [&](int port) { return QStringList{script, "--port", QString::number(port)}; });
 }
 
 QByteArray RecordingProxy::received() const
@@ -234,20 +301,20 @@ bool SshServer::start(bool chrootToFiles)
     const QString jail = QStringLiteral("/run/sftproot");
     if (chrootToFiles)
         config << "Match User " + user() << "  ChrootDirectory " + jail << "  ForceCommand internal-sftp";
-    const int port = freePort();
-    testsupport::writeFile(dir_.file("sshd_config"),
-                           config.join('\n').replace("@PORT@", QString::number(port)).toUtf8() + "\n");
     const QString sshd = "exec /usr/sbin/sshd -D -e -f " + dir_.file("sshd_config");
     // sshd run by root wants /run/sshd; a private mount namespace gets an empty /run of its own.
+    QString prepare;
     if (root) {
-        QString prepare = "mount -t tmpfs -o mode=755 tmpfs /run && mkdir -m 755 /run/sshd && ";
+        prepare = "mount -t tmpfs -o mode=755 tmpfs /run && mkdir -m 755 /run/sshd && ";
         if (chrootToFiles) {
             QFile::setPermissions(files(), QFileDevice::Permissions(0x7755));
             prepare += "mkdir -m 755 " + jail + " && mount --bind " + files() + " " + jail + " && ";
         }
-        return launch("unshare", {"-m", "sh", "-c", prepare + sshd}, port);
     }
-    return launch("sh", {"-c", sshd}, port);
+    return launch(root ? "unshare" : "sh", [&](int port) {
+        testsupport::writeFile(dir_.file("sshd_config"), config.join('\n').replace("@PORT@", QString::number(port)).toUtf8() + "\n");
+        return root ? QStringList{"-m", "sh", "-c", prepare + sshd} : QStringList{"-c", sshd};
+    });
 }
 
 }  // namespace testsupport

@@ -25,8 +25,9 @@ public:
     QString error() const { return error_; }
 
 protected:
-    // Starts the server, which is to listen on `port`, and waits until it does.
-    bool launch(const QString &program, const QStringList &arguments, int port);
+    // Starts the server with the arguments made for a free port, which it is to listen on, and waits
+    // until it does (port() then names it); on another port should someone else take that one first.
+    bool launch(const QString &program, const std::function<QStringList(int port)> &arguments);
     void stop();
 
     testsupport::TempDir dir_;

@@ -31,11 +31,10 @@ class FileServer : public testsupport::LocalServer {
 public:
     bool start(const QString &folder)
     {
-        const int port = testsupport::freePort();
-        return launch(QStringLiteral("python3"),
-                      {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port), QStringLiteral("--bind"),
-                       QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder},
-                      port);
+        return launch(QStringLiteral("python3"), [&folder](int port) {
+            return QStringList{QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port), QStringLiteral("--bind"),
+                               QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder};
+        });
     }
 };
 

@@ -221,8 +221,8 @@ public:
     bool start()
     {
         const QString script = testsupport::sourceDir() + "/tests/core/windows/web_service.py";
-        const int port = testsupport::freePort();
-        return launch(QStringLiteral("python3"), {script, "--port", QString::number(port), "--root", dir_.path()}, port);
+        return launch(QStringLiteral("python3"),
+                      [&](int port) { return QStringList{script, "--port", QString::number(port), "--root", dir_.path()}; });
     }
     void reply(const QByteArray &text) { testsupport::writeFile(dir_.file("reply.txt"), text); }
     QByteArray posted() const { return testsupport::readFile(dir_.file("posted.txt")); }
