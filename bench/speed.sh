@@ -10,9 +10,10 @@
 #
 # Prints one line per workload and engine: <workload> <sqlite|postgres> <seconds> <reference seconds>
 # <ratio>x, then the import's peak memory against the file's size, whole and above the peak of the same
-# run on a remittance of one claim (the program's own start-up). Each time but the posting's is the
-# shortest of REPEAT runs (default 3). The claim files of the builds are kept in <work folder>/files,
-# named <workload>-<engine>.837, for same-claim-files.sh. Use a Release build:
+# run on a remittance of one claim (the program's own start-up), and the time the server alone takes to
+# make the same working tables. Each time but the posting's is the shortest of REPEAT runs (default 3).
+# The claim files of the builds are kept in <work folder>/files, named <workload>-<engine>.837, for
+# same-claim-files.sh. Use a Release build:
 #
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/release --target build-claims make-demo-practice make-demo-remittance read-835 posting-speed
@@ -138,11 +139,48 @@ import() {
     database "DROP DATABASE IF EXISTS import"
     database "CREATE DATABASE import"
     best "$WORK/read" 0 /dev/null "$BIN/read-835" "$file" --postgres "$(connection import)"
+    server_alone
     best "$WORK/small" 0 /dev/null "$BIN/read-835" "$small" --postgres "$(connection import)"
     say "  processor time $(processor "$WORK/read") s (the server's not counted)"
     result import postgres "$(seconds "$WORK/read")" "$(seconds "$WORK/parse")"
+    awk -v s="$(seconds "$WORK/server-alone")" -v parse="$(seconds "$WORK/parse")" 'BEGIN {
+        printf "# import postgres: the server alone making the same working tables (no parse, no client): %.2f s, %.1fx the parse\n", s, s / parse }' \
+        | tee -a "$RESULTS" >&2
     memory sqlite "$(kilobytes "$WORK/read-sqlite")" "$(kilobytes "$WORK/small-sqlite")" "$size"
     memory postgres "$(kilobytes "$WORK/read")" "$(kilobytes "$WORK/small")" "$size"
+}
+
+# The server's own share of the import (into $WORK/server-alone, as best does): the working tables of the
+# last import on the server made again by the server alone, in one transaction as the import does
+# (tables, their rows in COPY's binary form read from files the server wrote, indexes, commit), with no
+# parse and no client in it. The import can take no less than this.
+server_alone() {
+    schema=$(database "SELECT n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+                       WHERE c.relname = 'ERA2110' ORDER BY c.oid DESC LIMIT 1" import)
+    rows="$CLUSTER/server-alone"
+    rm -rf "$rows"
+    mkdir -p "$rows"
+    [ -z "$AS" ] || chown postgres "$rows"
+    script="$WORK/server-alone.sql"
+    echo 'BEGIN; CREATE SCHEMA server_alone; SET search_path TO server_alone;' >"$script"
+    for table in $(database "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+                             WHERE n.nspname = '$schema' AND c.relkind = 'r' ORDER BY 1" import); do
+        database "COPY \"$schema\".\"$table\" TO '$rows/$table' (FORMAT binary)" import
+        echo "CREATE TABLE \"$table\" (LIKE \"$schema\".\"$table\"); COPY \"$table\" FROM '$rows/$table' (FORMAT binary);" >>"$script"
+    done
+    # pg_indexes names the table with its schema, quoted or not.
+    database "SELECT replace(replace(indexdef, ' ON \"$schema\".', ' ON '), ' ON $schema.', ' ON ') || ';'
+              FROM pg_indexes WHERE schemaname = '$schema'" import >>"$script"
+    echo 'COMMIT;' >>"$script"
+    : >"$WORK/server-alone.runs"
+    for run in $(seq "$REPEAT"); do
+        database "DROP SCHEMA IF EXISTS server_alone CASCADE" import 2>/dev/null
+        once "$WORK/server-alone" 0 /dev/null "$PSQL" -X -q -v ON_ERROR_STOP=1 -d import -f "$script"
+        cat "$WORK/server-alone" >>"$WORK/server-alone.runs"
+    done
+    database "DROP SCHEMA server_alone CASCADE" import 2>/dev/null
+    rm -rf "$rows"
+    sort -n "$WORK/server-alone.runs" | head -n 1 >"$WORK/server-alone"
 }
 
 : > "$WORK/log"
