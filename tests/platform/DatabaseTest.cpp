@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QSqlQuery>
 
 #include <limits>
@@ -198,12 +199,25 @@ TEST_P(DatabaseOn, KeyedReadsScopeTunesTheConnectionAndSetsItBack)
         return q.next() ? q.value(0).toString() : QString();
     };
     if (GetParam() == Connection::Engine::Sqlite) {
+        makeClaims(c);
         const QString before = setting("PRAGMA cache_size");
+        const QString mappedBefore = setting("PRAGMA mmap_size");
+        // A file on a disk of this machine is read in place inside the scope; rows written there are
+        // read back as written.
+        const QByteArray fileSystem = QStorageInfo(dir.path()).fileSystemType();
+        const bool local = QList<QByteArray>{"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "tmpfs", "overlay"}.contains(fileSystem);
         {
             const KeyedReadsScope scope(c, 8192);
             EXPECT_EQ(setting("PRAGMA cache_size"), "-8192");
+            EXPECT_EQ(setting("PRAGMA mmap_size"), local ? "1073741824" : mappedBefore) << fileSystem.constData();
+            Query insert(c, R"(INSERT INTO "MWCLA" ("Claim Number", "Comment") VALUES (:n, :c))");
+            for (int n = 1; n <= 300; ++n)
+                insert.bind("n", n).bind("c", QString(500, QChar(u'a' + n % 26))).exec();
+            EXPECT_EQ(setting(R"(SELECT COUNT(*) FROM "MWCLA" WHERE length("Comment") = 500)"), "300");
+            EXPECT_EQ(setting(R"(SELECT "Comment" FROM "MWCLA" WHERE "Claim Number" = 27)"), QString(500, u'b'));
         }
         EXPECT_EQ(setting("PRAGMA cache_size"), before);
+        EXPECT_EQ(setting("PRAGMA mmap_size"), mappedBefore);
         return;
     }
     // An index page costs at most 1.1 sequential pages inside the scope, never more than before.
