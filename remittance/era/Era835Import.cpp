@@ -2,7 +2,6 @@
 
 #include "platform/db/FileWriteBack.h"
 #include "platform/db/Query.h"
-#include "remittance/era/EraBatchWriter.h"
 #include "remittance/era/EraCodeLookups.h"
 #include "remittance/era/EraCodeRules.h"
 #include "remittance/era/EraRuleTables.h"
@@ -75,13 +74,13 @@ void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &wh
     EraRuleTables rules(own_);
 
     // The remittance is read a batch of rows at a time and written as it is read, all in one transaction:
-    // a damaged file or a failed write leaves no working table behind. The batches are written on a
-    // thread of their own while the next are read (on SQLite their statements run on a third while the
-    // next rows are made), unless a connection the codes are looked up through is the one written to;
-    // the writers are done before the transaction ends either way.
+    // a damaged file or a failed write leaves no working table behind. Each batch is made into the bulk
+    // inserts' rows here, while its texts are still at hand, and the statements run on a thread of their
+    // own while the next batch is read (COPY always on a server; on SQLite unless a connection the codes
+    // are looked up through is the one written to); they are done before the transaction ends.
     std::optional<platform::db::Transaction> work;
     // A server builds the indexes once the rows are in. SQLite keeps them up as the rows go in, on the
-    // writer's thread: the rows come in their keys' order, so each entry goes at an index's end, which
+    // statements' thread: the rows come in their keys' order, so each entry goes at an index's end, which
     // costs less than sorting them all afterwards while nothing else runs.
     const bool indexesLast = work_.engine() == platform::db::Connection::Engine::Postgres;
     besideWork(twoConnections, First::Own, [&rules] { rules.createMissing(); }, [&] {
@@ -99,17 +98,13 @@ void Era835Import::run(const QByteArray &text, const Era835Reader::Selection &wh
     EraWorkTables tables(work_, insuranceCode, writeAside);
     // The disk takes the file's pages as they come, so that the commit waits for few of them.
     platform::db::FileWriteBack writeBack(work_);
-    EraBatchWriter writer([&tables, &writeBack](const Era835Remittance &batch) {
-        tables.add(batch);
-        writeBack.step();
-    }, writeAside);
     Era835Reader::read(text, which, [&](Era835Remittance &batch) {
         codes.learnBatch(batch);
         if (observe)
             observe(batch);
-        writer.add(batch);
+        tables.add(batch);
+        writeBack.step();
     }, progress);
-    writer.finish();
     tables.finish(codes.plan());
 
     // The default rules are committed first: should the working tables then fail to commit, the
