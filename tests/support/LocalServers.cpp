@@ -111,9 +111,9 @@ int freePort()
     return port;
 }
 
-bool waitForPort(int port, int timeoutMs, const std::function<bool()> &stillStarting)
+bool waitForPort(int port)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
+    for (int waited = 0; waited < serverStartMs; waited += 50) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in address = loopback(port);
         bool open = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
@@ -127,8 +127,6 @@ bool waitForPort(int port, int timeoutMs, const std::function<bool()> &stillStar
         ::close(fd);
         if (open)
             return true;
-        if (stillStarting && !stillStarting())
-            return false;
         QThread::msleep(50);
     }
     return false;

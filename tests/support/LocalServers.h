@@ -14,9 +14,8 @@
 namespace testsupport {
 
 int freePort();
-// Waits (bounded) until something accepts connections on 127.0.0.1:`port`, giving up early when
-// `stillStarting` (if given) says the server has already gone.
-bool waitForPort(int port, int timeoutMs = serverStartMs, const std::function<bool()> &stillStarting = {});
+// Waits (bounded) until something accepts connections on 127.0.0.1:`port`.
+bool waitForPort(int port);
 
 class LocalServer {
 public:
