@@ -64,6 +64,13 @@ void ClaimOptions::restoreEmptyPayerLists()
     restore(taxIdPayers, defaultTaxIdPayers());
 }
 
+void ClaimOptions::cutToEditLengths()
+{
+    medicareBundleCode.truncate(BundleCodeLength);
+    medicaidBundleCode.truncate(BundleCodeLength);
+    defaultTypeOfBill.truncate(TypeOfBillLength);
+}
+
 bool isOnPayerList(const QString &list, const QString &payerId)
 {
     return list.contains(QLatin1Char(';') + payerId + QLatin1Char(';'));

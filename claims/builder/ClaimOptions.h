@@ -45,6 +45,13 @@ struct ClaimOptions {
     QString force2310BPayers;          // edtForce2310B
     QString force2310ExPayers;         // edtForce2310Ex
 
+    // The longest texts the window's edits take: a bundle code of 10 characters, a type of bill of 3.
+    static constexpr int BundleCodeLength = 10;
+    static constexpr int TypeOfBillLength = 3;
+    // Cuts the texts above to those lengths, as the window did on load: a longer, hand-edited value in
+    // the options file never reaches the build.
+    void cutToEditLengths();
+
     // The items of cmbIQualifier ("Interchange ID Qualifier (ISA07)"), the first being the default.
     static const QStringList &interchangeQualifiers();
 

@@ -51,6 +51,7 @@ ClaimOptions load(const settings::SettingsFiles &files)
     // The payer lists start empty, so that an emptied list comes back with its default text.
     ClaimOptions options = files.load(table(), ClaimOptions{});
     options.restoreEmptyPayerLists();
+    options.cutToEditLengths();
     return options;
 }
 

@@ -176,8 +176,8 @@ QWidget *Tfrm837::createInstitutionalTab()
     auto *layout = new QVBoxLayout(tab);
     auto *bundle = new QGroupBox(QStringLiteral("Default Bundle Code"), tab);
     auto *bundleLayout = new QFormLayout(bundle);
-    EDTCAREHCPC = edit(bundle, "EDTCAREHCPC", 10);
-    EDTCAIDHCPC = edit(bundle, "EDTCAIDHCPC", 10);
+    EDTCAREHCPC = edit(bundle, "EDTCAREHCPC", ClaimOptions::BundleCodeLength);
+    EDTCAIDHCPC = edit(bundle, "EDTCAIDHCPC", ClaimOptions::BundleCodeLength);
     EDTBLUEHCPC = edit(bundle, "EDTBLUEHCPC", 10);
     upperCase(EDTCAREHCPC);
     upperCase(EDTCAIDHCPC);
@@ -188,7 +188,7 @@ QWidget *Tfrm837::createInstitutionalTab()
     blueLabel->setVisible(false);
     EDTBLUEHCPC->setVisible(false);
     EDTBLUEHCPC->setEnabled(false);
-    edtTypOfBill = edit(tab, "edtTypOfBill", 3);
+    edtTypOfBill = edit(tab, "edtTypOfBill", ClaimOptions::TypeOfBillLength);
     cbTHCIC = checkBox(tab, "cbTHCIC", QStringLiteral("THCIC Data Collection"));
     layout->addWidget(bundle);
     auto *bill = new QFormLayout;

@@ -519,7 +519,7 @@ private:
             pg::appendUtf8(field_, v.text());
             break;
         case BulkValue::Kind::Variant:
-            if (!pg::parameterText(v.variant(), type, database_->connection(), field_, nullptr)) {
+            if (!pg::parameterText(v.variant(), type, field_, nullptr)) {
                 rows_ += "\\N";
                 return;
             }

@@ -4,11 +4,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqliteStatement.h"
 
-#include <sqlite3.h>
-
-#include <linux/magic.h>
-#include <sys/vfs.h>
-
 namespace platform::db {
 
 namespace {
@@ -34,9 +29,6 @@ void set(Connection &connection, const char *name, const QString &value)
 // An index page read costs this many times a page read in table order while the scope lives.
 constexpr double KeyedPageCost = 1.1;
 
-// How much of an SQLite file is read in place (SQLite reads what lies beyond as before).
-constexpr qlonglong MappedBytes = qlonglong(1) << 30;
-
 // SQLite's figure read back, or nothing when it gives none.
 std::optional<qlonglong> pragma(Connection &connection, const QString &name)
 {
@@ -45,30 +37,6 @@ std::optional<qlonglong> pragma(Connection &connection, const QString &name)
     if (!q.next())
         return std::nullopt;
     return q.value(0).toLongLong();
-}
-
-// Whether the connection's file lies on a disk of this machine, by the kinds of file system known to be
-// local. A file read in place that becomes unreadable (a share whose server went away) ends the program
-// with a signal instead of giving SQLite an error to report, so any other kind is read as before.
-bool onLocalDisk(const Connection &connection)
-{
-    if (!connection.sqlite())
-        return false;
-    const char *name = sqlite3_db_filename(connection.sqlite()->db(), "main");
-    struct statfs fs {};
-    if (!name || !*name || ::statfs(name, &fs) != 0)
-        return false;
-    switch (fs.f_type) {
-    case EXT4_SUPER_MAGIC:   // also ext2 and ext3
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace
@@ -87,10 +55,6 @@ KeyedReadsScope::KeyedReadsScope(Connection &connection, int kib)
     }
     pagesBefore_ = pragma(connection_, QStringLiteral("cache_size"));
     connection_.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
-    if (onLocalDisk(connection_)) {
-        mappedBefore_ = pragma(connection_, QStringLiteral("mmap_size"));
-        connection_.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(MappedBytes));
-    }
 }
 
 KeyedReadsScope::~KeyedReadsScope()
@@ -104,8 +68,6 @@ KeyedReadsScope::~KeyedReadsScope()
             set(connection_, "random_page_cost", *pageCostBefore_);
         if (pagesBefore_)
             connection_.execute(QStringLiteral("PRAGMA cache_size = %1").arg(*pagesBefore_));
-        if (mappedBefore_)
-            connection_.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(*mappedBefore_));
     } catch (const Error &) {
         // The connection keeps the setting: it costs memory or speed, never a row.
     }

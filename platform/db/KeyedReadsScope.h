@@ -12,9 +12,10 @@ class Connection;
 // While it lives, a connection is set for work that reads many small sets of rows by key (a claim
 // build looking up the claims, cases, patients and charges of thousands of claims), and set back when
 // it ends. On SQLite the connection keeps up to `kib` KiB of the file's pages in memory instead of
-// SQLite's own 2 MiB, so each page is read from the file once; a file on a disk of this machine is also
-// read in place, mapped into memory, instead of each page being copied out of the system's cache (about
-// a sixth of a build's time). On a server no statement starts parallel workers: for a read of a few
+// SQLite's own 2 MiB, so each page is read from the file once. The file is not mapped into memory: a
+// mapped file that another program cuts short or rewrites in place (a restore, a sync tool) ends the
+// process with a signal on the next read, where a read through the file gives SQLite an error that the
+// build reports. On a server no statement starts parallel workers: for a read of a few
 // hundred rows by index, starting them costs far more than they save, and the server plans them once a
 // table is large. The server also counts a page read through an index as costing little more than one
 // read in table order (never more than it counted before): the build reads the same tables' pages again
@@ -31,7 +32,6 @@ public:
 private:
     Connection &connection_;
     std::optional<qlonglong> pagesBefore_;   // SQLite's own figure (negative: KiB; positive: pages)
-    std::optional<qlonglong> mappedBefore_;  // bytes SQLite read in place, when the scope changed it
     // The server's settings before, as it printed them.
     std::optional<QString> workersBefore_, pageCostBefore_;
 };

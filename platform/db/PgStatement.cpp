@@ -292,7 +292,7 @@ void PgStatement::bind(int position, const QVariant &value)
         return;
     const auto at = std::size_t(position - 1);
     bool binary = false;
-    null_[at] = !pg::parameterText(value, parameterTypes_[at], c, values_[at], &binary);
+    null_[at] = !pg::parameterText(value, parameterTypes_[at], values_[at], &binary);
     binary_[at] = binary;
 }
 

@@ -4,7 +4,6 @@
 #include "platform/db/Values.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QUuid>
 
 #include <charconv>
@@ -78,15 +77,14 @@ void appendLatin1(std::string &out, const QString &text)
     out += text.toLatin1().toStdString();
 }
 
-// A moment as the driver gave it: a UTC timestamp with its zone, which the server turned into the
-// session's local time for a parameter without a zone, and into the session's date for a date.
-void appendDateTime(std::string &out, const QDateTime &moment, Oid type, const char *sessionZone)
+// A moment for a parameter of `type`. A timestamp without a zone and a date hold the clock time and
+// day of this machine, as SQLite's text holds them and as readValue gives them back: the moment's local
+// time, whatever the session's TimeZone (written in UTC, a local 09:30 would read back as 13:30 in New
+// York). A parameter with a zone takes the moment itself, in UTC.
+void appendDateTime(std::string &out, const QDateTime &moment, Oid type)
 {
     if (type == TimestampOid || type == DateOid) {
-        QTimeZone zone(sessionZone ? QByteArray(sessionZone) : QByteArray());
-        if (!zone.isValid())
-            zone = QTimeZone::utc();
-        const QDateTime local = moment.toTimeZone(zone);
+        const QDateTime local = moment.toLocalTime();
         appendLatin1(out, type == DateOid ? local.date().toString(Qt::ISODate)
                                           : QLocale::c().toString(local, u"yyyy-MM-dd hh:mm:ss.zzz"));
         return;
@@ -222,7 +220,7 @@ QVariant readValue(const PGresult *result, int row, int column, Oid type)
     }
 }
 
-bool parameterText(const QVariant &value, Oid type, PGconn *connection, std::string &out, bool *binary)
+bool parameterText(const QVariant &value, Oid type, std::string &out, bool *binary)
 {
     out.clear();
     if (binary)
@@ -256,7 +254,7 @@ bool parameterText(const QVariant &value, Oid type, PGconn *connection, std::str
         appendLatin1(out, QLocale::c().toString(value.toTime(), u"hh:mm:ss.zzz"));
         break;
     case QMetaType::QDateTime:
-        appendDateTime(out, value.toDateTime(), type, connection ? PQparameterStatus(connection, "TimeZone") : nullptr);
+        appendDateTime(out, value.toDateTime(), type);
         break;
     case QMetaType::QByteArray: {
         const auto *bytes = static_cast<const QByteArray *>(value.constData());

@@ -43,10 +43,10 @@ std::optional<double> readWholeDouble(const char *text, int size);
 
 // A parameter value as a parameter of `type` takes it. Returns false for NULL. Text (numbers, ISO
 // dates, UTF-8 text) goes into `out`; with `binary` given, bytes for a bytea parameter go in as they
-// are and set it, otherwise as bytea's hex text. The session's TimeZone on `connection` places a
-// timestamp given to a parameter without a zone. Throws Error for text holding a NUL character, which
+// are and set it, otherwise as bytea's hex text. A date-time given to a timestamp without a zone (or a
+// date) goes in as this machine's clock time, as it is read back. Throws Error for text holding a NUL character, which
 // the server cannot store (libpq would cut the text there).
-bool parameterText(const QVariant &value, Oid type, PGconn *connection, std::string &out, bool *binary);
+bool parameterText(const QVariant &value, Oid type, std::string &out, bool *binary);
 
 // Pieces of parameterText, for writers that hold values of the program's own types: text as UTF-8
 // (throws Error for a NUL character), a whole number, a double as a parameter of `type` takes it.

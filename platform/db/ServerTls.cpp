@@ -21,6 +21,20 @@ QString quotedOption(QString value)
     return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
+// Whether a libpq host value (one address or a comma-separated list) reaches any server over TCP. An
+// entry naming a socket folder ("/…"), an abstract socket ("@…") or nothing (the default socket) does
+// not; every other entry does. libpq applies one SSL mode to every entry of a list.
+bool reachesByTcp(const QString &host)
+{
+    const QStringList entries = host.split(QLatin1Char(','));
+    for (const QString &entry : entries) {
+        const QString h = entry.trimmed();
+        if (!h.isEmpty() && !h.startsWith(QLatin1Char('/')) && !h.startsWith(QLatin1Char('@')))
+            return true;
+    }
+    return false;
+}
+
 struct ProcessTls {
     std::mutex lock;
     ServerTls tls;
@@ -44,7 +58,7 @@ ServerTls ServerTls::fromRegistry(const Registry &registry)
 QString ServerTls::driverOptions(const QString &host, QString *error) const
 {
     QString chosen = mode.toLower();
-    if (chosen.isEmpty() && !host.startsWith(QLatin1Char('/')))
+    if (chosen.isEmpty() && reachesByTcp(host))
         chosen = QStringLiteral("require");
     if (!chosen.isEmpty() && !kModes.contains(chosen)) {
         *error = QStringLiteral("The SSL mode \"%1\" of the practice database server is not one of %2.")

@@ -9,7 +9,8 @@ namespace platform::db {
 // How the connections to the process's database server are encrypted: libpq's "sslmode" and
 // "sslrootcert", from the registry values "SSL Mode" and "SSL CA File" beside the server's address.
 // Without a mode, a TCP connection requires TLS, so the password never travels in clear (an impostor
-// offering no TLS gets nothing); a unix socket is asked for nothing. "verify-ca" and "verify-full" also
+// offering no TLS gets nothing); a unix socket is asked for nothing. A list of hosts that names any TCP
+// host requires TLS for the whole list (libpq ignores the mode on the list's sockets). "verify-ca" and "verify-full" also
 // check the server's certificate against the CA file (libpq's own default file when empty); "disable"
 // sends everything in clear and is only for a site that chose it. libpq's "allow" and "prefer" are
 // refused: they fall back to clear text.

@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QSqlQuery>
 
 #include <limits>
+#include <time.h>
+#include <unistd.h>
 #include <string>
 #include <utility>
 
@@ -202,14 +204,11 @@ TEST_P(DatabaseOn, KeyedReadsScopeTunesTheConnectionAndSetsItBack)
         makeClaims(c);
         const QString before = setting("PRAGMA cache_size");
         const QString mappedBefore = setting("PRAGMA mmap_size");
-        // A file on a disk of this machine is read in place inside the scope; rows written there are
-        // read back as written.
-        const QByteArray fileSystem = QStorageInfo(dir.path()).fileSystemType();
-        const bool local = QList<QByteArray>{"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "tmpfs", "overlay"}.contains(fileSystem);
         {
             const KeyedReadsScope scope(c, 8192);
             EXPECT_EQ(setting("PRAGMA cache_size"), "-8192");
-            EXPECT_EQ(setting("PRAGMA mmap_size"), local ? "1073741824" : mappedBefore) << fileSystem.constData();
+            // The file is read through, never mapped: see the test of a file cut short below.
+            EXPECT_EQ(setting("PRAGMA mmap_size"), mappedBefore);
             Query insert(c, R"(INSERT INTO "MWCLA" ("Claim Number", "Comment") VALUES (:n, :c))");
             for (int n = 1; n <= 300; ++n)
                 insert.bind("n", n).bind("c", QString(500, QChar(u'a' + n % 26))).exec();
@@ -234,6 +233,67 @@ TEST_P(DatabaseOn, KeyedReadsScopeTunesTheConnectionAndSetsItBack)
         }
         EXPECT_EQ(setting("SHOW random_page_cost"), k.before);
         EXPECT_EQ(setting("SHOW max_parallel_workers_per_gather"), "3");
+    }
+}
+
+// Another program rewriting the practice file in place (a restore, a sync tool) while a build reads it
+// gives the build an error to report, never a signal that ends the program.
+TEST(Database, AFileCutShortUnderAKeyedReadEndsInAnErrorNotASignal)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file("p.db");
+    Connection c;
+    c.openFile(path, true);
+    makeClaims(c);
+    c.execute("BEGIN");
+    Query insert(c, R"(INSERT INTO "MWCLA" ("Claim Number", "Comment") VALUES (:n, :c))");
+    for (int n = 1; n <= 4000; ++n)
+        insert.bind("n", n).bind("c", QString(900, QChar(u'a' + n % 26))).exec();
+    c.execute("COMMIT");
+
+    const KeyedReadsScope scope(c, 64);
+    Query reading(c, R"(SELECT "Comment" FROM "MWCLA" ORDER BY "Claim Number")");
+    reading.exec();
+    ASSERT_TRUE(reading.next());
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 8192), 0);
+    EXPECT_THROW(
+        {
+            while (reading.next())
+                ;
+        },
+        Error);
+}
+
+// A local date-time (the "Date Modified" posting writes) reads back as the clock time it was written
+// at, whatever the machine's time zone; a server session keeps its own zone (UTC) throughout.
+TEST_P(DatabaseOn, ADateTimeReadsBackAsWrittenInAnyTimeZone)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const auto restoreZone = qScopeGuard([&zoneBefore] {
+        if (zoneBefore.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zoneBefore);
+        ::tzset();
+    });
+    Connection c;
+    openPractice(c);
+    c.execute(R"(CREATE TABLE "STAMPS" ("ID" INTEGER, "Date Modified" TIMESTAMP, "Day" DATE))");
+    const char *zones[] = {"America/New_York", "Asia/Kolkata", "Pacific/Auckland"};
+    int id = 0;
+    for (const char *zone : zones) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        ::tzset();
+        // Late in the evening, so a shift by the zone's offset would also change the day.
+        const QDateTime written(QDate(2026, 12, 17), QTime(23, 30, 15, 250));
+        Query insert(c, R"(INSERT INTO "STAMPS" ("ID", "Date Modified", "Day") VALUES (:id, :at, :day))");
+        insert.bind("id", ++id).bind("at", written).bind("day", written).exec();
+        Query read(c, R"(SELECT "Date Modified", "Day" FROM "STAMPS" WHERE "ID" = :id)");
+        read.bind("id", id).exec();
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(read.value(0).toDateTime(), written) << read.value(0).toString().toStdString();
+        EXPECT_EQ(read.value(1).toDate(), written.date()) << read.value(1).toString().toStdString();
     }
 }
 

@@ -130,6 +130,7 @@ TEST(ServerTls, ThePasswordNeverGoesInClearUnlessPlainTextWasChosen)
         const char *mode;
         bool passwordSent;
         const char *messagePart;
+        const char *host = "127.0.0.1";
     };
     const Case cases[] = {
         {"", false, "SSL"},
@@ -137,15 +138,17 @@ TEST(ServerTls, ThePasswordNeverGoesInClearUnlessPlainTextWasChosen)
         {"verify-full", false, "SSL"},
         {"prefer", false, "SSL mode \"prefer\""},
         {"disable", true, ""},
+        // A host list whose first entry is a socket folder still reaches the impostor over TCP.
+        {"", false, "SSL", "/nonexistent,127.0.0.1"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(c.mode) + " " + c.host);
         std::string received;
         QString message;
         {
             PlainTextServer impostor;
             ServerAddress address;
-            address.host = QStringLiteral("127.0.0.1");
+            address.host = QString::fromLatin1(c.host);
             address.port = impostor.port();
             address.database = QStringLiteral("practice");
             address.user = QStringLiteral("user");

@@ -90,4 +90,24 @@ TEST(ClaimOptions, LoadGivesEmptyPayerListsTheirDefaults)
     EXPECT_EQ(loaded.taxIdPayers, ";MINE;");
 }
 
+// A hand-edited options file with longer texts than the window's edits take: the build gets what the
+// window would have shown, a bundle code of 10 characters and a type of bill of 3.
+TEST(ClaimOptions, LoadCutsTextsToTheLengthsOfTheWindowsEdits)
+{
+    testsupport::TempDir dir;
+    RunValues run;
+    run.ReceiverCode = "EDI01";
+    run.dataFolder = dir.path();
+    const settings::SettingsFiles files(run);
+    ClaimOptions edited = ClaimOptions::defaults();
+    edited.medicareBundleCode = "G0463G0463XYZ";
+    edited.medicaidBundleCode = "T1015";
+    edited.defaultTypeOfBill = "0131";
+    ASSERT_TRUE(claimoptions::save(edited, files));
+    const ClaimOptions loaded = claimoptions::load(files);
+    EXPECT_EQ(loaded.medicareBundleCode, "G0463G0463");
+    EXPECT_EQ(loaded.medicaidBundleCode, "T1015");
+    EXPECT_EQ(loaded.defaultTypeOfBill, "013");
+}
+
 }  // namespace
