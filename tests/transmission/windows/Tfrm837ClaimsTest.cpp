@@ -243,7 +243,8 @@ TEST_F(Tfrm837ClaimsTest, AFailingCommandIsShownAndTheWindowStaysUsable)
     };
     bool closed = false;
     QTimer::singleShot(0, form.get(), [&] {
-        // The verification tables cannot be made (the own tables are not open), then the build fails.
+        // The road cannot start (the own tables are not open: no claims lock, no verification tables),
+        // then the build fails.
         prompter.shown.clear();
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_EQ(prompter.shown.size(), 1);
