@@ -1,14 +1,8 @@
 #pragma once
 
-#include "platform/db/Connection.h"
+#include "platform/db/WorkstationLock.h"
 
 #include <QString>
-
-#include <memory>
-
-namespace platform::db {
-class Transaction;
-}
 
 namespace posting {
 
@@ -21,12 +15,9 @@ namespace posting {
 class PostingClaim {
 public:
     explicit PostingClaim(platform::db::Connection &work);
-    ~PostingClaim();
-    PostingClaim(const PostingClaim &) = delete;
-    PostingClaim &operator=(const PostingClaim &) = delete;
 
     // Takes the claim without waiting. False when another posting holds it. Throws platform::db::Error.
-    bool take();
+    bool take() { return lock_.take(); }
 
     // Why a posting or undo did not start while another held the claim.
     static QString busyMessage();
@@ -35,10 +26,7 @@ public:
     static constexpr const char *LockFileName = "posting.lock";
 
 private:
-    platform::db::Connection &work_;
-    platform::db::Connection lock_;
-    std::unique_ptr<platform::db::Transaction> held_;
-    bool serverLock_ = false;
+    platform::db::WorkstationLock lock_;
 };
 
 }  // namespace posting

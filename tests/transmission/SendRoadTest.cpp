@@ -3,6 +3,7 @@
 
 #include "transmission/road/SendRoad.h"
 
+#include "core/data/ClaimRoadLock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
@@ -191,3 +192,68 @@ TEST(SendRoadReport, LabelsAndTitleFollowKindSequenceAndDataVersion)
 }
 
 }  // namespace
+
+// The practice's claims are one road's at a time: a road finds them held by another workstation and
+// does nothing but say so; one that takes them holds them from the verification tables to the
+// marking, and lets them go before the receive. On the PostgreSQL run the own tables are on the server.
+class SendRoadLockTest : public SendRoadTest {
+protected:
+    SendRoadLockTest() { own.openFolder(work.path()); }
+
+    // Whether another workstation could take the claims now.
+    bool freeForAnother()
+    {
+        platform::db::Connection other;
+        other.openFolder(work.path());
+        return ClaimRoadLock(other).take();
+    }
+
+    platform::db::Connection own;
+};
+
+TEST_F(SendRoadLockTest, AnotherWorkstationsRoadKeepsThisOneFromStartingAndOnlyUntilTheClaimsAreMarked)
+{
+    const Road road{.name = "send OK", .answers = {true}, .ran = "", .messages = "", .fileKept = false, .exported = ""};
+    SendRoad::Steps s = steps(road);
+    s.claimRoad = [this]() -> std::unique_ptr<ClaimRoadLock> {
+        auto claims = std::make_unique<ClaimRoadLock>(own);
+        return claims->take() ? std::move(claims) : nullptr;
+    };
+    QStringList held;   // whether another workstation was kept out, at each step
+    const auto step = [&](const char *name, std::function<void()> &f) {
+        f = [&held, name, next = f, this] {
+            held << QStringLiteral("%1 %2").arg(QLatin1String(name), freeForAnother() ? "free" : "held");
+            next();
+        };
+    };
+    step("tables", s.prepareTables);
+    step("receive", s.receiveOnly);
+    const auto mark = s.markBilled;
+    s.markBilled = [&, mark](int sequence) {
+        held << QStringLiteral("mark %1").arg(freeForAnother() ? "free" : "held");
+        return mark(sequence);
+    };
+    SendRoad::Options options;
+    options.clearinghouseCode = QStringLiteral("AVAILITY");
+    options.reportsFolder = reports.path();
+    const SendRoad::Form form{QStringList(11, QString()), 0, false};
+
+    {
+        platform::db::Connection otherWorkstation;
+        otherWorkstation.openFolder(work.path());
+        ClaimRoadLock theirs(otherWorkstation);
+        ASSERT_TRUE(theirs.take());
+        SendRoad(prompter, s).SendClaims(QStringLiteral("P"), form, options);
+        EXPECT_TRUE(ran.isEmpty()) << ran.join('|').toStdString();   // no tables, no build, no guard
+        EXPECT_EQ(prompter.shown, QStringList{QStringLiteral(
+                                      "Claims are being built or sent at another workstation. Try again when it has finished.")});
+        EXPECT_TRUE(held.isEmpty());
+    }
+
+    prompter.shown.clear();
+    prompter.queue(true);
+    SendRoad(prompter, s).SendClaims(QStringLiteral("P"), form, options);
+    EXPECT_EQ(ran.join('|'), QStringLiteral("tables|build PP|report|transmit|mark1|receive|finish"));
+    EXPECT_EQ(held, (QStringList{"tables held", "mark held", "receive free"}));
+    EXPECT_TRUE(freeForAnother());
+}

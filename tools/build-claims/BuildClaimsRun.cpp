@@ -6,6 +6,7 @@
 #include "claims/builder/ClaimOptionsFile.h"
 #include "core/data/VerificationTables.h"
 #include "claims/loops/LoopWritersForBuild.h"
+#include "core/data/ClaimRoadLock.h"
 #include "core/routines/Corvessa.h"
 #include "core/settings/SettingsFiles.h"
 #include "platform/Clock.h"
@@ -94,10 +95,16 @@ void printClaims(std::FILE *out, TdmQuery &dm)
               {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("REASON")});
 }
 
-// Builds the file and prints what was built; throws what the database or the filters throw.
+// Builds the file and prints what was built, holding the practice's claims from the verification
+// tables to the list of claims; throws what the database or the filters throw.
 int build(const Request &request, RunValues &values, const platform::SystemClock &clock, TdmQuery &dm, std::FILE *out,
           std::FILE *err)
 {
+    ClaimRoadLock claims(dm.connCorvessa);
+    if (!claims.take()) {
+        std::fprintf(err, "build-claims: %s\n", qPrintable(ClaimRoadLock::busyMessage()));
+        return ClaimsBusy;
+    }
     // As the Electronic Claims window does before every build.
     verificationtables::recreate(dm.connCorvessa);
 

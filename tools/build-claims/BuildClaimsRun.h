@@ -19,8 +19,9 @@ struct Request {
     QStringList filters;                       // the eleven filter texts of the Electronic Claims window
 };
 
-// Exit statuses of build-claims.
-enum ExitStatus { FileBuilt = 0, BuildMessages = 1, BadArguments = 2 };
+// Exit statuses of build-claims. ClaimsBusy: another workstation was building or sending the
+// practice's claims, and nothing was built.
+enum ExitStatus { FileBuilt = 0, BuildMessages = 1, BadArguments = 2, ClaimsBusy = 3 };
 
 // Runs the build; prints the file's path, the build messages and the claims written to `out`, a
 // progress line and errors to `err`. Needs a QCoreApplication.

@@ -2,7 +2,8 @@
 // (the Claim Options of the receiver, the claim selection with the eleven filters, the loop writers),
 // and prints the file's path, the build messages and the claims written.
 //
-// Exit status: 0 a file was built, 1 the build found problems (no file), 2 bad arguments.
+// Exit status: 0 a file was built, 1 the build found problems (no file), 2 bad arguments, 3 another
+// workstation was building or sending the practice's claims (nothing was built).
 
 #include "tools/build-claims/BuildClaimsRun.h"
 

@@ -60,13 +60,19 @@ VerificationReportSetup SendRoad::reportSetup(const QString &claimKind, const QS
 
 void SendRoad::SendClaims(const QString &claimKind, const Form &form, const Options &options)
 {
+    std::unique_ptr<ClaimRoadLock> claims;
+    if (steps_.claimRoad && !(claims = steps_.claimRoad())) {
+        prompter_.showMessage(ClaimRoadLock::busyMessage());
+        return;
+    }
     if (steps_.prepareTables)
         steps_.prepareTables();
     Guard guard(steps_.finish);
-    run(claimKind, form, options);
+    run(claimKind, form, options, claims);
 }
 
-void SendRoad::run(const QString &claimKind, const Form &form, const Options &options)
+void SendRoad::run(const QString &claimKind, const Form &form, const Options &options,
+                   std::unique_ptr<ClaimRoadLock> &claims)
 {
     const QString sequence = form.claimSequence == 0 ? QStringLiteral("P") : QStringLiteral("S");
     const Built built = steps_.build(form.filters, options.clearinghouseCode, claimKind, sequence, form.diagnostic);
@@ -127,6 +133,7 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
     }
     exportCopies(path, options, sent);
     const bool marked = steps_.markBilled(form.claimSequence);
+    claims.reset();   // marked: the receive and the reports window hold no other workstation up
     if (sent && !marked)
         prompter_.showMessage(QString::fromLatin1(TestModeNotice));
     if (failure)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/data/ClaimRoadLock.h"
 #include "platform/Prompter.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The labels and title of the verification report of one built file.
@@ -49,6 +51,9 @@ public:
         bool failed = false;              // the builder's file-creation error flag
     };
     struct Steps {
+        // Takes the practice's claims for this road (ClaimRoadLock), held until the road ends: null
+        // while another workstation builds or sends them, and the road does not start.
+        std::function<std::unique_ptr<ClaimRoadLock>()> claimRoad;
         // Closes the connections, drops and re-creates the verification tables.
         std::function<void()> prepareTables;
         std::function<Built(const QStringList &filters, const QString &clearinghouse, const QString &claimKind,
@@ -72,9 +77,10 @@ public:
 
     SendRoad(platform::Prompter &prompter, Steps steps) : prompter_(prompter), steps_(std::move(steps)) {}
 
-    // The road for claim kind "P" or "I". An error of a step ends the road after the guard and
-    // reaches the caller; one raised by the dispatch after the file went still lets the claims be
-    // marked first.
+    // The road for claim kind "P" or "I". The practice's claims are the road's alone from before the
+    // verification tables are made until its claims are marked billed. An error of a step ends the
+    // road after the guard and reaches the caller; one raised by the dispatch after the file went
+    // still lets the claims be marked first.
     void SendClaims(const QString &claimKind, const Form &form, const Options &options);
 
     static VerificationReportSetup reportSetup(const QString &claimKind, const QString &fileName, int claimSequence,
@@ -89,7 +95,7 @@ public:
         "again.";
 
 private:
-    void run(const QString &claimKind, const Form &form, const Options &options);
+    void run(const QString &claimKind, const Form &form, const Options &options, std::unique_ptr<ClaimRoadLock> &claims);
     void exportCopies(const QString &path, const Options &options, bool sent);
 
     platform::Prompter &prompter_;

@@ -1,5 +1,6 @@
 #include "transmission/windows/Tfrm837Claims.h"
 
+#include "core/data/ClaimRoadLock.h"
 #include "core/data/TdmQuery.h"
 #include "core/data/VerificationTables.h"
 #include "core/windows/FixedDialog.h"
@@ -391,6 +392,10 @@ SendRoad::Options Tfrm837Claims::roadOptions() const
 SendRoad::Steps Tfrm837Claims::roadSteps()
 {
     SendRoad::Steps steps;
+    steps.claimRoad = [this]() -> std::unique_ptr<ClaimRoadLock> {
+        auto claims = std::make_unique<ClaimRoadLock>(s_.dm.connCorvessa);
+        return claims->take() ? std::move(claims) : nullptr;
+    };
     steps.prepareTables = [this] { verificationtables::recreate(s_.dm.connCorvessa); };
     // The buttons go off where the road's guard holds (its `finish` turns them on again), so an
     // error before it (the verification tables) leaves the window as it was.

@@ -2,9 +2,11 @@
 
 #include "transmission/windows/Tfrm837Claims.h"
 
+#include "core/data/ClaimRoadLock.h"
 #include "core/data/TdmQuery.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
+#include "platform/db/Query.h"
 #include "platform/widgets/CommandGuard.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
@@ -139,6 +141,38 @@ TEST_F(Tfrm837ClaimsTest, NothingIsBuiltWithoutASubmitterOrForInstitutionalP2PLi
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("You do not have a submitter ID 1 for this EMC/EDI Receiver.")});
 }
 
+// "Send Claims" while another workstation builds or sends the practice's claims: the window says so,
+// and neither the verification tables of that build nor anything else is touched.
+TEST_F(Tfrm837ClaimsTest, SendClaimsWhileAnotherWorkstationHoldsTheClaimsIsRefused)
+{
+    const QString own = dir.path() + QStringLiteral("OWN/");
+    dm.connCorvessa.openFolder(own);
+    dm.connCorvessa.execute(QStringLiteral(R"(CREATE TABLE "CVVerify" ("CLAIM" INTEGER))"));
+    dm.connCorvessa.execute(QStringLiteral(R"(INSERT INTO "CVVerify" ("CLAIM") VALUES (7))"));
+    platform::db::Connection otherWorkstation;
+    otherWorkstation.openFolder(own);
+    ClaimRoadLock theirs(otherWorkstation);
+    ASSERT_TRUE(theirs.take());
+
+    int builds = 0;
+    Tfrm837Claims::Services counting = services();
+    counting.build = [&builds](const QStringList &, const QString &, const QString &, const QString &, bool) {
+        ++builds;
+        return SendRoad::Built{};
+    };
+    Tfrm837Claims form(std::move(counting));
+    form.Button1Click();
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral(
+                                  "Claims are being built or sent at another workstation. Try again when it has finished.")});
+    EXPECT_EQ(builds, 0);
+    platform::db::Query rows(dm.connCorvessa, QStringLiteral(R"(SELECT "CLAIM" FROM "CVVerify")"));
+    rows.exec();
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.integer(QStringLiteral("CLAIM")), 7);
+    for (QPushButton *b : {form.Button1, form.Button2, form.btnDownload, form.btnViewReports})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}
+
 TEST_F(Tfrm837ClaimsTest, TheMainWindowsCommandsReachTheWindow)
 {
     const auto form = open();
@@ -209,7 +243,8 @@ TEST_F(Tfrm837ClaimsTest, AFailingCommandIsShownAndTheWindowStaysUsable)
     };
     bool closed = false;
     QTimer::singleShot(0, form.get(), [&] {
-        // The verification tables cannot be made (the own tables are not open), then the build fails.
+        // The road cannot start (the own tables are not open: no claims lock, no verification tables),
+        // then the build fails.
         prompter.shown.clear();
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_EQ(prompter.shown.size(), 1);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/db/WorkstationLock.h"
+
+#include <QString>
+
+// One workstation at a time builds, sends and marks billed the claims of a practice. Each build drops
+// and fills the verification tables of the practice's own table folder, and the claims marked billed
+// after a send are the rows of those tables: two builds at once would each list the other's claims
+// (or fail on a table the other had just dropped), and two sends of the same ready claims would bill
+// them twice. The lock is held from before the tables are made until the claims are marked, and is
+// gone with the process that holds it. On an SQLite file it is the write lock of a small lock database
+// in the own table folder; on a database server a session lock named after the folder's schema.
+class ClaimRoadLock {
+public:
+    // `own`: the connection on the practice's own table folder (the data module's connCorvessa).
+    explicit ClaimRoadLock(platform::db::Connection &own);
+
+    // Takes the lock without waiting. False while another workstation builds or sends the claims.
+    // Throws platform::db::Error.
+    bool take() { return lock_.take(); }
+
+    // Why a build or send did not start while another held the lock.
+    static QString busyMessage();
+
+    // The lock database's file name, in the own table folder.
+    static constexpr const char *LockFileName = "claims.lock";
+
+private:
+    platform::db::WorkstationLock lock_;
+};
