@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <sstream>
-#include <unordered_map>
 #include <vector>
 
 namespace x12 {
@@ -235,28 +234,48 @@ Position positionOf(const std::string &word)
     return {dictionaryEntry(std::stoi(word))};
 }
 
-// Each segment's positions, made from the tables once.
-const std::unordered_map<std::uint32_t, std::vector<Position>> &layouts()
+// Each segment's positions, made from the tables once, in a small open-addressed table by tag (a
+// segment is looked up for every segment written).
+struct SegmentLayouts {
+    static constexpr std::size_t Slots = 128;
+    std::uint32_t keys[Slots] = {};
+    std::vector<Position> positions[Slots];
+
+    static std::size_t slotOf(std::uint32_t key) { return (key * 2654435761u) >> 25; }
+
+    const std::vector<Position> *find(std::uint32_t key) const
+    {
+        for (std::size_t slot = slotOf(key);; slot = (slot + 1) % Slots) {
+            if (keys[slot] == key)
+                return &positions[slot];
+            if (keys[slot] == 0)
+                return nullptr;
+        }
+    }
+};
+
+const SegmentLayouts &layouts()
 {
-    static const auto made = [] {
-        std::unordered_map<std::uint32_t, std::vector<Position>> map;
+    static const SegmentLayouts made = [] {
+        SegmentLayouts table;
         for (const Layout &segment : kSegments) {
-            std::vector<Position> &positions = map[tagKey(segment.name)];
+            std::size_t slot = SegmentLayouts::slotOf(tagKey(segment.name));
+            while (table.keys[slot] != 0)
+                slot = (slot + 1) % SegmentLayouts::Slots;
+            table.keys[slot] = tagKey(segment.name);
             std::istringstream words(segment.elements);
             std::string word;
             while (words >> word)
-                positions.push_back(positionOf(word));
+                table.positions[slot].push_back(positionOf(word));
         }
-        return map;
+        return table;
     }();
     return made;
 }
 
 const std::vector<Position> *layoutOf(std::string_view tag)
 {
-    const auto &map = layouts();
-    const auto found = map.find(tagKey(tag));
-    return found == map.end() ? nullptr : &found->second;
+    return tag.empty() || tag.size() > 3 ? nullptr : layouts().find(tagKey(tag));
 }
 
 std::size_t lengthOf(std::string_view value, ElementKind kind)
@@ -303,40 +322,43 @@ std::optional<std::string> FitElementLengths(std::string_view segment,
     if (!layout)
         return std::nullopt;
 
-    // Walks the values (elements, or the components of composites) between the separators; `cuts`
-    // keeps where text is cut, as (start, length, kept length).
+    // Walks the elements, and the components of composites, up to the last position of the layout;
+    // `cuts` keeps where text is cut.
     struct Cut {
         std::size_t start, length, kept;
     };
     std::vector<Cut> cuts;
-    int position = 1;
-    int component = 1;
-    std::size_t start = tagEnd + 1;
+    const auto check = [&](std::size_t start, std::string_view value, const DataElement *element, int position,
+                           int component) {
+        if (!element || value.size() <= std::size_t(element->maxLength)
+            || lengthOf(value, element->kind) <= std::size_t(element->maxLength))
+            return;
+        if (element->kind == ElementKind::Text)
+            cuts.push_back({start, value.size(), cutText(value, element->maxLength).size()});
+        else if (tooLong)
+            tooLong({segment, tag, position, component, element, value});
+    };
     const std::size_t end = segment.size() - (segment.back() == SegmentTerminator ? 1 : 0);
-    for (std::size_t at = start; at <= end; ++at) {
-        const char c = at < end ? segment[at] : ElementSeparator;
-        if (c != ElementSeparator && c != ComponentSeparator)
-            continue;
-        if (std::size_t(position) <= layout->size()) {
-            const Position &here = (*layout)[std::size_t(position - 1)];
-            const bool composite = here.size() > 1;
-            const std::size_t index = std::size_t(component - 1);
-            const DataElement *element = index < here.size() ? here[index] : nullptr;
-            const std::string_view value = segment.substr(start, at - start);
-            if (element && lengthOf(value, element->kind) > std::size_t(element->maxLength)) {
-                if (element->kind == ElementKind::Text)
-                    cuts.push_back({start, value.size(), cutText(value, element->maxLength).size()});
-                else if (tooLong)
-                    tooLong({segment, tag, position, composite ? component : 0, element, value});
+    std::size_t start = tagEnd + 1;
+    for (int position = 1; start <= end && std::size_t(position) <= layout->size(); ++position) {
+        std::size_t next = segment.find(ElementSeparator, start);
+        if (next == std::string_view::npos || next > end)
+            next = end;
+        const Position &here = (*layout)[std::size_t(position - 1)];
+        if (here.size() == 1) {
+            check(start, segment.substr(start, next - start), here[0], position, 0);
+        } else {
+            std::size_t from = start;
+            for (std::size_t component = 1; from <= next; ++component) {
+                std::size_t to = segment.find(ComponentSeparator, from);
+                if (to == std::string_view::npos || to > next)
+                    to = next;
+                if (component <= here.size())
+                    check(from, segment.substr(from, to - from), here[component - 1], position, int(component));
+                from = to + 1;
             }
         }
-        if (c == ElementSeparator) {
-            ++position;
-            component = 1;
-        } else {
-            ++component;
-        }
-        start = at + 1;
+        start = next + 1;
     }
     if (cuts.empty())
         return std::nullopt;

@@ -83,5 +83,10 @@ QStringList InterchangeHeader::problems(const QString &receiverCode) const
     check(isaSenderId, isaSenderColumn, "ISA06");
     if (gsSenderColumn != isaSenderColumn || gsSenderCode != isaSenderId)
         check(gsSenderCode, gsSenderColumn, "GS02");
+    if (isaReceiverId.size() > maxLength)
+        messages << QStringLiteral("The receiver %1 has the interchange receiver ID \"%2\", longer than the %3 "
+                                   "characters of the claim file's ISA08.")
+                        .arg(receiverCode, isaReceiverId)
+                        .arg(maxLength);
     return messages;
 }

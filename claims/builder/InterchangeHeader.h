@@ -38,7 +38,8 @@ struct InterchangeHeader {
 
     static InterchangeHeader make(const Row &ediReceiver, const Options &options);
 
-    // The messages of a header no receiver can take: a sender ID that is empty, or longer than the 15
-    // characters of ISA06 and GS02 (it is not cut); `receiverCode` names the run's receiver row.
+    // The messages of a header no receiver can take: a sender ID that is empty, or a sender or receiver
+    // ID longer than the 15 characters of ISA06, GS02 and ISA08 (it is not cut); `receiverCode` names
+    // the run's receiver row.
     QStringList problems(const QString &receiverCode) const;
 };

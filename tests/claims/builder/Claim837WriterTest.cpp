@@ -176,8 +176,8 @@ TEST(Claim837Writer, RecordsEveryTransactionSetBatchAndClaim)
     EXPECT_EQ(rows, QStringList({"EDI01 0001 12345", "EDI01 0001 12345", "EDI01 0001 67890", "EDI02 0002 67890"}));
 }
 
-// A sender ID the interchange header cannot carry stops the build before a file is begun.
-TEST(Claim837Writer, BuildsNoFileForASenderIdTheHeaderCannotCarry)
+// A sender or receiver ID the interchange header cannot carry stops the build before a file is begun.
+TEST(Claim837Writer, BuildsNoFileForAnIdTheHeaderCannotCarry)
 {
     const struct {
         const char *clearinghouse;
@@ -193,6 +193,9 @@ TEST(Claim837Writer, BuildsNoFileForASenderIdTheHeaderCannotCarry)
         {"GATEWAYEDI", "Submitter ID 1", "SUBMITTER012345X",
          "The receiver EDI01 has the sender ID \"SUBMITTER012345X\" in \"Submitter ID 1\", longer than the 15 "
          "characters of the claim file's ISA06."},
+        {"GATEWAYEDI", "Extra 1", "RECEIVER0123456X",
+         "The receiver EDI01 has the interchange receiver ID \"RECEIVER0123456X\", longer than the 15 characters of "
+         "the claim file's ISA08."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
