@@ -75,19 +75,17 @@ std::string MakeHIBI(const Value &spanCode1, const Value &spanCode2, const QDate
 
 std::string MakeHIBO(const std::array<CodeDate, 5> &procedures)
 {
-    // Built as text: a date is appended to whatever element is open, as the layout has always done.
-    std::string hi = "HI";
-    for (std::size_t n = 0; n < procedures.size(); ++n) {
-        const std::string code = RemoveDelimiters(procedures[n].code);
-        if (n == 0 || !code.empty())
-            hi += "*BO:" + code;
-        else if (n == 1)
-            hi += '*';
-        const std::string date = D8Date(procedures[n].date);
-        if (!date.empty())
-            hi += ":D8:" + date;
+    SegmentText hi("HI");
+    for (const CodeDate &procedure : procedures) {
+        if (procedure.code.empty())
+            continue;
+        const std::string date = D8Date(procedure.date);
+        if (date.empty())
+            hi.addComposite({"BO", procedure.code});
+        else
+            hi.addComposite({"BO", procedure.code, "D8", date});
     }
-    return EndSegment(hi);
+    return hi.finish();
 }
 
 }  // namespace ansisegments

@@ -174,7 +174,8 @@ std::string MakeHIBH(const std::array<CodeDate, 8> &occurrences);
 // Occurrence spans "BI:code:RD8:from-to"; the second only when its code is given.
 std::string MakeHIBI(const Value &spanCode1, const Value &spanCode2, const QDate &fromDate1, const QDate &toDate1,
                      const QDate &fromDate2, const QDate &toDate2);
-// Procedures "BO:code" with ":D8:date" whenever the date is given (codes as given).
+// Procedures: one element "BO:code" for each code given, in order, with ":D8:date" when its date is given
+// (codes as given); a date without a code is not written. No code at all: the empty string.
 std::string MakeHIBO(const std::array<CodeDate, 5> &procedures);
 
 // ---- Service lines.

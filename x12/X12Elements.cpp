@@ -120,7 +120,7 @@ std::string D8Date(const QDate &date)
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
     if (year > 9999)
-        return date.toString(QStringLiteral("yyyyMMdd")).toStdString();
+        return {};   // CCYY has four digits
     const char digits[8] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
                             char('0' + year % 10),   char('0' + month / 10),     char('0' + month % 10),
                             char('0' + day / 10),    char('0' + day % 10)};

@@ -35,7 +35,8 @@ std::string FormatAmount(platform::Money amount, bool zeroAsDigit, bool keepSign
 // A quantity in the same form with at most three decimals, never signed.
 std::string FormatQuantity(double quantity, bool zeroAsDigit);
 
-// A date as "YYYYMMDD"; a null or invalid date, or one not after 30 December 1899, gives the empty string.
+// A date as "YYYYMMDD"; a null or invalid date, one not after 30 December 1899 (the empty date of older
+// practice databases) or one after the year 9999 gives the empty string.
 std::string D8Date(const QDate &date);
 
 // The taxonomy code of a practice-software provider specialty code (exact, case-sensitive), or empty.

@@ -4,6 +4,7 @@
 #include "claims/builder/ClaimOptions.h"
 #include "claims/builder/Row.h"
 #include "platform/Clock.h"
+#include "x12/ElementLengths.h"
 
 #include <QDate>
 #include <QSet>
@@ -118,16 +119,51 @@ struct BuildState {
 
     // ---- the file being written (Claim837File)
     ansisegments::SegmentWriter *Claim837File = nullptr;
-    // Writes one finished segment (an empty one is skipped); throws ClaimFileWriteError.
+    // Writes one finished segment (an empty one is skipped) within the maximum lengths of its elements:
+    // free text is cut, a longer identifier is named in the messages; throws ClaimFileWriteError.
     void write(const std::string &segment)
     {
-        if (!Claim837File->Write(segment))
+        const std::optional<std::string> fitted =
+            x12::FitElementLengths(segment, [this](const x12::ElementTooLong &value) { reportTooLong(value); });
+        const std::string &text = fitted ? *fitted : segment;
+        if (!Claim837File->Write(text))
             throw ClaimFileWriteError(Claim837File->errorString());
-        if (loopRecord && !segment.empty())
-            loopRecord->push_back(segment);
+        if (!text.empty()) {
+            if (loopRecord)
+                loopRecord->push_back(text);
+            if (batchRecord)
+                batchRecord->push_back(text);
+        }
+    }
+    // Who the segments being written belong to, for the messages ("Claim 12 (chart AAA01)").
+    QString writingFor;
+    void reportTooLong(const x12::ElementTooLong &value)
+    {
+        // NM109, CLM05-3; the segment named with its first element (NM1*IL).
+        QString element = QString::fromLatin1(value.tag.data(), qsizetype(value.tag.size()))
+            + QStringLiteral("%1").arg(value.position, 2, 10, QLatin1Char('0'));
+        if (value.component > 0)
+            element += QStringLiteral("-%1").arg(value.component);
+        const std::string_view rest = value.segment.substr(value.tag.size() + 1);
+        const std::string_view first = rest.substr(0, rest.find_first_of("*~"));
+        const QString segmentName = QString::fromLatin1(value.tag.data(), qsizetype(value.tag.size()))
+            + QLatin1Char('*') + QString::fromLatin1(first.data(), qsizetype(first.size()));
+        QString shown = QString::fromLatin1(value.value.data(), qsizetype(value.value.size()));
+        if (shown.size() > 40)
+            shown = shown.left(40) + QStringLiteral("...");
+        addErrorOnce(QStringLiteral("%1 has a value the claim file cannot carry: %2 (%3) of %4 holds %5 characters, "
+                                    "and at most %6 fit: \"%7\".")
+                         .arg(writingFor.isEmpty() ? QStringLiteral("The claim file") : writingFor, element,
+                              QLatin1String(value.element->name), segmentName)
+                         .arg(value.value.size())
+                         .arg(value.element->maxLength)
+                         .arg(shown));
     }
     // While set, every segment written is also kept here: the checks of a whole loop read it.
     std::vector<std::string> *loopRecord = nullptr;
+    // While set, every segment written is also kept here: the envelope writer keeps the billing
+    // provider's loops, to open a batch that goes on in the next transaction set.
+    std::vector<std::string> *batchRecord = nullptr;
 
     // ---- the file, the current transaction set, payer and billing provider
     int fileNumber = 0;              // ISA13, GS06, the file name's number

@@ -18,6 +18,8 @@ const char *kProfessionalVersion = "004010X098A1";
 const char *kInstitutionalVersion = "004010X096A1";
 const char *kProfessionalTestVersion = "004010X098DA1";
 const char *kInstitutionalTestVersion = "004010X096DA1";
+// The guides advise at most 5,000 claims in one transaction set: a receiver with more goes on in the next.
+constexpr int kMaxClaimsPerTransactionSet = 5000;
 
 QString nineDigits(int number)
 {
@@ -54,6 +56,16 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
             state.addError(name.error);
             return {};
         }
+        const InterchangeHeader header = InterchangeHeader::make(
+            ediReceiver, {state.FCHouse, institutional, state.options.advancedHeaders,
+                          state.options.interchangeQualifier, c_.contractorGatewayPhone});
+        // A file no receiver can take is not begun.
+        const QStringList headerProblems = header.problems(c_.receiverCode);
+        if (!headerProblems.isEmpty()) {
+            for (const QString &problem : headerProblems)
+                state.addError(problem);
+            return {};
+        }
         file.setFileName(state.FWorkFolder + name.fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw ClaimFileWriteError(QStringLiteral("The claim file \"%1\" could not be created: %2")
@@ -64,7 +76,7 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
         // and they reach the disk at once instead of one synchronised write per claim.
         platform::db::Transaction verification(c_.dm.connCorvessa);
         c_.dm.verify.holdClaimRows();
-        writeFile(state, ediReceiver);
+        writeFile(state, ediReceiver, header);
         c_.dm.verify.writeHeldClaimRows();
         state.Claim837File = nullptr;
         // The segments went through the file's buffer: what is left reaches the disk here, or the
@@ -97,7 +109,7 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
     return result;
 }
 
-void Claim837Writer::writeFile(BuildState &state, const Row &ediReceiver)
+void Claim837Writer::writeFile(BuildState &state, const Row &ediReceiver, const InterchangeHeader &header)
 {
     const bool institutional = state.institutional();
     platform::db::Query practiceQuery = c_.dm.receivers.qryPractice();
@@ -111,9 +123,6 @@ void Claim837Writer::writeFile(BuildState &state, const Row &ediReceiver)
     if (!institutional)
         c_.progress.resetCurrent();
 
-    const InterchangeHeader header = InterchangeHeader::make(
-        ediReceiver, {state.FCHouse, institutional, state.options.advancedHeaders, state.options.interchangeQualifier,
-                      c_.contractorGatewayPhone});
     const Value version = institutional ? kInstitutionalVersion : kProfessionalVersion;
     state.write(MakeISA("", "", header.isaSenderId, header.isaReceiverId, "1", header.usage, state.fileNumber,
                         header.isaQualifier, c_.clock));
@@ -150,25 +159,14 @@ void Claim837Writer::writeTransactionSet(BuildState &state, const Row &ediReceiv
 {
     const bool institutional = state.institutional();
     const QString receiverCode = receiver.text(QStringLiteral("Code"));
-    const QString mode = ediReceiver.text(QStringLiteral("Transmission Mode"));
-    c_.dm.verify.AddCVVerifyRec({receiverCode, receiver.text(QStringLiteral("Name")), mode, nineDigits(state.fileNumber)});
+    // One verification row per receiver, also when its claims fill more than one transaction set.
+    c_.dm.verify.AddCVVerifyRec({receiverCode, receiver.text(QStringLiteral("Name")),
+                                 ediReceiver.text(QStringLiteral("Transmission Mode")), nineDigits(state.fileNumber)});
     if (institutional)
         c_.progress.resetCurrent();
 
-    ++state.BatchNumber;
-    state.write(MakeST(state.BatchNumber, "837"));
-
-    state.FileID = newFileId(institutional);
-    const bool amgp = !institutional && claimfilename::isAmgpTx(ediReceiver.text(QStringLiteral("Extra 1")));
-    state.write(MakeBHT("00", amgp ? QStringLiteral("1") : state.FileID, "CH", "0019", c_.clock));
-    const bool production = isProductionMode(mode);
-    const char *version = institutional ? (production ? kInstitutionalVersion : kInstitutionalTestVersion)
-                                        : (production ? kProfessionalVersion : kProfessionalTestVersion);
-    state.write(MakeREF("87", version));
-
-    writeSubmitterAndReceiver(state, ediReceiver, practice, receiver, header);
-
-    state.hierarchicalId = 0;
+    header_ = &header;
+    beginTransactionSet(state, ediReceiver, practice, receiver);
     for (const Row &payer : payers) {
         if (!institutional && state.dataVersion >= 27) {
             state.sendOrderingProvider = payer.flag(QStringLiteral("SendOrderingProvider"));
@@ -186,6 +184,36 @@ void Claim837Writer::writeTransactionSet(BuildState &state, const Row &ediReceiv
     }
 
     state.write(MakeSE(*state.Claim837File, state.BatchNumber));
+    header_ = nullptr;
+}
+
+void Claim837Writer::beginTransactionSet(BuildState &state, const Row &ediReceiver, const Row &practice,
+                                         const Row &receiver)
+{
+    const bool institutional = state.institutional();
+    const QString mode = ediReceiver.text(QStringLiteral("Transmission Mode"));
+    state.writingFor = QStringLiteral("The receiver ") + receiver.text(QStringLiteral("Code"));
+    ++state.BatchNumber;
+    state.write(MakeST(state.BatchNumber, "837"));
+
+    state.FileID = newFileId(institutional);
+    const bool amgp = !institutional && claimfilename::isAmgpTx(ediReceiver.text(QStringLiteral("Extra 1")));
+    state.write(MakeBHT("00", amgp ? QStringLiteral("1") : state.FileID, "CH", "0019", c_.clock));
+    const bool production = isProductionMode(mode);
+    const char *version = institutional ? (production ? kInstitutionalVersion : kInstitutionalTestVersion)
+                                        : (production ? kProfessionalVersion : kProfessionalTestVersion);
+    state.write(MakeREF("87", version));
+
+    writeSubmitterAndReceiver(state, ediReceiver, practice, receiver, *header_);
+
+    state.hierarchicalId = 0;
+    claimsInTransactionSet_ = 0;
+}
+
+void Claim837Writer::continueInNextTransactionSet(BuildState &state, const CurrentRows &rows)
+{
+    state.write(MakeSE(*state.Claim837File, state.BatchNumber));
+    beginTransactionSet(state, rows.ediReceiver, rows.practice, rows.receiver);
 }
 
 void Claim837Writer::writeSubmitterAndReceiver(BuildState &state, const Row &ediReceiver, const Row &practice,
@@ -233,9 +261,20 @@ void Claim837Writer::writeSubmitterAndReceiver(BuildState &state, const Row &edi
 
 void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
 {
+    if (claimsInTransactionSet_ >= kMaxClaimsPerTransactionSet)
+        continueInNextTransactionSet(state, rows);
+    const QString billingProvider = QStringLiteral("The billing provider %1 of payer %2")
+                                        .arg(rows.provider.text(QStringLiteral("Code")),
+                                             rows.payer.text(QStringLiteral("InsuranceCarrier")));
+    state.writingFor = billingProvider;
     state.billingProviderHL = state.nextHierarchicalId();
     state.write(MakeHL(state.billingProviderHL, 0, "20", "1"));
+    // The billing provider's loops as written: a batch that goes on in the next transaction set
+    // opens there with them again (its checks and verification row are not repeated).
+    std::vector<std::string> billingProviderLoops;
+    state.batchRecord = &billingProviderLoops;
     c_.loops.writeBillingProvider(state, rows);
+    state.batchRecord = nullptr;
 
     const QString receiverCode = rows.receiver.text(QStringLiteral("Code"));
     const std::vector<Row> claims = c_.selection.claims(rows.payer.text(QStringLiteral("InsuranceCarrier")),
@@ -259,8 +298,20 @@ void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
         // the claim is written once.
         const int number = claim.integer(QStringLiteral("Claim Number"));
         if (!state.claimsDone.contains(number)) {
+            if (claimsInTransactionSet_ >= kMaxClaimsPerTransactionSet) {
+                continueInNextTransactionSet(state, rows);
+                state.writingFor = billingProvider;
+                state.billingProviderHL = state.nextHierarchicalId();
+                state.write(MakeHL(state.billingProviderHL, 0, "20", "1"));
+                for (const std::string &segment : billingProviderLoops)
+                    state.write(segment);
+            }
             state.claimsDone.insert(number);
+            state.writingFor = QStringLiteral("Claim %1 (chart %2)").arg(number).arg(claim.text(QStringLiteral("Chart Number")));
+            const std::size_t leftOut = state.claimsLeftOut.size();
             c_.loops.writeClaim(state, rows, claim);
+            if (state.claimsLeftOut.size() == leftOut)
+                ++claimsInTransactionSet_;
         }
         c_.progress.stepCurrent();
     }

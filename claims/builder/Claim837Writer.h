@@ -15,7 +15,8 @@ class TdmQuery;
 
 // Writes one 837 file (professional 004010X098A1 or institutional 004010X096A1) into the working
 // folder: the interchange and group envelope, one transaction set per receiver row that has payers
-// (ST, BHT, REF*87, submitter and receiver names), the billing-provider batches of each payer with
+// (ST, BHT, REF*87, submitter and receiver names; a receiver with more than 5,000 claims goes on in
+// further sets, whose first batch opens with its billing provider's loops again), the billing-provider batches of each payer with
 // their HL levels, the hand-over to the loop writers, the checks of empty batches, the receiver's
 // verification row, and the trailers. Each claim the selection takes up is written once or named in
 // the build messages with the reason it was left out, and kept in the verification tables. Problems in the data go to the build's error list and writing
@@ -44,9 +45,13 @@ public:
     Result write(BuildState &state);
 
 private:
-    void writeFile(BuildState &state, const Row &ediReceiver);
+    void writeFile(BuildState &state, const Row &ediReceiver, const InterchangeHeader &header);
     void writeTransactionSet(BuildState &state, const Row &ediReceiver, const Row &practice, const Row &receiver,
                              const std::vector<Row> &payers, const InterchangeHeader &header);
+    // ST, BHT, REF*87, the submitter and receiver names; the HL numbers and the claim count restart.
+    void beginTransactionSet(BuildState &state, const Row &ediReceiver, const Row &practice, const Row &receiver);
+    // Ends the transaction set (SE) and begins the next one for the same receiver.
+    void continueInNextTransactionSet(BuildState &state, const CurrentRows &rows);
     void writeSubmitterAndReceiver(BuildState &state, const Row &ediReceiver, const Row &practice,
                                    const Row &receiver, const InterchangeHeader &header);
     void writeBatches(BuildState &state, const CurrentRows &rows);
@@ -56,4 +61,6 @@ private:
     QString newFileId(bool institutional) const;
 
     Context c_;
+    const InterchangeHeader *header_ = nullptr;   // the file's header, while a receiver's sets are written
+    int claimsInTransactionSet_ = 0;              // the claims written into the current transaction set
 };

@@ -33,6 +33,8 @@ InterchangeHeader InterchangeHeader::make(const Row &ediReceiver, const Options 
     h.isaReceiverId = h.receiverId;
     h.gsReceiverCode = h.receiverId;
     if (options.advancedHeaders) {
+        h.isaSenderColumn = QStringLiteral("Interchange_SenderID");
+        h.gsSenderColumn = QStringLiteral("Application_Sender_Code");
         h.isaSenderId = column("Interchange_SenderID");
         h.isaQualifier = options.advancedQualifier;
         h.isaReceiverId = column("Interchange_ReceiverID");
@@ -48,12 +50,43 @@ InterchangeHeader InterchangeHeader::make(const Row &ediReceiver, const Options 
         h.isaSenderId = submitter1;
         h.usage = QStringLiteral("P");
         h.gsSenderCode = submitter1;
+        h.isaSenderColumn = h.gsSenderColumn = QStringLiteral("Submitter ID 1");
     } else if (options.clearinghouse == QLatin1String("P2PLINK") && !options.institutional) {
         h.isaSenderId = submitter2;
         h.gsSenderCode = submitter2;
+        h.isaSenderColumn = h.gsSenderColumn = QStringLiteral("Submitter ID 2");
     } else {
         h.isaSenderId = submitter1;
         h.gsSenderCode = submitter2.isEmpty() ? submitter1 : submitter2;
+        h.isaSenderColumn = QStringLiteral("Submitter ID 1");
+        h.gsSenderColumn = submitter2.isEmpty() ? h.isaSenderColumn : QStringLiteral("Submitter ID 2");
     }
     return h;
+}
+
+QStringList InterchangeHeader::problems(const QString &receiverCode) const
+{
+    // ISA06 and GS02 both hold at most 15 characters.
+    constexpr int maxLength = 15;
+    QStringList messages;
+    const auto check = [&](const QString &id, const QString &column, const char *element) {
+        if (id.trimmed().isEmpty())
+            messages << QStringLiteral("The receiver %1 has no \"%2\" to send as the sender ID of the claim file (%3).")
+                            .arg(receiverCode, column, QLatin1String(element));
+        else if (id.size() > maxLength)
+            messages << QStringLiteral("The receiver %1 has the sender ID \"%2\" in \"%3\", longer than the %4 "
+                                       "characters of the claim file's %5.")
+                            .arg(receiverCode, id, column)
+                            .arg(maxLength)
+                            .arg(QLatin1String(element));
+    };
+    check(isaSenderId, isaSenderColumn, "ISA06");
+    if (gsSenderColumn != isaSenderColumn || gsSenderCode != isaSenderId)
+        check(gsSenderCode, gsSenderColumn, "GS02");
+    if (isaReceiverId.size() > maxLength)
+        messages << QStringLiteral("The receiver %1 has the interchange receiver ID \"%2\", longer than the %3 "
+                                   "characters of the claim file's ISA08.")
+                        .arg(receiverCode, isaReceiverId)
+                        .arg(maxLength);
+    return messages;
 }

@@ -3,6 +3,7 @@
 #include "claims/builder/Row.h"
 
 #include <QString>
+#include <QStringList>
 
 // A receiver is in production mode when its "Transmission Mode" is exactly "Active" or "Production";
 // any other value ("active" included) is test mode.
@@ -23,6 +24,9 @@ struct InterchangeHeader {
     QString usage;              // ISA15 "P" or "T"
     QString gsSenderCode;       // GS02
     QString gsReceiverCode;     // GS03
+    // The receiver columns the two sender IDs come from (empty for the fixed IDs of AVAILITY).
+    QString isaSenderColumn;
+    QString gsSenderColumn;
 
     struct Options {
         QString clearinghouse;
@@ -33,4 +37,9 @@ struct InterchangeHeader {
     };
 
     static InterchangeHeader make(const Row &ediReceiver, const Options &options);
+
+    // The messages of a header no receiver can take: a sender ID that is empty, or a sender or receiver
+    // ID longer than the 15 characters of ISA06, GS02 and ISA08 (it is not cut); `receiverCode` names
+    // the run's receiver row.
+    QStringList problems(const QString &receiverCode) const;
 };

@@ -140,21 +140,34 @@ void checkIdentified(BuildState &state, bool identified, const QString &loop, co
 
 void checkTaxIdBesideNpi(BuildState &state, const CurrentRows &rows, const std::vector<std::string> &segments)
 {
-    bool byNpi = false, taxId = false;
+    // Per loop: the billing provider (NM1*85) and the pay-to provider (NM1*87) that follows it.
+    struct Loop {
+        bool byNpi = false, taxId = false;
+    } billing, payTo;
+    Loop *loop = nullptr;
     for (const std::string &segment : segments) {
         const QStringList elements = QString::fromStdString(segment).split(QLatin1Char('*'));
-        if (elements.value(0) == QLatin1String("NM1") && elements.value(1) == QLatin1String("87"))
-            break;   // the pay-to provider loop
         if (elements.value(0) == QLatin1String("NM1") && elements.value(1) == QLatin1String("85"))
-            byNpi = elements.value(8) == QLatin1String("XX");
+            loop = &billing;
+        else if (elements.value(0) == QLatin1String("NM1") && elements.value(1) == QLatin1String("87"))
+            loop = &payTo;
+        if (!loop)
+            continue;
+        if (elements.value(0) == QLatin1String("NM1"))
+            loop->byNpi = elements.value(8) == QLatin1String("XX");
         if (elements.value(0) == QLatin1String("REF")
             && (elements.value(1) == QLatin1String("EI") || elements.value(1) == QLatin1String("SY")))
-            taxId = true;
+            loop->taxId = true;
     }
-    if (byNpi && !taxId)
+    const QString code = rows.provider.text(QStringLiteral("Code"));
+    if (billing.byNpi && !billing.taxId)
         state.addErrorOnce(QStringLiteral("The Billing Provider (%1) is sent with its NPI but without a tax ID: enter "
                                           "the practice's Federal Tax ID or the provider's SSN or Fed Tax ID.")
-                               .arg(rows.provider.text(QStringLiteral("Code"))));
+                               .arg(code));
+    if (payTo.byNpi && !payTo.taxId)
+        state.addErrorOnce(QStringLiteral("The Pay-To Provider of the Billing Provider (%1) is sent with its NPI but "
+                                          "without a tax ID or SSN: enter one where its NPI is entered.")
+                               .arg(code));
 }
 
 }  // namespace billingprovider

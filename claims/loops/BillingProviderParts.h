@@ -36,8 +36,8 @@ void writeReceiverRefs(BuildState &state, const CurrentRows &rows, bool withG5);
 void writeBs085Ref(BuildState &state, const CurrentRows &rows, bool whenNpiOnly);
 // PER of the practice for payers 61101 and 61105 and INGENIX receivers.
 void writeContact(BuildState &state, const CurrentRows &rows, const QString &payerId);
-// Loop 2010AA identified by an NPI (NM108 "XX") carries the provider's tax ID in REF*EI or REF*SY:
-// `segments`, the billing-provider loops as written, without one are reported.
+// Loops 2010AA and 2010AB identified by an NPI (NM108 "XX") carry the provider's tax ID in REF*EI or
+// REF*SY: `segments`, the billing and pay-to provider loops as written, without one are reported.
 void checkTaxIdBesideNpi(BuildState &state, const CurrentRows &rows, const std::vector<std::string> &segments);
 // NM108/NM109 are required in the billing and pay-to provider loops: a loop without them is reported.
 void checkIdentified(BuildState &state, bool identified, const QString &loop, const QString &provider);

@@ -161,7 +161,11 @@ void ProviderLoops::writePayTo(BuildState &state, const CurrentRows &rows, const
                       QStringLiteral("The Practice Pay-To Information has an invalid City, State, Zip Code."));
     writeLegacyIds(state, rule, group ? 2 : 3, legacyFilter(state, rows, false), kBillingQualifiers, kBillingQualifiers,
                    group ? practiceRuleOwner(practiceRuleId_) : providerRuleOwner(rows));
-    writeRef(state, QStringLiteral("EI"), taxNumber(col(rule, "Tax ID")));
+    // The tax ID beside the NPI, as in loop 2010AA: the rule's tax ID, else its SSN.
+    if (!col(rule, "Tax ID").isEmpty())
+        writeRef(state, QStringLiteral("EI"), taxNumber(col(rule, "Tax ID")));
+    else
+        writeRef(state, QStringLiteral("SY"), taxNumber(col(rule, "SSN")));
 }
 
 BillingProviderResult ProviderLoops::Build2010i_b(BuildState &state, const CurrentRows &rows)

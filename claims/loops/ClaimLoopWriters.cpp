@@ -14,6 +14,7 @@
 
 const ClaimLoopKind ProfessionalLoops{
     "professional",
+    50,
     &subscriberloops::prepareClaim,
     &subscriberloops::writeSubscriberAndPatient,
     [](ClaimPass &pass, ClaimSegment &segment, const diagnosisslots::DiagnosisTable &diagnoses) {
@@ -24,6 +25,7 @@ const ClaimLoopKind ProfessionalLoops{
 
 const ClaimLoopKind InstitutionalLoops{
     "institutional",
+    999,
     &institutionalsubscriber::prepareClaim,
     &institutionalsubscriber::writeSubscriberAndPatient,
     [](ClaimPass &pass, ClaimSegment &segment, const diagnosisslots::DiagnosisTable &diagnoses) {
@@ -78,7 +80,8 @@ void ClaimLoopWriters::writeClaim(BuildState &state, const CurrentRows &rows, co
     pass.payerLoop = &payerLoop_;
     kind_.prepareClaim(pass);
     pass.charges = store_.serviceLines(claim.integer(QStringLiteral("Claim Number")), state.secondary());
-    if (servicelines::leaveOutNegativeCharges(pass))
+    if (servicelines::leaveOutNegativeCharges(pass)
+        || servicelines::leaveOutTooManyLines(pass, kind_.name, kind_.maxServiceLines))
         return;
     kind_.writeSubscriberAndPatient(pass);
     kind_.writeClaimLoop(pass, segment_, diagnoses());

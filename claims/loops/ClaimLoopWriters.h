@@ -7,6 +7,7 @@
 #include "claims/loops/InstitutionalSubscriberLoops.h"
 #include "claims/loops/ProviderLoops.h"
 
+#include <cstddef>
 #include <optional>
 
 struct ClaimPass;
@@ -14,6 +15,7 @@ struct ClaimPass;
 // What sets the loops of one claim type apart: the steps a claim pass takes in its own form.
 struct ClaimLoopKind {
     const char *name;   // "professional", "institutional": for messages
+    std::size_t maxServiceLines;   // the lines one claim may carry (LX01): 50 professional, 999 institutional
     // Settles what the subscriber level and the later loops need (facility, other payer, UB row).
     void (*prepareClaim)(ClaimPass &pass);
     // The subscriber and patient levels (2000B through 2010CA).

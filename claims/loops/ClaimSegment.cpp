@@ -12,6 +12,8 @@ using namespace ansisegments;
 namespace {
 
 const QString kDelayReasons = QStringLiteral(";1;2;3;4;5;6;7;8;9;10;11;");
+// The claim frequency codes of a professional claim: original, corrected, replacement, void.
+const QString kProfessionalFrequencies = QStringLiteral(";1;6;7;8;");
 
 QString yesNo(bool value, const char *yes, const char *no)
 {
@@ -55,6 +57,22 @@ std::pair<QString, QString> ClaimSegment::relatedCauses(const QString &accident,
     if (first.isEmpty() && second.isEmpty())
         first = QStringLiteral("OA");
     return {first, second};
+}
+
+void ClaimSegment::checkFrequency(BuildState &state, const QString &claimNumber, const QString &chart,
+                                  const QString &frequency, const QString &originalClaimNumber)
+{
+    const QString head = QStringLiteral("Claim %1 (chart %2) ").arg(claimNumber, chart);
+    if (!state.institutional() && !kProfessionalFrequencies.contains(QLatin1Char(';') + frequency + QLatin1Char(';')))
+        state.addError(head + QStringLiteral("has the claim frequency code \"%1\", which a professional claim cannot "
+                                             "carry: enter 1 (original), 6 (corrected), 7 (replacement) or 8 (void).")
+                                  .arg(frequency));
+    // A replacement or a void names the payer's number of the claim it replaces (REF*F8).
+    if ((frequency == QLatin1String("7") || frequency == QLatin1String("8")) && originalClaimNumber.isEmpty())
+        state.addError(head + QStringLiteral("replaces or voids an earlier claim (frequency code %1) but has no "
+                                             "original claim number: enter the payer's claim number of the claim it "
+                                             "replaces.")
+                                  .arg(frequency));
 }
 
 ClaimSegment::Output ClaimSegment::BuildCLM(BuildState &state, const CurrentRows &rows, const Row &claim,
@@ -137,6 +155,8 @@ ClaimSegment::Output ClaimSegment::BuildCLM(BuildState &state, const CurrentRows
         v.facilityCodeQualifier = "A";
         v.eobIndicator = "Y";
     }
+    checkFrequency(state, claimText, chart, QString::fromStdString(v.claimFrequencyCode.str()),
+                   claim.text(QStringLiteral("PCClaimNumber")));
     out.segment = MakeCLM(v);
 
     const QString name = claim.text(QStringLiteral("pLastName")) + QStringLiteral(", ") + claim.text(QStringLiteral("pFirstName"));

@@ -44,6 +44,10 @@ public:
     static std::pair<QString, QString> relatedCauses(const QString &relatedToAccident, bool relatedToEmployment);
 
 private:
+    // Names a claim whose frequency code (CLM05-3) a professional claim cannot carry, and a replacement
+    // or void (7, 8) without the original claim number.
+    static void checkFrequency(BuildState &state, const QString &claimNumber, const QString &chart,
+                               const QString &frequency, const QString &originalClaimNumber);
     QString placeOfService(const BuildState &state, int claimNumber, const std::vector<Row> &charges);
 
     TdmQuery &dm_;

@@ -72,7 +72,7 @@ QString ub(const ClaimPass &p, const char *column)
 }
 QDate ubDate(const ClaimPass &p, const char *column)
 {
-    return p.ub ? p.ub->date(QLatin1String(column)) : QDate();
+    return p.ub ? claimDate(*p.ub, column) : QDate();
 }
 
 QString nineDigits(int number)
@@ -125,12 +125,12 @@ void InstitutionalClaimLoop::writeDates(ClaimPass &p)
         p.state.write(MakeDTPTM("096", twoDigitHour(discharge) + QStringLiteral("00")));
 
     const std::optional<Row> statement = p.store.statementDates(p.claim.integer(QStringLiteral("Claim Number")));
-    const QDate from = statement ? statement->date(QStringLiteral("FromDate")) : QDate();
+    const QDate from = statement ? claimDate(*statement, "FromDate") : QDate();
     if (from.isNull()) {
         p.state.addError(QStringLiteral("Claim ") + p.claimNumber()
                          + QStringLiteral(" has no charge with a service date to give its statement period."));
     } else {
-        const QDate stored = statement->date(QStringLiteral("ToDate"));
+        const QDate stored = claimDate(*statement, "ToDate");
         const QDate to = stored.isNull() ? from : stored;
         const bool range = listed(institutionalsubscriber::payerKey(p), kStatementRangePayers);
         p.state.write(MakeDTP("434", D8Date(from), D8Date(to), range));
@@ -218,12 +218,10 @@ void InstitutionalClaimLoop::writeDiagnoses(ClaimPass &p)
 
 void InstitutionalClaimLoop::writeUbCodes(ClaimPass &p)
 {
-    if (!ub(p, kProcedures[0].code).isEmpty()) {
-        std::array<CodeDate, 5> procedures;
-        for (std::size_t n = 0; n < procedures.size(); ++n)
-            procedures[n] = {ub(p, kProcedures[n].code), ubDate(p, kProcedures[n].other)};
-        p.state.write(MakeHIBO(procedures));
-    }
+    std::array<CodeDate, 5> procedures;
+    for (std::size_t n = 0; n < procedures.size(); ++n)
+        procedures[n] = {ub(p, kProcedures[n].code), ubDate(p, kProcedures[n].other)};
+    p.state.write(MakeHIBO(procedures));
     if (!ub(p, "Occurrence_Code35a").isEmpty())
         p.state.write(MakeHIBI(ub(p, "Occurrence_Code35a"), ub(p, "Occurrence_Code36a"),
                                ubDate(p, "Occurrence_Code35a_FromDate"), ubDate(p, "Occurrence_Code35a_ToDate"),

@@ -105,12 +105,12 @@ void writeSV2(ClaimPass &p, const Row &line, const Procedure &procedure, const L
 
 void writeServiceDate(ClaimPass &p, const Row &line, const LineContext &lines)
 {
-    const QDate from = line.date(QStringLiteral("Date From"));
+    const QDate from = claimDate(line, "Date From");
     if (from.isNull()) {
         p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
         return;
     }
-    const QDate stored = line.date(QStringLiteral("Date To"));
+    const QDate stored = claimDate(line, "Date To");
     const QDate to = stored.isNull() ? from : stored;
     const bool range = kServiceRangePayers.contains(QLatin1Char(';') + institutionalsubscriber::payerKey(p) + QLatin1Char(';'))
                        && !occursIn(lines.billType, QStringLiteral("752;"));

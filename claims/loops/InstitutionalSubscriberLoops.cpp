@@ -101,7 +101,7 @@ void writeSubscriber(ClaimPass &p, const QString &key)
     const partyparts::Address address = partyparts::addressOf(c, "g");
     partyparts::writeAddress(p, address);
     partyparts::checkAddress(p, address, p.chartNumber(), QStringLiteral("Insured"));
-    const QDate born = c.date(QStringLiteral("gDateOfBirth"));
+    const QDate born = claimDate(c, "gDateOfBirth");
     if (!born.isNull() && !writeDemographics(p, born, "gSex", "gFlag") && p.patientIsSubscriber)
         p.state.addError(QStringLiteral("The patient ") + col(c, "Insured")
                          + QStringLiteral(" does not have a valid Flag indicating the race."));
@@ -171,7 +171,7 @@ void writePatient(ClaimPass &p, const QString &key)
     const partyparts::Address address = partyparts::addressOf(c, "p");
     partyparts::writeAddress(p, address);
     partyparts::checkAddress(p, address, p.chartNumber(), QStringLiteral("Patients"));
-    const QDate born = c.date(QStringLiteral("pDateOfBirth"));
+    const QDate born = claimDate(c, "pDateOfBirth");
     if (born.isNull())
         p.state.addError(QStringLiteral("The patient ") + p.chartNumber() + QStringLiteral(" does not have a Date of Birth."));
     else if (!writeDemographics(p, born, "pSex", "pFlag"))

@@ -103,7 +103,7 @@ QString outOfBalanceMessage(int dataVersion, const QString &chart, const QString
 
 void writeAdjudicationDate(ClaimPass &p)
 {
-    QDate date = p.claim.date(QStringLiteral("Adjudication Date"));
+    QDate date = claimDate(p.claim, "Adjudication Date");
     if (date.isNull()) {
         platform::db::Query payments = p.dm.claims.qryAdjDate(p.claim.integer(QStringLiteral("Claim Number")));
         while (payments.next())

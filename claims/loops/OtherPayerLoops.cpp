@@ -84,11 +84,11 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
         const Row s = Row::current(q);
         person = {col(s, "Chart Number"), col(s, "Last Name"), col(s, "First Name"), col(s, "Middle Initial"),
                   col(s, "Street 1"), col(s, "Street 2"), col(s, "City"), col(s, "State"), col(s, "Zip Code"),
-                  col(s, "Country"), col(s, "Sex"), s.date(QStringLiteral("Date of Birth"))};
+                  col(s, "Country"), col(s, "Sex"), claimDate(s, "Date of Birth")};
     } else {
         person = {col(c, "pChartNumber"), col(c, "pLastName"), col(c, "pFirstName"), col(c, "pMiddleInitial"),
                   col(c, "pStreet1"), col(c, "pStreet2"), col(c, "pCity"), col(c, "pState"), col(c, "pZipCode"),
-                  col(c, "pCountry"), col(c, "pSex"), c.date(QStringLiteral("pDateOfBirth"))};
+                  col(c, "pCountry"), col(c, "pSex"), claimDate(c, "pDateOfBirth")};
     }
 
     if (person.born.isNull()) {

@@ -28,7 +28,7 @@ bool listed(const QString &value, const QString &list)
 
 void writeDateColumn(ClaimPass &p, const char *qualifier, const char *column)
 {
-    const QDate date = p.claim.date(QLatin1String(column));
+    const QDate date = claimDate(p.claim, column);
     if (!date.isNull())
         p.state.write(MakeDTP(qualifier, D8Date(date)));
 }
@@ -58,7 +58,7 @@ QString claimMessageHead(const ClaimPass &p)
 QDate ProfessionalClaimLoop::textDate(const QString &text)
 {
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("M/d/yyyy"));
-    return date.isValid() ? date : QDate();
+    return D8Date(date).empty() ? QDate() : date;
 }
 
 QString ProfessionalClaimLoop::generalNumber(double value)

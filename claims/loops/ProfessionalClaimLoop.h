@@ -25,7 +25,7 @@ public:
     void write(ClaimPass &pass);
 
     // A date typed into a text column as the practice's short date (month/day/year); null when the
-    // text is not a date.
+    // text is not a date the claim file can carry (12/30/1899, the old empty date, included).
     static QDate textDate(const QString &text);
     // A number in the general format: up to 15 significant digits, no trailing zeros.
     static QString generalNumber(double value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "claims/builder/Row.h"
+#include "x12/X12Elements.h"
 
 #include <QLatin1String>
 
@@ -8,4 +9,14 @@
 inline QString col(const Row &row, const char *column)
 {
     return row.text(QLatin1String(column));   // found by the Latin-1 name, no string made
+}
+
+// A date column as the claim file can carry it: null when the column is empty, holds 30 December 1899
+// (the empty date of practice databases converted from older systems) or any other date that the
+// CCYYMMDD form cannot write. Such a date is missing: a required one is reported, an optional one
+// leaves its segment out.
+inline QDate claimDate(const Row &row, const char *column)
+{
+    const QDate date = row.date(QLatin1String(column));
+    return x12::D8Date(date).empty() ? QDate() : date;
 }

@@ -64,6 +64,20 @@ bool leaveOutNegativeCharges(ClaimPass &p)
     return false;
 }
 
+bool leaveOutTooManyLines(ClaimPass &p, const char *kind, std::size_t maxLines)
+{
+    if (p.charges.size() <= maxLines)
+        return false;
+    p.state.leaveOut(p.rows.receiver.text(QStringLiteral("Code")), p.claim.integer(QStringLiteral("Claim Number")),
+                     p.chartNumber(),
+                     QStringLiteral("it has %1 charges, more than the %2 service lines one %3 claim may carry: split "
+                                    "it into claims of at most %2 charges in the practice program")
+                         .arg(p.charges.size())
+                         .arg(maxLines)
+                         .arg(QLatin1String(kind)));
+    return true;
+}
+
 namespace {
 
 void writeSV1(ClaimPass &p, const Row &line, const QString &pointers)
@@ -91,12 +105,12 @@ void writeSV1(ClaimPass &p, const Row &line, const QString &pointers)
 
 void writeServiceDate(ClaimPass &p, const Row &line)
 {
-    const QDate from = line.date(QStringLiteral("Date From"));
+    const QDate from = claimDate(line, "Date From");
     if (from.isNull()) {
         p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
         return;
     }
-    QDate to = line.date(QStringLiteral("Date To"));
+    const QDate to = claimDate(line, "Date To");
     p.state.write(MakeDTP("472", D8Date(from), to.isNull() ? D8Date(from) : D8Date(to)));
     if (p.state.clock && from > p.state.today())
         p.state.addError(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));

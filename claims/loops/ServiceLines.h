@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 struct ClaimPass;
 
 // The service lines of a professional claim (loop 2400): one line per charge for which the billed
@@ -17,6 +19,9 @@ void writeServiceLines(ClaimPass &pass);
 // A line cannot carry a negative charge (SV102, SV203 and CLM02 are never negative): a claim with
 // such a charge is left out and named with the charge; true when it was. Professional and institutional.
 bool leaveOutNegativeCharges(ClaimPass &pass);
+// A claim with more charges than its kind ("professional", "institutional") may carry as service lines
+// is left out and named with the limit; true when it was.
+bool leaveOutTooManyLines(ClaimPass &pass, const char *kind, std::size_t maxLines);
 
 // The diagnosis pointers of a charge: "1" to "4" for its flags 1 to 4, then from data version 25
 // "5" to "8" for flags 5 to 8 whose diagnosis code the claim has, at most four in all.

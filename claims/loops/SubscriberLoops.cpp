@@ -120,7 +120,7 @@ void writeSubscriber(ClaimPass &p)
     if (p.patientIsSubscriber)
         checkAddress(p, address, col(c, "pChartNumber"), QStringLiteral("Insured"));
     if (!organisation) {
-        const QDate born = c.date(QStringLiteral("gDateOfBirth"));
+        const QDate born = claimDate(c, "gDateOfBirth");
         if (born.isNull()) {
             if (p.patientIsSubscriber)
                 p.state.addError(QStringLiteral("The patient ") + col(c, "pChartNumber")
@@ -174,7 +174,7 @@ void writePatient(ClaimPass &p)
     const Address address = addressOf(c, "p");
     writeAddress(p, address);
     checkAddress(p, address, p.chartNumber(), QStringLiteral("Patient"));
-    const QDate born = c.date(QStringLiteral("pDateOfBirth"));
+    const QDate born = claimDate(c, "pDateOfBirth");
     if (born.isNull())
         p.state.addError(QStringLiteral("The patient ") + p.chartNumber() + QStringLiteral(" does not have a Date of Birth."));
     else

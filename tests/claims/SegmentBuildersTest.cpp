@@ -208,8 +208,11 @@ TEST(SegmentBuilders, HealthCareCodes)
         {"HIBH nothing", MakeHIBH({}), ""},
         {"HIBI two spans", MakeHIBI("70", "71", d1, d5, d2, d4), "HI*BI:70:RD8:20240101-20240105*BI:71:RD8:20240102-20240104~"},
         {"HIBI one span, open end", MakeHIBI("70", "", d1, {}, d2, d4), "HI*BI:70:RD8:20240101-~"},
-        {"HIBO", MakeHIBO({{{"0DTJ0ZZ", d1}, {"", {}}, {"BBB", d2}}}), "HI*BO:0DTJ0ZZ:D8:20240101**BO:BBB:D8:20240102~"},
+        // Each code with its own date; no element for a missing code, and a date without a code is not written.
+        {"HIBO", MakeHIBO({{{"0DTJ0ZZ", d1}, {"", {}}, {"BBB", d2}}}), "HI*BO:0DTJ0ZZ:D8:20240101*BO:BBB:D8:20240102~"},
         {"HIBO second", MakeHIBO({{{"A", {}}, {"B", d2}}}), "HI*BO:A*BO:B:D8:20240102~"},
+        {"HIBO without the first", MakeHIBO({{{"", d1}, {"", d2}, {"C", QDate(1899, 12, 30)}}}), "HI*BO:C~"},
+        {"HIBO none", MakeHIBO({{{"", d1}}}), ""},
     });
 }
 

@@ -1,3 +1,4 @@
+#include "x12/ElementLengths.h"
 #include "x12/X12Elements.h"
 #include "x12/X12Value.h"
 
@@ -90,10 +91,45 @@ TEST(X12Elements, FormatQuantityDateAndTaxonomy)
     EXPECT_EQ(D8Date(QDate(2024, 3, 1)), "20240301");
     EXPECT_EQ(D8Date(QDate()), "");
     EXPECT_EQ(D8Date(QDate(1899, 12, 30)), "");
+    EXPECT_EQ(D8Date(QDate(10000, 1, 1)), "");
 
     EXPECT_EQ(SpecialtyToTaxonomy("001"), "208D00000X");
     EXPECT_EQ(SpecialtyToTaxonomy("0A1"), "314000000X");
     EXPECT_EQ(SpecialtyToTaxonomy("0a1"), "");   // exact, case counts
     EXPECT_EQ(SpecialtyToTaxonomy("073"), "");   // a specialty without taxonomy
     EXPECT_EQ(SpecialtyToTaxonomy("01"), "");
+}
+
+// Free text is cut at its element's maximum; identifiers, codes and numbers are named, never cut.
+TEST(ElementLengths, CutsTextAndNamesLongerIdentifiers)
+{
+    std::vector<std::string> named;
+    const auto fit = [&named](const std::string &segment) {
+        named.clear();
+        const std::optional<std::string> fitted = FitElementLengths(segment, [&named](const ElementTooLong &e) {
+            named.push_back(std::string(e.tag) + std::to_string(e.position) + '-' + std::to_string(e.component) + ' '
+                            + e.element->name + ' ' + std::to_string(e.element->maxLength));
+        });
+        return fitted.value_or(segment);
+    };
+    const std::string a79(79, 'A');
+    // K301 at 80, without a blank left at the cut; NTE02 likewise.
+    EXPECT_EQ(fit("K3*" + a79 + " BCD~"), "K3*" + a79 + "~");
+    EXPECT_EQ(fit("NTE*ADD*" + a79 + "BCD~"), "NTE*ADD*" + a79 + "B~");
+    // NM103 at 35 and NM109 (80) named as it is.
+    const std::string id81(81, '1');
+    EXPECT_EQ(fit("NM1*IL*1*" + std::string(40, 'N') + "*JO****MI*" + id81 + "~"),
+              "NM1*IL*1*" + std::string(35, 'N') + "*JO****MI*" + id81 + "~");
+    EXPECT_EQ(named, std::vector<std::string>({"NM19-0 Identification Code 80"}));
+    // SBR03 (Reference Identification, 30), and a component of a composite: SV101-2.
+    fit("SBR*P*18*" + std::string(31, 'G') + "******CI~");
+    EXPECT_EQ(named, std::vector<std::string>({"SBR3-0 Reference Identification 30"}));
+    fit("SV1*HC:" + std::string(49, 'P') + ":25*10*UN*1~");
+    EXPECT_EQ(named, std::vector<std::string>({"SV11-2 Product/Service ID 48"}));
+    // A number counts its digits only: 18 digits with a sign and a point fit CLM02.
+    EXPECT_EQ(fit("CLM*A-1*-" + std::string(16, '9') + ".99***11::1~"), "CLM*A-1*-" + std::string(16, '9') + ".99***11::1~");
+    EXPECT_TRUE(named.empty());
+    // Segments of fixed widths are not this table's.
+    EXPECT_EQ(fit("ISA*" + std::string(120, 'X') + "~"), "ISA*" + std::string(120, 'X') + "~");
+    EXPECT_EQ(ElementAt("CLM", 5, 3)->number, 1325);
 }

@@ -1,7 +1,9 @@
 #include "tests/support/BuildFixture.h"
 #include "tests/support/Golden.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,90 @@ TEST(Claim837Writer, RecordsEveryTransactionSetBatchAndClaim)
     while (batches.next())
         rows << batches.text("RECEIVER") + " " + batches.text("BATCHID") + " " + batches.text("PAYOR");
     EXPECT_EQ(rows, QStringList({"EDI01 0001 12345", "EDI01 0001 12345", "EDI01 0001 67890", "EDI02 0002 67890"}));
+}
+
+// A sender or receiver ID the interchange header cannot carry stops the build before a file is begun.
+TEST(Claim837Writer, BuildsNoFileForAnIdTheHeaderCannotCarry)
+{
+    const struct {
+        const char *clearinghouse;
+        const char *column;
+        const char *value;
+        const char *message;
+    } cases[] = {
+        // The single-file receiver that sends "Submitter ID 2".
+        {"P2PLINK", "Submitter ID 2", "",
+         "The receiver EDI01 has no \"Submitter ID 2\" to send as the sender ID of the claim file (ISA06)."},
+        {"GATEWAYEDI", "Submitter ID 1", "",
+         "The receiver EDI01 has no \"Submitter ID 1\" to send as the sender ID of the claim file (ISA06)."},
+        {"GATEWAYEDI", "Submitter ID 1", "SUBMITTER012345X",
+         "The receiver EDI01 has the sender ID \"SUBMITTER012345X\" in \"Submitter ID 1\", longer than the 15 "
+         "characters of the claim file's ISA06."},
+        {"GATEWAYEDI", "Extra 1", "RECEIVER0123456X",
+         "The receiver EDI01 has the interchange receiver ID \"RECEIVER0123456X\", longer than the 15 characters of "
+         "the claim file's ISA08."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        BuildFixture f;
+        f.addClaim(1, "AAA01", "EDI01");
+        f.run.ClearinghouseCode = QString::fromLatin1(c.clearinghouse);
+        f.setReceiver("EDI01", QString::fromLatin1(c.column), QString::fromLatin1(c.value));
+        const ClaimFileBuilder::Result result = f.build();
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.errors, QString::fromLatin1(c.message) + QLatin1Char('\n'));
+        EXPECT_EQ(QDir(f.run.workingFolder).entryList(QDir::Files), QStringList());
+    }
+}
+
+// A receiver with more than 5,000 claims goes on in a second transaction set, which opens with its
+// billing provider again; each set counts its own segments and HL levels, and GE counts the sets.
+TEST(Claim837Writer, StartsANewTransactionSetAfter5000Claims)
+{
+    BuildFixture f;
+    f.addClaim(1, "AAA01", "EDI01");
+    f.execute(R"(WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 5002)
+                 INSERT INTO "MWCLA" ("Claim Number", "Chart Number", "Case Number", "Provider", "Insurance Carrier 1",
+                                      "Claim Status 1", "Primary Billing Method", "EMC Receiver 1", "Date Created")
+                 SELECT n.i, c."Chart Number", c."Case Number", c."Provider", c."Insurance Carrier 1", c."Claim Status 1",
+                        c."Primary Billing Method", c."EMC Receiver 1", c."Date Created"
+                 FROM n, "MWCLA" c WHERE c."Claim Number" = 1)");
+    f.addClaim(5003, "BBB01", "EDI01", "INS01", "PRV2");
+    const ClaimFileBuilder::Result result = f.build();
+    ASSERT_FALSE(result.failed) << result.errors.toStdString();
+
+    const QStringList segments = QString::fromLatin1(testsupport::readFile(result.fileName)).split(u'~', Qt::SkipEmptyParts);
+    QList<int> claimsPerSet;
+    QSet<QString> claims;
+    int sets = 0, inSet = 0;
+    for (int i = 0; i < segments.size(); ++i) {
+        const QStringList e = segments[i].split(u'*');
+        if (e[0] == QLatin1String("ST")) {
+            ++sets;
+            inSet = 0;
+            claimsPerSet << 0;
+            EXPECT_EQ(e[2], QStringLiteral("%1").arg(sets, 4, 10, QLatin1Char('0')));
+            if (sets == 2) {   // the batch goes on under its billing provider
+                EXPECT_EQ(segments.mid(i + 6, 3),
+                          QStringList({"HL*1**20*1", "NM1*85*2*SMITH*****XX*1234567893", "HL*2*1*22*0"}));
+            }
+        }
+        ++inSet;
+        if (e[0] == QLatin1String("CLM")) {
+            ++claimsPerSet.last();
+            claims.insert(e[2]);
+        }
+        if (e[0] == QLatin1String("SE")) {
+            EXPECT_EQ(e[1].toInt(), inSet);
+            EXPECT_EQ(e[2], QStringLiteral("%1").arg(sets, 4, 10, QLatin1Char('0')));
+        }
+        if (e[0] == QLatin1String("GE")) {
+            EXPECT_EQ(e[1], QString::number(sets));
+        }
+    }
+    EXPECT_EQ(claimsPerSet, QList<int>({5000, 3}));
+    EXPECT_EQ(claims.size(), 5003);
+    EXPECT_EQ(f.verifiedReceivers(), QStringList({"EDI01"}));
 }
 
 }  // namespace

@@ -90,10 +90,10 @@ TEST_F(ClaimFileBuilderTest, SecondaryBuildSelectsClaimsTheFirstCarrierAnswered)
 
 TEST_F(ClaimFileBuilderTest, ReceiversShareAFileByClaimType)
 {
-    f.addReceiver("EDI02");
+    f.addReceiver("EDI02", {{"Submitter ID 2", "SUB2"}});   // a P2PLINK receiver sends this ID
     f.addReceiver("UB1", {{"Extra 3", "UB04"}});
     f.addReceiver("UB2", {{"Extra 3", "ub92"}});
-    f.addReceiver("ONE", {{"Extra 3", "single"}});
+    f.addReceiver("ONE", {{"Extra 3", "single"}, {"Submitter ID 1", "SUB1"}});
     f.addReceiver("OTH", {{"Extra 3", "UB92"}}, "OTHER.EXE");
     int claim = 0;
     for (const char *receiver : {"EDI01", "EDI02", "UB1", "UB2", "ONE", "OTH"}) {

@@ -13,6 +13,8 @@ void build2010a(F &f) { f.loops->Build2010_a(f.state, f.rows()); }
 void build2010ia(F &f) { f.loops->Build2010i_a(f.state, f.rows()); }
 void build2010b(F &f) { f.loops->Build2010_b(f.state, f.rows()); }
 void build2010ib(F &f) { f.loops->Build2010i_b(f.state, f.rows()); }
+// The loops with the checks of what they wrote.
+void writeBillingProvider(F &f) { f.loops->writeBillingProvider(f.state, f.rows()); }
 
 void individual(F &f)
 {
@@ -211,6 +213,16 @@ void ruleIndividual(F &f)
     f.update("MWEDI_ID", "ID", "10", {{"Provider Claim Type", 1}});
 }
 
+// PRV1 billing on its own rule, with the pay-to row of the billing service.
+void payToOfAnIndividual(F &f)
+{
+    ruleIndividual(f);
+    f.update("MWEDI_ID", "ID", "10", {{"Legacy 2", ""}});
+    f.state.options.send2010AB = true;
+    f.insert("MWBSP", {{"Practice Name", "Sunny Billing"}, {"Street 1", "9 Elm St"}, {"City", "Peoria"},
+                       {"State", "IL"}, {"Zip Code", "61602"}});
+}
+
 const QString kLQualifier = QStringLiteral(
     "The Provider (PRV1) has a legacy identifier with the qualifier \"L\", which is not a reference qualifier the "
     "receiver accepts.");
@@ -260,6 +272,22 @@ const LoopCase kNewerLayouts[] = {
      {kGroupNm1, kPracticeN3, kPracticeN4, "REF*1C*G200", "REF*EI*123456789", "NM1*87*2*SUNNY BILLING*****XX*1234567893",
       "N3*9 ELM ST", "N4*PEORIA*IL*61602", "REF*1C*G200", "REF*EI*123456789"},
      {}},
+    // The pay-to provider sent with its NPI carries the rule's tax ID, else its SSN, else a message.
+    {"PayToOfAnIndividualWithAnSsn", payToOfAnIndividual, writeBillingProvider,
+     {"PRV*BI*ZZ*207R00000X", "NM1*85*1*SMITH*JOHN****XX*1111111112", kProviderN3, kProviderN4, "REF*1C*P100",
+      "REF*SY*123456789", "NM1*87*2*SUNNY BILLING*****XX*1111111112", "N3*9 ELM ST", "N4*PEORIA*IL*61602",
+      "REF*1C*P100", "REF*SY*123456789"},
+     {}},
+    {"PayToWithoutTaxIdOrSsn",
+     [](F &f) {
+         payToOfAnIndividual(f);
+         f.update("MWEDI_ID", "ID", "10", {{"SSN", ""}, {"Legacy 1", ""}, {"Legacy 2", ""}});
+     },
+     writeBillingProvider,
+     {"PRV*BI*ZZ*207R00000X", "NM1*85*1*SMITH*JOHN****XX*1111111112", kProviderN3, kProviderN4, "REF*EI*123456789",
+      "NM1*87*2*SUNNY BILLING*****XX*1111111112", "N3*9 ELM ST", "N4*PEORIA*IL*61602"},
+     {"The Pay-To Provider of the Billing Provider (PRV1) is sent with its NPI but without a tax ID or SSN: enter "
+      "one where its NPI is entered."}},
     {"NoPayToRowNoPayToLoop",
      [](F &f) {
          rules(f);

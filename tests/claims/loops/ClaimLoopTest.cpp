@@ -53,7 +53,20 @@ TEST(ClaimSegment, Clm)
         {"delay reason 11", caseColumns({{"Timely_Filing_Indicator", "11"}}),
          {base + "**********11"}, {}, {}},
         {"delay reason 12 is not one", caseColumns({{"Timely_Filing_Indicator", "12"}}), {base}, {}, {}},
-        {"frequency 7", claimColumns({{"Frequency_Type", "7"}}), {"CLM*PAT1-1*100***11::7*Y*A*Y*Y*C"}, {}, {}},
+        {"frequency 7",
+         [](ClaimLoopFixture &f) {
+             f.set("MWCLA", {{"Frequency_Type", "7"}}, {{"Claim Number", 1}});
+             f.set("MWCAS", {{"PC Claim Number 1", "ORIG-1"}}, {{"Chart Number", "PAT1"}});
+         },
+         {"CLM*PAT1-1*100***11::7*Y*A*Y*Y*C", "REF*F8*ORIG-1"}, {}, {}},
+        {"a replacement without the original claim number", claimColumns({{"Frequency_Type", "8"}}),
+         {"CLM*PAT1-1*100***11::8*Y*A*Y*Y*C"}, {"REF*F8"},
+         {"Claim 1 (chart PAT1) replaces or voids an earlier claim (frequency code 8) but has no original claim "
+          "number: enter the payer's claim number of the claim it replaces."}},
+        {"frequency 5 is not a professional one", claimColumns({{"Frequency_Type", "5"}}),
+         {"CLM*PAT1-1*100***11::5*Y*A*Y*Y*C"}, {},
+         {"Claim 1 (chart PAT1) has the claim frequency code \"5\", which a professional claim cannot carry: enter 1 "
+          "(original), 6 (corrected), 7 (replacement) or 8 (void)."}},
         {"chart number alone",
          [](ClaimLoopFixture &f) { f.options.chartOnly = true; }, {"CLM*PAT1*100***11::1*Y*A*Y*Y*C"}, {}, {}},
         {"EPSDT", caseColumns({{"EPSDT", true}}), {base + "**01"}, {}, {}},
@@ -387,7 +400,8 @@ TEST(ClaimSegment, InstitutionalTypeOfBill)
         state.practiceOptions = rowOf({{"Enforce Accept Assignment", false}});
         state.options.defaultTypeOfBill = QString::fromLatin1(c.defaultType);
         const Row claim = rowOf({{"Chart Number", "PAT1"}, {"Claim Number", 1}, {"Case Number", 4},
-                                 {"Frequency_Type", c.frequency}, {"Related to Accident", ""}, {"Accident State", ""},
+                                 {"Frequency_Type", c.frequency}, {"PCClaimNumber", "ORIG-1"},
+                                 {"Related to Accident", ""}, {"Accident State", ""},
                                  {"Related To Employment", false}, {"EPSDT", false}, {"Timely_Filing_Indicator", ""},
                                  {"Accept Assignment", true}, {"pSignatureOnFile", true}, {"pLastName", "DOE"},
                                  {"pFirstName", "JANE"}});
