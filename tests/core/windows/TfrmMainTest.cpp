@@ -69,8 +69,8 @@ TEST_F(MainWindow, MenusCarryTheirCaptions)
         menus << TfrmMain::caption(a);
     EXPECT_EQ(menus.mid(0, 5), (QStringList{"File", "Activities", "Setup", "Help", "Exit"}));
     EXPECT_TRUE(menus.last().startsWith(QStringLiteral("EDI Version: 4.")));
-    EXPECT_EQ(TfrmMain::caption(w.FileMaintenace1), QStringLiteral("File Maintenace"));
-    EXPECT_EQ(TfrmMain::caption(w.PrimaryEOBs1), QStringLiteral("Entery Primary EOBs for EMC Secondaries"));
+    EXPECT_EQ(TfrmMain::caption(w.FileMaintenace1), QStringLiteral("File Maintenance"));
+    EXPECT_EQ(TfrmMain::caption(w.PrimaryEOBs1), QStringLiteral("Enter Primary EOBs for EMC Secondaries"));
     EXPECT_EQ(w.Timer1->interval(), 500);
     EXPECT_TRUE(w.stateReport().contains(QStringLiteral("button|tbClaimTracking|Advanced Claim Tracking|disabled")));
 }
@@ -91,16 +91,16 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
         {w.Support1, "Support", "", true},
         {w.Updates1, "Check for program updates", "Check for Program Updates", true},
         {w.BackupReports2, "Backup or Restore Reports", "", true},
-        {w.FileMaintenace1, "File Maintenace", "", true},
+        {w.FileMaintenace1, "File Maintenance", "", true},
         {w.Exit1, "Exit", "Exit Tessaline", true},
         {w.SendClaims1, "Send Electronic Claims", "", false},
-        {w.PrimaryEOBs1, "Entery Primary EOBs for EMC Secondaries", "", false},
+        {w.PrimaryEOBs1, "Enter Primary EOBs for EMC Secondaries", "", false},
         {w.DownloadReports1, "Download Reports", "", false},
         {w.ViewClaimResponses1, "View Claim Responses", "", false},
         {w.ClaimTracking1, "Claim Tracking", "Advanced Claim Tracking", false},
         {w.ViewERA8351, "View ERA 835", "View 835 ERA Reports", false},
         {w.OpenSavedReport1, "Open Saved Report", "", true},
-        {w.ProgramSetup, "Program Setup", "Program Options", false},
+        {w.ProgramSetup, "Program Setup", "", false},
         {w.ClaimsSetup, "Electronic Claims Setup", "", false},
         {w.ERA835Setup, "ERA 835 Setup", "", false},
         {w.ConnectionSetup, "Connection", "Connection Options", true},
@@ -127,12 +127,12 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
     }
     EXPECT_EQ(buttons, (QStringList{
                            "button|tbSendClaims|Send Electronic Claims|disabled|" + kNotStarted,
-                           "button|tbPrimaryEOB|Entery Primary EOBs for EMC Secondaries|disabled|" + kNotStarted,
+                           "button|tbPrimaryEOB|Enter Primary EOBs for EMC Secondaries|disabled|" + kNotStarted,
                            "button|tbDownload|Download Reports|disabled|" + kNotStarted,
                            "button|tbViewClaimResponses|View Claim Responses|disabled|" + kNotStarted,
                            "button|tbClaimTracking|Advanced Claim Tracking|disabled|" + kNotStarted,
                            "button|tbViewERA835|View 835 ERA Reports|disabled|" + kNotStarted,
-                           "button|tbProgramSetup|Program Options|disabled|" + kNotStarted,
+                           "button|tbProgramSetup|Program Setup|disabled|" + kNotStarted,
                            "button|tbClaimsSetup|Electronic Claims Setup|disabled|" + kNotStarted,
                            "button|tbERA835Setup|ERA 835 Setup|disabled|" + kNotStarted,
                            "button|tbConnectionSetup|Connection Options|enabled",
