@@ -189,8 +189,9 @@ TEST_F(SendRoadTest, AnExportCopyThatCannotBeMadeIsTold)
         ASSERT_EQ(prompter.warnings.size(), 1) << prompter.shown.join('|').toStdString();
         EXPECT_TRUE(prompter.warnings[0].startsWith(
             QStringLiteral("No copy of 1234.837 was made in the Claims Export Directory %1: ").arg(folder)));
-        if (folder == missing)
+        if (folder == missing) {
             EXPECT_TRUE(prompter.warnings[0].contains(QStringLiteral(": the folder does not exist.")));
+        }
         EXPECT_TRUE(prompter.warnings[0].endsWith(QStringLiteral("Check the folder in Program Setup.")));
     }
 }
