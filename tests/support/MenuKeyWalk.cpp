@@ -30,14 +30,14 @@ QString captionOf(const QAction *a)
 
 }  // namespace
 
-QList<KeyPath> keyPaths(const QList<QAction *> &actions, QStringList *faults)
+QList<KeyPath> keyPaths(const QList<QAction *> &actions, QStringList *faults, const QList<QAction *> &information)
 {
     QList<KeyPath> paths;
     const std::function<void(const QList<QAction *> &, const QList<QChar> &)> walk =
         [&](const QList<QAction *> &items, const QList<QChar> &keys) {
             QList<QChar> letters;
             for (QAction *a : items) {
-                if (a->isSeparator() || !a->isVisible())
+                if (a->isSeparator() || !a->isVisible() || information.contains(a))
                     continue;
                 const QChar key = letterOf(a);
                 if (key.isNull())

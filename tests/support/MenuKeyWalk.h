@@ -17,8 +17,9 @@ struct KeyPath {
 };
 
 // Walks a menu bar's or a menu's visible items: every enabled command with its keys. `faults` gets each
-// item without a letter or with one another item of its menu has.
-QList<KeyPath> keyPaths(const QList<QAction *> &actions, QStringList *faults);
+// item without a letter or with one another item of its menu has. Items in `information` (text shown
+// in a menu bar, not a command) are passed over.
+QList<KeyPath> keyPaths(const QList<QAction *> &actions, QStringList *faults, const QList<QAction *> &information = {});
 
 // Presses the keys of `path` in `window`, as the user does; false (with `why`) when a menu did not open
 // on the way.

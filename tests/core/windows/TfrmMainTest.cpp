@@ -2,6 +2,7 @@
 #include "core/data/TdmQuery.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
@@ -203,32 +204,11 @@ TEST_F(MainWindow, EveryEnabledCommandIsReachedByKeyPresses)
         QObject::connect(row.action, &QAction::triggered, &w, [&run, a = row.action] { run << a->objectName(); });
 
     // The keys that reach each command, walked from the menu bar down.
-    struct Path { QAction *item; QList<QChar> keys; };
-    QList<Path> paths;
-    const auto letter = [](const QAction *a) {
-        const QString text = a->text();
-        const qsizetype at = text.indexOf(QLatin1Char('&'));
-        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
-    };
-    const std::function<void(const QList<QAction *> &, const QList<QChar> &)> walk =
-        [&](const QList<QAction *> &actions, const QList<QChar> &keys) {
-            QList<QChar> letters;
-            for (QAction *a : actions) {
-                if (a->isSeparator() || w.informationItems().contains(a))
-                    continue;
-                const QChar key = letter(a);
-                EXPECT_FALSE(key.isNull()) << TfrmMain::caption(a).toStdString() << " has no letter";
-                EXPECT_FALSE(letters.contains(key)) << TfrmMain::caption(a).toStdString() << " shares its letter";
-                letters << key;
-                if (a->menu())
-                    walk(a->menu()->actions(), keys + QList<QChar>{key});
-                else if (a->isEnabled())
-                    paths.append({a, keys + QList<QChar>{key}});
-            }
-        };
-    walk(w.MainMenu1->actions(), {});
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(w.MainMenu1->actions(), &faults, w.informationItems());
+    EXPECT_EQ(faults, QStringList{});
 
-    for (const Path &path : paths) {
+    for (const testsupport::KeyPath &path : paths) {
         const std::string name = path.item->objectName().toStdString();
         if (!w.isVisible()) {   // the Exit commands and Backup end the program
             w.show();
@@ -236,12 +216,8 @@ TEST_F(MainWindow, EveryEnabledCommandIsReachedByKeyPresses)
             ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << name;
         }
         run.clear();
-        QTest::keyClick(&w, path.keys.first().toLatin1(), Qt::AltModifier);
-        for (const QChar key : path.keys.mid(1)) {
-            QWidget *menu = QApplication::activePopupWidget();
-            ASSERT_TRUE(menu) << name << ": no menu open before " << key.toLatin1();
-            QTest::keyClick(menu, key.toLatin1());
-        }
+        QString why;
+        ASSERT_TRUE(testsupport::pressKeys(&w, path, &why)) << name << ": " << why.toStdString();
         EXPECT_EQ(run, QStringList{path.item->objectName()}) << name;
         EXPECT_FALSE(QApplication::activePopupWidget()) << name;
     }
