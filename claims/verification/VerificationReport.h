@@ -39,7 +39,8 @@ struct VerificationSettings {
         return npiOnly ? (*npiOnly ? QStringLiteral("NPI Only: Y") : QStringLiteral("NPI Only: N")) : QString();
     }
     // An institutional build links the case's other provider instead of its referring provider.
-    bool otherProvider() const { return claimTypeCaption != QLatin1String("Professional"); }
+    bool institutional = false;
+    bool otherProvider() const { return institutional; }
 };
 
 // The running values of one verification report, reset when it starts.

@@ -47,6 +47,7 @@ void TfrmVerificationRpt::rememberShown() const
         written = ini.writeString(ShownSection, QLatin1String(key), value) && written;
     written = ini.writeInteger(ShownSection, QStringLiteral("Insurance"), chargeInsurance) && written;
     written = ini.writeBool(ShownSection, QStringLiteral("Claim Facility"), claimFacility) && written;
+    written = ini.writeBool(ShownSection, QStringLiteral("Institutional"), institutional) && written;
     // The report has been shown all the same; a later "Open Saved Report" falls back on Claim Options.
     if (!written)
         s_.prompter.showMessage(QStringLiteral("The captions of this report could not be kept for \"Open Saved Report\": ")
@@ -73,6 +74,8 @@ bool TfrmVerificationRpt::restoreShown()
         npiOnly = false;
     chargeInsurance = ini.readInteger(ShownSection, QStringLiteral("Insurance"), 1);
     claimFacility = ini.readBool(ShownSection, QStringLiteral("Claim Facility"), false);
+    // A report kept before the kind was kept tells it by its caption only.
+    institutional = ini.readBool(ShownSection, QStringLiteral("Institutional"), QRLabel42 != QLatin1String("Professional"));
     return true;
 }
 
@@ -97,6 +100,7 @@ VerificationSettings TfrmVerificationRpt::settings(const QString &claimType, con
     settings.title = QuickRep1Title;
     settings.insurance = chargeInsurance;
     settings.claimFacility = claimFacility;
+    settings.institutional = institutional;
     settings.clearinghouseCode = s_.run.ClearinghouseCode;
     settings.dataVersion = s_.run.medisoftDataVersion;
     return settings;

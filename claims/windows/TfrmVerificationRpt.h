@@ -54,6 +54,8 @@ public:
     int chargeInsurance = 1;
     // The facility of the claim instead of that of its case.
     bool claimFacility = false;
+    // An institutional build: the claims link the case's other provider instead of the referring one.
+    bool institutional = false;
 
     void Show837();
     void Show837Summary();

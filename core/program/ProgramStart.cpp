@@ -128,7 +128,8 @@ void ProgramStart::showVerificationReport(const VerificationReportSetup &setup)
     frmVerificationRpt->QRLabel48 = setup.sequenceLabel;
     frmVerificationRpt->QRLabel68 = setup.sequenceLabel;
     frmVerificationRpt->QuickRep1Title = setup.title;
-    frmVerificationRpt->chargeInsurance = setup.sequenceLabel == QLatin1String("Secondary") ? 2 : 1;
+    frmVerificationRpt->chargeInsurance = setup.chargeInsurance;
+    frmVerificationRpt->institutional = setup.institutional;
     frmVerificationRpt->claimFacility = setup.claimFacility;
     frmVerificationRpt->rememberShown();
     if (setup.summary)

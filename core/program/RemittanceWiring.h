@@ -49,7 +49,7 @@ public:
 
     // "View ERA 835": the viewer on the remittance folder, with Program Setup's ERA export folder.
     void viewEra835(const QString &remittanceFolder, const QString &eraExportFolder);
-    // "Entery Primary EOBs for EMC Secondaries": the Secondary EDI Claims List.
+    // "Enter Primary EOBs for EMC Secondaries": the Secondary EDI Claims List.
     void primaryEobs();
 
 private:

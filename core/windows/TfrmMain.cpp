@@ -5,12 +5,12 @@
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
 #include "platform/widgets/CommandGuard.h"
+#include "platform/widgets/MenuKeys.h"
 
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -106,13 +106,13 @@ void TfrmMain::buildMenus()
     Updates1 = addItem(file, "Updates1", QStringLiteral("Check for program &updates"), &TfrmMain::Updates1Click,
                        QStringLiteral("Check for Program Updates"));
     BackupReports2 = addItem(file, "BackupReports2", QStringLiteral("&Backup or Restore Reports"), &TfrmMain::BackupReports2Click);
-    FileMaintenace1 = addItem(file, "FileMaintenace1", QStringLiteral("File &Maintenace"), &TfrmMain::FileMaintenace1Click);
+    FileMaintenace1 = addItem(file, "FileMaintenace1", QStringLiteral("File &Maintenance"), &TfrmMain::FileMaintenace1Click);
     Exit1 = addItem(file, "Exit1", QStringLiteral("E&xit"), &TfrmMain::Exit1Click, QStringLiteral("Exit Tessaline"));
 
     QMenu *activities = MainMenu1->addMenu(QStringLiteral("&Activities"));
     activities->setObjectName(QStringLiteral("Activities1"));
     SendClaims1 = addItem(activities, "SendClaims1", QStringLiteral("&Send Electronic Claims"), &TfrmMain::SendClaims1Click);
-    PrimaryEOBs1 = addItem(activities, "PrimaryEOBs1", QStringLiteral("Entery &Primary EOBs for EMC Secondaries"),
+    PrimaryEOBs1 = addItem(activities, "PrimaryEOBs1", QStringLiteral("Enter &Primary EOBs for EMC Secondaries"),
                            &TfrmMain::PrimaryEOBs1Click);
     DownloadReports1 = addItem(activities, "DownloadReports1", QStringLiteral("&Download Reports"), &TfrmMain::DownloadReports1Click);
     ViewClaimResponses1 = addItem(activities, "ViewClaimResponses1", QStringLiteral("View Claim &Responses"),
@@ -125,8 +125,8 @@ void TfrmMain::buildMenus()
 
     QMenu *setup = MainMenu1->addMenu(QStringLiteral("&Setup"));
     setup->setObjectName(QStringLiteral("Setup1"));
-    ProgramSetup = addItem(setup, "ProgramSetup", QStringLiteral("&Program Setup"), &TfrmMain::ProgramSetupClick,
-                           QStringLiteral("Program Options"));
+    // No hint of its own: the tool-bar button's tool tip is the caption the menu shows.
+    ProgramSetup = addItem(setup, "ProgramSetup", QStringLiteral("&Program Setup"), &TfrmMain::ProgramSetupClick);
     ClaimsSetup = addItem(setup, "ClaimsSetup", QStringLiteral("&Electronic Claims Setup"), &TfrmMain::ClaimsSetupClick);
     ERA835Setup = addItem(setup, "ERA835Setup", QStringLiteral("E&RA 835 Setup"), &TfrmMain::ERA835SetupClick);
     ConnectionSetup = addItem(setup, "ConnectionSetup", QStringLiteral("&Connection"), &TfrmMain::ConnectionSetupClick,
@@ -161,9 +161,7 @@ void TfrmMain::buildMenus()
     for (QMenu *menu : MainMenu1->findChildren<QMenu *>())
         menu->setStyle(menuStyle);
     // F10 opens the first menu, as Alt does with the arrow keys; Alt with a menu's letter opens that menu.
-    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    f10->setObjectName(QStringLiteral("MenuKey"));
-    connect(f10, &QShortcut::activated, this, [this] { MainMenu1->setActiveAction(MainMenu1->actions().value(0)); });
+    menukeys::install(this, MainMenu1);
 }
 
 QString TfrmMain::caption(const QAction *item)
@@ -353,9 +351,15 @@ void TfrmMain::BackupReports2Click()
 
 void TfrmMain::FileMaintenace1Click()
 {
+    // It says what it will do and asks first, and tells what it did.
     run([this] {
+        if (!prompter_.askYesNo(QStringLiteral(
+                "File Maintenance rebuilds the indexes of the reports list and of the 835 list and compacts the "
+                "reports folder's tables. No report or remittance is changed or removed. Run it now?")))
+            return;
         targets.fileMaintenance();
-        prompter_.showMessage(QStringLiteral("Done."));
+        prompter_.showMessage(QStringLiteral("File Maintenance is done: the reports list and the 835 list were "
+                                             "re-indexed and the reports folder's tables compacted."));
     });
 }
 

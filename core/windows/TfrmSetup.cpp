@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,7 +70,7 @@ QString withoutTrailingSlash(QString folder)
 TfrmSetup::TfrmSetup(Services services, QWidget *parent) : QDialog(parent), s_(std::move(services))
 {
     setObjectName(QStringLiteral("frmSetup"));
-    setWindowTitle(QStringLiteral("Progam Setup"));
+    setWindowTitle(QStringLiteral("Program Setup"));
 
     PageControl1 = named(new QTabWidget, "PageControl1");
     tabGeneral = createGeneralTab();
@@ -156,7 +157,7 @@ QWidget *TfrmSetup::createUtilityTab()
     Button4 = button(QStringLiteral("Primary"), "Button4");
     connect(Button4, &QPushButton::clicked, this, &TfrmSetup::Button4Click);
     auto *text = named(new QLabel(QStringLiteral(
-                           "This function will look at claims whos primary billing date is between the specified range and "
+                           "This function will look at claims whose primary billing date is between the specified range and "
                            "mark those claims as Ready To Send if they have at least one transaction that is not marked "
                            "complete.")),
                        "Label6");
@@ -316,6 +317,8 @@ ProgramSetupValues TfrmSetup::editedValues() const
 void TfrmSetup::btnSaveClick()
 {
     const ProgramSetupValues edited = editedValues();
+    if (!claimsExportFolderReady(edited.exportFolder837))
+        return;
     QString error;
     if (!edited.save(settings::SettingsFiles(s_.run), &error)) {
         s_.prompter.showMessage(error, platform::Prompter::Icon::Error);
@@ -323,6 +326,33 @@ void TfrmSetup::btnSaveClick()
     }
     values_ = edited;
     accept();
+}
+
+bool TfrmSetup::claimsExportFolderReady(const QString &folder)
+{
+    // Copies of claim files go there after each send: a folder that is missing would take none, and no
+    // one would hear of it. It is created when the user agrees; otherwise nothing is saved.
+    if (folder.isEmpty() || QFileInfo(folder).isDir())
+        return true;
+    if (QFileInfo::exists(folder)) {
+        s_.prompter.showMessage(QStringLiteral("The Claims Export Directory %1 is a file, not a folder. Choose a folder, "
+                                               "or leave the box empty. Nothing was saved.")
+                                    .arg(folder),
+                                platform::Prompter::Icon::Warning);
+        return false;
+    }
+    if (!s_.prompter.askYesNo(QStringLiteral("The Claims Export Directory %1 does not exist. Create it now?\n"
+                                             "(No: nothing is saved; choose another folder, or leave the box empty.)")
+                                  .arg(folder)))
+        return false;
+    if (!QDir().mkpath(folder)) {
+        s_.prompter.showMessage(QStringLiteral("The Claims Export Directory %1 could not be created. Choose another "
+                                               "folder, or leave the box empty. Nothing was saved.")
+                                    .arg(folder),
+                                platform::Prompter::Icon::Error);
+        return false;
+    }
+    return true;
 }
 
 void TfrmSetup::btnCancelClick()

@@ -26,7 +26,7 @@ class Clock;
 class Prompter;
 }
 
-// "Progam Setup" (single instance frmSetup): the run-wide folders and values, the program-wide options
+// "Program Setup" (single instance frmSetup): the run-wide folders and values, the program-wide options
 // other windows read from its controls (export folders, update options, RealMed sub-office), and four
 // tools: claims of a billing-date range made ready to send again, the 5010 upgrade, remote support by
 // PIN, and the update options. Save stores the options in their three settings files; Cancel (or
@@ -104,6 +104,10 @@ protected:
     void reject() override;                          // Escape: Cancel
 
 private:
+    // Whether the Claims Export Directory can take copies: empty, an existing folder, or one created now
+    // with the user's consent. Says why not when it cannot.
+    bool claimsExportFolderReady(const QString &folder);
+
     QWidget *createGeneralTab();
     QWidget *createUtilityTab();
     QWidget *createExportTab();

@@ -2,31 +2,50 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace platform {
 
-void QtPrompter::showMessage(const QString &text, Icon icon)
+namespace {
+
+// A message box wide enough for its title: a short text ("Done.") would make the box so narrow that
+// the title bar cuts the program's name down to a letter or two.
+QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                QMessageBox::StandardButtons buttons)
 {
     const QString title = QApplication::applicationDisplayName();
+    QMessageBox box(icon, title, text, buttons, parent);
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    // The title bar also holds the window's icon and its buttons.
+    const int width = QFontMetrics(titleFont).horizontalAdvance(title) + QtPrompter::TitleBarExtra;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return QMessageBox::StandardButton(box.exec());
+}
+
+}  // namespace
+
+void QtPrompter::showMessage(const QString &text, Icon icon)
+{
     switch (icon) {
-    case Icon::Information: QMessageBox::information(parent_, title, text); break;
-    case Icon::Warning: QMessageBox::warning(parent_, title, text); break;
-    case Icon::Error: QMessageBox::critical(parent_, title, text); break;
+    case Icon::Information: ask(parent_, QMessageBox::Information, text, QMessageBox::Ok); break;
+    case Icon::Warning: ask(parent_, QMessageBox::Warning, text, QMessageBox::Ok); break;
+    case Icon::Error: ask(parent_, QMessageBox::Critical, text, QMessageBox::Ok); break;
     }
 }
 
 bool QtPrompter::askYesNo(const QString &text)
 {
-    return QMessageBox::question(parent_, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return ask(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 Prompter::Answer QtPrompter::askYesNoCancel(const QString &text)
 {
-    switch (QMessageBox::question(parent_, QApplication::applicationDisplayName(), text,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    switch (ask(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     default: return Answer::Cancel;

@@ -10,6 +10,10 @@ namespace platform {
 // The Prompter of the running program: Qt message boxes and file dialogs over a parent window.
 class QtPrompter final : public Prompter {
 public:
+    // What a title bar holds besides its title (the window's icon and buttons), in pixels: a message
+    // box is at least as wide as its title and this.
+    static constexpr int TitleBarExtra = 160;
+
     explicit QtPrompter(QWidget *parent = nullptr) : parent_(parent) {}
     void setParent(QWidget *parent) { parent_ = parent; }
 

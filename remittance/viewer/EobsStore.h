@@ -44,6 +44,9 @@ struct EobRow {
     // Whether its payment is in the practice: posted and not undone since. A row marked Applied by an
     // earlier version, with no posting day kept, counts as posted.
     bool isPosted() const { return (postedOn.isValid() || applied) && !undoneOn.isValid(); }
+    // The Applied mark as the list shows it: the stored mark, unless the posting was taken back out
+    // whole since (the mark itself is kept, as the undo leaves it).
+    bool showsApplied() const { return applied && !undoneOn.isValid(); }
 };
 
 // The list of received remittances (EOBS) in the 835 folder. IDs are never given twice, also after a

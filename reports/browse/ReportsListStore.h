@@ -12,7 +12,7 @@ class ReportsListStore {
 public:
     using Row = EdiFilesStore::Row;
 
-    // "All Files", or the reports and replies ("Reponse Reports": Type 10 and 8).
+    // "All Files", or the reports and replies ("Response Reports": Type 10 and 8).
     enum class Filter { AllFiles, Reports };
 
     explicit ReportsListStore(platform::db::Connection &reports) : db_(reports) {}

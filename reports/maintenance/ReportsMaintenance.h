@@ -66,6 +66,6 @@ private:
     ReportsMaintenanceStore store_;
 };
 
-// "File Maintenace" of the main window: FileMaintenance on the reports folder's tables, opened for the
+// "File Maintenance" of the main window: FileMaintenance on the reports folder's tables, opened for the
 // run and closed again. Throws platform::db::Error.
 void RunFileMaintenance(const QString &reportsFolder, ProgressReporter *progress);

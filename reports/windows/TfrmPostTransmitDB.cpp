@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/widgets/MenuKeys.h"
 #include "reports/browse/ReportDisplay.h"
 #include "reports/index/ReportsIndex.h"
 
@@ -27,7 +28,6 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTextEdit>
-#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
@@ -122,10 +122,9 @@ void TfrmPostTransmitDB::buildControls()
                       &TfrmPostTransmitDB::tbCopyFileClick);
     tbExit = tool("tbExit", QStringLiteral("Close"), P::SP_DialogCloseButton, QStringLiteral("Close"),
                   &TfrmPostTransmitDB::tbExitClick);
-    // Escape closes the window as "Close" does, wherever the focus is in it.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setObjectName(QStringLiteral("EscapeKey"));
-    connect(escape, &QShortcut::activated, tbExit, &QAction::trigger);
+    // F10 opens the menus; Escape leaves a menu first, then closes the window as "Close" does, wherever
+    // the focus is in it.
+    menukeys::install(this, menuBar, [this] { tbExit->trigger(); });
     layout->addWidget(toolBar);
 
     auto *searchBar = new QHBoxLayout;
@@ -210,60 +209,60 @@ void TfrmPostTransmitDB::buildMenus()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    View1 = menuBar->addMenu(QStringLiteral("View"));
-    All1 = item(View1, "All1", QStringLiteral("All Files"), &TfrmPostTransmitDB::All1Click);
-    AllReports1 = item(View1, "AllReports1", QStringLiteral("Reponse Reports"), &TfrmPostTransmitDB::AllReports1Click);
-    ShowFiltering1 = item(View1, "ShowFiltering1", QStringLiteral("Show Filtering"),
+    View1 = menuBar->addMenu(QStringLiteral("&View"));
+    All1 = item(View1, "All1", QStringLiteral("&All Files"), &TfrmPostTransmitDB::All1Click);
+    AllReports1 = item(View1, "AllReports1", QStringLiteral("Res&ponse Reports"), &TfrmPostTransmitDB::AllReports1Click);
+    ShowFiltering1 = item(View1, "ShowFiltering1", QStringLiteral("Show &Filtering"),
                           &TfrmPostTransmitDB::ShowFiltering1Click);
     ShowFiltering1->setCheckable(true);
-    QMenu *settings = View1->addMenu(QStringLiteral("Settings"));
-    Font1 = item(settings, "Font1", QStringLiteral("Font"), &TfrmPostTransmitDB::Font1Click);
-    OpenPDFFile1 = item(View1, "OpenPDFFile1", QStringLiteral("Open PDF File"), &TfrmPostTransmitDB::OpenPDFFile1Click);
-    Refresh1 = item(View1, "Refresh1", QStringLiteral("Refresh"), &TfrmPostTransmitDB::Refresh1Click);
+    QMenu *settings = View1->addMenu(QStringLiteral("&Settings"));
+    Font1 = item(settings, "Font1", QStringLiteral("&Font"), &TfrmPostTransmitDB::Font1Click);
+    OpenPDFFile1 = item(View1, "OpenPDFFile1", QStringLiteral("&Open PDF File"), &TfrmPostTransmitDB::OpenPDFFile1Click);
+    Refresh1 = item(View1, "Refresh1", QStringLiteral("&Refresh"), &TfrmPostTransmitDB::Refresh1Click);
 
-    Tools1 = menuBar->addMenu(QStringLiteral("Tools"));
-    Copy1 = Tools1->addMenu(QStringLiteral("Copy"));
-    CopyToClipboard1 = item(Copy1, "CopyToClipboard1", QStringLiteral("Copy to Clipboard and Open Wordpad"),
+    Tools1 = menuBar->addMenu(QStringLiteral("&Tools"));
+    Copy1 = Tools1->addMenu(QStringLiteral("&Copy"));
+    CopyToClipboard1 = item(Copy1, "CopyToClipboard1", QStringLiteral("Copy to &Clipboard and Open Wordpad"),
                             &TfrmPostTransmitDB::CopyToClipboard1Click);
-    CopyFileToClipboard1 = item(Copy1, "CopyFileToClipboard1", QStringLiteral("Copy File to Clipboard and Open Wordpad"),
+    CopyFileToClipboard1 = item(Copy1, "CopyFileToClipboard1", QStringLiteral("Copy &File to Clipboard and Open Wordpad"),
                                 &TfrmPostTransmitDB::CopyFileToClipboard1Click);
-    Mark1 = Tools1->addMenu(QStringLiteral("Mark"));
-    MarkAllProcessed1 = item(Mark1, "MarkAllProcessed1", QStringLiteral("Mark All Processed"),
+    Mark1 = Tools1->addMenu(QStringLiteral("&Mark"));
+    MarkAllProcessed1 = item(Mark1, "MarkAllProcessed1", QStringLiteral("Mark All Pro&cessed"),
                              &TfrmPostTransmitDB::MarkAllProcessed1Click);
-    MarkAllPrinted1 = item(Mark1, "MarkAllPrinted1", QStringLiteral("Mark All Printed"),
+    MarkAllPrinted1 = item(Mark1, "MarkAllPrinted1", QStringLiteral("Mark All &Printed"),
                            &TfrmPostTransmitDB::MarkAllPrinted1Click);
-    ANSI1 = Tools1->addMenu(QStringLiteral("ANSI"));
-    List837Claims1 = item(ANSI1, "List837Claims1", QStringLiteral("List 837 Claims"),
+    ANSI1 = Tools1->addMenu(QStringLiteral("&ANSI"));
+    List837Claims1 = item(ANSI1, "List837Claims1", QStringLiteral("&List 837 Claims"),
                           &TfrmPostTransmitDB::List837Claims1Click);
-    Maintenance1 = Tools1->addMenu(QStringLiteral("Maintenance"));
-    Conversion1 = Tools1->addMenu(QStringLiteral("Conversion"));
-    AddAllToClaimsTracker1 = item(Conversion1, "AddAllToClaimsTracker1", QStringLiteral("Add All to Claims Tracker"),
+    Maintenance1 = Tools1->addMenu(QStringLiteral("Mai&ntenance"));
+    Conversion1 = Tools1->addMenu(QStringLiteral("C&onversion"));
+    AddAllToClaimsTracker1 = item(Conversion1, "AddAllToClaimsTracker1", QStringLiteral("&Add All to Claims Tracker"),
                                   &TfrmPostTransmitDB::AddAllToClaimsTracker1Click);
-    Fixes1 = Tools1->addMenu(QStringLiteral("Fixes"));
+    Fixes1 = Tools1->addMenu(QStringLiteral("F&ixes"));
     buildToolsMenus();
-    N9972 = item(Tools1, "N9972", QStringLiteral("Process Selected 997"), &TfrmPostTransmitDB::N9972Click);
-    cbAutoPrint = Tools1->addAction(QStringLiteral("Process Report after Printing"));
+    N9972 = item(Tools1, "N9972", QStringLiteral("Process Selected &997"), &TfrmPostTransmitDB::N9972Click);
+    cbAutoPrint = Tools1->addAction(QStringLiteral("Process &Report after Printing"));
     cbAutoPrint->setObjectName(QStringLiteral("cbAutoPrint"));
     cbAutoPrint->setCheckable(true);
 
     // The list's pop-up menu: "Show Filtering" and the row commands.
     PopupMenu1 = new QMenu(this);
     // Its "Show Filtering" toggles the View menu's check item and names what it does next.
-    ShowFiltering2 = PopupMenu1->addAction(QStringLiteral("Show Filtering"));
+    ShowFiltering2 = PopupMenu1->addAction(QStringLiteral("Show &Filtering"));
     ShowFiltering2->setObjectName(QStringLiteral("ShowFiltering2"));
     connect(ShowFiltering2, &QAction::triggered, this, [this] {
         ShowFiltering1->setChecked(!ShowFiltering1->isChecked());
         ShowFiltering1Click();
     });
     PopupMenu1->addSeparator();
-    CopyFileTo1 = item(PopupMenu1, "CopyFileTo1", QStringLiteral("Copy File to..."), &TfrmPostTransmitDB::tbCopyFileClick);
-    ChangePrintStatus1 = item(PopupMenu1, "ChangePrintStatus1", QStringLiteral("Change Print Status"),
+    CopyFileTo1 = item(PopupMenu1, "CopyFileTo1", QStringLiteral("&Copy File to..."), &TfrmPostTransmitDB::tbCopyFileClick);
+    ChangePrintStatus1 = item(PopupMenu1, "ChangePrintStatus1", QStringLiteral("Change &Print Status"),
                               &TfrmPostTransmitDB::ChangePrintStatus1Click);
-    ChangeProcessedStatus1 = item(PopupMenu1, "ChangeProcessedStatus1", QStringLiteral("Change Processed Status"),
+    ChangeProcessedStatus1 = item(PopupMenu1, "ChangeProcessedStatus1", QStringLiteral("Change Processed &Status"),
                                   &TfrmPostTransmitDB::ChangeProcessedStatus1Click);
-    DeleteReport1 = item(PopupMenu1, "DeleteReport1", QStringLiteral("Delete Report"), &TfrmPostTransmitDB::tbDeleteClick);
-    OpenPDF1 = item(PopupMenu1, "OpenPDF1", QStringLiteral("Open PDF"), &TfrmPostTransmitDB::OpenPDFFile1Click);
-    AddToClaimsTracker1 = item(PopupMenu1, "AddToClaimsTracker1", QStringLiteral("Add To Claims Tracker"),
+    DeleteReport1 = item(PopupMenu1, "DeleteReport1", QStringLiteral("&Delete Report"), &TfrmPostTransmitDB::tbDeleteClick);
+    OpenPDF1 = item(PopupMenu1, "OpenPDF1", QStringLiteral("&Open PDF"), &TfrmPostTransmitDB::OpenPDFFile1Click);
+    AddToClaimsTracker1 = item(PopupMenu1, "AddToClaimsTracker1", QStringLiteral("&Add To Claims Tracker"),
                                &TfrmPostTransmitDB::AddToClaimsTracker1Click);
     connect(cxGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(cxGrid1->viewport()->mapToGlobal(at)); });
@@ -271,7 +270,7 @@ void TfrmPostTransmitDB::buildMenus()
     // The report view's pop-up menu.
     reFile->addAction(CopyToClipboard1);
     reFile->addAction(CopyFileToClipboard1);
-    auto *changeFont = new QAction(QStringLiteral("Change Font"), reFile);
+    auto *changeFont = new QAction(QStringLiteral("Change F&ont"), reFile);
     connect(changeFont, &QAction::triggered, this, &TfrmPostTransmitDB::Font1Click);
     reFile->addAction(changeFont);
 }

@@ -98,7 +98,7 @@ public:
     QMenu *Fixes1;
     QMenu *PopupMenu1;
     QAction *All1;                   // "All Files"
-    QAction *AllReports1;            // "Reponse Reports"
+    QAction *AllReports1;            // "Response Reports"
     QAction *ShowFiltering1;         // "Show Filtering" (View, check item)
     QAction *ShowFiltering2;         // "Show Filtering" / "Hide Filtering" (the list's pop-up menu)
     QAction *Font1;                  // "Font"

@@ -318,7 +318,7 @@ void TfrmPostTransmitDB::ShowFiltering1Click()
     edtFilter->setVisible(show);
     if (!show)
         edtFilter->clear();
-    ShowFiltering2->setText(show ? QStringLiteral("Hide Filtering") : QStringLiteral("Show Filtering"));
+    ShowFiltering2->setText(show ? QStringLiteral("Hide &Filtering") : QStringLiteral("Show &Filtering"));
 }
 
 void TfrmPostTransmitDB::Font1Click()
@@ -465,16 +465,22 @@ void TfrmPostTransmitDB::AddToClaimsTracker1Click()
 
 void TfrmPostTransmitDB::edtRSPSrchEnter()
 {
-    const QString start = edtRSPSrch->text();
-    for (int row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].fileName.startsWith(start, Qt::CaseInsensitive)) {
-            filling_ = true;
-            selectFile(rows_[row].fileName);
-            filling_ = false;
-            doloadf();
-            return;
+    // A name that begins with the text first, else one that holds it anywhere ("997" finds
+    // "A1B2.997"); with neither, the user hears so.
+    const QString sought = edtRSPSrch->text();
+    for (const bool fromStart : {true, false}) {
+        for (const ReportsListStore::Row &row : rows_) {
+            if (fromStart ? row.fileName.startsWith(sought, Qt::CaseInsensitive)
+                          : row.fileName.contains(sought, Qt::CaseInsensitive)) {
+                filling_ = true;
+                selectFile(row.fileName);
+                filling_ = false;
+                doloadf();
+                return;
+            }
         }
     }
+    s_.prompter.showMessage(QStringLiteral("No file name in the list contains \"%1\".").arg(sought));
 }
 
 void TfrmPostTransmitDB::findInFiles(const QString &sought, FileTextSearch::Direction direction)

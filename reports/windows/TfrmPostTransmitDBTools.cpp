@@ -23,38 +23,38 @@ void TfrmPostTransmitDB::buildToolsMenus()
         return action;
     };
     using W = TfrmPostTransmitDB;
-    AddSegmentPositions1 = item(ANSI1, "AddSegmentPositions1", QStringLiteral("Add Segment Positions"),
+    AddSegmentPositions1 = item(ANSI1, "AddSegmentPositions1", QStringLiteral("Add &Segment Positions"),
                                 &W::AddSegmentPositions1Click, List837Claims1);
-    NormalizeANSIFile1 = item(ANSI1, "NormalizeANSIFile1", QStringLiteral("Normalize ANSI File"),
+    NormalizeANSIFile1 = item(ANSI1, "NormalizeANSIFile1", QStringLiteral("&Normalize ANSI File"),
                               &W::NormalizeANSIFile1Click, List837Claims1);
 
-    PackandIndex1 = item(Maintenance1, "PackandIndex1", QStringLiteral("Pack and Index"), &W::PackandIndex1Click);
-    Purge837Files1 = item(Maintenance1, "Purge837Files1", QStringLiteral("Purge 837 files older than 180 days"),
+    PackandIndex1 = item(Maintenance1, "PackandIndex1", QStringLiteral("&Pack and Index"), &W::PackandIndex1Click);
+    Purge837Files1 = item(Maintenance1, "Purge837Files1", QStringLiteral("Purge &837 files older than 180 days"),
                           &W::Purge837Files1Click);
-    Purge997Files1 = item(Maintenance1, "Purge997Files1", QStringLiteral("Purge 997 files older than 180 days"),
+    Purge997Files1 = item(Maintenance1, "Purge997Files1", QStringLiteral("Purge &997 files older than 180 days"),
                           &W::Purge997Files1Click);
-    RecoverFiles1 = item(Maintenance1, "RecoverFiles1", QStringLiteral("Recover Files Removed from Index"),
+    RecoverFiles1 = item(Maintenance1, "RecoverFiles1", QStringLiteral("&Recover Files Removed from Index"),
                          &W::RecoverFiles1Click);
 
-    ConvertLegacy835s1 = Conversion1->addMenu(QStringLiteral("Convert Legacy 835s"));
+    ConvertLegacy835s1 = Conversion1->addMenu(QStringLiteral("Convert &Legacy 835s"));
     const std::pair<const char *, int> periods[] = {
-        {"Last 30 Days", 30}, {"Last 60 Days", 60}, {"Last 90 Days", 90}, {"Last 180 Days", 180}, {"All 835s", 0}};
+        {"Last &30 Days", 30}, {"Last &60 Days", 60}, {"Last &90 Days", 90}, {"Last 1&80 Days", 180}, {"&All 835s", 0}};
     for (const auto &period : periods) {
         const int days = period.second;
         QAction *action = ConvertLegacy835s1->addAction(QLatin1String(period.first));
         connect(action, &QAction::triggered, this, [this, days] { ConvertLegacy835s(days); });
     }
-    ConvertLegacyDB1 = item(Conversion1, "ConvertLegacyDB1", QStringLiteral("Convert Legacy DB"), &W::ConvertLegacyDB1Click);
-    DeleteXML9971 = item(Conversion1, "DeleteXML9971", QStringLiteral("Delete XML 997"), &W::DeleteXML9971Click);
+    ConvertLegacyDB1 = item(Conversion1, "ConvertLegacyDB1", QStringLiteral("Convert Legacy &DB"), &W::ConvertLegacyDB1Click);
+    DeleteXML9971 = item(Conversion1, "DeleteXML9971", QStringLiteral("Delete &XML 997"), &W::DeleteXML9971Click);
 
-    FixBrokenlinks1 = item(Fixes1, "FixBrokenlinks1", QStringLiteral("Fix Broken links"), &W::FixBrokenlinks1Click);
-    FixFileExtensions1 = item(Fixes1, "FixFileExtensions1", QStringLiteral("Fix File Extensions"),
+    FixBrokenlinks1 = item(Fixes1, "FixBrokenlinks1", QStringLiteral("Fix &Broken links"), &W::FixBrokenlinks1Click);
+    FixFileExtensions1 = item(Fixes1, "FixFileExtensions1", QStringLiteral("Fix File &Extensions"),
                               &W::FixFileExtensions1Click);
-    StripCRLF1 = item(Fixes1, "StripCRLF1", QStringLiteral("Strip CRLF"), &W::StripCRLF1Click);
-    NewNormalize1 = item(Fixes1, "NewNormalize1", QStringLiteral("New Normalize"), &W::NewNormalize1Click);
+    StripCRLF1 = item(Fixes1, "StripCRLF1", QStringLiteral("&Strip CRLF"), &W::StripCRLF1Click);
+    NewNormalize1 = item(Fixes1, "NewNormalize1", QStringLiteral("&New Normalize"), &W::NewNormalize1Click);
     NewNormalize1->setVisible(false);
 
-    Decrypt1 = new QAction(QStringLiteral("Decrypt"), reFile);
+    Decrypt1 = new QAction(QStringLiteral("&Decrypt"), reFile);
     Decrypt1->setObjectName(QStringLiteral("Decrypt1"));
     connect(Decrypt1, &QAction::triggered, this, &W::Decrypt1Click);
     reFile->addAction(Decrypt1);

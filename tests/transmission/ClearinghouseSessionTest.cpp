@@ -181,7 +181,11 @@ TEST_F(ClearinghouseSessionTest, ActiveModeAndPlainFtpOnlyWhereTheTableSaysSo)
     clearCollected();
     EXPECT_FALSE(run(call("ftpAVAILITY", QString(), 3, claimFile())).sent);
     EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("No FTP server address is set")));
-    EXPECT_TRUE(messages.value(0).endsWith(QStringLiteral("set the FTP address of the EDI receiver.")));
+    // It names where the address is set: the practice program's setup of the EDI receiver.
+    EXPECT_TRUE(messages.value(0).endsWith(QStringLiteral(
+        "set the FTP address of the EDI receiver in the practice program (Medisoft): the FTP Address of this EDI "
+        "receiver in its EDI Receivers setup.")))
+        << messages.value(0).toStdString();
 }
 
 // A session that cannot connect says what failed, where, and what to check; the transfer library's own

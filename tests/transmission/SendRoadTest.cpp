@@ -120,12 +120,13 @@ TEST_F(SendRoadTest, EachRoadLeavesTheFileMarkingAndReportsAsItShould)
          "tables|build PP|report|transmit|mark1|finish", "Do you wish to send claims now?", false, "1234.837", true},
         {"dispatch throws before the upload", false, true, false, 2, {yes}, false, Road::ThrowsBeforeUpload, 0, 0,
          "tables|build PP|report|transmit|finish", "Do you wish to send claims now?", true, "", true},
+        // A dial-up send leaves the file in the working folder: the copy is made from there.
         {"dial-up send with no reports", false, true, false, 2, {yes}, false, Road::Sent, 0, 0,
-         "tables|build PP|report|transmit|mark1|receive|finish", "Do you wish to send claims now?", true, "", false,
-         true},
-        {"dial-up send with 3 reports", false, true, false, 2, {yes}, false, Road::Sent, 3, 0,
-         "tables|build PP|report|transmit|mark1|receive|reports|finish", "Do you wish to send claims now?", true, "",
+         "tables|build PP|report|transmit|mark1|receive|finish", "Do you wish to send claims now?", true, "1234.837",
          false, true},
+        {"dial-up send with 3 reports", false, true, false, 2, {yes}, false, Road::Sent, 3, 0,
+         "tables|build PP|report|transmit|mark1|receive|reports|finish", "Do you wish to send claims now?", true,
+         "1234.837", false, true},
         {"send in test mode is told", false, true, false, 2, {yes}, false, Road::Sent, 0, 0,
          "tables|build PP|report|transmit|mark1|receive|finish",
          "Do you wish to send claims now?|The claims were sent in test mode: the EDI receiver's Transmission Mode is "
@@ -169,6 +170,33 @@ TEST_F(SendRoadTest, EachRoadLeavesTheFileMarkingAndReportsAsItShould)
     }
 }
 
+// A copy for the Claims Export Directory that cannot be made after a send is told, with the reason.
+TEST_F(SendRoadTest, AnExportCopyThatCannotBeMadeIsTold)
+{
+    Road road{"send OK", false, true, false, 2, {}, false, Road::Sent, 0, 0, "", "", false, ""};
+    const QString missing = exports.path() + QStringLiteral("gone/");
+    const QString blocked = exports.file(QStringLiteral("blocked"));
+    QDir().mkpath(blocked + QStringLiteral("/1234.837"));   // a folder where the copy would go
+    for (const QString &folder : {missing, blocked}) {
+        SCOPED_TRACE(folder.toStdString());
+        prompter.shown.clear();
+        prompter.warnings.clear();
+        prompter.queue(true);
+        SendRoad::Options options;
+        options.clearinghouseCode = QStringLiteral("AVAILITY");
+        options.exportFolder = folder;
+        options.reportsFolder = reports.path();
+        SendRoad(prompter, steps(road)).SendClaims(QStringLiteral("P"), {QStringList(11, QString()), 0, false}, options);
+        ASSERT_EQ(prompter.warnings.size(), 1) << prompter.shown.join('|').toStdString();
+        EXPECT_TRUE(prompter.warnings[0].startsWith(
+            QStringLiteral("No copy of 1234.837 was made in the Claims Export Directory %1: ").arg(folder)));
+        if (folder == missing) {
+            EXPECT_TRUE(prompter.warnings[0].contains(QStringLiteral(": the folder does not exist.")));
+        }
+        EXPECT_TRUE(prompter.warnings[0].endsWith(QStringLiteral("Check the folder in Program Setup.")));
+    }
+}
+
 TEST(SendRoadReport, LabelsAndTitleFollowKindSequenceAndDataVersion)
 {
     SendRoad::Options options;
@@ -180,12 +208,17 @@ TEST(SendRoadReport, LabelsAndTitleFollowKindSequenceAndDataVersion)
     EXPECT_EQ(institutional.claimKindLabel2, QStringLiteral("Institutional"));
     EXPECT_EQ(institutional.npiOnly, true);
     EXPECT_EQ(institutional.sequenceLabel, QStringLiteral("Secondary"));
+    // The report decides by values, never by its captions.
+    EXPECT_TRUE(institutional.institutional);
+    EXPECT_EQ(institutional.chargeInsurance, 2);
     EXPECT_EQ(institutional.title, QStringLiteral("X123.QRP"));
     EXPECT_TRUE(institutional.summary);
 
     options.dataVersion = 26;
     const VerificationReportSetup professional = SendRoad::reportSetup(QStringLiteral("P"), QStringLiteral("/w/NODOT"), 0, options);
-    EXPECT_EQ(professional.claimKindLabel2, QStringLiteral("Profesional"));
+    EXPECT_EQ(professional.claimKindLabel2, QStringLiteral("Professional"));
+    EXPECT_FALSE(professional.institutional);
+    EXPECT_EQ(professional.chargeInsurance, 1);
     EXPECT_FALSE(professional.npiOnly.has_value());
     EXPECT_EQ(professional.sequenceLabel, QStringLiteral("Primary"));
     EXPECT_EQ(professional.title, QStringLiteral("QRP"));

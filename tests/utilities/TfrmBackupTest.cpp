@@ -1,13 +1,15 @@
 // "Backup Reports" over a scripted prompter: the save and open choices, the restore question, the
-// silent refusal of another receiver's archive and the closing messages.
+// refusal of another receiver's archive and the closing messages.
 
 #include "utilities/windows/TfrmBackup.h"
 
+#include "platform/ShellFolders.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -99,11 +101,16 @@ TEST_F(TfrmBackupTest, BackupThenRestoreThroughTheWindow)
     EXPECT_TRUE(run(&TfrmBackup::btnRestore));
     EXPECT_EQ(prompter.shown, (QStringList{RestoreQuestion, "Open", "Restore Complete."}));
     EXPECT_EQ(testsupport::readFile(reports + "ediFiles.db"), "index rows");
-    // Both dialogs offer what is saved: zip archives.
-    EXPECT_EQ(offering.offered, (QStringList{"AVAILITY_12345.zip | Zip Archives (*.zip)", " | Zip Archives (*.zip);;All Files (*)"}));
+    // Both dialogs start in the documents folder and offer what is saved: zip archives; the save dialog
+    // proposes the one name a restore accepts.
+    const QString documents = platform::shellfolders::startFolder(QString());
+    EXPECT_EQ(offering.offered, (QStringList{documents + "AVAILITY_12345.zip | Zip Archives (*.zip)",
+                                             documents + " | Zip Archives (*.zip);;All Files (*)"}));
 }
 
-TEST_F(TfrmBackupTest, RestoreStopsSilentlyWhenNotConfirmedOrNamedForAnotherReceiver)
+// A restore not confirmed stops at once; an archive of any other name is refused with the name it needs
+// and why, and the reports stay as they were.
+TEST_F(TfrmBackupTest, RestoreStopsWhenNotConfirmedAndSaysWhichNameItNeeds)
 {
     const QString other = dir.path() + "CAREVU_12345.zip";
     testsupport::writeFile(other, "not looked at");
@@ -112,8 +119,28 @@ TEST_F(TfrmBackupTest, RestoreStopsSilentlyWhenNotConfirmedOrNamedForAnotherRece
         prompter.queue(confirm);
         prompter.queue(other);
         EXPECT_FALSE(run(&TfrmBackup::btnRestore));
-        EXPECT_EQ(prompter.shown, (confirm ? QStringList{RestoreQuestion, "Open"} : QStringList{RestoreQuestion}));
+        const QString refusal = QStringLiteral(
+            "CAREVU_12345.zip cannot be restored here. Only an archive named AVAILITY_12345.zip is restored: the name "
+            "carries the clearinghouse code and the submitter ID, so that the reports of another clearinghouse or "
+            "submitter never replace these. The current reports were not changed.");
+        EXPECT_EQ(prompter.shown, (confirm ? QStringList{RestoreQuestion, "Open", refusal} : QStringList{RestoreQuestion}));
+        EXPECT_EQ(prompter.warnings, (confirm ? QStringList{refusal} : QStringList{}));
         EXPECT_EQ(testsupport::readFile(reports + "ediFiles.db"), "index rows");
         prompter.answers.clear();
+        prompter.warnings.clear();
     }
+}
+
+// The window says, before anything is chosen, that the program closes with it.
+TEST_F(TfrmBackupTest, TheWindowSaysThatTheProgramClosesWithIt)
+{
+    TfrmBackup form(offering);
+    QString said;
+    QTimer::singleShot(0, &form, [&] {
+        said = form.lblEndsProgram->isVisible() ? form.lblEndsProgram->text() : QString();
+        form.btnCancel->click();
+    });
+    form.DoBackupRestore(reports, root, dir.path() + "product", "AVAILITY", "12345");
+    EXPECT_EQ(said, "Tessaline closes when this window closes, after Backup, Restore or Cancel. Start it again to go "
+                    "on working.");
 }

@@ -25,12 +25,16 @@ private:
     const std::function<void()> &finish_;
 };
 
-void copyOver(const QString &source, const QString &target)
+// Copies `source` over `target`; returns why it failed, or an empty text.
+QString copyOver(const QString &source, const QString &target)
 {
     if (!QFileInfo::exists(source))
-        return;
+        return QStringLiteral("%1 is not there").arg(source);
     QFile::remove(target);
-    QFile::copy(source, target);   // a copy that fails is not reported
+    QFile file(source);
+    if (!file.copy(target))
+        return file.errorString();
+    return {};
 }
 
 }  // namespace
@@ -49,10 +53,12 @@ VerificationReportSetup SendRoad::reportSetup(const QString &claimKind, const QS
     setup.claimFacility = options.claimFacility;
     const bool professional = claimKind == QLatin1String("P");
     setup.claimKindLabel = professional ? QStringLiteral("Professional") : QStringLiteral("Institutional");
-    setup.claimKindLabel2 = professional ? QStringLiteral("Profesional") : QStringLiteral("Institutional");
+    setup.claimKindLabel2 = setup.claimKindLabel;
+    setup.institutional = !professional;
     if (options.dataVersion < 26)
         setup.npiOnly = options.npiOnly;
     setup.sequenceLabel = claimSequence == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+    setup.chargeInsurance = claimSequence == 0 ? 1 : 2;
     setup.title = reportTitle(fileName);
     setup.summary = options.reportStyle == 1;
     return setup;
@@ -147,12 +153,22 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
 
 void SendRoad::exportCopies(const QString &path, const Options &options, bool sent)
 {
-    if (options.exportFolder.isEmpty() || !QFileInfo(options.exportFolder).isDir())
+    if (options.exportFolder.isEmpty() || (!sent && !options.buildOnly))
         return;
-    const QString folder = platform::paths::withTrailingSlash(options.exportFolder);
     const QString name = QFileInfo(path).fileName();
-    if (sent || options.buildOnly)
-        copyOver(platform::paths::withTrailingSlash(options.reportsFolder) + name.toUpper(), folder + name);
-    if (options.buildOnly)
-        copyOver(path, folder + name);
+    // The file as sent, from the reports folder where the session registered it; a file built only, or
+    // sent by dial-up (registered only when the reports window next opens), as it is in the working folder.
+    const QString sentCopy = platform::paths::withTrailingSlash(options.reportsFolder) + name.toUpper();
+    const bool registered = !options.buildOnly && QFileInfo::exists(sentCopy);
+    const QString source = registered || !QFileInfo::exists(path) ? sentCopy : path;
+    QString why;
+    if (!QFileInfo(options.exportFolder).isDir())
+        why = QStringLiteral("the folder does not exist");
+    else
+        why = copyOver(source, platform::paths::withTrailingSlash(options.exportFolder) + name);
+    if (!why.isEmpty())
+        prompter_.showMessage(QStringLiteral("No copy of %1 was made in the Claims Export Directory %2: %3. Check the "
+                                             "folder in Program Setup.")
+                                  .arg(name, options.exportFolder, why),
+                              platform::Prompter::Icon::Warning);
 }

@@ -15,6 +15,8 @@ struct VerificationReportSetup {
     bool claimFacility = false;   // facility of the claim, else of the case
     QString claimKindLabel;       // QRLabel42
     QString claimKindLabel2;      // QRLabel58
+    bool institutional = false;   // an institutional build (the captions are for reading only)
+    int chargeInsurance = 1;      // whose charges the report lists: 1 primary, 2 secondary
     std::optional<bool> npiOnly;  // Claim Options' NPI-only switch; unset from data version 26 on
     QString sequenceLabel;        // QRLabel68 and QRLabel48: "Primary" or "Secondary"
     QString title;                // the report title: the file name up to its first "." and "QRP"

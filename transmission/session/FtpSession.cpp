@@ -242,7 +242,8 @@ bool FtpSession::connectionOf(Run &run)
     }
     if (host.isEmpty()) {
         // Say which setting to fill in: the receiver's address, or the routine's own default host.
-        QString fill = QStringLiteral("set the FTP address of the EDI receiver");
+        QString fill = QStringLiteral("set the FTP address of the EDI receiver in the practice program (Medisoft): "
+                                      "the FTP Address of this EDI receiver in its EDI Receivers setup");
         if (routine.hostDefault != HostDefault::None) {
             const bool pgp = routine.hostDefault == HostDefault::PgpOrOther && call.connectionType == 4;
             fill += QStringLiteral(" or \"%1\" in the section [%2] of %3")

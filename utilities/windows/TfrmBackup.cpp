@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ShellFolders.h"
 #include "utilities/ReportsBackup.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,9 @@ const QString DefaultExtension = QStringLiteral(".zip");
 const QString RestoreQuestion = QStringLiteral(
     "This process will delete the current reports and replace them with the contents of the zip file. You will not "
     "be able to recover the current contents, unless you have a back up of the current contents. Continue?");
+// The program closes with this window whatever the user chooses, so the window says so beforehand.
+const QString EndsProgram = QStringLiteral(
+    "Tessaline closes when this window closes, after Backup, Restore or Cancel. Start it again to go on working.");
 
 }  // namespace
 
@@ -42,6 +46,9 @@ TfrmBackup::TfrmBackup(platform::Prompter &prompter, QWidget *parent) : QDialog(
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    lblEndsProgram = new QLabel(EndsProgram, this);
+    lblEndsProgram->setObjectName(QStringLiteral("lblEndsProgram"));
+    lblEndsProgram->setWordWrap(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnBackup);
@@ -49,6 +56,7 @@ TfrmBackup::TfrmBackup(platform::Prompter &prompter, QWidget *parent) : QDialog(
     buttons->addStretch();
     buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblEndsProgram);
     layout->addWidget(Label39);
     layout->addWidget(ArchiveMeter);
     layout->addLayout(buttons);
@@ -79,7 +87,9 @@ void TfrmBackup::btnBackupClick()
                               platform::Prompter::Icon::Error);
         return;
     }
-    QString path = prompter_.chooseSaveFile(QStringLiteral("Save As"), name, SaveFilter);
+    // The dialog proposes the one name a restore accepts, in the user's documents folder.
+    QString path = prompter_.chooseSaveFile(QStringLiteral("Save As"), platform::shellfolders::startFolder(QString()) + name,
+                                            SaveFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -105,9 +115,19 @@ void TfrmBackup::btnRestoreClick()
 {
     if (!prompter_.askYesNo(RestoreQuestion))
         return;
-    const QString path = prompter_.chooseOpenFile(QStringLiteral("Open"), QString(), OpenFilter);
-    if (path.isEmpty() || !ReportsBackup::isArchiveFor(path, clearinghouseCode_, submitterId_))
+    const QString path = prompter_.chooseOpenFile(QStringLiteral("Open"), platform::shellfolders::startFolder(QString()), OpenFilter);
+    if (path.isEmpty())
         return;
+    if (!ReportsBackup::isArchiveFor(path, clearinghouseCode_, submitterId_)) {
+        const QString name = ReportsBackup::archiveName(clearinghouseCode_, submitterId_);
+        prompter_.showMessage(
+            QStringLiteral("%1 cannot be restored here. Only an archive named %2 is restored: the name carries the "
+                           "clearinghouse code and the submitter ID, so that the reports of another clearinghouse "
+                           "or submitter never replace these. The current reports were not changed.")
+                .arg(QFileInfo(path).fileName(), name),
+            platform::Prompter::Icon::Warning);
+        return;
+    }
 
     Label39->setText(QStringLiteral("Restore progress."));
     setWorking(true);

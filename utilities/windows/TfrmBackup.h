@@ -19,6 +19,7 @@ class TfrmBackup : public QDialog {
 public:
     TfrmBackup(platform::Prompter &prompter, QWidget *parent = nullptr);
 
+    QLabel *lblEndsProgram;   // says that the program closes with this window
     QLabel *Label39;
     QProgressBar *ArchiveMeter;
     QPushButton *btnBackup;

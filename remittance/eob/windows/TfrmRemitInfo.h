@@ -57,6 +57,6 @@ private:
     bool hasRows_ = false;
 };
 
-// Opens the Secondary EDI Claims List (modal): the main menu's "Entery Primary EOBs for EMC Secondaries"
+// Opens the Secondary EDI Claims List (modal): the main menu's "Enter Primary EOBs for EMC Secondaries"
 // and the Electronic Claims window's "Primary EOB".
 void openSecondaryEdiClaimsList(QWidget *parent, EobWindowServices services);

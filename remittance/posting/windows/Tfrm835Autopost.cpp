@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/widgets/GridColumns.h"
+#include "platform/widgets/MenuKeys.h"
 #include "remittance/posting/EraPosting.h"
 #include "remittance/posting/EraPostingUndo.h"
 #include "remittance/posting/PostingLedger.h"
@@ -19,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QSet>
 #include <QTime>
@@ -29,14 +32,21 @@
 
 namespace {
 
-QToolButton *button(QToolBar *bar, const char *name, const QString &caption, const QString &hint)
+// A command of the window: an item of `menu` with its letter, shown on the tool bar by a button with a
+// short caption and the command's hint as its tool tip.
+QAction *command(QMenu *menu, QToolBar *bar, QToolButton **button, const char *name, const QString &item,
+                 const QString &caption, const QString &hint)
 {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    bar->addWidget(b);
-    return b;
+    auto *action = menu->addAction(item);
+    action->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+    action->setIconText(caption);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    *button = new QToolButton(bar);
+    (*button)->setObjectName(QString::fromLatin1(name));
+    (*button)->setDefaultAction(action);
+    bar->addWidget(*button);
+    return action;
 }
 
 // One row of a level: its values in the grid's columns.
@@ -128,17 +138,33 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
 {
     setObjectName(QStringLiteral("frm835Autopost"));
     setWindowTitle(QStringLiteral("835 Autopost"));
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    QMenu *postingMenu = menuBar->addMenu(QStringLiteral("&Posting"));
+    postingMenu->setObjectName(QStringLiteral("Posting1"));
+    QMenu *printMenu = menuBar->addMenu(QStringLiteral("P&rint"));
+    printMenu->setObjectName(QStringLiteral("Print1"));
+    QMenu *viewMenu = menuBar->addMenu(QStringLiteral("&View"));
+    viewMenu->setObjectName(QStringLiteral("View1"));
     auto *bar = new QToolBar(this);
-    tbPost = button(bar, "tbPost", QStringLiteral("Post"), QStringLiteral("Post Payments and Adjustments"));
-    ToolButton2 = button(bar, "ToolButton2", QStringLiteral("Review"), QStringLiteral("Review Adjustments"));
-    tbPrint = button(bar, "tbPrint", QStringLiteral("Print"), QStringLiteral("Print Posting Report"));
-    ToolButton4 = button(bar, "ToolButton4", QStringLiteral("Posted"), QStringLiteral("Print Posting Report with only posted items"));
-    ToolButton5 = button(bar, "ToolButton5", QStringLiteral("Not posted"), QStringLiteral("Print Posting Report with only non-posted items"));
-    ToolButton3 = button(bar, "ToolButton3", QStringLiteral("Remove"), QStringLiteral("Remove Posted Payments and Adjustments"));
-    ToolButton1 = button(bar, "ToolButton1", QStringLiteral("Exit"), QStringLiteral("Exit"));
-    tbPost->setEnabled(false);
-    for (QToolButton *b : {tbPrint, ToolButton4, ToolButton5})
-        b->setEnabled(bool(s_.printPostingReport));
+    Post1 = command(postingMenu, bar, &tbPost, "tbPost", QStringLiteral("&Post Payments and Adjustments"), QStringLiteral("Post"),
+                    QStringLiteral("Post Payments and Adjustments"));
+    Review1 = command(postingMenu, bar, &ToolButton2, "ToolButton2", QStringLiteral("&Review Adjustments"),
+                      QStringLiteral("Review"), QStringLiteral("Review Adjustments"));
+    PrintAll1 = command(printMenu, bar, &tbPrint, "tbPrint", QStringLiteral("Print Posting &Report"), QStringLiteral("Print"),
+                        QStringLiteral("Print Posting Report"));
+    PrintPosted1 = command(printMenu, bar, &ToolButton4, "ToolButton4", QStringLiteral("Print Posting Report with only p&osted items"),
+                           QStringLiteral("Posted"), QStringLiteral("Print Posting Report with only posted items"));
+    PrintNotPosted1 = command(printMenu, bar, &ToolButton5, "ToolButton5",
+                              QStringLiteral("Print Posting Report with only &non-posted items"), QStringLiteral("Not posted"),
+                              QStringLiteral("Print Posting Report with only non-posted items"));
+    Remove1 = command(postingMenu, bar, &ToolButton3, "ToolButton3", QStringLiteral("Re&move Posted Payments and Adjustments"),
+                      QStringLiteral("Remove"), QStringLiteral("Remove Posted Payments and Adjustments"));
+    Exit1 = command(postingMenu, bar, &ToolButton1, "ToolButton1", QStringLiteral("E&xit"), QStringLiteral("Exit"),
+                    QStringLiteral("Exit"));
+    setPostable(false);
+    for (QAction *print : {PrintAll1, PrintPosted1, PrintNotPosted1})
+        print->setEnabled(bool(s_.printPostingReport));
 
     cxDateEdit1 = new QDateEdit(s_.clock.today());
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
@@ -147,7 +173,7 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
     edtDepositID->setObjectName(QStringLiteral("edtDepositID"));
     edtDepositID->setReadOnly(true);
     edtDepositID->setContextMenuPolicy(Qt::ActionsContextMenu);
-    DeleteDepositReference1 = new QAction(QStringLiteral("Delete Deposit Reference"), edtDepositID);
+    DeleteDepositReference1 = new QAction(QStringLiteral("&Delete Deposit Reference"), edtDepositID);
     DeleteDepositReference1->setObjectName(QStringLiteral("DeleteDepositReference1"));
     edtDepositID->addAction(DeleteDepositReference1);
     auto *panel = new QHBoxLayout;
@@ -174,27 +200,33 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
     // The rows of a level opened are measured too.
     connect(cxGrid1, &QTreeWidget::itemExpanded, this, [this] { gridcolumns::fitToContents(cxGrid1, false); });
     cxGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    CollapseAllLevels = new QAction(QStringLiteral("Collapse All Levels"), cxGrid1);
+    CollapseAllLevels = new QAction(QStringLiteral("&Collapse All Levels"), cxGrid1);
     CollapseAllLevels->setObjectName(QStringLiteral("CollapseAllLevels"));
-    PrintEOBforthisClaim1 = new QAction(QStringLiteral("Print EOB for this Claim"), cxGrid1);
+    PrintEOBforthisClaim1 = new QAction(QStringLiteral("Print &EOB for this Claim"), cxGrid1);
     PrintEOBforthisClaim1->setObjectName(QStringLiteral("PrintEOBforthisClaim1"));
     PrintEOBforthisClaim1->setEnabled(bool(s_.printEob));
     cxGrid1->addAction(CollapseAllLevels);
     cxGrid1->addAction(PrintEOBforthisClaim1);
+    // The pop-up menus' commands are in the menu bar too, where the keyboard reaches them.
+    postingMenu->insertAction(Exit1, DeleteDepositReference1);
+    printMenu->addAction(PrintEOBforthisClaim1);
+    viewMenu->addAction(CollapseAllLevels);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(bar);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(bar);
     layout->addLayout(panel);
     layout->addWidget(cxGrid1);
+    menukeys::install(this, menuBar, [this] { escape(); });
 
-    connect(tbPost, &QToolButton::clicked, this, &Tfrm835Autopost::tbPostClick);
-    connect(ToolButton2, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton2Click);
-    connect(ToolButton3, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton3Click);
-    connect(tbPrint, &QToolButton::clicked, this, &Tfrm835Autopost::tbPrintClick);
-    connect(ToolButton4, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton4Click);
-    connect(ToolButton5, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton5Click);
+    connect(Post1, &QAction::triggered, this, &Tfrm835Autopost::tbPostClick);
+    connect(Review1, &QAction::triggered, this, &Tfrm835Autopost::ToolButton2Click);
+    connect(Remove1, &QAction::triggered, this, &Tfrm835Autopost::ToolButton3Click);
+    connect(PrintAll1, &QAction::triggered, this, &Tfrm835Autopost::tbPrintClick);
+    connect(PrintPosted1, &QAction::triggered, this, &Tfrm835Autopost::ToolButton4Click);
+    connect(PrintNotPosted1, &QAction::triggered, this, &Tfrm835Autopost::ToolButton5Click);
     connect(PrintEOBforthisClaim1, &QAction::triggered, this, &Tfrm835Autopost::PrintEOBforthisClaim1Click);
-    connect(ToolButton1, &QToolButton::clicked, this, &Tfrm835Autopost::ToolButton1Click);
+    connect(Exit1, &QAction::triggered, this, &Tfrm835Autopost::ToolButton1Click);
     connect(CollapseAllLevels, &QAction::triggered, this, &Tfrm835Autopost::CollapseAllLevelsClick);
     connect(DeleteDepositReference1, &QAction::triggered, this, &Tfrm835Autopost::DeleteDepositReference1Click);
 
@@ -332,7 +364,7 @@ void Tfrm835Autopost::ToolButton2Click()
     }
     if (chosen != Tfrm835Adjs::Review && chosen != Tfrm835Adjs::ReviewAndPost)
         return;
-    tbPost->setEnabled(true);
+    setPostable(true);
     if (chosen == Tfrm835Adjs::ReviewAndPost)
         tbPostClick();
 }
@@ -341,15 +373,80 @@ void Tfrm835Autopost::ToolButton3Click()
 {
     if (!s_.prompter.askYesNo(QStringLiteral("Do you want to undo this 835?")))
         return;
+    posting::UndoResult undo;
+    QSet<QPair<QString, QString>> before;
     try {
-        const posting::UndoResult undo = posting::EraPostingUndo(s_.work, s_.listing, s_.practice, &s_.clock).undo(s_.progress);
-        tell(undo.messages);
+        before = postedLines(s_.work);
+        undo = posting::EraPostingUndo(s_.work, s_.listing, s_.practice, &s_.clock).undo(s_.progress);
     } catch (const platform::db::Error &e) {
         s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
         fill();
         return;
     }
-    reject();
+    // The window stays open on what the undo left, with a summary of what it took back: the undone
+    // lines are no longer marked to post, so Post waits for a new review.
+    QSet<QPair<QString, QString>> after;
+    try {
+        after = postedLines(s_.work);
+        fill();
+    } catch (const platform::db::Error &e) {
+        s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
+    }
+    setPostable(false);
+    if (undo.busy) {
+        tell(undo.messages);
+        return;
+    }
+    s_.prompter.showMessage(undoSummary(before, after, undo.messages));
+}
+
+QString Tfrm835Autopost::undoSummary(const QSet<QPair<QString, QString>> &before,
+                                     const QSet<QPair<QString, QString>> &after, const QStringList &messages)
+{
+    QStringList lines;
+    if (before.isEmpty()) {
+        lines << QStringLiteral("Nothing of this 835 was posted, so nothing was undone.");
+    } else {
+        QSet<QString> claims;
+        int undone = 0;
+        for (const QPair<QString, QString> &line : before) {
+            if (!after.contains(line)) {
+                ++undone;
+                claims.insert(line.first);
+            }
+        }
+        lines << QStringLiteral("Undo complete: the payments and adjustments of %1 service line(s) of %2 claim(s) were "
+                                "taken out of the practice database.")
+                     .arg(undone)
+                     .arg(claims.size());
+        if (after.isEmpty())
+            lines << QStringLiteral("Nothing of this 835 is posted now, and the 835 list no longer shows it as applied.");
+        else
+            lines << QStringLiteral("%1 service line(s) stay posted.").arg(after.size());
+    }
+    lines << messages;
+    lines << QStringLiteral("To post it again, choose Review Adjustments (Alt+P, then R), then Post.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void Tfrm835Autopost::setPostable(bool postable)
+{
+    Post1->setEnabled(postable);
+    const QString hint = postable ? QStringLiteral("Post Payments and Adjustments")
+                                  : QStringLiteral("Choose Review Adjustments (Alt+P, then R) first: Post posts what a "
+                                                   "review marked.");
+    Post1->setToolTip(hint);
+    Post1->setStatusTip(hint);
+}
+
+void Tfrm835Autopost::escape()
+{
+    // Escape never throws a review away unasked: with one waiting to be posted, the user decides.
+    if (Post1->isEnabled()
+        && !s_.prompter.askYesNo(QStringLiteral("The review of this 835 has not been posted. Close the window anyway? "
+                                                "Posting it later takes a new review.")))
+        return;
+    ToolButton1Click();
 }
 
 void Tfrm835Autopost::ToolButton1Click()
@@ -380,7 +477,7 @@ int openEraPosting(QWidget *parent, Tfrm835Autopost::Services services, bool rev
         if (paid.isValid())
             window.cxDateEdit1->setDate(paid);
     }
-    window.tbPost->setEnabled(reviewed);
+    window.setPostable(reviewed);
     if (postAtOnce) {
         window.tbPostClick();
         return window.result();

@@ -6,6 +6,8 @@
 #include "remittance/viewer/RemittanceListing.h"
 
 #include <QDialog>
+#include <QPair>
+#include <QSet>
 
 #include <functional>
 
@@ -13,6 +15,7 @@ class ProgressReporter;
 class QAction;
 class QDateEdit;
 class QLineEdit;
+class QMenuBar;
 class QToolButton;
 class QTreeWidget;
 
@@ -54,6 +57,10 @@ public:
 
     explicit Tfrm835Autopost(Services services, QWidget *parent = nullptr);
 
+    // The window's commands: each is an item of the menu bar (reached by Alt and its letters, or F10)
+    // and the tool-bar button of the same name shows it.
+    QMenuBar *menuBar;
+    QAction *Post1, *Review1, *PrintAll1, *PrintPosted1, *PrintNotPosted1, *Remove1, *Exit1;
     QToolButton *tbPost, *ToolButton2, *tbPrint, *ToolButton4, *ToolButton5, *ToolButton3, *ToolButton1;
     QDateEdit *cxDateEdit1;
     QLineEdit *edtDepositID;
@@ -73,9 +80,17 @@ public slots:
     void CollapseAllLevelsClick();
     void DeleteDepositReference1Click();
 
+    // Enables or disables Post; disabled, its tool tip says what to do first.
+    void setPostable(bool postable);
+
 private:
     void fill();
     void tell(const QStringList &messages);
+    // Escape: leaves the window, after asking when a review waits to be posted.
+    void escape();
+    // What an undo took back (the posted lines before and after it) and what it kept, and why.
+    static QString undoSummary(const QSet<QPair<QString, QString>> &before, const QSet<QPair<QString, QString>> &after,
+                               const QStringList &messages);
 
     Services s_;
 };

@@ -20,7 +20,7 @@ bool isFlag(int column)
 bool flagOf(const EobRow &r, int column)
 {
     switch (column) {
-    case EobsModel::Applied: return r.applied;
+    case EobsModel::Applied: return r.showsApplied();
     case EobsModel::Recorded: return r.recorded;
     case EobsModel::Printed: return r.printed;
     default: return r.archived;

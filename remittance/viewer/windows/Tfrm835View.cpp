@@ -25,7 +25,9 @@
 
 namespace {
 
-const QString SelectInsurance = QStringLiteral("Select a Medisoft Insurance Code before proceeding.");
+const QString SelectInsurance = QStringLiteral(
+    "Select a Medisoft Insurance Code before proceeding: choose the carrier in the Medisoft Insurance Code cell of "
+    "the remittance's row in the list.");
 
 // The insurance column: a drop-down of the practice's carriers that shows the name and stores the code.
 class InsuranceDelegate : public QStyledItemDelegate {
@@ -308,10 +310,13 @@ void Tfrm835View::Apply()
 {
     btnApply->setEnabled(false);
     if (std::optional<EobRow> eob = withInsurance()) {
-        if (!list_->carrierExists(eob->medisoftInsuranceCode))
-            s_.prompter.showMessage(QStringLiteral("Please choose a different Medisoft Insurance Code."));
-        else if (eob->medisoftInsuranceCode.isEmpty())
+        if (eob->medisoftInsuranceCode.isEmpty())
             s_.prompter.showMessage(SelectInsurance);
+        else if (!list_->carrierExists(eob->medisoftInsuranceCode))
+            s_.prompter.showMessage(QStringLiteral("Please choose a different Medisoft Insurance Code in the Medisoft "
+                                                   "Insurance Code cell of the remittance's row: %1 is not a carrier "
+                                                   "of the practice.")
+                                        .arg(eob->medisoftInsuranceCode));
         else if (!hooks_.apply)
             notAvailable(QStringLiteral("Posting of remittances"));
         else {
@@ -319,7 +324,7 @@ void Tfrm835View::Apply()
             const bool usePrefix = options().useChartPrefix;
             withWorkTables(*eob, [&](EobCommand &c) {
                 showNormal();
-                const bool posted = hooks_.apply(c, !c.eob.applied);
+                const bool posted = hooks_.apply(c, !c.eob.showsApplied());
                 showMaximized();
                 // With a chart prefix only some claims are posted, so the EOB is never marked applied.
                 if (posted && !usePrefix)

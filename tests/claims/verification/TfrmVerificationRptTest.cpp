@@ -31,13 +31,13 @@ TEST(TfrmVerificationRpt, ShowsTheReportWithWhatTheCallerSet)
         EXPECT_TRUE(shown.contains(QString::fromLatin1(expected))) << expected;
     EXPECT_TRUE(frm.printed());
 
-    frm.QRLabel58 = QStringLiteral("Profesional");
+    frm.QRLabel58 = QStringLiteral("Professional");
     frm.QRLabel68 = QStringLiteral("Primary");
     frm.chargeInsurance = 1;
     print = false;
     frm.Show837Summary();
     EXPECT_EQ(shown.first(), QStringLiteral("EMC Verification Report"));
-    for (const char *expected : {"Profesional", "Primary", "Total Amount 165.50", "Claim Count 3"})
+    for (const char *expected : {"Professional", "Primary", "Total Amount 165.50", "Claim Count 3"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(expected))) << expected;
     EXPECT_FALSE(frm.printed());
 }

@@ -153,6 +153,7 @@ TEST(VerificationReport, FollowsTheBuildsSettings)
     VerificationSettings tmhp = professionalPrimary(std::nullopt);
     tmhp.clearinghouseCode = QStringLiteral("TMHP");
     tmhp.claimTypeCaption = QStringLiteral("Institutional");
+    tmhp.institutional = true;
     VerificationReport institutional(f.dm.verify, f.dm.receivers, tmhp);
     doc = institutional.layoutDetailed(f.clock.now());
     EXPECT_EQ(background(doc, QStringLiteral("claim"), 1, QStringLiteral("lblFacNpi")), QColor(Qt::red));
@@ -200,7 +201,7 @@ TEST(VerificationReport, SummaryPrintsOneLinePerClaimAndCountsThroughItsHiddenBa
 {
     VerificationFixture f;
     VerificationSettings s = professionalPrimary();
-    s.claimTypeCaption = QStringLiteral("Profesional");
+    s.claimTypeCaption = QStringLiteral("Professional");
     VerificationReport vr(f.dm.verify, f.dm.receivers, s);
     const Document doc = vr.layoutSummary(f.clock.now());
     for (const char *hidden : {"receiver", "batch", "claim", "charge"})
@@ -214,7 +215,7 @@ TEST(VerificationReport, SummaryPrintsOneLinePerClaimAndCountsThroughItsHiddenBa
     EXPECT_EQ(lines[2]->item(QStringLiteral("claimTotal"))->background, QColor(Qt::red));
     EXPECT_EQ(doc.bandsNamed(QStringLiteral("summary")).front()->texts(),
               (QStringList{QStringLiteral("Summary for Report"), QStringLiteral("Total Amount 165.50"), QStringLiteral("Claim Count 3")}));
-    EXPECT_EQ(itemText(doc.bandsNamed(QStringLiteral("pageHeader")).front(), QStringLiteral("QRLabel58")), QStringLiteral("Profesional"));
+    EXPECT_EQ(itemText(doc.bandsNamed(QStringLiteral("pageHeader")).front(), QStringLiteral("QRLabel58")), QStringLiteral("Professional"));
     EXPECT_EQ(vr.totals().batchesInReport, 2);
 }
 

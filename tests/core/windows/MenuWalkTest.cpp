@@ -186,7 +186,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     // What each enabled command does on the demo practice: the captions of the windows it opens,
     // in order. Commands marked "operation" run without a window of their own and are checked below.
     const std::map<QString, QStringList> windows = {
-        {"Support1", {"Progam Setup"}},
+        {"Support1", {"Program Setup"}},
         {"SendClaims1", {"Electronic Claims"}},
         {"ClaimTracking1", {"Claims Tracker"}},
         {"ViewClaimResponses1", {"Post Transmit"}},
@@ -194,7 +194,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
         {"ViewERA8351", {"835 Viewer"}},
         {"PrimaryEOBs1", {"Secondary EDI Claims List"}},
         {"OpenSavedReport1", {}},   // its notice comes through the prompter, then the report's preview
-        {"ProgramSetup", {"Progam Setup"}},
+        {"ProgramSetup", {"Program Setup"}},
         {"ClaimsSetup", {"Claim Options"}},
         {"ConnectionSetup", {"Connection Setup"}},
         {"ConvertEDIReceiver1", {"EDI Receiver Conversion"}},
@@ -256,7 +256,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     }
 
     // The dialogs of a fixed size offer no maximise button.
-    for (const char *caption : {"Progam Setup", "Claim Options", "Electronic Claims", "frmVendorCH", "Tessaline"}) {
+    for (const char *caption : {"Program Setup", "Claim Options", "Electronic Claims", "frmVendorCH", "Tessaline"}) {
         ASSERT_TRUE(closer.fixedSize_.count(caption)) << caption;
         EXPECT_TRUE(closer.fixedSize_.at(caption)) << caption;
     }
@@ -288,9 +288,26 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
     prompter.shown.clear();
     main.UpdateECRtov31->trigger();
     EXPECT_TRUE(prompter.shown.isEmpty());
-    // File maintenance packs the reports folder's tables and says so.
+    // File maintenance says what it does and asks first; No does nothing, Yes packs the reports
+    // folder's tables and says what it did.
+    const QString maintenanceQuestion = QStringLiteral(
+        "File Maintenance rebuilds the indexes of the reports list and of the 835 list and compacts the reports "
+        "folder's tables. No report or remittance is changed or removed. Run it now?");
+    const QString maintenanceDone = QStringLiteral(
+        "File Maintenance is done: the reports list and the 835 list were re-indexed and the reports folder's "
+        "tables compacted.");
+    bool maintained = false;
+    const auto keep = main.targets.fileMaintenance;
+    main.targets.fileMaintenance = [&] { maintained = true; keep(); };
+    prompter.queue(false);
     main.FileMaintenace1->trigger();
-    EXPECT_EQ(prompter.shown, QStringList{"Done."});
+    EXPECT_EQ(prompter.shown, QStringList{maintenanceQuestion});
+    EXPECT_FALSE(maintained);
+    prompter.shown.clear();
+    prompter.queue(true);
+    main.FileMaintenace1->trigger();
+    EXPECT_EQ(prompter.shown, (QStringList{maintenanceQuestion, maintenanceDone}));
+    EXPECT_TRUE(maintained);
 
     // "Backup or Restore Reports" opens its window and then ends the program, as "Exit" does.
     const QStringList backup = closer.run([&main] { main.BackupReports2->trigger(); }, "BackupReports2");

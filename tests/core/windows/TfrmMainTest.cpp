@@ -2,6 +2,7 @@
 #include "core/data/TdmQuery.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
@@ -69,8 +70,8 @@ TEST_F(MainWindow, MenusCarryTheirCaptions)
         menus << TfrmMain::caption(a);
     EXPECT_EQ(menus.mid(0, 5), (QStringList{"File", "Activities", "Setup", "Help", "Exit"}));
     EXPECT_TRUE(menus.last().startsWith(QStringLiteral("EDI Version: 4.")));
-    EXPECT_EQ(TfrmMain::caption(w.FileMaintenace1), QStringLiteral("File Maintenace"));
-    EXPECT_EQ(TfrmMain::caption(w.PrimaryEOBs1), QStringLiteral("Entery Primary EOBs for EMC Secondaries"));
+    EXPECT_EQ(TfrmMain::caption(w.FileMaintenace1), QStringLiteral("File Maintenance"));
+    EXPECT_EQ(TfrmMain::caption(w.PrimaryEOBs1), QStringLiteral("Enter Primary EOBs for EMC Secondaries"));
     EXPECT_EQ(w.Timer1->interval(), 500);
     EXPECT_TRUE(w.stateReport().contains(QStringLiteral("button|tbClaimTracking|Advanced Claim Tracking|disabled")));
 }
@@ -91,16 +92,16 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
         {w.Support1, "Support", "", true},
         {w.Updates1, "Check for program updates", "Check for Program Updates", true},
         {w.BackupReports2, "Backup or Restore Reports", "", true},
-        {w.FileMaintenace1, "File Maintenace", "", true},
+        {w.FileMaintenace1, "File Maintenance", "", true},
         {w.Exit1, "Exit", "Exit Tessaline", true},
         {w.SendClaims1, "Send Electronic Claims", "", false},
-        {w.PrimaryEOBs1, "Entery Primary EOBs for EMC Secondaries", "", false},
+        {w.PrimaryEOBs1, "Enter Primary EOBs for EMC Secondaries", "", false},
         {w.DownloadReports1, "Download Reports", "", false},
         {w.ViewClaimResponses1, "View Claim Responses", "", false},
         {w.ClaimTracking1, "Claim Tracking", "Advanced Claim Tracking", false},
         {w.ViewERA8351, "View ERA 835", "View 835 ERA Reports", false},
         {w.OpenSavedReport1, "Open Saved Report", "", true},
-        {w.ProgramSetup, "Program Setup", "Program Options", false},
+        {w.ProgramSetup, "Program Setup", "", false},
         {w.ClaimsSetup, "Electronic Claims Setup", "", false},
         {w.ERA835Setup, "ERA 835 Setup", "", false},
         {w.ConnectionSetup, "Connection", "Connection Options", true},
@@ -127,12 +128,12 @@ TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)
     }
     EXPECT_EQ(buttons, (QStringList{
                            "button|tbSendClaims|Send Electronic Claims|disabled|" + kNotStarted,
-                           "button|tbPrimaryEOB|Entery Primary EOBs for EMC Secondaries|disabled|" + kNotStarted,
+                           "button|tbPrimaryEOB|Enter Primary EOBs for EMC Secondaries|disabled|" + kNotStarted,
                            "button|tbDownload|Download Reports|disabled|" + kNotStarted,
                            "button|tbViewClaimResponses|View Claim Responses|disabled|" + kNotStarted,
                            "button|tbClaimTracking|Advanced Claim Tracking|disabled|" + kNotStarted,
                            "button|tbViewERA835|View 835 ERA Reports|disabled|" + kNotStarted,
-                           "button|tbProgramSetup|Program Options|disabled|" + kNotStarted,
+                           "button|tbProgramSetup|Program Setup|disabled|" + kNotStarted,
                            "button|tbClaimsSetup|Electronic Claims Setup|disabled|" + kNotStarted,
                            "button|tbERA835Setup|ERA 835 Setup|disabled|" + kNotStarted,
                            "button|tbConnectionSetup|Connection Options|enabled",
@@ -203,32 +204,11 @@ TEST_F(MainWindow, EveryEnabledCommandIsReachedByKeyPresses)
         QObject::connect(row.action, &QAction::triggered, &w, [&run, a = row.action] { run << a->objectName(); });
 
     // The keys that reach each command, walked from the menu bar down.
-    struct Path { QAction *item; QList<QChar> keys; };
-    QList<Path> paths;
-    const auto letter = [](const QAction *a) {
-        const QString text = a->text();
-        const qsizetype at = text.indexOf(QLatin1Char('&'));
-        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
-    };
-    const std::function<void(const QList<QAction *> &, const QList<QChar> &)> walk =
-        [&](const QList<QAction *> &actions, const QList<QChar> &keys) {
-            QList<QChar> letters;
-            for (QAction *a : actions) {
-                if (a->isSeparator() || w.informationItems().contains(a))
-                    continue;
-                const QChar key = letter(a);
-                EXPECT_FALSE(key.isNull()) << TfrmMain::caption(a).toStdString() << " has no letter";
-                EXPECT_FALSE(letters.contains(key)) << TfrmMain::caption(a).toStdString() << " shares its letter";
-                letters << key;
-                if (a->menu())
-                    walk(a->menu()->actions(), keys + QList<QChar>{key});
-                else if (a->isEnabled())
-                    paths.append({a, keys + QList<QChar>{key}});
-            }
-        };
-    walk(w.MainMenu1->actions(), {});
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(w.MainMenu1->actions(), &faults, w.informationItems());
+    EXPECT_EQ(faults, QStringList{});
 
-    for (const Path &path : paths) {
+    for (const testsupport::KeyPath &path : paths) {
         const std::string name = path.item->objectName().toStdString();
         if (!w.isVisible()) {   // the Exit commands and Backup end the program
             w.show();
@@ -236,12 +216,8 @@ TEST_F(MainWindow, EveryEnabledCommandIsReachedByKeyPresses)
             ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << name;
         }
         run.clear();
-        QTest::keyClick(&w, path.keys.first().toLatin1(), Qt::AltModifier);
-        for (const QChar key : path.keys.mid(1)) {
-            QWidget *menu = QApplication::activePopupWidget();
-            ASSERT_TRUE(menu) << name << ": no menu open before " << key.toLatin1();
-            QTest::keyClick(menu, key.toLatin1());
-        }
+        QString why;
+        ASSERT_TRUE(testsupport::pressKeys(&w, path, &why)) << name << ": " << why.toStdString();
         EXPECT_EQ(run, QStringList{path.item->objectName()}) << name;
         EXPECT_FALSE(QApplication::activePopupWidget()) << name;
     }

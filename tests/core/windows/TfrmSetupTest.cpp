@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,7 +77,7 @@ TEST_F(ProgramSetup, FirstStartShowsDefaultsAndRunValues)
         run.ClearinghouseCode = code;
         TfrmSetup w(services());
         SCOPED_TRACE(code);
-        EXPECT_EQ(w.windowTitle(), "Progam Setup");
+        EXPECT_EQ(w.windowTitle(), "Program Setup");
         EXPECT_TRUE(w.cbAutoupdate->isChecked());
         EXPECT_FALSE(w.cbUseProxy->isChecked());
         EXPECT_FALSE(w.cbUse80->isChecked());
@@ -88,6 +89,9 @@ TEST_F(ProgramSetup, FirstStartShowsDefaultsAndRunValues)
         EXPECT_EQ(!w.edtSubOfficeName->isHidden(), run.ClearinghouseCode == "REALMED");
         EXPECT_EQ(!w.Label5->isHidden(), run.ClearinghouseCode == "REALMED");
 
+        auto *rebillText = w.findChild<QLabel *>(QStringLiteral("Label6"));
+        ASSERT_TRUE(rebillText);
+        EXPECT_TRUE(rebillText->text().startsWith("This function will look at claims whose primary billing date"));
         EXPECT_EQ(w.lblDataVersion->text(), "Data Version: 27");
         EXPECT_EQ(w.lblReceiver->text(), "EDI01");
         EXPECT_EQ(w.lblWorkDir->text(), "Working Directory: " + run.workingFolder);
@@ -178,6 +182,43 @@ TEST_F(ProgramSetup, ExportFolderPickersAndPortRule)
     EXPECT_EQ(w.Label4->text(), "Your Current Version: 4.0.0.0");
     EXPECT_EQ(w.Label3->text(), "Available version: 4.1.0.2");
     EXPECT_EQ(w.edtLogmein123->text(), "");
+}
+
+// A Claims Export Directory that does not exist is never saved without a word: Save offers to create it;
+// No saves nothing, Yes creates it and saves. A file of that name is refused.
+TEST_F(ProgramSetup, SaveOffersToCreateAMissingClaimsExportDirectory)
+{
+    using File = settings::SettingsFiles::File;
+    const QString folder = dir.file("exports/claims");
+    const QString question = QStringLiteral("The Claims Export Directory %1 does not exist. Create it now?\n"
+                                            "(No: nothing is saved; choose another folder, or leave the box empty.)")
+                                 .arg(folder);
+    TfrmSetup w(services());
+    w.edt837Export->setText(folder);
+    prompter.queue(false);
+    w.btnSave->click();
+    EXPECT_EQ(prompter.shown, QStringList{question});
+    EXPECT_FALSE(QFileInfo(folder).isDir());
+    EXPECT_EQ(stored(File::SubmitterLocal, "edt837Export"), "<none>");
+
+    prompter.shown.clear();
+    prompter.queue(true);
+    w.btnSave->click();
+    EXPECT_EQ(prompter.shown, QStringList{question});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(stored(File::SubmitterLocal, "edt837Export"), folder);
+
+    // An existing folder saves at once; a file is no folder.
+    prompter.shown.clear();
+    w.btnSave->click();
+    EXPECT_EQ(prompter.shown, QStringList{});
+    testsupport::writeFile(dir.file("a-file"), "x");
+    w.edt837Export->setText(dir.file("a-file"));
+    w.btnSave->click();
+    EXPECT_EQ(prompter.warnings, QStringList{QStringLiteral("The Claims Export Directory %1 is a file, not a folder. "
+                                                            "Choose a folder, or leave the box empty. Nothing was saved.")
+                                                 .arg(dir.file("a-file"))});
+    EXPECT_EQ(stored(File::SubmitterLocal, "edt837Export"), folder);
 }
 
 TEST_F(ProgramSetup, RemoteSupportPin)

@@ -6,6 +6,7 @@
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/windows/Tfrm835Autopost.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -14,6 +15,10 @@
 #include <QHeaderView>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -78,6 +83,118 @@ TEST(PostingWindow, UndoAsksFirstThenTakesThePostingBack)
     w.window->ToolButton3Click();
     EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
     EXPECT_EQ(f.dumpPractice(), before);
+}
+
+// Undo keeps the window open and says what it took back; the 835 list no longer holds the remittance
+// posted, and Post waits for a new review and says so.
+TEST(PostingWindow, UndoSaysWhatItTookBackAndPostSaysWhatToDoFirst)
+{
+    ListedRemittances l;
+    const int id = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    ASSERT_TRUE(l.post(id).applied());
+    ASSERT_TRUE(l.row(id).isPosted());
+    Window w(l.f, {}, &l.work(id), l.listing());
+    w.window->setPostable(true);   // reviewed before: Post available
+    w.window->show();
+    w.prompter.queue(true);
+    w.window->ToolButton3->click();
+    ASSERT_EQ(w.prompter.shown.size(), 2) << w.prompter.shown.join('|').toStdString();
+    EXPECT_EQ(w.prompter.shown[0], QStringLiteral("Do you want to undo this 835?"));
+    const QString summary = w.prompter.shown[1];
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Undo complete: the payments and adjustments of ")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("were taken out of the practice database.")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Nothing of this 835 is posted now, and the 835 list no longer shows it "
+                                                "as applied.")));
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("To post it again, choose Review Adjustments (Alt+P, then R), then Post.")));
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_FALSE(l.row(id).isPosted());
+    EXPECT_FALSE(l.row(id).showsApplied());
+    EXPECT_FALSE(w.window->tbPost->isEnabled());
+    EXPECT_EQ(w.window->tbPost->toolTip(),
+              QStringLiteral("Choose Review Adjustments (Alt+P, then R) first: Post posts what a review marked."));
+
+    // A second undo finds nothing posted and says so.
+    w.prompter.shown.clear();
+    w.prompter.queue(true);
+    w.window->ToolButton3->click();
+    ASSERT_EQ(w.prompter.shown.size(), 2);
+    EXPECT_TRUE(w.prompter.shown[1].startsWith(QStringLiteral("Nothing of this 835 was posted, so nothing was undone.")));
+    w.window->reject();
+}
+
+// Every command from the keyboard: each menu and item has a letter of its own within its menu, Alt
+// with the letters reaches every command, F10 opens the first menu. Escape closes an open menu first,
+// and closes the window only after asking when a review waits to be posted.
+TEST(PostingWindow, EveryCommandIsReachedByKeysAndEscapeNeverDropsAReviewUnasked)
+{
+    PostingFixture f;
+    Window w(f, [](Tfrm835Autopost::Services &s) {
+        s.printPostingReport = [](const EraClaimFilter &) {};
+        s.printEob = [](const EraClaimFilter &) {};
+    });
+    Tfrm835Autopost &window = *w.window;
+    window.setPostable(true);
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(window.menuBar->actions(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    QStringList reached;
+    for (const testsupport::KeyPath &path : paths)
+        reached << path.item->text().remove(QLatin1Char('&'));
+    EXPECT_EQ(reached, (QStringList{"Post Payments and Adjustments", "Review Adjustments",
+                                    "Remove Posted Payments and Adjustments", "Delete Deposit Reference", "Exit",
+                                    "Print Posting Report", "Print Posting Report with only posted items",
+                                    "Print Posting Report with only non-posted items", "Print EOB for this Claim",
+                                    "Collapse All Levels"}));
+
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QList<QAction *> chosen;
+    QObject::connect(window.menuBar, &QMenuBar::triggered, &window, [&chosen](QAction *a) { chosen << a; });
+    {
+        std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+        for (const testsupport::KeyPath &path : paths)
+            quiet.push_back(std::make_unique<QSignalBlocker>(path.item));
+        for (const testsupport::KeyPath &path : paths) {
+            chosen.clear();
+            QString why;
+            ASSERT_TRUE(testsupport::pressKeys(&window, path, &why)) << why.toStdString();
+            EXPECT_EQ(chosen, QList<QAction *>{path.item}) << path.item->text().toStdString();
+            EXPECT_TRUE(window.isVisible());
+        }
+    }
+
+    // Escape goes where the user's key goes: to an open menu, else to the focus.
+    const auto escape = [&window] {
+        QWidget *to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        QTest::keyClick(to ? to : &window, Qt::Key_Escape);
+    };
+    QTest::keyClick(&window, Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), window.findChild<QMenu *>(QStringLiteral("Posting1")));
+    escape();   // closes the menu
+    escape();   // leaves the menu bar
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(w.prompter.shown.isEmpty());
+    // A review waits to be posted: Escape asks; No keeps the window and the review.
+    escape();
+    EXPECT_EQ(w.prompter.shown, QStringList{QStringLiteral("The review of this 835 has not been posted. Close the window "
+                                                           "anyway? Posting it later takes a new review.")});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.tbPost->isEnabled());
+    w.prompter.queue(true);
+    escape();
+    EXPECT_FALSE(window.isVisible());
+
+    // With nothing waiting, Escape closes the window without a question.
+    window.setPostable(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    w.prompter.shown.clear();
+    escape();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(w.prompter.shown.isEmpty());
 }
 
 TEST(PostingWindow, DeleteDepositReferenceMakesTheNextPostCreateADeposit)

@@ -28,6 +28,10 @@ using fixture835::Set;
 
 namespace {
 
+// With no carrier chosen, each command says where it is chosen (Apply too, not "a different" one).
+const QString choose = QStringLiteral("Select a Medisoft Insurance Code before proceeding: choose the carrier in the "
+                                      "Medisoft Insurance Code cell of the remittance's row in the list.");
+
 class Tfrm835ViewTest : public ::testing::Test {
 protected:
     Tfrm835ViewTest()
@@ -71,10 +75,7 @@ TEST_F(Tfrm835ViewTest, CommandsStopWithTheirMessagesUntilACarrierIsChosen)
     w->Print835(RemittanceList::ClaimFilter::All);
     w->PrintEOBLegend();
     w->DeleteWorkingTables();
-    EXPECT_EQ(prompter.shown, (QStringList{QStringLiteral("Please choose a different Medisoft Insurance Code."),
-                                           QStringLiteral("Select a Medisoft Insurance Code before proceeding."),
-                                           QStringLiteral("Select a Medisoft Insurance Code before proceeding."),
-                                           QStringLiteral("Select a Medisoft Insurance Code before proceeding."),
+    EXPECT_EQ(prompter.shown, (QStringList{choose, choose, choose, choose,
                                            QStringLiteral("Working tables for this EOB do not exists.")}));
 
     // Without a submitter ID the window does not open.
@@ -136,13 +137,47 @@ TEST_F(Tfrm835ViewTest, TheCommandsHandTheirWorkingTablesToTheOtherWindowsAndSet
     // The other EOB is another payer's: it gets no carrier by itself.
     w->selectId(ids[1]);
     w->Apply();
-    EXPECT_EQ(prompter.shown.last(), QStringLiteral("Please choose a different Medisoft Insurance Code."));
+    EXPECT_EQ(prompter.shown.last(), choose);
 
     // A posted EOB keeps its working tables: they hold what the undo takes back.
     w->selectId(ids[0]);
     w->DeleteWorkingTables();
     EXPECT_TRUE(prompter.shown.last().startsWith(QStringLiteral("This EOB has been posted.")));
     EXPECT_TRUE(w->list().workFolder(row(*w, ids[0]), {}).exists());
+}
+
+// A remittance whose posting was taken back out whole is no longer shown applied, after Refresh as
+// after View, and Apply reviews it again; a posting day alone leaves the Applied mark as it was.
+TEST_F(Tfrm835ViewTest, AnUndonePostingIsNoLongerShownApplied)
+{
+    QList<bool> reviewFirst;
+    Tfrm835View::Hooks hooks;
+    hooks.apply = [&](EobCommand &, bool startWithRules) {
+        reviewFirst << startWithRules;
+        return true;
+    };
+    auto w = window(hooks);
+    chooseCarrier(*w, ids[0], QStringLiteral("ACME"));
+    const auto shownApplied = [&w, this] {
+        return w->model().data(w->model().index(w->model().rowOfId(ids[0]), EobsModel::Applied), Qt::CheckStateRole)
+               == QVariant(Qt::Checked);
+    };
+    w->Apply();
+    EXPECT_TRUE(shownApplied());
+    w->list().store().setPostingDays(ids[0], QDate(2024, 3, 21), QDate());
+    w->Refresh();
+    EXPECT_TRUE(shownApplied());
+    // The undo records the day the posting was taken back.
+    w->list().store().setPostingDays(ids[0], QDate(2024, 3, 21), QDate(2024, 3, 22));
+    w->Refresh();
+    EXPECT_FALSE(shownApplied());
+    EXPECT_TRUE(row(*w, ids[0]).applied);   // the stored mark stays as the undo left it
+    auto reopened = window(hooks);
+    EXPECT_FALSE(reopened->model().data(reopened->model().index(reopened->model().rowOfId(ids[0]), EobsModel::Applied),
+                                        Qt::CheckStateRole)
+                 == QVariant(Qt::Checked));
+    w->Apply();
+    EXPECT_EQ(reviewFirst, (QList<bool>{true, true}));
 }
 
 TEST_F(Tfrm835ViewTest, MarkingArchivedTakesTheRowsTheFilterShows)

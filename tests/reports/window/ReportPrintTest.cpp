@@ -6,9 +6,11 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/report/TextFit.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -78,4 +80,35 @@ TEST(ReportPrint, ALongReportRunsOverPagesAndReadsBackFromThePdf)
     const QString read = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(read.contains(QLatin1String("File: LONG.TXT")));
     EXPECT_TRUE(read.contains(QLatin1String("line 150 of the report")));
+}
+
+// A rule line wider than the page ("=====" cannot wrap) is cut to the page's width; a rule that fits,
+// and a long line of words, keep every character.
+TEST(ReportPrint, RuleLinesWiderThanThePageAreCutToIt)
+{
+    const QString wide(200, QLatin1Char('='));
+    const QString indented = QStringLiteral("    ") + QString(180, QLatin1Char('-'));
+    const QString narrow(40, QLatin1Char('='));
+    const QString words = QStringLiteral("word ").repeated(60).trimmed();
+    const report::Report text = textReport(QStringLiteral("RULES.TXT"), {wide, indented, narrow, words},
+                                           QStringLiteral("Courier New"), 9);
+    const report::Document document = report::Layout(QDateTime(QDate(2026, 12, 2), QTime(9, 0))).run(text);
+    const auto lines = document.bandsNamed(QStringLiteral("Line"));
+    ASSERT_EQ(lines.size(), 4u);
+    for (const report::PlacedBand *band : lines) {
+        const report::PlacedItem &item = band->items.front();
+        if (item.wrap)
+            continue;
+        const QFontMetricsF metrics(item.font, report::pointDevice());
+        EXPECT_LE(metrics.horizontalAdvance(item.text), item.rect.width()) << item.text.size();
+    }
+    const auto text0 = lines[0]->items.front().text, text1 = lines[1]->items.front().text;
+    EXPECT_LT(text0.size(), wide.size());
+    EXPECT_GT(text0.size(), 60);   // still a rule across the page
+    EXPECT_EQ(text0, QString(text0.size(), QLatin1Char('=')));
+    EXPECT_TRUE(text1.startsWith(QStringLiteral("    --")));
+    EXPECT_LT(text1.size(), indented.size());
+    EXPECT_EQ(lines[2]->items.front().text, narrow);
+    EXPECT_EQ(lines[3]->items.front().text, words);
+    EXPECT_TRUE(lines[3]->items.front().wrap);
 }

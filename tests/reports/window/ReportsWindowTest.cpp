@@ -9,6 +9,7 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/widgets/CommandGuard.h"
 #include "reports/index/ReportFileMoves.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTableView>
@@ -444,7 +447,7 @@ TEST(ReportsWindow, SearchesByNameAndForText)
     // The filter box shows while "Show Filtering" is on; the list's pop-up names what it does next.
     window.w->ShowFiltering2->trigger();
     EXPECT_FALSE(window.w->edtFilter->isHidden());
-    EXPECT_EQ(window.w->ShowFiltering2->text(), "Hide Filtering");
+    EXPECT_EQ(window.w->ShowFiltering2->text(), "Hide &Filtering");
     window.w->edtFilter->setText(".pdf");
     EXPECT_EQ(window.w->cxGrid1->model()->rowCount(), 2);
     window.w->ShowFiltering2->trigger();
@@ -454,6 +457,16 @@ TEST(ReportsWindow, SearchesByNameAndForText)
     window.w->edtRSPSrch->setText("cv1");
     window.w->edtRSPSrchEnter();
     EXPECT_EQ(window.current(), "CV1.RSP");
+    // A name is found by any part of it, typed in the edit and entered; a text no name holds is told.
+    window.select("AV1.IBR");
+    window.prompter.shown.clear();
+    window.w->edtRSPSrch->setText("v1.rs");
+    QTest::keyClick(window.w->edtRSPSrch, Qt::Key_Return);
+    EXPECT_EQ(window.current(), "CV1.RSP");
+    window.w->edtRSPSrch->setText("nowhere");
+    QTest::keyClick(window.w->edtRSPSrch, Qt::Key_Return);
+    EXPECT_EQ(window.current(), "CV1.RSP");
+    EXPECT_EQ(window.prompter.shown, QStringList{"No file name in the list contains \"nowhere\"."});
 
     // Find in files, upwards from CV1.RSP: AV3.DPR does not hold the text, AV2.EBR does. Downwards from
     // the last row but one, the last row is tested where the search ends.
@@ -573,6 +586,63 @@ TEST(ReportsWindow, EveryButtonShowsAt1280PixelsAndEscapeCloses)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// The menus from the keyboard: every menu and item (the pop-up menus' too) has a letter of its own within
+// its menu, and Alt with the letters reaches every command; F10 opens the first menu; Escape closes an
+// open menu, then leaves the menu bar, and only then closes the window.
+TEST(ReportsWindow, EveryMenuCommandIsReachedByKeysAndEscapeLeavesAMenuFirst)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    TfrmPostTransmitDB &w = *window.w;
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(w.menuBar->actions(), &faults);
+    testsupport::keyPaths(w.PopupMenu1->actions(), &faults);
+    testsupport::keyPaths(w.reFile->actions(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    EXPECT_GE(paths.size(), 30);
+    EXPECT_EQ(w.AllReports1->text().remove('&'), QStringLiteral("Response Reports"));
+
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The commands are reached but not run: the menu bar tells which item was chosen.
+    QList<QAction *> chosen;
+    QObject::connect(w.menuBar, &QMenuBar::triggered, &w, [&chosen](QAction *a) { chosen << a; });
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const testsupport::KeyPath &path : paths)
+        quiet.push_back(std::make_unique<QSignalBlocker>(path.item));
+    for (const testsupport::KeyPath &path : paths) {
+        chosen.clear();
+        QString why;
+        ASSERT_TRUE(testsupport::pressKeys(&w, path, &why)) << why.toStdString();
+        EXPECT_EQ(chosen, QList<QAction *>{path.item}) << path.item->text().toStdString();
+        EXPECT_FALSE(QApplication::activePopupWidget()) << path.item->text().toStdString();
+        EXPECT_TRUE(w.isVisible());
+    }
+    quiet.clear();
+
+    // Escape goes where the user's key goes: to an open menu, else to the focus.
+    const auto escape = [&w] {
+        QWidget *to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        QTest::keyClick(to ? to : &w, Qt::Key_Escape);
+    };
+    QTest::keyClick(&w, Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), w.View1);
+    escape();   // closes the menu
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_TRUE(w.isVisible());
+    escape();   // leaves the menu bar
+    EXPECT_EQ(w.menuBar->activeAction(), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(&w, Qt::Key_Alt);   // marks the first menu without opening it
+    EXPECT_EQ(w.menuBar->activeAction(), w.View1->menuAction());
+    escape();
+    EXPECT_EQ(w.menuBar->activeAction(), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    escape();   // no menu in use: the window closes, as "Close" does
     EXPECT_FALSE(w.isVisible());
 }
 
