@@ -67,7 +67,13 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
         const Outcome r = post835({QStringLiteral("post"), id});
         const QRegularExpressionMatch m = posted.match(r.out.section(QLatin1Char('\n'), 0, 0));
         ASSERT_TRUE(m.hasMatch()) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_EQ(r.exitCode, m.captured(2) == QLatin1String("0") ? 0 : 1) << r.out.toStdString();
+        // Exit 0 only when every line taken up was posted and no setting kept one out.
+        const bool applied = m.captured(2) == QLatin1String("0") && !r.out.contains(QLatin1String("not marked applied"));
+        EXPECT_EQ(r.exitCode, applied ? 0 : 1) << r.out.toStdString();
+        // A reversal the carrier's default setup does not post is named with the setting, and keeps the
+        // remittance from being applied.
+        if (r.out.contains(QLatin1String("Apply Reversals is off")))
+            EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
         EXPECT_EQ(m.captured(3) == QLatin1String("-"), m.captured(1) == QLatin1String("0"));
         linesPosted += m.captured(1).toInt();
     }
