@@ -320,7 +320,10 @@ void PostingRun::tellNotPosted()
         if (claim.reversal() && claim.status != QLatin1String(texts::CanBePosted)
             && claim.reason == QLatin1String(texts::NonPayment)) {
             for (const EraWorkLine &line : claim.lines) {
-                if (line.paymentEntry > 0)
+                const bool moves = !line.payment.isZero()
+                    || std::any_of(line.adjustments.begin(), line.adjustments.end(),
+                                   [](const EraWorkAdjustment &row) { return !row.amount.isZero(); });
+                if (line.paymentEntry > 0 || !moves)
                     continue;
                 reversalsOff.insert(line.chargeEntry);
                 ++result_.linesNotPosted;
