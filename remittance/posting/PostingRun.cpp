@@ -368,8 +368,10 @@ void PostingRun::tellNotPosted()
                                      .arg(claim.patientControl.trimmed(), claimMoney.format(2), claim.reason);
     }
     for (const PostingWorkStore::ProviderAdjustment &p : work_.providerAdjustments())
-        result_.notPosted << QStringLiteral("Provider-level adjustment %1 %2 of %3 not posted: provider-level adjustments are "
-                                            "not posted; enter it by hand.").arg(p.reasonCode, p.reference, p.amount.format(2));
+        result_.notPosted << QStringLiteral("Provider-level adjustment %1%2 of %3 not posted: provider-level adjustments are "
+                                            "not posted; enter it by hand.")
+                                 .arg(p.reasonCode, p.reference.isEmpty() ? QString() : QLatin1Char(' ') + p.reference,
+                                      p.amount.format(2));
     if (context_.header.depositId != 0) {
         const Money unapplied = practice_.depositUnapplied(context_.header.depositId);
         if (!unapplied.isZero())

@@ -136,8 +136,10 @@ report::Report RemittanceReports::postingReport()
     summary.label({}, QRectF(0, 5 + Line, 300, Line)).named(QStringLiteral("adjustments"));
     for (qsizetype i = 0; i < providerLines; ++i) {
         const Row &plb = data_.providerAdjustments.at(i);
-        summary.label(QStringLiteral("Provider-level adjustment %1 %2: %3 not posted")
-                          .arg(plb.text(QStringLiteral("AdjustmentReasonCode")), plb.text(QStringLiteral("ProviderAdjustmentID")),
+        const QString reference = plb.text(QStringLiteral("ProviderAdjustmentID"));
+        summary.label(QStringLiteral("Provider-level adjustment %1%2: %3 not posted")
+                          .arg(plb.text(QStringLiteral("AdjustmentReasonCode")),
+                               reference.isEmpty() ? QString() : QLatin1Char(' ') + reference,
                                plb.money(QStringLiteral("AdjustmentAmount")).format(2)),
                       QRectF(0, 5 + qreal(2 + i) * Line, 540, Line))
             .color = Red;
