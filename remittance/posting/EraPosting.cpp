@@ -13,7 +13,7 @@ QString PostingResult::summary() const
     QString text;
     if (linesPosted > 0)
         text = QStringLiteral("Posted %1 line(s).").arg(linesPosted);
-    else if (linesFailed > 0 || linesWaiting > 0)
+    else if (linesFailed > 0 || linesWaiting > 0 || linesNotPosted > 0)
         text = QStringLiteral("Nothing was posted.");
     else if (linesPostedBefore > 0)
         text = QStringLiteral("Nothing was posted: the %1 line(s) the review marked postable have nothing left to post "
@@ -25,6 +25,9 @@ QString PostingResult::summary() const
     if (linesWaiting > 0)
         text += QStringLiteral(" %1 line(s) of reversals and their corrections wait for the carrier's Payment Takeback Code "
                                "(ERA 835 Setup); review again once it is set.").arg(linesWaiting);
+    if (linesNotPosted > 0)
+        text += QStringLiteral(" %1 line(s) of reversals and their corrections were not posted: the carrier's Apply Reversals "
+                               "is off (ERA 835 Setup).").arg(linesNotPosted);
     if (!applied())
         text += QStringLiteral(" The remittance is not marked applied.");
     return text;

@@ -25,12 +25,19 @@ struct PostingResult {
     int linesPostedBefore = 0;
     // Lines the review holds until the carrier has a Payment Takeback Code (a reversal and its correction).
     int linesWaiting = 0;
+    // Lines a setting keeps from being posted: reversals with the carrier's "Apply Reversals" off, and
+    // their corrections.
+    int linesNotPosted = 0;
+    // Everything of the remittance that carries money and was not posted, one line each with its
+    // amount and why: claims and lines, adjustments held back, provider-level adjustments, and what
+    // of the check is left applied to nothing.
+    QStringList notPosted;
     // The reasons lines were not posted and what the user should fix, one line each.
     QStringList messages;
 
-    // The remittance counts as applied only when every line it took up was posted, and no reversal
-    // waits for its takeback code.
-    bool applied() const { return stopMessage.isEmpty() && linesFailed == 0 && linesWaiting == 0; }
+    // The remittance counts as applied only when every line it took up was posted, no reversal waits
+    // for its takeback code and no setting kept one from being posted.
+    bool applied() const { return stopMessage.isEmpty() && linesFailed == 0 && linesWaiting == 0 && linesNotPosted == 0; }
     // What the posting wrote: the lines it wrote, not the lines it looked at.
     QString summary() const;
 };

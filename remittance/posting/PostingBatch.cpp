@@ -135,8 +135,17 @@ void PostingBatch::writeWork(std::function<void()> write)
 
 void PostingBatch::abandon(std::vector<Pending> units, const QString &why)
 {
+    std::vector<std::function<void()>> workWrites = std::move(workWrites_);
     workWrites_.clear();
     close();
+    // The reasons already given for other lines of the batch stay: written now, each on its own.
+    for (const auto &write : workWrites) {
+        try {
+            write();
+        } catch (const Error &) {
+            // As writeWork: the write holds nothing the posting needs.
+        }
+    }
     for (const Pending &p : units) {
         if (p.settled)
             p.settled(why);

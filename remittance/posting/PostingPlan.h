@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -105,6 +106,9 @@ struct Context {
     Codes codes;
     QDate postingDate;
     bool updateClaimStatusDenied = false;
+    // Each line's payment in cents (by ID2100, ID2110), the remittance's payments rounded together so
+    // that they add up to their total rounded, as the deposit holds it. A line not in it is rounded alone.
+    QHash<QPair<int, int>, Money> paymentCents;
 };
 
 }  // namespace posting

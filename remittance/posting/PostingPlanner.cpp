@@ -1,5 +1,6 @@
 #include "remittance/posting/PostingPlanner.h"
 
+#include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingTexts.h"
 
 #include <algorithm>
@@ -127,9 +128,46 @@ std::optional<Transaction> PostingPlanner::transaction(const EraWorkClaim &claim
     return t;
 }
 
+std::optional<PostingPlanner::LineCents> PostingPlanner::inCents(const EraWorkLine &line, std::optional<Money> payment)
+{
+    std::vector<Money> parts{line.payment};
+    Money total = line.payment;
+    for (const EraWorkAdjustment &row : line.adjustments) {
+        parts.push_back(row.amount);
+        total += row.amount;
+    }
+    if (!payment) {
+        const std::vector<Money> cents = partsInCents(parts);
+        return LineCents{cents.front(), std::vector<Money>(cents.begin() + 1, cents.end())};
+    }
+    parts.erase(parts.begin());
+    // The line's total rounded, else rounded the other way when it has a part of a cent.
+    const Money rounded = total.roundedToCents();
+    const Money other = total == rounded ? rounded : total < rounded ? rounded - Money::fromCents(1) : rounded + Money::fromCents(1);
+    for (const Money lineTotal : {rounded, other}) {
+        if (auto adjustments = partsInCents(parts, lineTotal - *payment))
+            return LineCents{*payment, std::move(*adjustments)};
+    }
+    return std::nullopt;
+}
+
 LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge) const
 {
     LinePlan plan;
+    // Every amount written is in cents: the line's parts as rounded together, and an amount to apply
+    // that is its part's whole amount as that part.
+    const auto known = context_.paymentCents.constFind({line.id2100, line.id2110});
+    const std::optional<LineCents> rounded =
+        inCents(line, known == context_.paymentCents.cend() ? std::nullopt : std::optional<Money>(*known));
+    if (!rounded) {
+        plan.failures << QStringLiteral("its amounts have more than two decimals and cannot be rounded to the cent so that "
+                                        "they add up to the line's total and the check's; post it by hand");
+        return plan;
+    }
+    const LineCents &cents = *rounded;
+    auto toApply = [](Money amountToApply, Money amount, Money amountInCents) {
+        return amountToApply == amount ? amountInCents : amountToApply.roundedToCents();
+    };
     const Carrier &carrier = context_.carrier;
     const CarrierOptions &options = context_.options;
     Money applied = charge.appliedNotDeductible;
@@ -141,10 +179,11 @@ LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &
             plan.missingPaymentCode = true;
             plan.failures << QStringLiteral("the insurance has no Default Payment Code");
         } else {
+            const Money paymentToApply = toApply(line.amountToApply, line.payment, cents.payment);
             const Posting payment = claim.reversal()
-                ? Posting{Kind::TakebackPayment, options.paymentTakebackCode, line.payment, line.amountToApply,
+                ? Posting{Kind::TakebackPayment, options.paymentTakebackCode, cents.payment, paymentToApply,
                           true, true, QStringLiteral("Insurance Takeback Payment")}
-                : Posting{Kind::Payment, carrier.paymentCode, line.payment, line.amountToApply, true, false,
+                : Posting{Kind::Payment, carrier.paymentCode, cents.payment, paymentToApply, true, false,
                           QStringLiteral("Insurance Payment")};
             if (auto t = transaction(claim, line, charge, payment, plan.failures)) {
                 if (counts(*t))
@@ -159,6 +198,8 @@ LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &
         const EraWorkAdjustment &row = line.adjustments[std::size_t(i)];
         if (row.entryNumber >= 1)
             continue;
+        const Money amount = cents.adjustments[std::size_t(i)];
+        const Money rowToApply = toApply(row.amountToApply, row.amount, amount);
         const Money cent = Money::fromCents(1);
         const bool oneCent = options.apply1CentCharges && charge.amount == cent && row.amount == cent
             && !carrier.writeOffCode.isEmpty();
@@ -168,20 +209,20 @@ LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &
 
         // A credit: the adjustment would take the charge below zero. A negative adjustment never does.
         const Money balance = charge.amount + applied;
-        const bool credit = row.amount > Money() && balance - row.amount < Money();
+        const bool credit = amount > Money() && balance - amount < Money();
         const QString &when = options.whenAdjustmentCausesCredit;
         if (credit && when == QLatin1String(texts::DoNotApply)) {
             plan.verdicts.push_back({i, false, QString::fromLatin1(texts::CanNotBePosted),
                                      QString::fromLatin1(texts::CausesCredit), row.amountToApply});
             continue;
         }
-        Money amountToApply = row.amountToApply;
+        Money amountToApply = rowToApply;
         if (ruled) {
             // Partially applied, the adjustment closes the charge's open balance and no more.
             const bool partial = credit && when == QLatin1String(texts::PartiallyApply);
-            amountToApply = partial ? std::max(balance, Money()) : row.amount;
+            amountToApply = partial ? std::max(balance, Money()) : amount;
             const QString reason = partial ? QString::fromLatin1(texts::CreditCreated) : QString();
-            if (amountToApply != row.amountToApply || row.status != QLatin1String(texts::CanBePosted)
+            if (amountToApply != rowToApply || row.status != QLatin1String(texts::CanBePosted)
                 || row.reason != reason)
                 plan.verdicts.push_back({i, true, QString::fromLatin1(texts::CanBePosted), reason, amountToApply});
         }
@@ -189,7 +230,7 @@ LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &
             continue;
 
         const QString code = oneCent && row.rule.adjustmentCode.isEmpty() ? carrier.writeOffCode : row.rule.adjustmentCode;
-        Posting adjustment{Kind::Adjustment, code, row.amount, amountToApply, false, false,
+        Posting adjustment{Kind::Adjustment, code, amount, amountToApply, false, false,
                            QStringLiteral("Insurance Adjustment %1-%2").arg(row.groupCode, row.reasonCode)};
         if (claim.reversal()) {
             adjustment.kind = Kind::TakebackAdjustment;
@@ -197,7 +238,7 @@ LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &
         } else if (context_.codes.value(code).type == QLatin1String("P")) {
             adjustment.kind = Kind::Deductible;
             adjustment.flag = true;
-            adjustment.description = QStringLiteral("Insurance Deductible ") + hashTwoDecimals(row.amount);
+            adjustment.description = QStringLiteral("Insurance Deductible ") + hashTwoDecimals(amount);
         }
         if (auto t = transaction(claim, line, charge, adjustment, plan.failures)) {
             t->adjustmentIndex = i;

@@ -30,6 +30,16 @@ public:
 
     LinePlan planLine(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge) const;
 
+    // The amounts of a line in cents, as the posting writes them: its payment and every adjustment
+    // rounded together, so that they add up to the line's total rounded to the cent. With `payment`
+    // (the payment in cents as the remittance's payments are rounded together, Context::paymentCents)
+    // the adjustments make up the rest; nullopt when they cannot, each within a cent of its amount.
+    struct LineCents {
+        Money payment;
+        std::vector<Money> adjustments;   // in the order of the line's adjustments
+    };
+    static std::optional<LineCents> inCents(const EraWorkLine &line, std::optional<Money> payment = std::nullopt);
+
     // A denied claim (status 4) gets the denial note when the setup asks for it.
     bool wantsDeniedNote(const EraWorkClaim &claim) const;
     // The note, given the claim's comment and its transactions' documentation (entry, text).

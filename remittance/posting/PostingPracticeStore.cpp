@@ -88,6 +88,28 @@ bool PostingPracticeStore::depositExists(int entry)
     return q.next();
 }
 
+Money PostingPracticeStore::depositUnapplied(int entry)
+{
+    Query q(db_, QStringLiteral(R"(SELECT "Unapplied Amount" FROM "MWDEP" WHERE "Entry Number" = :e)"));
+    q.bind(QStringLiteral(":e"), entry).exec();
+    return q.next() ? q.money(QStringLiteral("Unapplied Amount")) : Money();
+}
+
+QStringList PostingPracticeStore::checksThatPaid(int chargeEntry, int deposit)
+{
+    Query q(db_, QStringLiteral(R"(SELECT DISTINCT p."Check Number" FROM "MWPAX" x JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" )"
+                                R"(WHERE x."Charge Reference" = :c AND p."Transaction Type" = 'I' AND p."Deposit ID" <> :d )"
+                                R"(ORDER BY p."Check Number")"));
+    q.bind(QStringLiteral(":c"), chargeEntry).bind(QStringLiteral(":d"), deposit).exec();
+    QStringList out;
+    while (q.next()) {
+        const QString check = q.text(QStringLiteral("Check Number"));
+        if (!check.isEmpty())
+            out << check;
+    }
+    return out;
+}
+
 QString PostingPracticeStore::claimComment(int claimNumber, const QString &chart)
 {
     Query q(db_, QStringLiteral(R"(SELECT "Comment" FROM "MWCLA" WHERE "Claim Number" = :clm AND "Chart Number" = :chart)"));

@@ -23,6 +23,9 @@ public:
     Codes codes();
     Charge charge(int entry);
     bool depositExists(int entry);
+    platform::Money depositUnapplied(int entry);
+    // The check numbers of the insurance payments applied to a charge, other than those of `deposit`.
+    QStringList checksThatPaid(int chargeEntry, int deposit);
     QString claimComment(int claimNumber, const QString &chart);
     std::vector<std::pair<int, QString>> claimDocumentation(int claimNumber, const QString &chart);
 

@@ -1,10 +1,13 @@
 #include "remittance/posting/PostingRun.h"
 
 #include "platform/ProgressReporter.h"
+#include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingLedger.h"
+#include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/PostingTexts.h"
 
+#include <algorithm>
 #include <memory>
 
 using platform::db::Error;
@@ -53,13 +56,17 @@ PostingResult PostingRun::run(ProgressReporter *progress)
         unsettled_.insert({u.id2100, u.id2110});
     if (progress)
         progress->beginJob(int(claims_.size()));
+    roundPayments();
     for (const EraWorkClaim &claim : claims_) {
         if (progress)
             progress->nextItem(QStringLiteral("Posting 835 Content."));
         if (!postClaim(claim))
             break;
     }
+    if (result_.stopMessage.isEmpty())
+        recordCheck();
     clearDepositRemainders();
+    tellNotPosted();
     if (progress)
         progress->endJob();
     return result_;
@@ -139,6 +146,13 @@ bool PostingRun::postLine(const EraWorkClaim &claim, const EraWorkLine &line)
 {
     if (!planner_.hasWork(line)) {
         ++result_.linesPostedBefore;
+        std::vector<Verdict> heldBack;
+        for (std::size_t i = 0; i < line.adjustments.size(); ++i) {
+            const EraWorkAdjustment &row = line.adjustments[i];
+            if (row.entryNumber < 1 && row.reason == QLatin1String(texts::CausesCredit))
+                heldBack.push_back({int(i), false, row.status, row.reason, row.amountToApply});
+        }
+        tellCausesCredit(claim, line, heldBack);
         return true;
     }
     if (unsettled_.contains({line.id2100, line.id2110}))
@@ -175,11 +189,13 @@ void PostingRun::writeLine(const EraWorkClaim &claim, const EraWorkLine &line)
         if (line.reason.startsWith(QLatin1String(texts::PostingFailed)))
             work_.setLineReason(line.id2100, line.id2110, QString());
     },
-    [this, &claim, &line, wrote](const QString &why) {
-        if (why.isEmpty())
+    [this, &claim, &line, wrote, plan](const QString &why) {
+        if (why.isEmpty()) {
             ++(*wrote ? result_.linesPosted : result_.linesPostedBefore);
-        else
+            tellCausesCredit(claim, line, plan->verdicts);
+        } else {
             lineFailed(claim, line, why);
+        }
     });
     if (plan->missingPaymentCode && !toldMissingCode_) {
         toldMissingCode_ = true;
@@ -246,6 +262,124 @@ void PostingRun::clearDepositRemainders()
         if (!failure.isEmpty())
             result_.messages << QStringLiteral("Deposit remainders were not cleared: ") + failure;
     }, true);
+}
+
+void PostingRun::roundPayments()
+{
+    std::vector<Money> payments;
+    for (const EraWorkClaim &claim : claims_) {
+        for (const EraWorkLine &line : claim.lines)
+            payments.push_back(line.payment);
+    }
+    const std::vector<Money> cents = partsInCents(payments);
+    std::size_t i = 0;
+    for (const EraWorkClaim &claim : claims_) {
+        for (const EraWorkLine &line : claim.lines)
+            context_.paymentCents.insert({line.id2100, line.id2110}, cents[i++]);
+    }
+}
+
+void PostingRun::recordCheck()
+{
+    if (context_.header.depositId != 0 || context_.header.paymentAmount.isZero())
+        return;
+    // Working tables whose claims are all another chart prefix's have nothing of the check to keep.
+    const bool ownClaims = std::any_of(claims_.begin(), claims_.end(), [](const EraWorkClaim &claim) {
+        return claim.reason != QLatin1String(texts::PrefixMismatch);
+    });
+    const bool postedBefore = std::any_of(claims_.begin(), claims_.end(), [](const EraWorkClaim &claim) {
+        return std::any_of(claim.lines.begin(), claim.lines.end(), [](const EraWorkLine &line) {
+            return line.paymentEntry > 0 || std::any_of(line.adjustments.begin(), line.adjustments.end(),
+                                                        [](const EraWorkAdjustment &row) { return row.entryNumber > 0; });
+        });
+    });
+    if (ownClaims && !postedBefore)
+        haveDeposit();
+}
+
+void PostingRun::tellCausesCredit(const EraWorkClaim &claim, const EraWorkLine &line, const std::vector<Verdict> &verdicts)
+{
+    for (const Verdict &v : verdicts) {
+        if (v.postingReason != QLatin1String(texts::CausesCredit))
+            continue;
+        const EraWorkAdjustment &row = line.adjustments[std::size_t(v.adjustmentIndex)];
+        result_.notPosted << QStringLiteral("%1 line %2: adjustment %3-%4 of %5 not posted: it would leave the charge in credit "
+                                            "(When Adjustment Causes Credit is \"%6\").")
+                                 .arg(claim.patientControl.trimmed()).arg(line.id2110).arg(row.groupCode, row.reasonCode,
+                                                                                          row.amount.format(2),
+                                                                                          context_.options.whenAdjustmentCausesCredit);
+    }
+}
+
+void PostingRun::tellNotPosted()
+{
+    const QString carrier = context_.header.insuranceCode;
+    // Charges whose reversal the carrier's setting kept out: their corrections stay out with them.
+    QSet<int> reversalsOff;
+    for (const EraWorkClaim &claim : claims_) {
+        if (claim.reversal() && claim.status != QLatin1String(texts::CanBePosted)
+            && claim.reason == QLatin1String(texts::NonPayment)) {
+            for (const EraWorkLine &line : claim.lines) {
+                const bool moves = !line.payment.isZero()
+                    || std::any_of(line.adjustments.begin(), line.adjustments.end(),
+                                   [](const EraWorkAdjustment &row) { return !row.amount.isZero(); });
+                if (line.paymentEntry > 0 || !moves)
+                    continue;
+                reversalsOff.insert(line.chargeEntry);
+                ++result_.linesNotPosted;
+                result_.notPosted << QStringLiteral("%1 line %2: reversal of %3 not posted: Apply Reversals is off for the "
+                                                    "carrier %4 (ERA 835 Setup).")
+                                         .arg(claim.patientControl.trimmed()).arg(line.id2110).arg(line.payment.format(2), carrier);
+            }
+        }
+    }
+    for (const EraWorkClaim &claim : claims_) {
+        if (claim.reason == QLatin1String(texts::PrefixMismatch) || (claim.reversal() && claim.reason == QLatin1String(texts::NonPayment)))
+            continue;   // another chart prefix's, or named above
+        const bool claimPosts = PostingPlanner::postsClaim(claim);
+        Money claimMoney;
+        for (const EraWorkLine &line : claim.lines) {
+            if (line.paymentEntry > 0 || line.payment.isZero() || PostingPlanner::waitsForTakebackCode(claim, line))
+                continue;
+            if (!claimPosts) {
+                claimMoney += line.payment;
+                continue;
+            }
+            const bool paid = line.reason == QLatin1String(texts::SimilarPayment) || line.reason == QLatin1String(texts::CompleteForPayer);
+            if (PostingPlanner::postsLine(line) && !paid)
+                continue;   // posted now, or failed and named with its reason
+            const QString where = QStringLiteral("%1 line %2: payment of %3 not posted: ")
+                                      .arg(claim.patientControl.trimmed()).arg(line.id2110).arg(line.payment.format(2));
+            if (reversalsOff.contains(line.chargeEntry)) {
+                ++result_.linesNotPosted;
+                result_.notPosted << where + QStringLiteral("it corrects a payment whose reversal was not posted (Apply Reversals "
+                                                            "is off for the carrier %1, ERA 835 Setup).").arg(carrier);
+            } else if (paid) {
+                const QStringList checks = practice_.checksThatPaid(line.chargeEntry, context_.header.depositId);
+                result_.notPosted << where + QStringLiteral("its charge was already paid")
+                                       + (checks.isEmpty() ? QString() : QStringLiteral(" (check %1)").arg(checks.join(QStringLiteral(", "))))
+                                       + QLatin1Char('.');
+            } else {
+                result_.notPosted << where + line.reason + QLatin1Char('.');
+            }
+        }
+        if (!claimMoney.isZero())
+            result_.notPosted << QStringLiteral("%1: payment of %2 not posted: %3.")
+                                     .arg(claim.patientControl.trimmed(), claimMoney.format(2), claim.reason);
+    }
+    for (const PostingWorkStore::ProviderAdjustment &p : work_.providerAdjustments())
+        result_.notPosted << QStringLiteral("Provider-level adjustment %1%2 of %3 not posted: provider-level adjustments are "
+                                            "not posted; enter it by hand.")
+                                 .arg(p.reasonCode, p.reference.isEmpty() ? QString() : QLatin1Char(' ') + p.reference,
+                                      p.amount.format(2));
+    if (context_.header.depositId != 0) {
+        const Money unapplied = practice_.depositUnapplied(context_.header.depositId);
+        if (!unapplied.isZero())
+            result_.notPosted << QStringLiteral("Of check %1 (%2), %3 is applied to nothing: it stays unapplied in deposit %4.")
+                                     .arg(context_.header.checkNumber, context_.header.paymentAmount.roundedToCents().format(2),
+                                          unapplied.format(2))
+                                     .arg(context_.header.depositId);
+    }
 }
 
 void PostingRun::lineFailed(const EraWorkClaim &claim, const EraWorkLine &line, const QString &failure)

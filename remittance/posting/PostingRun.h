@@ -44,6 +44,16 @@ private:
     // is none to post into.
     bool haveDeposit();
     void clearDepositRemainders();
+    // The remittance's payments in cents, rounded together so that the deposit's applications add up
+    // to the check (Context::paymentCents).
+    void roundPayments();
+    // The check's money is on record in its deposit even when no line of it is posted (its charges were
+    // paid before), unless an earlier posting of the remittance put it in one.
+    void recordCheck();
+    // Names everything that carries money and was not posted: claims and lines the review refused,
+    // provider-level adjustments, and what of the check is left applied to nothing.
+    void tellNotPosted();
+    void tellCausesCredit(const EraWorkClaim &claim, const EraWorkLine &line, const std::vector<Verdict> &verdicts);
     // A line that was not posted: counted, named in the messages, and its reason stored.
     void lineFailed(const EraWorkClaim &claim, const EraWorkLine &line, const QString &failure);
     // Adds a unit to the posting's batches (`alone`: in a batch of its own, committed before this

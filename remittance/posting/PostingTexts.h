@@ -6,6 +6,11 @@ namespace posting::texts {
 inline constexpr const char *CanBePosted = "Can be posted";
 inline constexpr const char *CanNotBePosted = "Can not be posted";
 inline constexpr const char *SimilarPayment = "Similar payment exists";
+inline constexpr const char *CompleteForPayer = "Marked complete for payer";
+// Claim reasons: a claim status the posting does not post (a denial, or a reversal with Apply
+// Reversals off), and a claim of another chart prefix's working tables.
+inline constexpr const char *NonPayment = "Non-Payment of claim";
+inline constexpr const char *PrefixMismatch = "Account Prefix did not match";
 inline constexpr const char *CausesCredit = "Adjustment causes credit";
 inline constexpr const char *CreditCreated = "Credit balance created";
 inline constexpr const char *PostingFailed = "Posting failed: ";

@@ -47,6 +47,19 @@ std::vector<EraWorkClaim> PostingWorkStore::claims()
     return EraWorkReader(db_).claims();
 }
 
+std::vector<PostingWorkStore::ProviderAdjustment> PostingWorkStore::providerAdjustments()
+{
+    std::vector<ProviderAdjustment> out;
+    if (!db_.tableExists(QStringLiteral("PLB")))
+        return out;
+    Query q(db_, QStringLiteral(R"(SELECT "AdjustmentReasonCode", "ProviderAdjustmentID", "AdjustmentAmount" FROM "PLB" ORDER BY "RowNumber")"));
+    q.exec();
+    while (q.next())
+        out.push_back({q.text(QStringLiteral("AdjustmentReasonCode")), q.text(QStringLiteral("ProviderAdjustmentID")),
+                       q.money(QStringLiteral("AdjustmentAmount"))});
+    return out;
+}
+
 void PostingWorkStore::setDepositId(int depositId)
 {
     Query(db_, QStringLiteral(R"(UPDATE "ERA1000" SET "DepositID" = :d)")).bind(QStringLiteral(":d"), depositId).exec();

@@ -31,6 +31,14 @@ public:
     // each with its number (numbered first when needed).
     std::vector<EraWorkClaim> claims();
 
+    // The remittance's provider-level adjustments (PLB), which the posting does not post: reason code,
+    // reference and amount (a positive amount is taken from the check), as the file gave them.
+    struct ProviderAdjustment {
+        QString reasonCode, reference;
+        Money amount;
+    };
+    std::vector<ProviderAdjustment> providerAdjustments();
+
     void setDepositId(int depositId);
     // Forgets the deposit when it is still the remittance's.
     void clearDepositId(int depositId);

@@ -128,10 +128,22 @@ report::Report RemittanceReports::postingReport()
             item.color = colour;
     };
 
-    Band &summary = r.summary = Band(QStringLiteral("summary"), 2 * Line + 10);
+    // The provider-level adjustments are not posted: each is listed under the totals, with its amount.
+    const qsizetype providerLines = data_.providerAdjustments.size();
+    Band &summary = r.summary = Band(QStringLiteral("summary"), qreal(2 + providerLines) * Line + 10);
     summary.rule(1);
     summary.label({}, QRectF(0, 5, 300, Line)).named(QStringLiteral("payments"));
     summary.label({}, QRectF(0, 5 + Line, 300, Line)).named(QStringLiteral("adjustments"));
+    for (qsizetype i = 0; i < providerLines; ++i) {
+        const Row &plb = data_.providerAdjustments.at(i);
+        const QString reference = plb.text(QStringLiteral("ProviderAdjustmentID"));
+        summary.label(QStringLiteral("Provider-level adjustment %1%2: %3 not posted")
+                          .arg(plb.text(QStringLiteral("AdjustmentReasonCode")),
+                               reference.isEmpty() ? QString() : QLatin1Char(' ') + reference,
+                               plb.money(QStringLiteral("AdjustmentAmount")).format(2)),
+                      QRectF(0, 5 + qreal(2 + i) * Line, 540, Line))
+            .color = Red;
+    }
     summary.beforePrint = [this](BandPrint &p) {
         p.item(QStringLiteral("payments")).caption =
             QStringLiteral("Total Payments Applied: ") + report::formatValue(paymentsApplied_.toVariant(), QStringLiteral("0.00"));

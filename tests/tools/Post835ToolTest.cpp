@@ -67,8 +67,21 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
         const Outcome r = post835({QStringLiteral("post"), id});
         const QRegularExpressionMatch m = posted.match(r.out.section(QLatin1Char('\n'), 0, 0));
         ASSERT_TRUE(m.hasMatch()) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_EQ(r.exitCode, m.captured(2) == QLatin1String("0") ? 0 : 1) << r.out.toStdString();
-        EXPECT_EQ(m.captured(3) == QLatin1String("-"), m.captured(1) == QLatin1String("0"));
+        // Exit 0 only when every line taken up was posted and no setting kept one out.
+        const bool applied = m.captured(2) == QLatin1String("0") && !r.out.contains(QLatin1String("not marked applied"));
+        EXPECT_EQ(r.exitCode, applied ? 0 : 1) << r.out.toStdString();
+        // A reversal the carrier's default setup does not post is named with the setting, and keeps the
+        // remittance from being applied.
+        if (r.out.contains(QLatin1String("Apply Reversals is off"))) {
+            EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        }
+        // A deposit once a line is posted; with none posted, the check's money is still kept in one
+        // and said to be applied to nothing.
+        if (m.captured(1) != QLatin1String("0")) {
+            EXPECT_NE(m.captured(3), QStringLiteral("-"));
+        } else if (m.captured(3) != QLatin1String("-")) {
+            EXPECT_TRUE(r.out.contains(QLatin1String("is applied to nothing"))) << r.out.toStdString();
+        }
         linesPosted += m.captured(1).toInt();
     }
     EXPECT_GT(linesPosted, 0);

@@ -98,6 +98,7 @@ public:
         std::fprintf(out, "posted %d failed %d deposit %s\n", result.linesPosted, result.linesFailed,
                      deposit > 0 ? qPrintable(QString::number(deposit)) : "-");
         printLines(out, result.messages);
+        printLines(out, result.notPosted);
         printLines(out, notes);
         if (!result.applied())
             printLines(out, {result.summary()});

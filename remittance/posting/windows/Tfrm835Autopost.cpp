@@ -310,11 +310,11 @@ void Tfrm835Autopost::tbPostClick()
                    + QTime(0, 0).addMSecs(int(timer.elapsed())).toString(QStringLiteral("hh:mm:ss")));
     fill();
     if (!result.applied()) {
-        s_.prompter.showMessage(result.summary() + QLatin1Char('\n') + result.messages.join(QLatin1Char('\n')),
+        s_.prompter.showMessage(result.summary() + QLatin1Char('\n') + (result.messages + result.notPosted).join(QLatin1Char('\n')),
                                 platform::Prompter::Icon::Warning);
         return;
     }
-    tell(result.messages);
+    tell(result.messages + result.notPosted);
     if (s_.printPostingReport)
         s_.printPostingReport(EraClaimFilter::all());
     done(Applied);

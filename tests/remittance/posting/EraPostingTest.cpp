@@ -464,3 +464,25 @@ TEST(EraPosting, AmountsAreStoredToTheCentAndTheUndoGivesThemBackExactly)
     f.undo();
     EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
 }
+
+// A batch taken back for a line that failed, whose other lines then fail too when written again: the
+// reason already given for a line of that batch that could not post stays with the line.
+TEST(EraPosting, ABatchTakenBackTwiceKeepsTheReasonsGivenInIt)
+{
+    PostingFixture f;
+    f.settings.updateClaimStatusDenied = false;   // no denial note ends the batch early
+    f.workDb.execute(QStringLiteral(R"(UPDATE "ERA2110" SET "Charge_EntryNumber" = 999 WHERE "ID2100" = 1 AND "ID2110" = 1)"));
+    {
+        // The first line's applications are written; every later write of applications fails.
+        int applications = 0;
+        platform::db::writehook::Scoped fail([&](const QString &, const QString &sql) {
+            if (sql.contains(QLatin1String(R"(INSERT INTO "MWPAX")")) && ++applications >= 2)
+                throw platform::db::Error(QStringLiteral("disk full"));
+        });
+        EXPECT_FALSE(f.post().applied());
+    }
+    const QString unposted = f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")).toString();
+    EXPECT_TRUE(unposted.startsWith(QLatin1String("Posting failed: charge 999"))) << unposted.toStdString();
+    const QString takenBack = f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 2)")).toString();
+    EXPECT_TRUE(takenBack.startsWith(QLatin1String("Posting failed: taken back"))) << takenBack.toStdString();
+}

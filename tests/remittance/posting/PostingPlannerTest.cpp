@@ -1,3 +1,4 @@
+#include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingPlanner.h"
 
 #include <gtest/gtest.h>
@@ -348,4 +349,38 @@ TEST(PostingPlanner, DeniedClaimNote)
     EXPECT_TRUE(PostingPlanner(context).planDeniedNote(claim, QStringLiteral("x"), {}).setClaim);
     context.updateClaimStatusDenied = false;
     EXPECT_FALSE(PostingPlanner(context).wantsDeniedNote(claim));
+}
+
+// Parts rounded together reach their total: each rounded down or up to the cent, the largest remainders
+// up (the earlier on a tie), amounts below zero too; a total the parts cannot reach is refused.
+TEST(PartsInCents, RoundsThePartsTogetherToTheTotal)
+{
+    using platform::Money;
+    auto m = [](const char *text) { return *Money::parse(QString::fromLatin1(text)); };
+    const struct {
+        std::vector<const char *> parts;
+        const char *total;   // nullptr: their sum rounded
+        const char *expected;   // "" when refused
+    } cases[] = {
+        {{"51.305", "18.695", "20"}, nullptr, "51.31 18.69 20.00"},
+        {{"60.125", "24.875"}, nullptr, "60.13 24.87"},
+        {{"10.004", "10.006", "0.001"}, nullptr, "10.00 10.01 0.00"},
+        {{"-51.305", "-18.695"}, nullptr, "-51.30 -18.70"},
+        {{"19.875", "20"}, "39.88", "19.88 20.00"},
+        {{"19.875", "20"}, "39.86", ""},
+        {{"20", "5"}, "25.01", ""},
+    };
+    for (const auto &c : cases) {
+        std::vector<Money> parts;
+        Money sum;
+        for (const char *p : c.parts) {
+            parts.push_back(m(p));
+            sum += parts.back();
+        }
+        const auto cents = posting::partsInCents(parts, c.total ? m(c.total) : sum.roundedToCents());
+        QStringList shown;
+        for (const Money part : cents.value_or(std::vector<Money>()))
+            shown << part.format(2);
+        EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), c.expected) << c.parts.size() << " parts to " << (c.total ? c.total : "sum");
+    }
 }

@@ -171,6 +171,10 @@ TEST(RemittanceReports, PostingReportShowsReasonsAmountsApplyFlagsAndTotals)
              // 100.00 + 100.50; 30.00 + 40.00 + 5.25 - 20.00
              parts({"Total Payments Applied: 200.50"}),
              parts({"Total Adjustments Applied: 55.25"}),
+             // The provider-level adjustments, which the posting does not post.
+             parts({"Provider-level adjustment WO ABC123: -25.00 not posted"}),
+             parts({"Provider-level adjustment FB: 10.25 not posted"}),
+             parts({"Provider-level adjustment L6 INT1: -3.50 not posted"}),
          })
         expectLine(lines, expected);
     EXPECT_EQ(reports.paymentsApplied(), platform::Money::fromUnits(2005000));
