@@ -287,8 +287,9 @@ TEST(SegmentBuilders, ServiceLines)
     });
 }
 
-// A value holding delimiters and line breaks must give the same segment as the value without them:
-// nothing typed into the practice data can end a segment or add an element.
+// A value holding delimiters and line breaks must give the same segment as the value without the
+// delimiters and with a blank for the line break: nothing typed into the practice data can end a
+// segment or add an element, and the words around a line break stay apart.
 TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
 {
     using Builder = std::function<std::string(const Value &)>;
@@ -340,7 +341,7 @@ TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
         {"MOA", [](const Value &v) { return MakeMOA({v, v, v, {}, {}, v, v, {}, {}}); }},
     };
     const Value dirty("A*B:C~D\r\nE");
-    const Value clean("ABCDE");
+    const Value clean("ABCD E");
     for (const auto &[name, build] : builders) {
         const std::string segment = build(dirty);
         EXPECT_EQ(segment, build(clean)) << name;
