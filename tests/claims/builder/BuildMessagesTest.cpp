@@ -20,7 +20,7 @@ namespace {
 struct Fault {
     const char *name;
     int dataVersion;
-    const char *sequence;   // "P" primary, "S" secondary
+    const char *sequence;   // "P" primary, "S" secondary; "IP" an institutional primary build
     const char *chart;      // the chart whose claims are built
     const char *change;     // the fault, as a change to the practice
     const char *expected;   // a line of the messages or a piece of the file, as a regular expression
@@ -38,6 +38,10 @@ const Fault kFaults[] = {
     {"UnknownLineProvider", 28, "P", "LINENOTE",
      R"(UPDATE "MWTRN" SET "Attending Provider" = 'ZZZ' WHERE "Chart Number" = 'LINENOTE')",
      R"(^Claim \d+ \(chart LINENOTE\): the provider code "ZZZ" of a charge names no provider row; no file is built )"
+     R"(until it is corrected\.$)"},
+    {"UnknownLineProviderOfAnInstitutionalClaim", 28, "IP", "INPAT001",
+     R"(UPDATE "MWTRN" SET "Attending Provider" = 'ZZZ' WHERE "Chart Number" = 'INPAT001')",
+     R"(^Claim \d+ \(chart INPAT001\): the provider code "ZZZ" of a charge names no provider row; no file is built )"
      R"(until it is corrected\.$)"},
     {"UnknownLineProviderOfTheOlderLayout", 24, "P", "LINENOTE",
      R"(UPDATE "MWTRN" SET "Attending Provider" = 'ZZZ' WHERE "Chart Number" = 'LINENOTE')",
@@ -81,7 +85,8 @@ protected:
             {.dataFolder = data, .dataVersion = f.dataVersion, .claims = 0, .server = platform::db::Connection::server()});
         dm.connDatapath.openPractice(data + QStringLiteral("MWDDF.ADD"));
         dm.connDatapath.execute(QString::fromLatin1(f.change));
-        run.ReceiverCode = QStringLiteral("DEMO01");
+        const bool institutional = f.sequence[0] == 'I';
+        run.ReceiverCode = institutional ? QStringLiteral("DEMUB") : QStringLiteral("DEMO01");
         run.ClearinghouseCode = QStringLiteral("AVAILITY");
         run.submitterId = QStringLiteral("DEMO");
         run.medisoftDataVersion = f.dataVersion;
@@ -97,8 +102,8 @@ protected:
         filters[0] = filters[1] = QString::fromLatin1(f.chart);
         ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings(), &makeLoopWriters);
         NoBuildProgress progress;
-        result = builder.BuildAnsiFile({filters, run.ClearinghouseCode, QStringLiteral("P"), QString::fromLatin1(f.sequence),
-                                        false},
+        result = builder.BuildAnsiFile({filters, run.ClearinghouseCode, institutional ? QStringLiteral("I") : QStringLiteral("P"),
+                                        QString::fromLatin1(f.sequence).right(1), false},
                                        ClaimOptions::defaults(), progress);
         return result.failed ? result.outputText : QString::fromLatin1(testsupport::readFile(result.fileName));
     }
