@@ -83,7 +83,7 @@ measure() {
         echo "build-claims failed with status $status" >&2
         exit 1
     fi
-    written=$(sed -n 's/^Claims written: //p' "$out")
+    written=$(sed -n 's/^Claims \(written\|checked\): //p' "$out")
     [ "$status" -eq 0 ] || echo "The build ended with messages (status 1); see $out"
     cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$WORK/build-claims-$kind.time")
     read_line=$("$BIN/read-claim-rows" "$practice" "$@")

@@ -10,6 +10,16 @@ using x12::AlphaNumOnly;
 using x12::DigitsOnly;
 using x12::StripX12Delimiters;
 
+namespace {
+
+// A name as element(n), without the blanks that joined parts leave in front ("" + " " + "CLINIC").
+std::string nameElement(const Value &name, int maxLength)
+{
+    return FormatElement(Trimmed(StripX12Delimiters(name)), maxLength);
+}
+
+}  // namespace
+
 std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQualifier, const Value &lastName,
                     const Value &firstName, const Value &middleName, const Value &identificationCodeQualifier,
                     const Value &identificationCode)
@@ -18,8 +28,8 @@ std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQu
     SegmentText nm1("NM1");
     nm1.add(entityIdentifierCode)
         .add(entityTypeQualifier)
-        .add(FormatElement(lastName, 35))
-        .add(FormatElement(firstName, 25))
+        .add(nameElement(lastName, 35))
+        .add(nameElement(firstName, 25))
         .add(Trimmed(Cut(Trimmed(AlphaNumOnly(middleName, true)), 25)));
     if (!code.empty())
         nm1.add("").add("").add(identificationCodeQualifier).add(code);

@@ -64,8 +64,9 @@ std::string MakeHL(int id, int parentId, const Value &levelCode, const Value &ch
 
 // ---- Names, addresses, contacts.
 
-// Last name element(35), first name element(25), middle name alphanumeric with blanks, trimmed, cut(25);
-// identification code stripped and upper-cased; without a code the segment ends after NM105.
+// Last name element(35) and first name element(25), both without leading blanks; middle name
+// alphanumeric with blanks, trimmed, cut(25); identification code stripped and upper-cased; without
+// a code the segment ends after NM105.
 std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQualifier, const Value &lastName,
                     const Value &firstName, const Value &middleName, const Value &identificationCodeQualifier,
                     const Value &identificationCode);

@@ -11,13 +11,25 @@ bool printable(char16_t c)
     return c >= 0x20 && c < 0x7f;
 }
 
-// A tab separates words; every other character outside printable ASCII goes.
-void appendPrintable(std::string &ascii, char16_t c)
+// A tab, carriage return or line feed separates words: a run of them becomes one blank.
+bool breaksWords(char16_t c)
 {
-    if (printable(c))
+    return c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// Every other character outside printable ASCII goes.
+void appendPrintable(std::string &ascii, char16_t c, bool &afterBreak)
+{
+    if (breaksWords(c)) {
+        if (!afterBreak)
+            ascii += ' ';
+        afterBreak = true;
+        return;
+    }
+    if (printable(c)) {
         ascii += char(c);
-    else if (c == u'\t')
-        ascii += ' ';
+        afterBreak = false;
+    }
 }
 
 }  // namespace
@@ -27,8 +39,9 @@ std::string ToAscii(const QString &text)
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     std::string ascii;
     ascii.reserve(std::size_t(decomposed.size()));
+    bool afterBreak = false;
     for (QChar c : decomposed)
-        appendPrintable(ascii, c.unicode());
+        appendPrintable(ascii, c.unicode(), afterBreak);
     return ascii;
 }
 

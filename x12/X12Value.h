@@ -10,9 +10,10 @@ namespace x12 {
 
 // One text value on its way into an X12 segment. An X12 file is printable ASCII while the practice
 // data is Unicode, so every value is folded when it is made, before any builder cuts it to a width:
-// letters with accents become their plain letters ("José" gives "JOSE" once upper-cased), a tab
-// becomes a blank, and every other character outside printable ASCII (control characters pasted
-// from other programs included) is dropped. Byte strings are read as UTF-8.
+// letters with accents become their plain letters ("José" gives "JOSE" once upper-cased), a tab or a
+// line break (CR, LF, or a run of them) becomes one blank, so the words on either side stay apart, and
+// every other character outside printable ASCII (control characters pasted from other programs
+// included) is dropped. Byte strings are read as UTF-8.
 class Value {
 public:
     Value() = default;

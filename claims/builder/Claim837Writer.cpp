@@ -345,7 +345,9 @@ void Claim837Writer::reportEmptyBatch(BuildState &state, const QString &receiver
             const QString caseNumber = bad.text(QStringLiteral("Case Number"));
             const QString insured = bad.text(insuredColumn);
             QString entry = chart + QStringLiteral(" : ") + caseNumber;
-            if (!insured.isEmpty())
+            if (bad.isNull(QStringLiteral("CaseFound")))
+                entry += QStringLiteral(" : the case row is missing");
+            else if (!insured.isEmpty())
                 entry += QStringLiteral(" : ") + insured;
             else
                 entry += secondary ? QStringLiteral(" BLANK") : QStringLiteral(" : BLANK");

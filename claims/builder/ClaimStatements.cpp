@@ -283,6 +283,11 @@ QStringList takenUp(int n)
         QStringLiteral(" ins.\"Code\" \"CarrierFound\","),
         payerIdFound(kPayorNumberFound),
     };
+    // A secondary claim can be written once the first carrier's answer (MWERC) is recorded; one that
+    // waits for it is taken up all the same, to be named.
+    if (n == 2)
+        lines << QStringLiteral(" CASE WHEN EXISTS (SELECT 1 FROM \"MWERC\" erc WHERE erc.\"Chart Number\" = cla.\"Chart Number\"")
+              << QStringLiteral("   and erc.\"Claim Number\" = cla.\"Claim Number\") THEN 1 ELSE 0 END \"PrimaryAnswerFound\",");
     lines << QStringLiteral(" phy.\"Code\" \"ProviderFound\"")
           << QStringLiteral("FROM \"MWCLA\" cla")
           << QStringLiteral(" LEFT OUTER JOIN \"MWCAS\" cas ON cas.\"Chart Number\" = cla.\"Chart Number\" and cas.\"Case Number\" = cla.\"Case Number\"")
@@ -294,11 +299,8 @@ QStringList takenUp(int n)
     if (n == 1) {
         lines << QStringLiteral(" and cla.\"Primary Billing Method\" = 'E'");
     } else {
-        // A claim waits for its secondary build until the first carrier's answer is recorded.
         lines << QStringLiteral(" and cla.\"Secondary Billing Method\" = 'E'")
-              << QStringLiteral(" and cla.\"Claim Status 1\" = '6'")
-              << QStringLiteral(" and EXISTS (SELECT 1 FROM \"MWERC\" erc WHERE erc.\"Chart Number\" = cla.\"Chart Number\"")
-              << QStringLiteral("   and erc.\"Claim Number\" = cla.\"Claim Number\")");
+              << QStringLiteral(" and cla.\"Claim Status 1\" = '6'");
     }
     return lines;
 }

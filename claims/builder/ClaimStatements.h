@@ -32,8 +32,8 @@ struct ClaimStatements {
     // Every claim the selection takes up for a receiver (parameter :rec), joined to the rows the
     // claim statements need with outer joins, so a claim whose case, patient, insured, carrier,
     // payer ID or provider is missing still comes back, with that column null or 0: the build names
-    // such a claim instead of leaving it out without a word. A secondary claim is taken up once the
-    // first carrier's answer (MWERC) is recorded.
+    // such a claim instead of leaving it out without a word. A secondary claim waiting for the first
+    // carrier's answer (no MWERC row) is taken up too, with "PrimaryAnswerFound" 0.
     QStringList mmoTakenUp;
     QStringList mmoTakenUp2;
 

@@ -125,7 +125,7 @@ void ProviderLoops::Build2310D_a(BuildState &state, const CurrentRows &, const R
 {
     if (FacilityCode.isEmpty())
         return;
-    const std::optional<Row> found = facilityRow(FacilityCode);
+    const std::optional<Row> found = namedFacility(state, claim, FacilityCode);
     if (!found)
         return;
     const Row &fac = *found;

@@ -91,7 +91,7 @@ void ProviderLoops::Build2310D_b(BuildState &state, const CurrentRows &rows, con
 {
     if (FacilityCode.isEmpty())
         return;
-    const std::optional<Row> found = facilityRow(FacilityCode);
+    const std::optional<Row> found = namedFacility(state, claim, FacilityCode);
     if (!found)
         return;
     const Row &fac = *found;

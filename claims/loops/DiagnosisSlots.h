@@ -23,7 +23,8 @@ const QString &codeColumn(int slot);
 
 // Fills pass.diagnoses: "Diagnosis Code 1" to "4" and, from data version 25, "Diagnosis_Code5" to
 // "8", each as "Code 1", "Code 2" or "Code 3" of its MWDIA row by the payer's "Diagnosis Code Set";
-// a code without a row leaves its slot empty.
+// a code without a row leaves its slot empty and is named with the claim. A claim without a first
+// code for HI gets the message that it is missing.
 void lookUpDiagnoses(ClaimPass &pass, const DiagnosisTable &table);
 
 }  // namespace diagnosisslots

@@ -197,8 +197,6 @@ void InstitutionalClaimLoop::writeDiagnoses(ClaimPass &p)
     principal[1] = {"BJ", ub(p, "Admitting_dx")};
     principal[2] = {"BN", ub(p, "ECI_dx72a")};
     p.state.write(MakeHI(principal));
-    if (slot[0].isEmpty())
-        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" is missing the first diagnosis code."));
 
     if (!slot[1].isEmpty()) {
         std::array<QualifiedCode, 12> other;

@@ -121,10 +121,12 @@ void writeServiceDate(ClaimPass &p, const Row &line, const LineContext &lines)
 
 void writeAttendingProvider(ClaimPass &p, const Row &line)
 {
-    if (p.dataVersion() >= 27 || p.state.options.ignoreProvider
-        || col(line, "Attending Provider") == col(p.provider(), "Code"))
+    const QString code = col(line, "Attending Provider");
+    if (code == col(p.provider(), "Code"))
         return;
-    p.providers.Build2420Ai_a(p.state, p.rows, line);
+    const bool loop2420A = p.dataVersion() < 27 && !p.state.options.ignoreProvider;
+    if (p.providers.lineProviderKnown(p.state, p.claim, code, loop2420A) && loop2420A)
+        p.providers.Build2420Ai_a(p.state, p.rows, line);
 }
 
 // Loop 2430: SVD with what the primary payer paid on the line, then its date.

@@ -299,8 +299,6 @@ void ProfessionalClaimLoop::writeDiagnoses(ClaimPass &p)
     for (std::size_t n = 1; n < 12; ++n)
         hi[n] = {"BF", n < 8 ? Value(p.diagnoses[n]) : Value()};
     p.state.write(MakeHI(hi));
-    if (p.diagnoses[0].isEmpty())
-        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" is missing the first diagnosis code."));
 }
 
 void ProfessionalClaimLoop::writeProviders(ClaimPass &p)

@@ -13,6 +13,18 @@ QString payerKey(const QString &code, const CurrentRows &rows)
         + rows.payer.text(QStringLiteral("Insurance Class")) + QChar(0x1f) + rows.payer.text(QStringLiteral("Type"));
 }
 
+// A claim names a row that is not there (or not usable): the loop that needs it cannot be written
+// (`loop` empty: no loop needs it, the claim is wrong all the same), and since a build with a message
+// makes no file, the clerk corrects the claim first.
+void reportMissingRow(BuildState &state, const Row &claim, const QString &problem, const QString &loop)
+{
+    const QString outcome = loop.isEmpty() ? QStringLiteral("; no file is built until it is corrected.")
+                                           : QStringLiteral(", so loop %1 cannot be written and no file is built.").arg(loop);
+    state.addErrorOnce(QStringLiteral("Claim %1 (chart %2): ")
+                           .arg(claim.text(QStringLiteral("Claim Number")), claim.text(QStringLiteral("Chart Number")))
+                       + problem + outcome);
+}
+
 }  // namespace
 
 ProviderLoops::ProviderLoops(TdmQuery &dm)
@@ -63,16 +75,14 @@ std::optional<Row> ProviderLoops::namedProvider(BuildState &state, const Row &cl
                                                 const char *role, const char *loop)
 {
     const Row row = referringRow(code);
-    const QString head = QStringLiteral("Claim %1 (chart %2): the %3 provider code \"%4\" ")
-                             .arg(claim.text(QStringLiteral("Claim Number")), claim.text(QStringLiteral("Chart Number")),
-                                  QLatin1String(role), code);
-    const QString tail = QStringLiteral("; loop %1 is left out.").arg(QLatin1String(loop));
+    const QString head = QStringLiteral("the %1 provider code \"%2\" ").arg(QLatin1String(role), code);
     if (row.isNull(QStringLiteral("Code"))) {
-        state.addErrorOnce(head + QStringLiteral("names no referring provider row") + tail);
+        reportMissingRow(state, claim, head + QStringLiteral("names no referring provider row"), QLatin1String(loop));
         return std::nullopt;
     }
     if (row.text(QStringLiteral("Last Name")).isEmpty()) {
-        state.addErrorOnce(head + QStringLiteral("names a referring provider without a last name") + tail);
+        reportMissingRow(state, claim, head + QStringLiteral("names a referring provider without a last name"),
+                         QLatin1String(loop));
         return std::nullopt;
     }
     return row;
@@ -84,6 +94,34 @@ std::optional<Row> ProviderLoops::facilityRow(const QString &code)
     if (found == facilityRows_.constEnd())
         found = facilityRows_.insert(code, providerloops::facility(dm_.claims, code));
     return *found;
+}
+
+std::optional<Row> ProviderLoops::namedFacility(BuildState &state, const Row &claim, const QString &code)
+{
+    std::optional<Row> found = facilityRow(code);
+    if (!found)
+        reportMissingRow(state, claim, QStringLiteral("the facility code \"%1\" names no facility row").arg(code),
+                         state.institutional() ? QStringLiteral("2310E") : QStringLiteral("2310D"));
+    return found;
+}
+
+bool ProviderLoops::lineProviderKnown(BuildState &state, const Row &claim, const QString &code, bool forLoop)
+{
+    const QString loop = forLoop ? QStringLiteral("2420A") : QString();
+    if (code.isEmpty()) {
+        if (forLoop)
+            reportMissingRow(state, claim, QStringLiteral("a charge names no provider"), loop);
+        return !forLoop;
+    }
+    auto known = knownProviders_.constFind(code);
+    if (known == knownProviders_.constEnd()) {
+        platform::db::Query row = dm_.claims.qryProvider2(code);
+        known = knownProviders_.insert(code, row.next());
+    }
+    if (!*known)
+        reportMissingRow(state, claim, QStringLiteral("the provider code \"%1\" of a charge names no provider row").arg(code),
+                         loop);
+    return *known;
 }
 
 Row ProviderLoops::referringRule(const CurrentRows &rows, const QString &code)

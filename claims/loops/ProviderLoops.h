@@ -67,8 +67,8 @@ public:
     void Build2310B_a(BuildState &state, const CurrentRows &rows, const Row &claim, bool GroupBilling,
                       const QString &ProviderPIN, const QString &PINQualifier);
     void Build2310B_b(BuildState &state, const CurrentRows &rows, const Row &claim, const QString &PayerID);
-    // 2310D service facility (also the institutional service facility); nothing for an empty code or
-    // a code that names no facility.
+    // 2310D service facility (also the institutional service facility); nothing for an empty code,
+    // a message for a code that names no facility.
     void Build2310D_a(BuildState &state, const CurrentRows &rows, const Row &claim, const QString &FacilityCode);
     void Build2310D_b(BuildState &state, const CurrentRows &rows, const Row &claim, const QString &FacilityCode);
     // 2310E supervising provider ("Supervising Provider" of the claim; the caller tests its type).
@@ -95,6 +95,10 @@ public:
     // Institutional 2420A attending provider of the line (older layouts; the caller tests the data
     // version, the option and that the line's provider differs from the claim's).
     void Build2420Ai_a(BuildState &state, const CurrentRows &rows, const Row &line);
+    // Whether a charge's provider code ("Attending Provider", other than the claim's provider) names a
+    // provider row; a code that does not is named with the claim, once. `forLoop`: the line's provider
+    // loop is to be written, and a blank code is named too (without it a blank code passes).
+    bool lineProviderKnown(BuildState &state, const Row &claim, const QString &code, bool forLoop);
     // 2420E ordering provider: the claim's "Referring Provider" (the caller tests the switch).
     void Build2420E_a(BuildState &state, const CurrentRows &rows, const Row &claim);
     void Build2420E_b(BuildState &state, const CurrentRows &rows, const Row &claim);
@@ -124,11 +128,14 @@ private:
     Row referringRow(const QString &code);
     // The referring-provider row of a code the claim names for a provider loop (`role` as the
     // message names it: "referring", "supervising", ...). A code that names no row, or a row
-    // without a last name, is reported with the claim and gives nothing: the loop is left out,
+    // without a last name, is reported with the claim and gives nothing: the loop cannot be written,
     // since its NM1 would have no name.
     std::optional<Row> namedProvider(BuildState &state, const Row &claim, const QString &code, const char *role,
                                      const char *loop);
     std::optional<Row> facilityRow(const QString &code);
+    // The facility row of a code the claim names for its service facility loop; a code that names no
+    // row is reported with the claim (the facility loops cannot be written).
+    std::optional<Row> namedFacility(BuildState &state, const Row &claim, const QString &code);
     Row referringRule(const CurrentRows &rows, const QString &code);
     Row facilityRule(const CurrentRows &rows, const QString &code);
     ProviderIds lineProviderIds(const BuildState &state, const CurrentRows &rows, const QString &code);
@@ -142,6 +149,7 @@ private:
     int practiceRuleId_ = 0;   // the practice rule's lookup result (its "ID", -1 none, 0 not looked up)
     QHash<QString, Row> referringRows_;
     QHash<QString, std::optional<Row>> facilityRows_;
+    QHash<QString, bool> knownProviders_;   // provider codes of charges: whether MWPHY has the code
     QHash<QString, Row> ruleRows_;
     QHash<QString, ProviderIds> lineProviderIds_;
     bool payToRead_ = false;

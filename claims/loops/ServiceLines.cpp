@@ -183,9 +183,12 @@ void writeNotes(ClaimPass &p, const Row &line, int entry)
 void writeLineProviders(ClaimPass &p, const Row &line)
 {
     const bool older = p.dataVersion() < 27;
-    if (older && p.state.GroupBilling && !p.state.options.ignoreProvider
-        && col(line, "Attending Provider") != col(p.provider(), "Code"))
-        p.providers.Build2420A_a(p.state, p.rows, p.claim, line);
+    const QString code = col(line, "Attending Provider");
+    if (code != col(p.provider(), "Code")) {
+        const bool loop2420A = older && p.state.GroupBilling && !p.state.options.ignoreProvider;
+        if (p.providers.lineProviderKnown(p.state, p.claim, code, loop2420A) && loop2420A)
+            p.providers.Build2420A_a(p.state, p.rows, p.claim, line);
+    }
     const bool ordering = older ? p.state.options.orderingProvider : p.state.sendOrderingProvider;
     if (ordering && !col(p.claim, "Referring Provider").isEmpty()) {
         if (older)

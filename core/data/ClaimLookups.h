@@ -48,7 +48,7 @@ public:
     platform::db::Query qrySumCASAmount(int entry, const QString &chart);
     // Distinct "Chart Number", "Case Number" and insured of the cases of claims ready to send
     // electronically to `receiver` (as primary, or as secondary) whose insured is missing or not a
-    // patient.
+    // patient, or whose case row is missing ("CaseFound" null).
     platform::db::Query qryBadInsured1(const QString &receiver);
     platform::db::Query qryBadInsured2(const QString &receiver);
 

@@ -85,6 +85,9 @@ TEST(SegmentBuilders, NamesAndAddresses)
          "NM1*IL*1*DOE*JO*Abcdefghij Klmnopqrst Uvw~"},
         {"NM1 middle name cut at a blank", MakeNM1("IL", "1", "Doe", "Jo", "Abcdefghijklmnopqrstuvwx yz", "", ""),
          "NM1*IL*1*DOE*JO*Abcdefghijklmnopqrstuvwx~"},
+        // An organisation's name made of an empty first part, a blank and its name.
+        {"NM1 names trimmed", MakeNM1("DN", "2", " Prairie Heart Institute", "  Al", "", "XX", "1234567893"),
+         "NM1*DN*2*PRAIRIE HEART INSTITUTE*AL****XX*1234567893~"},
         {"NM1 long last name", MakeNM1("IL", "1", std::string(40, 'x'), "", "", "", ""), "NM1*IL*1*" + std::string(35, 'X') + "~"},
         {"NM1 names cut at a blank", MakeNM1("IL", "1", std::string(34, 'x') + " Jr", std::string(24, 'y') + " z", "", "", ""),
          "NM1*IL*1*" + std::string(34, 'X') + "*" + std::string(24, 'Y') + "~"},
@@ -287,8 +290,9 @@ TEST(SegmentBuilders, ServiceLines)
     });
 }
 
-// A value holding delimiters and line breaks must give the same segment as the value without them:
-// nothing typed into the practice data can end a segment or add an element.
+// A value holding delimiters and line breaks must give the same segment as the value without the
+// delimiters and with a blank for the line break: nothing typed into the practice data can end a
+// segment or add an element, and the words around a line break stay apart.
 TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
 {
     using Builder = std::function<std::string(const Value &)>;
@@ -340,7 +344,7 @@ TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
         {"MOA", [](const Value &v) { return MakeMOA({v, v, v, {}, {}, v, v, {}, {}}); }},
     };
     const Value dirty("A*B:C~D\r\nE");
-    const Value clean("ABCDE");
+    const Value clean("ABCD E");
     for (const auto &[name, build] : builders) {
         const std::string segment = build(dirty);
         EXPECT_EQ(segment, build(clean)) << name;

@@ -99,6 +99,12 @@ TEST_F(BuildClaims, PrintsTheMessagesOfAFailedBuildWithStatus1)
                                "element.\n"))
         << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("File: "));
+    // No file: none of the claims it went through is written.
+    EXPECT_FALSE(r.out.contains("Claims written")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression("^Claims checked: [1-9]\\d*$", QRegularExpression::MultilineOption)))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QRegularExpression("^  \\d+ chart \\w+ insurance ", QRegularExpression::MultilineOption)))
+        << r.out.toStdString();
 }
 
 // A ready claim that the build cannot reach is named with its reason, in the messages and in the

@@ -15,6 +15,10 @@ TEST(X12Elements, ValuesAreFoldedToAscii)
     // Control characters pasted from other programs never reach a segment; a tab parts words.
     EXPECT_EQ(Value(std::string("SMI\x01TH\x0B\x1B\x7F\tJR")).str(), "SMITH JR");
     EXPECT_EQ(Value(QStringLiteral("Zo\u00EB\u0007\tB")).str(), "Zoe B");
+    // A line break typed into a name parts its words too, once however it was typed.
+    EXPECT_EQ(Value(std::string("ANNE\nMARIE")).str(), "ANNE MARIE");
+    EXPECT_EQ(Value(QStringLiteral("ANNE\r\nMARIE\r\n")).str(), "ANNE MARIE ");
+    EXPECT_EQ(Value(std::string("A\r\n\tB")).str(), "A B");
     // Folding comes before the cut, so a cut never splits a letter.
     EXPECT_EQ(FormatElement(Value(QStringLiteral("ÉÉÉ")), 2), "EE");
 }

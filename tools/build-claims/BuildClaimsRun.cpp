@@ -85,12 +85,21 @@ void printRows(std::FILE *out, const char *heading, platform::db::Query rows, co
         std::fprintf(out, "%s\n", qPrintable(line));
 }
 
-// The claims of the verification tables: what the file holds, or would have held, and the claims
-// the build took up and left out, with their reasons.
-void printClaims(std::FILE *out, TdmQuery &dm)
+// The claims of the verification tables: what the file holds, and the claims the build took up and
+// left out, with their reasons. A build with messages keeps no file: none of its claims is written,
+// and only the number of claims it went through is told.
+void printClaims(std::FILE *out, TdmQuery &dm, bool fileBuilt)
 {
-    printRows(out, "Claims written", dm.verify.qryCVVerifyStatus(), QStringLiteral("  %1 chart %2 insurance %3"),
-              {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("INSURANCE")});
+    if (fileBuilt) {
+        printRows(out, "Claims written", dm.verify.qryCVVerifyStatus(), QStringLiteral("  %1 chart %2 insurance %3"),
+                  {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("INSURANCE")});
+    } else {
+        platform::db::Query rows = dm.verify.qryCVVerifyStatus();
+        long long checked = 0;
+        while (rows.next())
+            ++checked;
+        std::fprintf(out, "Claims checked: %lld\n", checked);
+    }
     printRows(out, "Claims not sent", dm.verify.tblCVVerifyNotSent(), QStringLiteral("  %1 chart %2: %3"),
               {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("REASON")});
 }
@@ -119,7 +128,7 @@ int build(const Request &request, RunValues &values, const platform::SystemClock
         std::fprintf(out, "No file was built.\nBuild messages:\n");
         printLines(out, result.errors);
     }
-    printClaims(out, dm);
+    printClaims(out, dm, !result.failed);
     return result.failed ? BuildMessages : FileBuilt;
 }
 

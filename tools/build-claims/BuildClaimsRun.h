@@ -23,8 +23,8 @@ struct Request {
 // practice's claims, and nothing was built.
 enum ExitStatus { FileBuilt = 0, BuildMessages = 1, BadArguments = 2, ClaimsBusy = 3 };
 
-// Runs the build; prints the file's path, the build messages and the claims written to `out`, a
-// progress line and errors to `err`. Needs a QCoreApplication.
+// Runs the build; prints the file's path and the claims written, or the build messages, then the
+// claims left out to `out`, a progress line and errors to `err`. Needs a QCoreApplication.
 int run(const Request &request, std::FILE *out, std::FILE *err);
 
 }  // namespace buildclaims

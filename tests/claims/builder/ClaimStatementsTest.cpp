@@ -52,14 +52,17 @@ TEST_P(ClaimStatementsTest, SelectTheClaimsToSend)
     EXPECT_FALSE(result.failed) << result.errors.toStdString();
     EXPECT_EQ(f.verifiedClaims(), QList<int>({1, 2}));
 
+    // The claim whose first carrier has not answered is not written, and is named.
     f.dm.connCorvessa.execute("DELETE FROM \"CVVerify\"");
     result = f.build("P", "S");
-    EXPECT_FALSE(result.failed) << result.errors.toStdString();
+    EXPECT_EQ(result.errors,
+              QStringLiteral("Claim 6 (chart FFF01) was not sent: it is waiting for its primary payer's answer.\n"));
     EXPECT_EQ(f.verifiedClaims(), QList<int>({5}));
 }
 
 // The numbers of the claims taken up, read on their own, are those of the claims taken up with their
-// joined rows, in a primary and a secondary build, a claim whose case and patient are missing included.
+// joined rows, in a primary and a secondary build, a claim whose case and patient are missing included,
+// and a secondary claim waiting for its first carrier's answer.
 TEST_P(ClaimStatementsTest, NumbersOfTheClaimsTakenUpAreThoseReadWithTheirRows)
 {
     BuildFixture f;
@@ -71,7 +74,7 @@ TEST_P(ClaimStatementsTest, NumbersOfTheClaimsTakenUpAreThoseReadWithTheirRows)
     f.addClaim(3, "CCC01", "EDI01", "INS01", "PRV1", {{"Claim Status 1", "2"}});   // not ready
     f.addClaim(4, "DDD01", "EDI01", "INS01", "PRV1", {{"Case Number", 99}});      // no such case
     f.addClaim(5, "EEE01", "EDI01", "INS01", "PRV1", secondary);
-    f.addClaim(6, "FFF01", "EDI01", "INS01", "PRV1", secondary);                   // not yet answered
+    f.addClaim(6, "FFF01", "EDI01", "INS01", "PRV1", secondary);                   // not yet answered: named
     f.addClaim(7, "GGG01", "EDI01", "INS03", "PRV1", secondary);
     f.practice.insert("MWERC", {{"Chart Number", "EEE01"}, {"Claim Number", 5}});
     f.practice.insert("MWERC", {{"Chart Number", "GGG01"}, {"Claim Number", 7}});
@@ -87,7 +90,7 @@ TEST_P(ClaimStatementsTest, NumbersOfTheClaimsTakenUpAreThoseReadWithTheirRows)
         std::vector<int> withRows;
         for (const Row &row : selection.claimsTakenUp("EDI01"))
             withRows.push_back(row.integer("Claim Number"));
-        EXPECT_EQ(withRows, secondBuild ? std::vector<int>({5, 7}) : std::vector<int>({1, 2, 4}));
+        EXPECT_EQ(withRows, secondBuild ? std::vector<int>({5, 6, 7}) : std::vector<int>({1, 2, 4}));
         EXPECT_EQ(selection.claimNumbersTakenUp("EDI01"), withRows);
     }
 }

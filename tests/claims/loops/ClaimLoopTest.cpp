@@ -243,8 +243,11 @@ TEST(ProfessionalClaimLoop, Diagnoses)
         {"second code set", codeSet("2"), {"HI*BK:E119*BF:I10"}, {}, {}},
         {"a gap keeps the later codes in place",
          claimColumns({{"Diagnosis Code 2", QVariant()}, {"Diagnosis Code 3", "401.9"}}), {"HI*BK:25000**BF:4019"}, {}, {}},
-        {"first code unknown",
+        {"first code not in the practice's list",
          claimColumns({{"Diagnosis Code 1", "999.99"}}), {"HI*BK:*BF:4019"}, {},
+         {"Claim 1 (chart PAT1): diagnosis code 1 \"999.99\" is not in the practice's list of diagnosis codes, so the "
+          "claim cannot send it."}},
+        {"first code missing", claimColumns({{"Diagnosis Code 1", QVariant()}}), {"HI*BK:*BF:4019"}, {},
          {"Claim 1 is missing the first diagnosis code."}},
         {"codes 5 to 8 from version 25",
          claimColumns({{"Diagnosis_Code6", "401.9"}}), {"HI*BK:25000*BF:4019****BF:4019"}, {}, {}, false, 25},

@@ -119,8 +119,6 @@ const LoopCase kCases[] = {
     {"FacilityBadAddress", [](F &f) { f.update("MWADD", "Code", "F1", {{"Street 1", ""}, {"State", ""}}); },
      facility, {kFacility, "N4*PEORIA*NA*61602", "REF*TJ*123456789", "REF*1C*12345"},
      {"F1 (Facility) has a blank street address.", "F1 (Facility) has a bad city state and zip code."}},
-    {"UnknownFacility", nullptr,
-     [](F &f) { f.loops->Build2310D_a(f.state, f.rows(), F::claim(), "NOPE"); }, {}, {}},
 
     // Supervising provider, older layouts.
     {"Supervising", nullptr, [](F &f) { f.loops->Build2310E_a(f.state, f.rows(), F::claim()); },
@@ -201,33 +199,46 @@ const LoopCase kCases[] = {
      {kFacility, kFacilityAddress[0], kFacilityAddress[1], "REF*1C*12345"}, {}},
 };
 
-// A provider code that names no referring-provider row leaves its loop out with a message, in every
-// loop that names a referring provider; an NM1 without a last name is never written.
+// A provider or facility code that names no row cannot give its loop, which is named with the claim,
+// in every loop that names a referring provider or a facility; an NM1 without a last name is never
+// written. A build with a message makes no file, and the message says so.
+QString cannotWrite(const QString &problem, const char *loop)
+{
+    return QStringLiteral("Claim 1 (chart PAT1): %1, so loop %2 cannot be written and no file is built.")
+        .arg(problem, QLatin1String(loop));
+}
+
 const LoopCase kUnknownCodes[] = {
     {"Referring", nullptr,
      [](F &f) { f.loops->Build2310A_a(f.state, f.rows(), F::claim({{"Referring Provider", "GONE"}})); }, {},
-     {"Claim 1 (chart PAT1): the referring provider code \"GONE\" names no referring provider row; loop 2310A is left out."}},
+     {cannotWrite("the referring provider code \"GONE\" names no referring provider row", "2310A")}},
     {"ReferringFromRule", rules,
      [](F &f) { f.loops->Build2310A_b(f.state, f.rows(), F::claim({{"Referring Provider", "GONE"}})); }, {},
-     {"Claim 1 (chart PAT1): the referring provider code \"GONE\" names no referring provider row; loop 2310A is left out."}},
+     {cannotWrite("the referring provider code \"GONE\" names no referring provider row", "2310A")}},
     {"PrimaryCareWithoutLastName",
      [](F &f) { f.insert("MWRPH", {{"Code", "R2"}, {"First Name", "AL"}}); },
      [](F &f) { f.loops->Build2310A_a(f.state, f.rows(), F::claim({{"Primary Care Provider", "R2"}})); },
      {kR1, "PRV*RF*ZZ*207Q00000X", "REF*1C*RM1", "REF*1G*RU1", "REF*0B*RL1"},
-     {"Claim 1 (chart PAT1): the primary care provider code \"R2\" names a referring provider without a last name; "
-      "loop 2310A is left out."}},
+     {cannotWrite("the primary care provider code \"R2\" names a referring provider without a last name", "2310A")}},
     {"Supervising", nullptr,
      [](F &f) { f.loops->Build2310E_a(f.state, f.rows(), F::claim({{"Supervising Provider", "GONE"}})); }, {},
-     {"Claim 1 (chart PAT1): the supervising provider code \"GONE\" names no referring provider row; loop 2310E is left out."}},
+     {cannotWrite("the supervising provider code \"GONE\" names no referring provider row", "2310E")}},
     {"OperatingFromRule", rules,
      [](F &f) { f.loops->Build2310Bi_b(f.state, f.rows(), F::claim({{"Operating_Provider", "GONE"}})); }, {},
-     {"Claim 1 (chart PAT1): the operating provider code \"GONE\" names no referring provider row; loop 2310B is left out."}},
+     {cannotWrite("the operating provider code \"GONE\" names no referring provider row", "2310B")}},
     {"Other", nullptr,
      [](F &f) { f.loops->Build2310Ci_a(f.state, f.rows(), F::claim({{"Other_Provider", "GONE"}})); }, {},
-     {"Claim 1 (chart PAT1): the other provider code \"GONE\" names no referring provider row; loop 2310C is left out."}},
+     {cannotWrite("the other provider code \"GONE\" names no referring provider row", "2310C")}},
     {"Ordering", nullptr,
      [](F &f) { f.loops->Build2420E_a(f.state, f.rows(), F::claim({{"Referring Provider", "GONE"}})); }, {},
-     {"Claim 1 (chart PAT1): the ordering provider code \"GONE\" names no referring provider row; loop 2420E is left out."}},
+     {cannotWrite("the ordering provider code \"GONE\" names no referring provider row", "2420E")}},
+    {"Facility", nullptr, [](F &f) { f.loops->Build2310D_a(f.state, f.rows(), F::claim(), "ZZZ"); }, {},
+     {cannotWrite("the facility code \"ZZZ\" names no facility row", "2310D")}},
+    {"FacilityFromRule", rules, [](F &f) { f.loops->Build2310D_b(f.state, f.rows(), F::claim(), "ZZZ"); }, {},
+     {cannotWrite("the facility code \"ZZZ\" names no facility row", "2310D")}},
+    {"InstitutionalFacility", [](F &f) { f.state.FClaimType = ClaimType::Institutional; },
+     [](F &f) { f.loops->Build2310D_a(f.state, f.rows(), F::claim(), "ZZZ"); }, {},
+     {cannotWrite("the facility code \"ZZZ\" names no facility row", "2310E")}},
 };
 
 class ClaimProviders : public ::testing::TestWithParam<LoopCase> {};

@@ -88,7 +88,8 @@ const LoopCase kCases[] = {
     {"UnknownOrderingProvider", nullptr,
      [](F &f) { f.loops->Build2420E_a(f.state, f.rows(), F::claim({{"Referring Provider", "R7"}})); },
      {},
-     {"Claim 1 (chart PAT1): the ordering provider code \"R7\" names no referring provider row; loop 2420E is left out."}},
+     {"Claim 1 (chart PAT1): the ordering provider code \"R7\" names no referring provider row, so loop 2420E cannot "
+      "be written and no file is built."}},
 };
 
 class LineProviders : public ::testing::TestWithParam<LoopCase> {};

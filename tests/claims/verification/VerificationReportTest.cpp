@@ -355,8 +355,8 @@ TEST(VerificationReport, ALongBuildRunsOverPagesWithItsHeaderAndCountOnEach)
     EXPECT_EQ(vr.totals().claimsInReport, 33);
 }
 
-// The claims the build took up and left out follow, with their reasons, on a page of their own in
-// both styles.
+// The claims the build took up and left out follow, with their reasons and their count, on a page of
+// their own in both styles.
 TEST(VerificationReport, ListsTheClaimsLeftOutWithTheirReasons)
 {
     VerificationFixture f;
@@ -372,5 +372,8 @@ TEST(VerificationReport, ListsTheClaimsLeftOutWithTheirReasons)
         EXPECT_EQ(lines.front()->texts(), (QStringList{QStringLiteral("EDI01"), QStringLiteral("188"),
                                                         QStringLiteral("GREGL000"),
                                                         QStringLiteral("its patient row is missing")}));
+        const auto count = doc.bandsNamed(QStringLiteral("notSentSummary"));
+        ASSERT_EQ(count.size(), 1u);
+        EXPECT_EQ(count.front()->texts(), QStringList{QStringLiteral("Claims Not Sent: 1")});
     }
 }

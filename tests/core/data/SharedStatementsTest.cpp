@@ -174,6 +174,13 @@ TEST_F(SharedStatements, BadInsuredOfClaimsReadyToSend)
     Query secondary = claims.qryBadInsured2("R1");
     ASSERT_TRUE(secondary.next());
     EXPECT_EQ(secondary.text("Insured #2"), QStringLiteral("NOBODY"));
+    EXPECT_FALSE(secondary.isNull("CaseFound"));
+    // A claim whose case row is gone is listed too, with no case found.
+    practice.db.execute(R"(DELETE FROM "MWCAS")");
+    Query deleted = claims.qryBadInsured2("R1");
+    ASSERT_TRUE(deleted.next());
+    EXPECT_TRUE(deleted.isNull("CaseFound"));
+    EXPECT_FALSE(deleted.next());
 }
 
 TEST_F(SharedStatements, ReceiversOptionsAndUtilities)
