@@ -116,6 +116,14 @@ struct BuildState {
         claimsLeftOut.push_back({receiver, claim, chart, reason});
         addError(QStringLiteral("Claim %1 (chart %2) was not sent: %3.").arg(claim).arg(chart, reason));
     }
+    // Leaves out a claim that is not ready yet through no fault of the practice's rows (a secondary
+    // claim whose primary payer has not answered): it is kept for the verification tables' claims not
+    // sent, with its reason, and the build goes on with the other claims.
+    void holdBack(const QString &receiver, int claim, const QString &chart, const QString &reason)
+    {
+        claimsDone.insert(claim);
+        claimsLeftOut.push_back({receiver, claim, chart, reason});
+    }
 
     // ---- the file being written (Claim837File)
     ansisegments::SegmentWriter *Claim837File = nullptr;

@@ -325,9 +325,14 @@ void Claim837Writer::nameClaimsNotReached(BuildState &state, const QString &rece
         return;
     for (const Row &claim : c_.selection.claimsTakenUp(receiverCode)) {
         const int number = claim.integer(QStringLiteral("Claim Number"));
-        if (!state.claimsDone.contains(number))
-            state.leaveOut(receiverCode, number, claim.text(QStringLiteral("Chart Number")),
-                           claimsleftout::reasonNotSelected(claim, state.secondary()));
+        if (state.claimsDone.contains(number))
+            continue;
+        const QString chart = claim.text(QStringLiteral("Chart Number"));
+        const QString reason = claimsleftout::reasonNotSelected(claim, state.secondary());
+        if (claimsleftout::waitsForPrimaryAnswer(claim, state.secondary()))
+            state.holdBack(receiverCode, number, chart, reason);
+        else
+            state.leaveOut(receiverCode, number, chart, reason);
     }
 }
 

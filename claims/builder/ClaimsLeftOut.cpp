@@ -2,11 +2,16 @@
 
 namespace claimsleftout {
 
+bool waitsForPrimaryAnswer(const Row &row, bool secondary)
+{
+    return secondary && row.integer(QStringLiteral("PrimaryAnswerFound")) == 0;
+}
+
 QString reasonNotSelected(const Row &row, bool secondary)
 {
     const auto missing = [&row](const char *column) { return row.isNull(QLatin1String(column)); };
     const QString policy = secondary ? QStringLiteral("2") : QStringLiteral("1");
-    if (secondary && row.integer(QStringLiteral("PrimaryAnswerFound")) == 0)
+    if (waitsForPrimaryAnswer(row, secondary))
         return QStringLiteral("it is waiting for its primary payer's answer");
     if (missing("CaseFound"))
         return QStringLiteral("its case row (case %1) is missing").arg(row.text(QStringLiteral("Case Number")));

@@ -11,4 +11,8 @@ namespace claimsleftout {
 
 QString reasonNotSelected(const Row &takenUp, bool secondary);
 
+// Whether a claim taken up for a secondary build waits for its primary payer's answer: it is held
+// back (named among the claims not sent) without stopping the build.
+bool waitsForPrimaryAnswer(const Row &takenUp, bool secondary);
+
 }  // namespace claimsleftout

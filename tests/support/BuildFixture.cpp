@@ -141,6 +141,17 @@ QList<int> BuildFixture::verifiedClaims()
     return out;
 }
 
+QStringList BuildFixture::claimsNotSent()
+{
+    QStringList out;
+    platform::db::Query q(dm.connCorvessa,
+                          QStringLiteral(R"(SELECT "CLAIM", "REASON" FROM "CVVerifyNotSent" ORDER BY "CLAIM")"));
+    q.exec();
+    while (q.next())
+        out << QStringLiteral("%1: %2").arg(q.integer("CLAIM")).arg(q.text("REASON"));
+    return out;
+}
+
 QStringList BuildFixture::verifiedReceivers()
 {
     QStringList out;

@@ -37,6 +37,8 @@ public:
     // The claim numbers in CVVerify, the receivers in CVVerifyRec, in order.
     QList<int> verifiedClaims();
     QStringList verifiedReceivers();
+    // The claims not sent, as "<claim>: <reason>", in claim order.
+    QStringList claimsNotSent();
 
     testsupport::TempDir dir;
     PracticeFixture practice{dir.path()};

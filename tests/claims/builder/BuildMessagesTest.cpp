@@ -34,7 +34,8 @@ const Fault kFaults[] = {
      R"(^Claim \d+ \(chart REFER001\): the facility code "ZZZ" names no facility row, so loop 2310D cannot be )"
      R"(written and no file is built\.$)"},
     {"SecondaryWaitingForThePrimaryAnswer", 28, "S", "SECOND01", R"(DELETE FROM "MWERC" WHERE "Chart Number" = 'SECOND01')",
-     R"(^Claim \d+ \(chart SECOND01\) was not sent: it is waiting for its primary payer's answer\.$)", 1, nullptr, true},
+     // Held back without stopping the build: the file is written, and the claim is listed as not sent.
+     R"(^ISA\*)", 1, "was not sent", true},
     {"UnknownLineProvider", 28, "P", "LINENOTE",
      R"(UPDATE "MWTRN" SET "Attending Provider" = 'ZZZ' WHERE "Chart Number" = 'LINENOTE')",
      R"(^Claim \d+ \(chart LINENOTE\): the provider code "ZZZ" of a charge names no provider row; no file is built )"

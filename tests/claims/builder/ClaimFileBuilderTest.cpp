@@ -80,13 +80,14 @@ TEST_F(ClaimFileBuilderTest, SecondaryBuildSelectsClaimsTheFirstCarrierAnswered)
     const QVariantMap secondary{{"Claim Status 1", "6"}, {"Claim Status 2", "1"}, {"Insurance Carrier 2", "INS02"},
                                 {"Secondary Billing Method", "E"}, {"EMC Receiver 2", "EDI01"}};
     f.addClaim(1, "AAA01", "EDI01", "INS01", "PRV1", secondary);
-    f.addClaim(2, "BBB01", "EDI01", "INS01", "PRV1", secondary);   // no answer of the first carrier: named
+    f.addClaim(2, "BBB01", "EDI01", "INS01", "PRV1", secondary);   // no answer of the first carrier: held back
     f.addClaim(3, "CCC01", "EDI01");                                // primary, not yet answered
     f.practice.insert("MWERC", {{"Chart Number", "AAA01"}, {"Claim Number", 1}});
     const ClaimFileBuilder::Result result = f.build("P", "S");
-    EXPECT_EQ(result.errors,
-              QStringLiteral("Claim 2 (chart BBB01) was not sent: it is waiting for its primary payer's answer.\n"));
+    EXPECT_FALSE(result.failed) << result.errors.toStdString();
+    EXPECT_FALSE(result.fileName.isEmpty());
     EXPECT_EQ(f.verifiedClaims(), QList<int>({1}));
+    EXPECT_EQ(f.claimsNotSent(), QStringList{"2: it is waiting for its primary payer's answer"});
 }
 
 TEST_F(ClaimFileBuilderTest, ReceiversShareAFileByClaimType)

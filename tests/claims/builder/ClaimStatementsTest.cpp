@@ -52,12 +52,13 @@ TEST_P(ClaimStatementsTest, SelectTheClaimsToSend)
     EXPECT_FALSE(result.failed) << result.errors.toStdString();
     EXPECT_EQ(f.verifiedClaims(), QList<int>({1, 2}));
 
-    // The claim whose first carrier has not answered is not written, and is named.
+    // The claim whose first carrier has not answered is not written, and is named among the claims
+    // not sent; the build goes on with the others.
     f.dm.connCorvessa.execute("DELETE FROM \"CVVerify\"");
     result = f.build("P", "S");
-    EXPECT_EQ(result.errors,
-              QStringLiteral("Claim 6 (chart FFF01) was not sent: it is waiting for its primary payer's answer.\n"));
+    EXPECT_FALSE(result.failed) << result.errors.toStdString();
     EXPECT_EQ(f.verifiedClaims(), QList<int>({5}));
+    EXPECT_EQ(f.claimsNotSent(), QStringList{"6: it is waiting for its primary payer's answer"});
 }
 
 // The numbers of the claims taken up, read on their own, are those of the claims taken up with their
