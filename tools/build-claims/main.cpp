@@ -5,6 +5,7 @@
 // Exit status: 0 a file was built, 1 the build found problems (no file), 2 bad arguments.
 
 #include "tools/build-claims/BuildClaimsRun.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
@@ -43,6 +44,8 @@ int badArguments(const QString &message)
 
 int main(int argc, char **argv)
 {
+    // Its files hold patient and payment data: none of them is open to other users.
+    platform::keepNewFilesFromOthers();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("build-claims"));
 
