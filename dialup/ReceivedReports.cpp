@@ -1,6 +1,7 @@
 #include "dialup/ReceivedReports.h"
 
 #include "platform/Paths.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,9 @@ QStringList takeInto(const QString &receiveFolder, const QString &reportFolder)
         if (!platform::paths::isSafeComponent(file.fileName()))
             continue;
         const QString target = freePath(reportFolder, reportName(file.fileName()));
+        // rz gives a file the mode its sender sends: a report gets that of a file made here, while it
+        // is still in the private receiving folder.
+        platform::giveNewFileMode(file.filePath());
         if (QFile::rename(file.filePath(), target))
             taken << target;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "platform/Windows1252.h"
+#include "utilities/Quillonut.h"
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
@@ -18,6 +19,7 @@ constexpr int KeySize = 16;
 constexpr int MaxText = 255;
 
 const char *const InvalidBase64 = "Invalid Base64 Character";
+const char *const TooLong = "The text is too long to be stored enciphered: at most %1 characters fit.";
 const char *const InvalidFormat = "Invalid file format";
 
 using Block = std::array<unsigned char, BlockSize>;
@@ -211,10 +213,32 @@ QByteArray PasswordCipher::fromBase64(const QByteArray &text)
     return out;
 }
 
+// The length of the stored text of a plain text of `length` characters: Base64 of the chaining block
+// (chained mode), the whole data blocks and the last block.
+constexpr int storedLength(int length, bool chained)
+{
+    const int bytes = BlockSize * (length / BlockSize + (chained ? 2 : 1));
+    return (bytes + 2) / 3 * 4;
+}
+
+// The longest plain text whose stored text fits in a library text of 255 characters.
+constexpr int longestPlain(bool chained)
+{
+    int length = MaxText;
+    while (length > 0 && storedLength(length, chained) > MaxText)
+        --length;
+    return length;
+}
+static_assert(longestPlain(true) == QuillonutLongestEncipheredText);
+
 QString PasswordCipher::Encryptpwd(const QString &plain) const
 {
-    const QByteArray text = toBase64(encipherBytes(platform::toWindows1252(plain)));
-    return QString::fromLatin1(text.left(MaxText));
+    // A stored text cut to fit would not decipher: a text too long for it is refused instead.
+    const bool chained = mode_ == Mode::Chained;
+    const QByteArray bytes = platform::toWindows1252(plain);
+    if (bytes.size() > longestPlain(chained))
+        throw CipherError(QString::fromLatin1(TooLong).arg(longestPlain(chained)).toStdString());
+    return QString::fromLatin1(toBase64(encipherBytes(bytes)));
 }
 
 QString PasswordCipher::Decryptpwd(const QString &cipherText) const

@@ -5,7 +5,8 @@
 
 #include <stdexcept>
 
-// A deciphering that cannot go on: "Invalid Base64 Character" or "Invalid file format".
+// An enciphering or deciphering that cannot go on: a text too long to be stored enciphered, or a
+// stored text that does not decipher ("Invalid Base64 Character", "Invalid file format").
 class CipherError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -36,8 +37,9 @@ public:
     Mode mode() const { return mode_; }
     void setMode(Mode mode) { mode_ = mode; }
 
-    // The stored text of `plain` in the current mode, cut to 255 characters. An empty text is
-    // enciphered too.
+    // The stored text of `plain` in the current mode. An empty text is enciphered too. Throws
+    // CipherError when the stored text would exceed 255 characters (a plain text of more than 159
+    // characters in the chained mode): a cut stored text could not be deciphered.
     QString Encryptpwd(const QString &plain) const;
     // The plain text of a stored text in the current mode, cut to 255 characters; empty for an empty
     // text. Throws CipherError when the text is not a stored text.

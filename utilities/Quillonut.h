@@ -25,6 +25,11 @@
 // that loads it: every new export is declared here, inside the extern "C" block, with the mark.
 #define QUILLONUT_EXPORT __attribute__((visibility("default")))
 
+// The longest text (in characters) that dllEncryptpwd enciphers: its stored form, 16 bytes for the
+// chaining block and 16 for each whole block of 16 characters and for the last block, in Base64, fills
+// at most 255 characters.
+inline constexpr int QuillonutLongestEncipheredText = 159;
+
 extern "C" {
 
 // Shows "Backup Reports" over the caller's window: backs up the reports folder and the shared key-ring
@@ -34,7 +39,9 @@ QUILLONUT_EXPORT void dllDoBackupRestore(void *window, const unsigned char *repo
                         const unsigned char *productFolder, const unsigned char *clearinghouseCode,
                         const unsigned char *submitterId);
 
-// Enciphers a password or pass phrase for storing (chained mode).
+// Enciphers a password or pass phrase for storing (chained mode). A text whose stored form would not
+// fit the 255 characters of the result (more than 159 characters) is an error: its message, and an
+// empty result, never a cut stored text that would not decipher.
 QUILLONUT_EXPORT void dllEncryptpwd(unsigned char *result, void *window, const unsigned char *plainText);
 
 // Deciphers a stored password or pass phrase (chained mode); an empty text gives an empty result, and

@@ -1,12 +1,15 @@
 #include "utilities/ReportsBackup.h"
 
 #include "platform/Paths.h"
+#include "platform/PrivateFiles.h"
+#include "utilities/RestoreRoom.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -66,24 +69,30 @@ mode_t modeOf(const QString &path)
 }
 
 // `folder` itself as `entry` (a name ending in "/"), then every file below it (subfolders too, hidden
-// files included) and every subfolder, each as `entry` followed by its relative path, in a stable
-// order; symbolic links to folders are not followed.
-void collect(const QString &folder, const QString &entry, const QString &skipFile, std::vector<Item> *items)
+// files included) and every subfolder, each as `entry` followed by its path relative to the folder,
+// in a stable order. A backup holds only what lies inside the folder: a symbolic link below it, to a
+// file or a folder, is never followed out of it but skipped with a note in `notes`.
+void collect(const QString &folder, const QString &entry, const QString &skipFile, std::vector<Item> *items,
+             QStringList *notes)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    items->push_back({folder, entry, true, modeOf(folder)});
+    // Relative paths are named from the folder's absolute path, however the folder was given.
+    const QString base = withoutTrailingSlash(folder);
+    items->push_back({base, entry, true, modeOf(base)});
     QStringList paths;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(base, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
     paths.sort();
-    const QDir base(folder);
     for (const QString &path : paths) {
         const QFileInfo info(path);
-        const QString stored = entry + base.relativeFilePath(path);
-        if (info.isDir()) {
+        const QString stored = entry + QDir(base).relativeFilePath(path);
+        if (info.isSymLink()) {
+            notes->append(QStringLiteral("%1 was not backed up: it is a link, and a backup holds only what lies "
+                                         "inside the folders it saves.").arg(path));
+        } else if (info.isDir()) {
             items->push_back({path, stored + QLatin1Char('/'), true, modeOf(path)});
         } else if (info.isFile() && info.absoluteFilePath() != skipFile) {
             items->push_back({path, stored, false, modeOf(path)});
@@ -111,13 +120,43 @@ bool add(zip_t *archive, const Item &item)
 }
 
 // An archive item to restore: its index, its path below the reports folder (empty for the folder
-// itself) and the permission bits it was stored with (-1: none stored).
+// itself), the permission bits it was stored with (-1: none stored) and its sizes as the archive
+// declares them.
 struct Entry {
     zip_uint64_t index = 0;
     QString relative;
     bool folder = false;
     int mode = -1;
+    zip_uint64_t size = 0;
+    zip_uint64_t compressed = 0;
 };
+
+// The sizes the archive declares for `entry`; false (with libzip's error) when it declares none.
+bool readSizes(zip_t *archive, Entry *entry, QString *error)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, entry->index, 0, &stat) != 0) {
+        *error = archiveError(archive);
+        return false;
+    }
+    if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
+        *error = QStringLiteral("the archive does not give its size");
+        return false;
+    }
+    entry->size = stat.size;
+    entry->compressed = stat.comp_size;
+    return true;
+}
+
+// The nearest folder of `path` (itself or a parent) that exists: the disk a new folder there goes on.
+QString existingFolder(const QString &path)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isRoot())
+        info.setFile(info.absolutePath());
+    return info.absoluteFilePath();
+}
 
 // The permission bits stored with an archive item by a Unix archiver; -1 when it stored none.
 int storedMode(zip_t *archive, zip_uint64_t index)
@@ -128,23 +167,6 @@ int storedMode(zip_t *archive, zip_uint64_t index)
         return -1;
     const int mode = int(attributes >> 16);
     return mode == 0 ? -1 : mode & 07777;
-}
-
-// The user's file-creation mask: stored modes are restored as a new file of the user's would be made.
-mode_t creationMask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask);
-            }
-        }
-    }
-    return 022;
 }
 
 // Gives a restored file or folder its stored permission bits (without set-ID and sticky bits) as the
@@ -171,6 +193,7 @@ bool isSafeRelative(const QString &relative)
     return true;
 }
 
+// Writes the item `entry` to `target`, no more than the size the archive declares for it.
 bool extract(zip_t *archive, const Entry &entry, const QString &target, QString *error)
 {
     zip_stat_t stat;
@@ -201,6 +224,11 @@ bool extract(zip_t *archive, const Entry &entry, const QString &target, QString 
         }
         if (read == 0)
             break;
+        if (zip_uint64_t(read) > entry.size - total) {
+            *error = QStringLiteral("it grows past the size the archive declares for it");
+            zip_fclose(source);
+            return false;
+        }
         if (file.write(buffer, read) != read) {
             *error = file.errorString();
             zip_fclose(source);
@@ -208,7 +236,7 @@ bool extract(zip_t *archive, const Entry &entry, const QString &target, QString 
         }
         total += zip_uint64_t(read);
     }
-    if (zip_fclose(source) != 0 || ((stat.valid & ZIP_STAT_SIZE) && total != stat.size)) {
+    if (zip_fclose(source) != 0 || total != entry.size) {
         *error = QStringLiteral("the item is damaged");
         return false;
     }
@@ -282,11 +310,12 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
     Result result;
     const QString target = QFileInfo(archivePath).absoluteFilePath();
     std::vector<Item> items;
-    collect(reportsFolder, QLatin1String(ReportsEntry), target, &items);
+    collect(reportsFolder, QLatin1String(ReportsEntry), target, &items, &result.notes);
     if (!rootDataPath.isEmpty()) {
         const QString keyRing = platform::paths::findEntryIgnoringCase(rootDataPath, KeyRingFolder);
         if (!keyRing.isEmpty())
-            collect(platform::paths::withTrailingSlash(rootDataPath) + keyRing, QLatin1String(KeyRingEntry), target, &items);
+            collect(platform::paths::withTrailingSlash(rootDataPath) + keyRing, QLatin1String(KeyRingEntry), target,
+                    &items, &result.notes);
     }
     const auto files = std::count_if(items.begin(), items.end(), [](const Item &i) { return !i.folder; });
     if (files == 0) {
@@ -383,11 +412,29 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
             result.error = QStringLiteral("The archive holds an item with an unsafe name: %1. Nothing was restored.").arg(stored);
             return result;
         }
+        QString error;
+        if (!entry.folder && !readSizes(archive.get(), &entry, &error)) {
+            result.error = QStringLiteral("%1 cannot be restored: %2. Nothing was restored.").arg(entry.relative, error);
+            return result;
+        }
         entries.push_back(entry);
     }
     if (entries.empty()) {
         result.error = QStringLiteral("The archive %1 holds no reports of the folder %2. Nothing was restored.")
                            .arg(archivePath, reports);
+        return result;
+    }
+
+    // The items must fit on the disk beside the reports folder, which stays until they are all written.
+    std::vector<restoreroom::Item> sizes;
+    for (const Entry &entry : entries) {
+        if (!entry.folder)
+            sizes.push_back({entry.relative, entry.size, entry.compressed});
+    }
+    const QStorageInfo disk(existingFolder(reports));
+    const QString refusal = restoreroom::refusal(sizes, reports, quint64(std::max<qint64>(disk.bytesAvailable(), 0)));
+    if (!refusal.isEmpty()) {
+        result.error = refusal;
         return result;
     }
 
@@ -401,11 +448,11 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
         result.error = QStringLiteral("The folder %1 cannot be written: %2").arg(parent, staging.errorString());
         return result;
     }
-    // Without a stored mode the folder keeps the one it has (or, when new, that of its parent).
-    const auto mode = QFileInfo::exists(reports) ? QFile::permissions(reports)
-                                                 : QFile::permissions(parent);
-    QFile::setPermissions(staging.path(), mode);
-    const mode_t mask = creationMask();
+    // Without a stored mode the folder keeps the one it has (or, when new, that of its parent), as the
+    // mask allows.
+    // Stored modes are restored as a new file of the user's would be made.
+    const mode_t mask = platform::creationMask();
+    restoreMode(staging.path(), int(modeOf(QFileInfo::exists(reports) ? reports : parent) & 0777), true, mask);
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];

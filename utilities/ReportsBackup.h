@@ -14,6 +14,11 @@
 // archive made by an earlier build, stored by their absolute paths, too) with their permission bits as
 // the user's file-creation mask allows; the key-ring items stay in the archive.
 //
+// A backup holds only what lies inside the folders it saves: a link below them is skipped with a note,
+// never followed. A restore writes only what fits: it refuses, before writing anything, an archive
+// whose items need more than the free space of the reports folder's disk (less a margin) or expand far
+// beyond what reports compress to, and stops an item that grows past the size the archive declares.
+//
 // Both operations either complete or change nothing: a backup is written in a private folder beside
 // the chosen file and renamed over it when complete, a restore is extracted into a folder beside the
 // reports folder and swapped in only when every item came out whole. Nothing here asks the user anything.
@@ -29,6 +34,7 @@ public:
         bool ok = false;
         QString error;   // set when !ok, in words for the user
         int items = 0;   // files written into the archive or restored
+        QStringList notes;   // what a backup left out (links), in words for the user
     };
 
     // The folders of the archive that hold the reports folder's items and the key-ring folder's.

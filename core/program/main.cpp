@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFiles.h"
 #include "platform/widgets/CommandGuard.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ static void reportStateAndQuitWhenReady(TfrmMain *frmMain)
 
 int main(int argc, char **argv)
 {
+    // Its files hold patient and payment data: none of them is open to other users.
+    platform::keepNewFilesFromOthers();
     platform::GuardedApplication app(argc, argv);
     // The application title (message boxes carry it); windows keep their own captions unchanged.
     QApplication::setApplicationName(QStringLiteral("Tessaline"));

@@ -3,6 +3,7 @@
 #include "dialup/ReceivedReports.h"
 #include "dialup/SessionDisplay.h"
 #include "dialup/TransmitSession.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Registry.h"
 #include "tests/dialup/FakeBoard.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using dialuptest::BoardOptions;
 using dialuptest::FakeBoard;
@@ -93,8 +96,13 @@ TEST_F(DialupSession, CareVuSendWithEmptyMailbox)
 // overwritten but takes a new one.
 TEST_F(DialupSession, CareVuSendWithTwoReportsWaiting)
 {
+    const testsupport::CreationMask usualMask(022);
+    platform::keepNewFilesFromOthers();   // as the program starts
     testsupport::writeFile(reports + "REPORT.TXT", "earlier report\n");
     startBoard({.board = "carevu"}, {"ERN0001", "REPORT.TXT"});
+    // The board sends its files open to everyone; received reports are not.
+    for (const char *name : {"ERN0001", "REPORT.TXT"})
+        ASSERT_EQ(::chmod(QFile::encodeName(board.outbox() + name).constData(), 0666), 0);
     int received = 7;
     EXPECT_TRUE(session().Cv_EDI(claimFile, "5551234", "SUB1", "s3cret", "", reports, received));
     EXPECT_EQ(received, 2);
@@ -106,6 +114,8 @@ TEST_F(DialupSession, CareVuSendWithTwoReportsWaiting)
     EXPECT_EQ(testsupport::readFile(reports + "REPORT.TXT"), "earlier report\n");
     EXPECT_EQ(testsupport::readFile(reports + "REPORT_1.TXT"), "report REPORT.TXT\n");
     EXPECT_EQ(testsupport::readFile(reports + "ERN0001.ERN"), "report ERN0001\n");
+    for (const QString &name : reportNames())
+        EXPECT_EQ(testsupport::openToOthers(reports + name), QStringList{});
 }
 
 TEST_F(DialupSession, AvailitySendWithEmptyMailbox)

@@ -1,11 +1,14 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -80,6 +83,39 @@ IsolatedUser::~IsolatedUser()
         else
             qputenv(name.constData(), value);
     }
+}
+
+CreationMask::CreationMask(unsigned mask) : saved_(::umask(mode_t(mask))) {}
+
+CreationMask::~CreationMask()
+{
+    ::umask(mode_t(saved_));
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? unsigned(status.st_mode) & 07777 : 0;
+}
+
+QStringList openToOthers(const QString &path)
+{
+    QStringList open;
+    const auto check = [&open](const QString &item) {
+        const unsigned mode = modeOf(item);
+        if (mode & S_IRWXO)
+            open << item + QStringLiteral(" ") + QString::number(mode, 8);
+    };
+    if (!QFileInfo::exists(path))
+        return {path + QStringLiteral(" missing")};
+    check(path);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString item = it.next();
+        if (!QFileInfo(item).isSymLink())
+            check(item);
+    }
+    return open;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -48,5 +49,25 @@ private:
     TempDir dir_;
     QList<QPair<QByteArray, QByteArray>> saved_;
 };
+
+// The user's file-creation mask set to `mask` for the life of the object: the test's own files and the
+// programs it starts are made under it.
+class CreationMask {
+public:
+    explicit CreationMask(unsigned mask);
+    ~CreationMask();
+    CreationMask(const CreationMask &) = delete;
+    CreationMask &operator=(const CreationMask &) = delete;
+
+private:
+    unsigned saved_;
+};
+
+// The mode bits (permissions, set-ID, sticky) of a file or folder; 0 when it does not exist.
+unsigned modeOf(const QString &path);
+
+// Every file and folder at or below `path` (links not followed) that gives other users any
+// permission, each as "<path> <octal mode>"; empty when none does.
+QStringList openToOthers(const QString &path);
 
 }  // namespace testsupport

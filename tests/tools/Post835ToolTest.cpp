@@ -40,6 +40,7 @@ protected:
         return q.next() ? q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() : QString();
     }
 
+    const testsupport::CreationMask usualMask{022};   // the tools' children are made under it
     testsupport::IsolatedUser user;
     QString data;
 };
@@ -101,6 +102,10 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
         EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^undone \d+ kept 0\n)")).match(r.out).hasMatch()) << r.out.toStdString();
     }
     EXPECT_EQ(transactions(), before);
+
+    // The practice, its 835s, their work folders, own tables and index hold patient and payment data:
+    // none of what the tools made is open to other users.
+    EXPECT_EQ(testsupport::openToOthers(user.home() + QStringLiteral("Practices")), QStringList{});
 }
 
 TEST_F(Post835Tool, RefusesWhatItCannotDo)

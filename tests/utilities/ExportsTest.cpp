@@ -88,13 +88,20 @@ TEST_F(Exports, EncipherAndDecipherThroughTheTextContract)
     EXPECT_NE(textOf(checked), phrase);
 }
 
-TEST_F(Exports, ResultsNeverExceed255CharactersSoALongTextDoesNotComeBack)
+// A text whose stored form would not fit the result gets the failure result, an empty text, whatever
+// the buffer held, never a cut stored text that would not decipher.
+TEST_F(Exports, ATextTooLongToStoreGivesAnEmptyResult)
 {
-    const Text stored = call(encrypt_, QByteArray(200, 'p'));
-    EXPECT_EQ(stored.bytes[0], 255);
-    Text checked = lengthPrefixed({});
-    check_(checked.bytes, &window_, stored.bytes, 0);
-    EXPECT_EQ(textOf(checked), QByteArray("!"));
+    for (const int length : {160, 255}) {
+        SCOPED_TRACE(length);
+        const Text in = lengthPrefixed(QByteArray(length, 'p'));
+        Text result = lengthPrefixed("left over");
+        EXPECT_NO_THROW(encrypt_(result.bytes, &window_, in.bytes));
+        EXPECT_TRUE(textOf(result).isEmpty());
+    }
+    const Text longest = call(encrypt_, QByteArray(159, 'p'));
+    EXPECT_EQ(longest.bytes[0], 236);
+    EXPECT_EQ(textOf(call(decrypt_, textOf(longest))), QByteArray(159, 'p'));
 }
 
 // No exception crosses into a caller that may not be C++: a text that does not decipher gives the

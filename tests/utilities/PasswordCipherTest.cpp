@@ -137,12 +137,19 @@ TEST(PasswordCipher, CheckPwdDecipheringAChainedTextBlockByBlockDoesNotGiveTheTe
     EXPECT_EQ(cipher.mode(), PasswordCipher::Mode::Chained);
 }
 
-TEST(PasswordCipher, ATextOfMoreThan159CharactersCannotBeStored)
+// A stored text cut to 255 characters would not decipher: a longer text is refused, never cut.
+TEST(PasswordCipher, ATextOfMoreThan159CharactersIsRefusedNotCut)
 {
     const PasswordCipher cipher(QStringLiteral("test pass phrase"));
-    const QString stored = cipher.Encryptpwd(QString(160, QLatin1Char('p')));
-    EXPECT_EQ(stored.size(), 255);
-    EXPECT_THROW(cipher.Decryptpwd(stored), CipherError);
+    for (const int length : {160, 200, 255}) {
+        SCOPED_TRACE(length);
+        try {
+            const QString stored = cipher.Encryptpwd(QString(length, QLatin1Char('p')));
+            ADD_FAILURE() << "enciphered into " << stored.size() << " characters";
+        } catch (const CipherError &error) {
+            EXPECT_STREQ(error.what(), "The text is too long to be stored enciphered: at most 159 characters fit.");
+        }
+    }
 }
 
 TEST(PasswordCipher, ThePassPhraseIsASettingWithABuiltInDefault)

@@ -2,6 +2,7 @@
 // cannot complete leaves the reports folder as it was.
 
 #include "utilities/ReportsBackup.h"
+#include "utilities/RestoreRoom.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -15,9 +16,11 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+using testsupport::modeOf;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -104,22 +107,6 @@ QMap<QString, unsigned> storedModes(const QString &archivePath)
     return modes;
 }
 
-unsigned modeOf(const QString &path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? unsigned(status.st_mode) : 0;
-}
-
-// The user's file-creation mask of "022" for the life of the object.
-class UsualMask {
-public:
-    UsualMask() : saved_(::umask(022)) {}
-    ~UsualMask() { ::umask(saved_); }
-
-private:
-    mode_t saved_;
-};
-
 class ReportsBackupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -197,7 +184,7 @@ TEST_F(ReportsBackupTest, RestoreBringsBackTheReportsFolderButNotTheKeyRing)
 
 TEST_F(ReportsBackupTest, TheArchiveIsReadableByItsOwnerOnlyAndKeepsEveryMode)
 {
-    const UsualMask mask;
+    const testsupport::CreationMask usualMask(022);
     writeFile(keyRing + "private-keys-v1.d/ABCD.key", "secret key");
     QFile::setPermissions(keyRing + "private-keys-v1.d/ABCD.key", QFile::ReadOwner | QFile::WriteOwner);
     ::chmod(QFile::encodeName(keyRing + "private-keys-v1.d").constData(), 0700);
@@ -226,7 +213,7 @@ TEST_F(ReportsBackupTest, TheArchiveIsReadableByItsOwnerOnlyAndKeepsEveryMode)
 // An earlier build stored every item by its absolute path, and its folders open to everyone.
 TEST_F(ReportsBackupTest, AnArchiveOfAnEarlierBuildStillRestores)
 {
-    const UsualMask mask;
+    const testsupport::CreationMask usualMask(022);
     const QString stored = ReportsBackup::earlierStoredName(reports);
     writeArchive(archive, {{stored + "/835/", {}, S_IFDIR | 0777},
                            {stored + "/835/ERA0009.835", "ISA*09~", S_IFREG | 0644},
@@ -283,5 +270,118 @@ TEST_F(ReportsBackupTest, ARestoreThatCannotCompleteChangesNothing)
         EXPECT_FALSE(QFileInfo::exists(root + "escape.txt"));
         EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{"AVAILITY_12345"});
+    }
+}
+
+// A link inside the reports folder may point anywhere: the backup never follows it out of the folder.
+TEST_F(ReportsBackupTest, ABackupSkipsLinksWithANoteAndNeverFollowsThemOut)
+{
+    writeFile(dir.path() + "outside/secret.txt", "another user's file");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.path() + "outside/secret.txt").constData(),
+                        QFile::encodeName(reports + "835/linked.835").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.path() + "outside").constData(),
+                        QFile::encodeName(reports + "linked folder").constData()), 0);
+    QDir().mkpath(dir.path() + "out");
+    const ReportsBackup::Result made = ReportsBackup().backup(archive, reports, root);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    EXPECT_EQ(made.items, 4);
+    QStringList expected{"Reports/", "Reports/.hidden", "Reports/270/", "Reports/835/", "Reports/835/ERA0001.835",
+                         "Reports/ediFiles.db", "CorvessaEMC/", "CorvessaEMC/pubring.kbx"};
+    expected.sort();
+    EXPECT_EQ(entriesOf(archive), expected);
+    ASSERT_EQ(made.notes.size(), 2) << made.notes.join('\n').toStdString();
+    EXPECT_TRUE(made.notes[0].startsWith(reports + "835/linked.835 was not backed up: it is a link")) << made.notes[0].toStdString();
+    EXPECT_TRUE(made.notes[1].startsWith(reports + "linked folder was not backed up: it is a link")) << made.notes[1].toStdString();
+}
+
+// However the folders are given (relative to the working folder, with "." or ".." parts), the items are
+// named by their paths inside them.
+TEST_F(ReportsBackupTest, ItemsAreNamedInsideTheFolderHoweverItIsGiven)
+{
+    QStringList expected{"Reports/", "Reports/.hidden", "Reports/270/", "Reports/835/", "Reports/835/ERA0001.835",
+                         "Reports/ediFiles.db", "CorvessaEMC/", "CorvessaEMC/pubring.kbx"};
+    expected.sort();
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QDir().mkpath(dir.path() + "out");
+    for (const auto &[folder, rootPath] : {std::pair{"data/Tessaline/AVAILITY_12345", "data"},
+                                           std::pair{"./data/Tessaline/../Tessaline/AVAILITY_12345/", "data/"}}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(ReportsBackup().backup(archive, folder, rootPath).ok);
+        EXPECT_EQ(entriesOf(archive), expected);
+    }
+    QDir::setCurrent(working);
+}
+
+// An archive of a few megabytes can declare gigabytes: a restore writes only what reports can be.
+TEST_F(ReportsBackupTest, ARestoreRefusesAnArchiveThatWouldFillTheDisk)
+{
+    const QByteArray zeros(4 * 1024 * 1024, '\0');
+    const QByteArray text = QByteArray("ISA*00*          *00*~ST*277*0001~").repeated(3000);
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        const char *because;
+    } cases[] = {
+        {"item expanding far beyond reports",
+         [&] { writeArchive(archive, {{"Reports/ediFiles.db", "rows"}, {"Reports/835/BOMB.835", zeros}}); },
+         "The archive's item 835/BOMB.835 would expand from "},
+        {"item growing past its declared size",
+         [&] {
+             writeArchive(archive, "Reports/REPORT.TXT", text);
+             // The archive declares 1,000 bytes for the item, in its local and its central header.
+             QByteArray bytes = readFile(archive);
+             const qsizetype local = bytes.indexOf("PK\x03\x04");
+             const qsizetype central = bytes.indexOf("PK\x01\x02");
+             ASSERT_TRUE(local >= 0 && central > local);
+             const char declared[4] = {char(0xE8), char(0x03), 0, 0};
+             bytes.replace(local + 22, 4, declared, 4);
+             bytes.replace(central + 24, 4, declared, 4);
+             writeFile(archive, bytes);
+         },
+         "REPORT.TXT cannot be restored: it grows past the size the archive declares for it. Nothing was restored."},
+    };
+    const auto before = snapshot(reports);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(archive);
+        c.make();
+        const ReportsBackup::Result result = ReportsBackup().restore(archive, reports);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.startsWith(QLatin1String(c.because))) << result.error.toStdString();
+        EXPECT_TRUE(result.error.endsWith(QLatin1String("Nothing was restored."))) << result.error.toStdString();
+        EXPECT_TRUE(snapshot(reports) == before) << "the reports folder changed";   // not megabytes of zeros
+        EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"AVAILITY_12345"});
+    }
+}
+
+TEST(RestoreRoom, ItemsMustFitWithAMarginAndExpandNoMoreThanReports)
+{
+    constexpr quint64 MB = 1024 * 1024;
+    const struct {
+        const char *name;
+        std::vector<restoreroom::Item> items;
+        quint64 available;
+        const char *refusal;   // the start of the message; empty: accepted
+    } cases[] = {
+        {"fits with the margin", {{"a", 30 * MB, 3 * MB}, {"b", 6 * MB, 1 * MB}}, 100 * MB, ""},
+        {"leaves less than the margin", {{"a", 30 * MB, 3 * MB}, {"b", 7 * MB, 1 * MB}}, 100 * MB,
+         "The archive's reports need 37 MB, and the disk of /r has 100 MB free, of which 64 MB must stay free."},
+        {"more than the disk holds", {{"a", 200 * MB, 2 * MB}}, 100 * MB, "The archive's reports need 200 MB"},
+        {"sizes that overflow when added", {{"a", ~0ULL, ~0ULL}, {"b", ~0ULL, ~0ULL}}, ~0ULL, "The archive's reports need"},
+        {"200 times its size", {{"a", 200 * MB, 1 * MB}}, 1000 * MB, ""},
+        {"more than 200 times its size", {{"a", 200 * MB + 1, 1 * MB}}, 1000 * MB,
+         "The archive's item a would expand from 1048576 to 209715201 bytes"},
+        {"nothing compressed", {{"a", 2 * MB, 0}}, 1000 * MB, "The archive's item a would expand"},
+        {"a small item expands as it may", {{"a", 1 * MB, 1}}, 1000 * MB, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = restoreroom::refusal(c.items, "/r", c.available);
+        if (*c.refusal == '\0')
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.startsWith(QLatin1String(c.refusal))) << refusal.toStdString();
     }
 }

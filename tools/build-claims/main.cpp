@@ -6,6 +6,7 @@
 // workstation was building or sending the practice's claims (nothing was built).
 
 #include "tools/build-claims/BuildClaimsRun.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
@@ -44,6 +45,8 @@ int badArguments(const QString &message)
 
 int main(int argc, char **argv)
 {
+    // Its files hold patient and payment data: none of them is open to other users.
+    platform::keepNewFilesFromOthers();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("build-claims"));
 

@@ -1,6 +1,7 @@
 // make-demo-practice: makes a demo practice database (MWDDF.ADD) for the program, its tests and
 // its benchmarks, and optionally points the per-user registry values at it.
 
+#include "platform/PrivateFiles.h"
 #include "platform/Registry.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 #include "tools/make-demo-practice/ReceiverRows.h"
@@ -31,6 +32,8 @@ bool readNumber(const QString &text, long long low, long long high, long long &o
 
 int main(int argc, char **argv)
 {
+    // Its files hold patient and payment data: none of them is open to other users.
+    platform::keepNewFilesFromOthers();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("make-demo-practice"));
 

@@ -5,6 +5,7 @@
 #include "core/data/TdmQuery.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFiles.h"
 #include "platform/db/Connection.h"
 #include "remittance/viewer/RemittanceFiler.h"
 #include "tools/make-demo-remittance/DemoRemittance.h"
@@ -54,6 +55,8 @@ QString reportsFolderOf(const QString &receiver, const QString &dataFolder, QStr
 
 int main(int argc, char **argv)
 {
+    // Its files hold patient and payment data: none of them is open to other users.
+    platform::keepNewFilesFromOthers();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("make-demo-remittance"));
 

@@ -15,6 +15,7 @@
 // message on standard error), 2 bad arguments.
 
 #include "tools/post-835/Post835Run.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -33,6 +34,8 @@ int badArguments(const QString &message)
 
 int main(int argc, char **argv)
 {
+    // Its files hold patient and payment data: none of them is open to other users.
+    platform::keepNewFilesFromOthers();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     post835::Request request;

@@ -7,6 +7,7 @@
 #include "Era835Totals.h"
 
 #include "platform/Money.h"
+#include "platform/PrivateFiles.h"
 #include "platform/db/Connection.h"
 #include "remittance/era/Era835Import.h"
 #include "remittance/era/Era835Reader.h"
@@ -65,6 +66,8 @@ Era835Totals readSet(const QByteArray &text, const Era835Reader::Selection &whic
 
 int main(int argc, char **argv)
 {
+    // Its files hold patient and payment data: none of them is open to other users.
+    platform::keepNewFilesFromOthers();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool parseOnly = args.removeAll(QStringLiteral("--parse-only")) > 0;

@@ -5,6 +5,7 @@
 // clearinghouse that sends that kind unless another is named. Exit status 1 with a message for a file
 // that cannot be read or shown.
 
+#include "platform/PrivateFiles.h"
 #include "reports/converters/ConvertedReport.h"
 #include "reports/converters/Era835XmlText.h"
 #include "reports/converters/Era835XmlWriter.h"
@@ -64,6 +65,8 @@ const char *colourName(ReportColour colour)
 
 int main(int argc, char **argv)
 {
+    // Its files hold patient and payment data: none of them is open to other users.
+    platform::keepNewFilesFromOthers();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString clearinghouse;

@@ -22,14 +22,14 @@ constexpr int ChainedMode = 0;
 
 QString PassPhraseCipher::encipher(const QString &passPhrase) const
 {
-    if (passPhrase.size() > platform::librarytext::MaxLength)
+    // The library refuses (with a message of its own) a text whose stored form would not fit.
+    if (passPhrase.size() > QuillonutLongestEncipheredText)
         return {};
     const Buffer plain = argument(passPhrase);
     Buffer result{};
     dllEncryptpwd(result.data(), window_, plain.data());
     const QString stored = platform::librarytext::read(result.data());
-    // The library cuts its result to 255 characters: a stored text that does not give the pass
-    // phrase back would lock the key out later.
+    // A stored text that does not give the pass phrase back would lock the key out later.
     return check(stored) == passPhrase ? stored : QString();
 }
 

@@ -11,8 +11,8 @@ public:
     explicit PassPhraseCipher(QWidget *window) : window_(window) {}
 
     // The stored (enciphered) text of `passPhrase`; empty when the stored text would not give the
-    // pass phrase back (too long for the 255 characters of a library text, or characters the
-    // library's code page cannot hold).
+    // pass phrase back (longer than the library stores enciphered, or characters the library's code
+    // page cannot hold).
     QString encipher(const QString &passPhrase) const;
     // Whether a stored text deciphers (an empty text does not).
     bool deciphers(const QString &storedText) const;

@@ -81,7 +81,10 @@ TEST_P(ProgramStartsOnPractice, ShowsMenusAndMakesFolders)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILLON_STATE_REPORT"), dir.file(QStringLiteral("state.txt")));
     p.setProcessEnvironment(env);
-    p.start(quillon(), {});   // from the registry, as the practice software starts it
+    {
+        const testsupport::CreationMask usualMask(022);
+        p.start(quillon(), {});   // from the registry, as the practice software starts it
+    }
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
@@ -100,8 +103,11 @@ TEST_P(ProgramStartsOnPractice, ShowsMenusAndMakesFolders)
     const QString reports = practice.rootDataPath + QStringLiteral("Tessaline/") + QLatin1String(GetParam().extra1) + QStringLiteral("_SUB1/");
     for (const QString &folder : {reports + QStringLiteral("270"), reports + QStringLiteral("835"),
                                   practice.rootDataPath + QStringLiteral("CorvessaEMC"), practice.dataFolder + QStringLiteral("Tessaline"),
-                                  user.home() + QStringLiteral("/data/Tessaline/") + QLatin1String(GetParam().extra1) + QStringLiteral("_SUB1")})
+                                  user.home() + QStringLiteral("/data/Tessaline/") + QLatin1String(GetParam().extra1) + QStringLiteral("_SUB1")}) {
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        // They hold patient data: nothing in them is open to other users, whatever the user's mask.
+        EXPECT_EQ(testsupport::openToOthers(folder), QStringList{});
+    }
 }
 
 // Claim tracking is offered only for AVAILITY; elsewhere its item says so.
