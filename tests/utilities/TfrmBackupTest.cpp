@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -106,6 +107,18 @@ TEST_F(TfrmBackupTest, BackupThenRestoreThroughTheWindow)
     const QString documents = platform::shellfolders::startFolder(QString());
     EXPECT_EQ(offering.offered, (QStringList{documents + "AVAILITY_12345.zip | Zip Archives (*.zip)",
                                              documents + " | Zip Archives (*.zip);;All Files (*)"}));
+}
+
+// A link in the reports folder is never followed out of it: the closing message says it was left out.
+TEST_F(TfrmBackupTest, ABackupSaysWhichLinksItLeftOut)
+{
+    testsupport::writeFile(dir.path() + "outside.txt", "not a report");
+    ASSERT_TRUE(QFile::link(dir.path() + "outside.txt", reports + "R1.TXT"));
+    prompter.queue(dir.path() + "AVAILITY_12345.zip");
+    EXPECT_TRUE(run(&TfrmBackup::btnBackup));
+    ASSERT_EQ(prompter.shown.size(), 2);
+    EXPECT_TRUE(prompter.shown[1].startsWith("Backup Complete.\n\n")) << prompter.shown[1].toStdString();
+    EXPECT_TRUE(prompter.shown[1].contains("R1.TXT was not backed up: it is a link")) << prompter.shown[1].toStdString();
 }
 
 // A restore not confirmed stops at once; an archive of any other name is refused with the name it needs

@@ -107,7 +107,11 @@ void TfrmBackup::btnBackupClick()
     }
     setWorking(false);
     Label39->setText(QStringLiteral("Backup Complete."));
-    prompter_.showMessage(QStringLiteral("Backup Complete."));
+    // What the backup left out (links, which it never follows out of its folders) is said with it.
+    QString done = QStringLiteral("Backup Complete.");
+    if (!result.notes.isEmpty())
+        done += QStringLiteral("\n\n") + result.notes.join(QLatin1Char('\n'));
+    prompter_.showMessage(done);
     accept();
 }
 
