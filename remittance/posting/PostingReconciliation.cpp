@@ -44,22 +44,30 @@ void markPosted(platform::db::Connection &work, const LedgerUnit &unit, const st
     ledger.setState(unit.unitId, LedgerUnit::Posted);
 }
 
-void recordUndone(platform::db::Connection &work, const LedgerUnit &unit)
+void markUndone(platform::db::Connection &work, const std::vector<LedgerUnit> &units)
 {
     PostingWorkStore store(work);
-    PostingLedger ledger(work);
-    platform::db::Transaction t(work);
-    if (unit.depositEntry > 0)
-        store.clearDepositId(unit.depositEntry);
-    if (unit.paymentEntry > 0) {
-        EraWorkLine line;
-        line.id2100 = unit.id2100;
-        line.id2110 = unit.id2110;
-        store.clearPayment(line);
+    std::vector<std::pair<int, int>> lines;
+    std::vector<qint64> rows;
+    std::vector<int> ids;
+    for (const LedgerUnit &unit : units) {
+        if (unit.depositEntry > 0)
+            store.clearDepositId(unit.depositEntry);
+        if (unit.paymentEntry > 0)
+            lines.emplace_back(unit.id2100, unit.id2110);
+        for (const auto &[row, entry] : unit.adjustmentEntries)
+            rows.push_back(row);
+        ids.push_back(unit.unitId);
     }
-    for (const auto &[row, entry] : unit.adjustmentEntries)
-        store.clearAdjustment(row);
-    ledger.remove(unit.unitId);
+    store.clearPayments(lines);
+    store.clearAdjustments(rows);
+    PostingLedger(work).remove(ids);
+}
+
+void recordUndone(platform::db::Connection &work, const LedgerUnit &unit)
+{
+    platform::db::Transaction t(work);
+    markUndone(work, {unit});
     t.commit();
 }
 

@@ -78,6 +78,38 @@ bool same(const QString &column, const QVariant &stored, const QVariant &written
     return platform::db::values::text(stored) == platform::db::values::text(written);
 }
 
+// The rows that refer to a row the posting inserted, by its number (the first column of its key): a
+// transaction or deposit they use is not taken back.
+struct Reference {
+    const char *table;         // of the row inserted
+    const char *referrer;      // the table that refers to it
+    const char *column;        // the referrer's column holding the number
+};
+constexpr Reference References[] = {
+    {"MWTRN", "MWPAX", "Payment Reference"},
+    {"MWDEP", "MWTRN", "Deposit ID"},
+    {"MWDEP", "MWPAX", "Deposit ID"},
+};
+
+// " AND NOT EXISTS (…)" for each kind of row that may refer to a row of `table` numbered in `column`.
+QString unused(const QString &table, const QString &column)
+{
+    QString out;
+    for (const Reference &r : References) {
+        if (table != QLatin1String(r.table))
+            continue;
+        const QString referrer = quoteIdentifier(QString::fromLatin1(r.referrer));
+        out += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%4)")
+                   .arg(referrer, quoteIdentifier(QString::fromLatin1(r.column)), quoteIdentifier(table), quoteIdentifier(column));
+    }
+    return out;
+}
+
+bool sameRow(const PracticeChange &a, const PracticeChange &b)
+{
+    return a.table == b.table && a.key == b.key;
+}
+
 }  // namespace
 
 const QString &RecordingWriter::statement(Shape shape, const QString &table, const QStringList &columns, const RowKey &key,
@@ -119,6 +151,7 @@ const QString &RecordingWriter::statement(Shape shape, const QString &table, con
         break;
     }
     case Shape::Delete: sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, w); break;
+    case Shape::DeleteUnused: sql = QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(t, w, unused(table, key.front().first)); break;
     case Shape::Subtract: sql = QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3").arg(t, c, w, cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c))); break;
     case Shape::SubtractToNull:
         sql = QStringLiteral("UPDATE %1 SET %2 = CASE WHEN ABS(COALESCE(%2, 0) - ?) < 0.00005 THEN NULL ELSE %4 END "
@@ -366,11 +399,10 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
             // A transaction or deposit that other rows now refer to stays.
             const int number = c.key.front().second.toInt();
             int references = 0;
-            if (c.table == QLatin1String("MWTRN"))
-                references = count(QStringLiteral("MWPAX"), {{QStringLiteral("Payment Reference"), number}});
-            else if (c.table == QLatin1String("MWDEP"))
-                references = count(QStringLiteral("MWTRN"), {{QStringLiteral("Deposit ID"), number}})
-                    + count(QStringLiteral("MWPAX"), {{QStringLiteral("Deposit ID"), number}});
+            for (const Reference &r : References) {
+                if (c.table == QLatin1String(r.table))
+                    references += count(QString::fromLatin1(r.referrer), {{QString::fromLatin1(r.column), number}});
+            }
             if (references > 0) {
                 *why = QStringLiteral("%1 %2 is in use by other entries").arg(c.table).arg(number);
                 return false;
@@ -405,6 +437,110 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
         }
     }
     return true;
+}
+
+bool RecordingWriter::undoGrouped(const PracticeChanges &changes)
+{
+    for (auto it = changes.rbegin(); it != changes.rend();) {
+        const PracticeChange &c = *it;
+        if (c.action == PracticeChange::Action::Insert) {
+            // There once, as written, and in use by no other row: deleted.
+            Query q(db_, statement(Shape::DeleteUnused, c.table, {}, c.key));
+            bindKey(q, c.key);
+            q.exec();
+            if (q.rowsAffected() != 1)
+                return false;
+            ++it;
+            continue;
+        }
+        // The changes to this row that follow one another, as long as each column comes once.
+        std::vector<const PracticeChange *> row;
+        QStringList columns;
+        for (; it != changes.rend() && it->action != PracticeChange::Action::Insert && sameRow(*it, c)
+               && !columns.contains(it->column);
+             ++it) {
+            row.push_back(&*it);
+            columns << it->column;
+        }
+        restoreRow(row);
+    }
+    return true;
+}
+
+const QString &RecordingWriter::restoreStatement(const QString &table, const std::vector<std::pair<QString, Shape>> &columns,
+                                                 const RowKey &key)
+{
+    QString id = QStringLiteral("R") + table;
+    for (const auto &[column, shape] : columns) {
+        id += QChar(0x1f);
+        id += column;
+        id += QChar(u'A' + char16_t(shape));
+    }
+    for (const auto &[name, value] : key) {
+        id += QChar(0x1e);
+        id += name;
+        id += value.isNull() ? u'0' : u'1';
+    }
+    const auto known = statements_.constFind(id);
+    if (known != statements_.cend())
+        return *known;
+    QStringList parts;
+    for (const auto &[column, shape] : columns) {
+        const QString c = quoteIdentifier(column);
+        const QString less = cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c));
+        if (shape == Shape::Subtract)
+            parts << c + QStringLiteral(" = ") + less;
+        else if (shape == Shape::SubtractToNull)
+            parts << QStringLiteral("%1 = CASE WHEN ABS(COALESCE(%1, 0) - ?) < 0.00005 THEN NULL ELSE %2 END").arg(c, less);
+        else
+            parts << c + QStringLiteral(" = ?");
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(table), parts.join(QStringLiteral(", ")), where(key));
+    return *statements_.insert(id, sql);
+}
+
+void RecordingWriter::restoreRow(const std::vector<const PracticeChange *> &changes)
+{
+    const PracticeChange &first = *changes.front();
+    // The values set, read at once: each is put back only where the column still holds what was set.
+    QStringList setColumns;
+    for (const PracticeChange *c : changes) {
+        if (c->action == PracticeChange::Action::Set)
+            setColumns << c->column;
+    }
+    std::vector<QVariant> now;
+    if (!setColumns.isEmpty()) {
+        Query read(db_, statement(Shape::Current, first.table, setColumns, first.key));
+        bindKey(read, first.key);
+        read.exec();
+        if (!read.next())
+            return;   // the row is gone: nothing to subtract from or put back
+        for (int i = 0; i < int(setColumns.size()); ++i)
+            now.push_back(read.value(i));
+    }
+    std::vector<std::pair<QString, Shape>> columns;
+    std::vector<QVariant> values;
+    std::size_t set = 0;
+    for (const PracticeChange *c : changes) {
+        if (c->action == PracticeChange::Action::Add) {
+            // A column that was null is null again when it comes back to zero.
+            columns.emplace_back(c->column, c->wasNull ? Shape::SubtractToNull : Shape::Subtract);
+            values.push_back(c->amount.toVariant());
+            if (c->wasNull)
+                values.push_back(c->amount.toVariant());
+        } else if (same(c->column, now[set++], c->after)) {
+            columns.emplace_back(c->column, Shape::Change);
+            values.push_back(c->before);
+        }
+    }
+    if (columns.empty())
+        return;
+    Query q(db_, restoreStatement(first.table, columns, first.key));
+    int next = 0;
+    for (const QVariant &v : values)
+        q.bindAt(next++, v);
+    bindKey(q, first.key, next);
+    q.exec();
 }
 
 RecordingWriter::Presence RecordingWriter::presence(const PracticeChanges &changes)
