@@ -5,6 +5,9 @@
 #include "remittance/posting/PostingWorkStore.h"
 #include "remittance/posting/RecordingWriter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace posting {
 
 namespace {
@@ -76,10 +79,14 @@ QStringList reconcilePosting(platform::db::Connection &work, platform::db::Conne
     PostingLedger ledger(work);
     ledger.createMissing();
     RecordingWriter writer(practice);
+    // Only the units a crash can leave behind are read with their changes: a posting's record may hold
+    // thousands of posted ones.
+    std::vector<LedgerUnit> open = ledger.units(LedgerUnit::InProgress);
+    std::vector<LedgerUnit> undoing = ledger.units(LedgerUnit::Undoing);
+    open.insert(open.end(), std::make_move_iterator(undoing.begin()), std::make_move_iterator(undoing.end()));
+    std::sort(open.begin(), open.end(), [](const LedgerUnit &a, const LedgerUnit &b) { return a.unitId < b.unitId; });
     QStringList out;
-    for (const LedgerUnit &u : ledger.units()) {
-        if (u.state == QLatin1String(LedgerUnit::Posted))
-            continue;
+    for (const LedgerUnit &u : open) {
         const RecordingWriter::Presence there = writer.presence(u.changes);
         if (there == RecordingWriter::Presence::Mixed) {
             out << QStringLiteral("The posting of %1 is only partly in the practice database; it was left as it is.").arg(unitName(u));

@@ -34,13 +34,55 @@ QString where(const RowKey &key)
     return parts.join(QStringLiteral(" AND "));
 }
 
-// Binds the key's values from position `first` on (a null is no parameter).
-void bindKey(Query &q, const RowKey &key, int first = 0)
+// Binds the key's values from position `first` on (a null is no parameter); returns the position after.
+int bindKey(Query &q, const RowKey &key, int first = 0)
 {
     for (const auto &[name, value] : key) {
         if (!value.isNull())
             q.bindAt(first++, value);
     }
+    return first;
+}
+
+const QVariant *valueIn(const RowKey &key, const QString &column)
+{
+    for (const auto &[name, value] : key) {
+        if (name == column)
+            return &value;
+    }
+    return nullptr;
+}
+
+bool wholeNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+// A column of the rows' keys holding a different whole number in each (the entry number of a
+// transaction, the payment an application belongs to): the rows a statement deletes are told apart by
+// it. Empty when there is none.
+QString distinguishingColumn(const std::vector<const PracticeChange *> &rows)
+{
+    for (const auto &entry : rows.front()->key) {
+        const QString &column = entry.first;
+        std::vector<qlonglong> values;
+        for (const PracticeChange *c : rows) {
+            const QVariant *v = valueIn(c->key, column);
+            if (!v || !wholeNumber(*v))
+                break;
+            values.push_back(v->toLongLong());
+        }
+        std::sort(values.begin(), values.end());
+        if (values.size() == rows.size() && std::adjacent_find(values.begin(), values.end()) == values.end())
+            return column;
+    }
+    return QString();
 }
 
 // An amount computed in SQL, stored rounded to the cent: floating-point arithmetic (SQLite adds
@@ -439,18 +481,71 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
     return true;
 }
 
+bool RecordingWriter::deleteInserted(const std::vector<const PracticeChange *> &rows)
+{
+    const QString by = rows.size() > 1 ? distinguishingColumn(rows) : QString();
+    if (by.isEmpty()) {
+        for (const PracticeChange *c : rows) {
+            Query q(db_, statement(Shape::DeleteUnused, c->table, {}, c->key));
+            bindKey(q, c->key);
+            q.exec();
+            if (q.rowsAffected() != 1)
+                return false;
+        }
+        return true;
+    }
+    Query q(db_, deleteStatement(rows, by));
+    int next = 0;
+    std::vector<qlonglong> expected;
+    for (const PracticeChange *c : rows) {
+        next = bindKey(q, c->key, next);
+        expected.push_back(valueIn(c->key, by)->toLongLong());
+    }
+    q.exec();
+    // Each row there once: every value of the column comes back once.
+    std::vector<qlonglong> deleted;
+    while (q.next())
+        deleted.push_back(q.value(0).toLongLong());
+    std::sort(expected.begin(), expected.end());
+    std::sort(deleted.begin(), deleted.end());
+    return deleted == expected;
+}
+
+const QString &RecordingWriter::deleteStatement(const std::vector<const PracticeChange *> &rows, const QString &by)
+{
+    const PracticeChange &first = *rows.front();
+    QString id = QStringLiteral("D") + first.table + QChar(0x1f) + by;
+    for (const PracticeChange *c : rows) {
+        id += QChar(0x1d);
+        for (const auto &[name, value] : c->key) {
+            id += QChar(0x1e);
+            id += name;
+            id += value.isNull() ? u'0' : u'1';
+        }
+    }
+    const auto known = statements_.constFind(id);
+    if (known != statements_.cend())
+        return *known;
+    QStringList each;
+    for (const PracticeChange *c : rows)
+        each << QLatin1Char('(') + where(c->key) + QLatin1Char(')');
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2)%3 RETURNING %4")
+                            .arg(quoteIdentifier(first.table), each.join(QStringLiteral(" OR ")),
+                                 unused(first.table, first.key.front().first), quoteIdentifier(by));
+    return *statements_.insert(id, sql);
+}
+
 bool RecordingWriter::undoGrouped(const PracticeChanges &changes)
 {
     for (auto it = changes.rbegin(); it != changes.rend();) {
         const PracticeChange &c = *it;
         if (c.action == PracticeChange::Action::Insert) {
-            // There once, as written, and in use by no other row: deleted.
-            Query q(db_, statement(Shape::DeleteUnused, c.table, {}, c.key));
-            bindKey(q, c.key);
-            q.exec();
-            if (q.rowsAffected() != 1)
+            // The rows inserted into one table together (a line's transactions, their applications).
+            std::vector<const PracticeChange *> rows;
+            for (; it != changes.rend() && it->action == PracticeChange::Action::Insert && it->table == c.table; ++it)
+                rows.push_back(&*it);
+            if (!deleteInserted(rows))
                 return false;
-            ++it;
             continue;
         }
         // The changes to this row that follow one another, as long as each column comes once.

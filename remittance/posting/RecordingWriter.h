@@ -48,9 +48,10 @@ public:
     // as it was written (changed or removed since, or other rows now refer to it): the caller then rolls
     // back and leaves the posting in place.
     bool undo(const PracticeChanges &changes, QString *why);
-    // undo() in fewer statements, for changes taken back with many others in one transaction: a row
-    // inserted is deleted, unless other rows refer to it, by one statement that checks it is there as
-    // written, and the changes to one row are read once and put back with one statement. Returns false
+    // undo() in fewer statements, for changes taken back with many others in one transaction: the rows
+    // inserted into one table together are deleted, unless other rows refer to them, by one statement
+    // that checks each is there once as written, and the changes to one row are read once and put back
+    // with one statement. Returns false
     // when a row inserted is no longer as written or is in use: part of the changes may then be taken
     // back, and the caller rolls back (undo() says why).
     bool undoGrouped(const PracticeChanges &changes);
@@ -73,6 +74,11 @@ private:
     // subtracted (Subtract), subtracted to null (SubtractToNull) or a value put back (Change).
     const QString &restoreStatement(const QString &table, const std::vector<std::pair<QString, Shape>> &columns,
                                     const RowKey &key);
+    // Deletes rows inserted into one table, each there once as written and in use by no other row;
+    // false when one is not. Rows told apart by a whole-number column of their keys (`by`) go with
+    // one statement that returns that column of the rows it deleted; others one statement each.
+    bool deleteInserted(const std::vector<const PracticeChange *> &rows);
+    const QString &deleteStatement(const std::vector<const PracticeChange *> &rows, const QString &by);
     // Takes back the changes to one row, the last first (each column once among them).
     void restoreRow(const std::vector<const PracticeChange *> &changes);
     int count(const QString &table, const RowKey &key);

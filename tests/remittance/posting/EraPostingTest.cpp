@@ -157,6 +157,32 @@ TEST(EraPosting, UndoLeavesThePracticeAsBefore)
     }
 }
 
+// The undo costs what the posting costs: it goes a batch at a time and writes no more statements to the
+// practice, nor to the working tables, than the posting wrote (not three transactions and a statement
+// per change a line).
+TEST(EraPosting, UndoWritesNoMoreThanThePosting)
+{
+    for (const int unitsPerBatch : {0, 2}) {
+        SCOPED_TRACE(unitsPerBatch);
+        PostingFixture f;
+        f.linesPerBatch = unitsPerBatch;
+        std::map<QString, int> posting, undo;
+        {
+            platform::db::writehook::Scoped count([&](const QString &path, const QString &) { ++posting[path]; });
+            ASSERT_TRUE(f.post().applied());
+        }
+        {
+            platform::db::writehook::Scoped count([&](const QString &path, const QString &) { ++undo[path]; });
+            ASSERT_EQ(f.undo().unitsKept, 0);
+        }
+        for (const QString &path : {f.practiceDb.path(), f.workDb.path()}) {
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_GT(undo[path], 0);
+            EXPECT_LE(undo[path], posting[path]);
+        }
+    }
+}
+
 // A line whose payment was changed by hand stays posted, with the deposit it uses; the other units of
 // its batch are taken back once. With the payment as it was, the next undo takes back the rest.
 TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
