@@ -183,35 +183,65 @@ TEST(EraPosting, UndoWritesNoMoreThanThePosting)
     }
 }
 
-// A line whose payment was changed by hand stays posted, with the deposit it uses; the other units of
-// its batch are taken back once. With the payment as it was, the next undo takes back the rest.
+// A line whose payment was changed by hand, or whose application was doubled, stays posted with the
+// deposit it uses; the other units of its batch are taken back once. With the hand change taken back,
+// the next undo takes back the rest.
 TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
 {
-    for (const int unitsPerBatch : {0, 2}) {
-        SCOPED_TRACE(unitsPerBatch);
-        PostingFixture f;
-        f.linesPerBatch = unitsPerBatch;
-        const QByteArray before = f.dumpPractice();
-        ASSERT_TRUE(f.post().applied());
-        const int payment = f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 3)")).toInt();
-        const QString amount = QStringLiteral(R"(SELECT "Amount" FROM "MWTRN" WHERE "Entry Number" = %1)").arg(payment);
-        const QVariant posted = f.practiceValue(amount);
-        platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWTRN" SET "Amount" = -16 WHERE "Entry Number" = :e)"))
-            .bind(QStringLiteral(":e"), payment).exec();
-        const posting::UndoResult undo = f.undo();
-        // That line, and the deposit its payment still uses, stay posted.
-        EXPECT_EQ(undo.unitsKept, 2);
-        EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 3)")).toInt(), payment);
-        EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")).toInt(), 0);
-        EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Insurance 2 Amount Paid" FROM "MWTRN" WHERE "Entry Number" = 121)"))),
-                  Money::fromCents(-1500));
+    const struct {
+        const char *name;
+        int id2100, charge;        // the line changed by hand, and its charge
+        const char *paidColumn;    // what the line's payment added to the charge
+        int paidCents;
+        const char *change, *changeBack;
+    } cases[] = {
+        {"payment amount", 3, 121, "Insurance 2 Amount Paid", -1500,
+         R"(UPDATE "MWTRN" SET "Amount" = -16 WHERE "Entry Number" = :e)",
+         R"(UPDATE "MWTRN" SET "Amount" = :a WHERE "Entry Number" = :e)"},
+        // The line's payment and write-off and their applications go with one statement each.
+        {"application doubled", 1, 101, "Insurance 1 Amount Paid", -8000,
+         R"(INSERT INTO "MWPAX" ("Charge Reference", "Payment Reference", "Payment Amount", "Who Paid", "Deposit ID", "Date Modified") )"
+         R"(SELECT "Charge Reference", "Payment Reference", "Payment Amount", "Who Paid", "Deposit ID", :d FROM "MWPAX" )"
+         R"(WHERE "Payment Reference" = :e)",
+         R"(DELETE FROM "MWPAX" WHERE "Payment Reference" = :e AND "Date Modified" = :d)"},
+    };
+    const QDateTime byHand(QDate(2000, 1, 1), QTime(0, 0));
+    for (const auto &c : cases) {
+        for (const int unitsPerBatch : {0, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", units per batch " + std::to_string(unitsPerBatch));
+            PostingFixture f;
+            f.linesPerBatch = unitsPerBatch;
+            const QByteArray before = f.dumpPractice();
+            ASSERT_TRUE(f.post().applied());
+            const QString paymentOfLine = QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = %1 AND "ID2110" = 1)");
+            const int payment = f.workValue(paymentOfLine.arg(c.id2100)).toInt();
+            const QVariant posted = f.practiceValue(QStringLiteral(R"(SELECT "Amount" FROM "MWTRN" WHERE "Entry Number" = %1)").arg(payment));
+            auto run = [&](const char *sql) {
+                const QString text = QString::fromLatin1(sql);
+                platform::db::Query q(f.practiceDb, text);
+                q.bind(QStringLiteral(":e"), payment);
+                if (text.contains(QLatin1String(":a")))
+                    q.bind(QStringLiteral(":a"), posted);
+                if (text.contains(QLatin1String(":d")))
+                    q.bind(QStringLiteral(":d"), byHand);
+                q.exec();
+            };
+            run(c.change);
+            const posting::UndoResult undo = f.undo();
+            // That line, and the deposit its payment still uses, stay posted.
+            EXPECT_EQ(undo.unitsKept, 2) << undo.messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(f.workValue(paymentOfLine.arg(c.id2100)).toInt(), payment);
+            EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "Payment_EntryNumber" <> 0)")).toInt(), 1);
+            EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "%1" FROM "MWTRN" WHERE "Entry Number" = %2)")
+                                                  .arg(QLatin1String(c.paidColumn)).arg(c.charge))),
+                      Money::fromCents(c.paidCents));
 
-        platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWTRN" SET "Amount" = :a WHERE "Entry Number" = :e)"))
-            .bind(QStringLiteral(":a"), posted).bind(QStringLiteral(":e"), payment).exec();
-        const posting::UndoResult rest = f.undo();
-        EXPECT_EQ(rest.unitsUndone, 2);
-        EXPECT_EQ(rest.unitsKept, 0) << rest.messages.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
+            run(c.changeBack);
+            const posting::UndoResult rest = f.undo();
+            EXPECT_EQ(rest.unitsUndone, 2);
+            EXPECT_EQ(rest.unitsKept, 0) << rest.messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
+        }
     }
 }
 
