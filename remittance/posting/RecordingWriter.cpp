@@ -100,6 +100,24 @@ QVariant inCents(const QString &column, const QVariant &value)
     return Money::fromVariant(value).roundedToCents().toVariant();
 }
 
+// The amount of a change subtracted from the quoted column, rounded to the cent; with `toNull`, a
+// column that comes back to zero is null again (it was null before the change).
+QString subtraction(const QString &column, bool toNull)
+{
+    const QString less = cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(column));
+    return toNull ? QStringLiteral("CASE WHEN ABS(COALESCE(%1, 0) - ?) < 0.00005 THEN NULL ELSE %2 END").arg(column, less) : less;
+}
+
+// The key's columns and which of them are null, for the name of a statement made once.
+void appendKeyShape(QString &id, const RowKey &key)
+{
+    for (const auto &[name, value] : key) {
+        id += QChar(0x1e);
+        id += name;
+        id += value.isNull() ? u'0' : u'1';
+    }
+}
+
 bool flagColumn(const QString &column)
 {
     return column.endsWith(QLatin1String(" Paid")) && !column.contains(QLatin1String("Amount"));
@@ -166,11 +184,7 @@ const QString &RecordingWriter::statement(Shape shape, const QString &table, con
         id += columns.at(i);
         id += i < adds ? u'+' : u'=';
     }
-    for (const auto &[name, value] : key) {
-        id += QChar(0x1e);
-        id += name;
-        id += value.isNull() ? u'0' : u'1';
-    }
+    appendKeyShape(id, key);
     const auto known = statements_.constFind(id);
     if (known != statements_.cend())
         return *known;
@@ -194,10 +208,9 @@ const QString &RecordingWriter::statement(Shape shape, const QString &table, con
     }
     case Shape::Delete: sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, w); break;
     case Shape::DeleteUnused: sql = QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(t, w, unused(table, key.front().first)); break;
-    case Shape::Subtract: sql = QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3").arg(t, c, w, cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c))); break;
+    case Shape::Subtract:
     case Shape::SubtractToNull:
-        sql = QStringLiteral("UPDATE %1 SET %2 = CASE WHEN ABS(COALESCE(%2, 0) - ?) < 0.00005 THEN NULL ELSE %4 END "
-                             "WHERE %3").arg(t, c, w, cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c)));
+        sql = QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3").arg(t, c, w, subtraction(c, shape == Shape::SubtractToNull));
         break;
     }
     return *statements_.insert(id, sql);
@@ -517,11 +530,7 @@ const QString &RecordingWriter::deleteStatement(const std::vector<const Practice
     QString id = QStringLiteral("D") + first.table + QChar(0x1f) + by;
     for (const PracticeChange *c : rows) {
         id += QChar(0x1d);
-        for (const auto &[name, value] : c->key) {
-            id += QChar(0x1e);
-            id += name;
-            id += value.isNull() ? u'0' : u'1';
-        }
+        appendKeyShape(id, c->key);
     }
     const auto known = statements_.constFind(id);
     if (known != statements_.cend())
@@ -571,24 +580,15 @@ const QString &RecordingWriter::restoreStatement(const QString &table, const std
         id += column;
         id += QChar(u'A' + char16_t(shape));
     }
-    for (const auto &[name, value] : key) {
-        id += QChar(0x1e);
-        id += name;
-        id += value.isNull() ? u'0' : u'1';
-    }
+    appendKeyShape(id, key);
     const auto known = statements_.constFind(id);
     if (known != statements_.cend())
         return *known;
     QStringList parts;
     for (const auto &[column, shape] : columns) {
         const QString c = quoteIdentifier(column);
-        const QString less = cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c));
-        if (shape == Shape::Subtract)
-            parts << c + QStringLiteral(" = ") + less;
-        else if (shape == Shape::SubtractToNull)
-            parts << QStringLiteral("%1 = CASE WHEN ABS(COALESCE(%1, 0) - ?) < 0.00005 THEN NULL ELSE %2 END").arg(c, less);
-        else
-            parts << c + QStringLiteral(" = ?");
+        parts << c + QStringLiteral(" = ")
+                + (shape == Shape::Change ? QStringLiteral("?") : subtraction(c, shape == Shape::SubtractToNull));
     }
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(table), parts.join(QStringLiteral(", ")), where(key));
     return *statements_.insert(id, sql);
