@@ -95,7 +95,8 @@ built() {
 }
 
 # posted <output file> <posting-speed arguments...>: posts a reviewed remittance once and writes the
-# same transactions and applications as plain INSERTs for the engine's client to $WORK/inserts.sql.
+# same transactions and applications as plain INSERTs for the engine's client to $WORK/inserts.sql
+# (with --undo among the arguments it then takes the posting back, timed too).
 posted() {
     out=$1
     shift
@@ -103,6 +104,7 @@ posted() {
     cat "$out" >>"$WORK/log"
 }
 posting_seconds() { sed -n 's/^posting: .* in \([0-9.]*\) s .*/\1/p' "$1"; }
+undo_seconds() { sed -n 's/^undo: .* in \([0-9.]*\) s .*/\1/p' "$1"; }
 posting_lines() { sed -n 's/^posting: \([0-9]*\) lines posted.*/\1/p' "$1"; }
 
 # The remittance of the import, one transaction set answering the first claims sent of a practice

@@ -6,12 +6,14 @@
 #   build-institutional  build-claims DEMUB   against  patient rows of the claims the build sends
 #   posting              posting a reviewed remittance  against  the client inserting the transactions
 #                        and applications the posting wrote, as one transaction of INSERTs
+#   undo                 taking that posting back       against  the posting itself
 #   import               read-835 into the working tables  against  read-835 --parse-only
 #
 # Prints one line per workload and engine: <workload> <sqlite|postgres> <seconds> <reference seconds>
 # <ratio>x, then the import's peak memory against the file's size, whole and above the peak of the same
 # run on a remittance of one claim (the program's own start-up), and the time the server alone takes to
-# make the same working tables. Each time but the posting's is the shortest of REPEAT runs (default 3).
+# make the same working tables. Each time but the posting's and the undo's is the shortest of REPEAT
+# runs (default 3).
 # The claim files of the builds are kept in <work folder>/files, named <workload>-<engine>.837, for
 # same-claim-files.sh. Use a Release build:
 #
@@ -98,20 +100,24 @@ posting() {
     uses_file
 
     say "posting on SQLite ..."
-    posted "$WORK/posting-sqlite.out" "$folder/MWDDF.ADD" "$WORK/posting" "$REMITTED"
+    posted "$WORK/posting-sqlite.out" --undo "$folder/MWDDF.ADD" "$WORK/posting" "$REMITTED"
     once "$WORK/r" 0 /dev/null sqlite3 -bail "$WORK/posting/plain.sqlite" ".read $WORK/inserts.sql"
     say "  $(sed -n 's/^posting: //p' "$WORK/posting-sqlite.out")"
+    say "  undo: $(sed -n 's/^undo: //p' "$WORK/posting-sqlite.out")"
     result posting sqlite "$(posting_seconds "$WORK/posting-sqlite.out")" "$(seconds "$WORK/r")"
+    result undo sqlite "$(undo_seconds "$WORK/posting-sqlite.out")" "$(posting_seconds "$WORK/posting-sqlite.out")"
 
     say "posting on PostgreSQL ..."
     for copy in posted plain; do
         database "DROP DATABASE IF EXISTS $copy"
         database "CREATE DATABASE $copy TEMPLATE $db"
     done
-    posted "$WORK/posting-postgres.out" --postgres "$(connection posted)" "$(connection plain)" "$WORK/posting-pg" "$REMITTED"
+    posted "$WORK/posting-postgres.out" --undo --postgres "$(connection posted)" "$(connection plain)" "$WORK/posting-pg" "$REMITTED"
     once "$WORK/r" 0 /dev/null "$PSQL" -X -q -v ON_ERROR_STOP=1 -d plain -f "$WORK/inserts.sql"
     say "  $(sed -n 's/^posting: //p' "$WORK/posting-postgres.out")"
+    say "  undo: $(sed -n 's/^undo: //p' "$WORK/posting-postgres.out")"
     result posting postgres "$(posting_seconds "$WORK/posting-postgres.out")" "$(seconds "$WORK/r")"
+    result undo postgres "$(undo_seconds "$WORK/posting-postgres.out")" "$(posting_seconds "$WORK/posting-postgres.out")"
 }
 
 memory() { # <engine> <peak KiB of the import> <peak KiB of the small import> <file size>
@@ -198,5 +204,5 @@ for workload in build-professional build-institutional; do
     fi
 done
 say "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "# workload engine seconds reference-seconds ratio (aims: build 3x, posting 3x, import 2x)"
+echo "# workload engine seconds reference-seconds ratio (aims: build 3x, posting 3x, undo 1.5x the posting, import 2x)"
 cat "$RESULTS"

@@ -2,8 +2,8 @@
 // inserts: the transactions and applications the posting wrote, inserted again into an untouched copy
 // of the practice in one transaction through prepared statements.
 //
-//   posting-speed [--client-sql <file>] <practice MWDDF.ADD> <work folder> [claims]
-//   posting-speed [--client-sql <file>] --postgres <connection> <connection> <work folder> [claims]
+//   posting-speed [--client-sql <file>] [--undo] <practice MWDDF.ADD> <work folder> [claims]
+//   posting-speed [--client-sql <file>] [--undo] --postgres <connection> <connection> <work folder> [claims]
 //
 // The second form runs on a PostgreSQL server ("host=… port=… dbname=… user=…", no password): the
 // posting goes into the first database (the remittance's working tables in a schema of it), the plain
@@ -15,12 +15,15 @@
 // With --client-sql the plain inserts are not run here: they are written to the file as one
 // transaction of INSERT statements with literal values, for the engine's own client (sqlite3, psql) to
 // run on the untouched copy.
+// With --undo the posting is then taken back (EraPostingUndo) and timed as well, and the practice's
+// totals (rows and amounts of the tables the posting writes) are compared with those before the posting.
 #include "platform/Clock.h"
 #include "platform/Money.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraWorkSchema.h"
 #include "remittance/posting/EraPosting.h"
+#include "remittance/posting/EraPostingUndo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -137,6 +140,26 @@ std::vector<std::vector<QVariant>> added(Connection &db, const QString &table, i
     return rows;
 }
 
+// The practice's rows and amounts in the tables the posting writes, as one text: equal before the
+// posting and after its undo.
+QString totals(Connection &db)
+{
+    Query q(db, QStringLiteral(
+                    R"(SELECT (SELECT COUNT(*) FROM "MWTRN"), (SELECT SUM("Amount") FROM "MWTRN"), )"
+                    R"((SELECT SUM("Insurance 1 Amount Paid") FROM "MWTRN"), (SELECT SUM("Adjustment Amount") FROM "MWTRN"), )"
+                    R"((SELECT SUM("Allowed Amount") FROM "MWTRN"), (SELECT COUNT(*) FROM "MWTRN" WHERE "Insurance 1 Paid" = :yes), )"
+                    R"((SELECT COUNT(*) FROM "MWPAX"), (SELECT SUM("Payment Amount") FROM "MWPAX"), )"
+                    R"((SELECT SUM("Patient Reference Balance") FROM "MWPAT"), (SELECT COUNT(*) FROM "MWDEP"), )"
+                    R"((SELECT SUM("Unapplied Amount") FROM "MWDEP"), (SELECT COUNT(*) FROM "MWCLA" WHERE "Claim Status 1" = '6'))"));
+    q.bind(QStringLiteral(":yes"), true).exec();
+    QStringList values;
+    if (q.next()) {
+        for (int i = 0; i < 12; ++i)
+            values << QString::number(q.value(i).toDouble(), 'f', 2);
+    }
+    return values.join(QLatin1Char(' '));
+}
+
 int lastEntry(Connection &db)
 {
     Query q(db, QStringLiteral(R"(SELECT MAX("Entry Number") FROM "MWTRN")"));
@@ -204,14 +227,15 @@ int main(int argc, char **argv)
         clientSql = args.at(at + 1);
         args.remove(at, 2);
     }
+    const bool undo = args.removeAll(QStringLiteral("--undo")) > 0;
     // On a server: the two copies of the practice are databases there, made by the caller.
     const bool server = args.size() > 1 && args.at(1) == QLatin1String("--postgres");
     if (server)
         args.removeAt(1);
     if (args.size() < (server ? 4 : 3))
-        return fail(QStringLiteral("usage: posting-speed <practice MWDDF.ADD> <work folder> [claims]\n"
-                                   "       posting-speed --postgres <connection to post into> <connection for the plain inserts> "
-                                   "<work folder> [claims]"));
+        return fail(QStringLiteral("usage: posting-speed [--client-sql <file>] [--undo] <practice MWDDF.ADD> <work folder> [claims]\n"
+                                   "       posting-speed [--client-sql <file>] [--undo] --postgres <connection to post into> "
+                                   "<connection for the plain inserts> <work folder> [claims]"));
     const int folderAt = server ? 3 : 2;
     const int claims = args.size() > folderAt + 1 ? args.at(folderAt + 1).toInt() : 10000;
     const QString work = QDir(args.at(folderAt)).absolutePath() + QLatin1Char('/');
@@ -237,6 +261,7 @@ int main(int argc, char **argv)
         if (makeRemittance(practice, remittance, claims).isEmpty())
             return fail(QStringLiteral("The practice has no insurance carrier."));
         const int entriesBefore = lastEntry(practice);
+        const QString totalsBefore = undo ? totals(practice) : QString();
 
         posting::PostingSettings settings;
         settings.postingDate = QDate(2026, 5, 1);
@@ -255,6 +280,18 @@ int main(int argc, char **argv)
         QStringList trnColumns, paxColumns;
         const auto transactions = added(practice, QStringLiteral("MWTRN"), entriesBefore, &trnColumns);
         const auto applications = added(practice, QStringLiteral("MWPAX"), entriesBefore, &paxColumns);
+        if (undo) {
+            timer.restart();
+            cpu = processorSeconds();
+            const posting::UndoResult undone = posting::EraPostingUndo(remittance, {}, practice).undo();
+            const double undoSeconds = double(timer.nsecsElapsed()) / 1e9;
+            const double undoCpu = processorSeconds() - cpu;
+            std::printf("undo: %d units undone, %d kept, in %.2f s (processor %.2f s); the practice's totals as before the posting: %s\n",
+                        undone.unitsUndone, undone.unitsKept, undoSeconds, undoCpu, totals(practice) == totalsBefore ? "yes" : "no");
+            if (postSeconds > 0)
+                std::printf("ratio: the undo takes %.1f times the posting (processor time: %.1f times; aim: 1.5 or less)\n",
+                            undoSeconds / postSeconds, postCpu > 0 ? undoCpu / postCpu : 0.0);
+        }
         if (!clientSql.isEmpty()) {
             if (!writeClientSql(clientSql, {{QStringLiteral("MWTRN"), &transactions}, {QStringLiteral("MWPAX"), &applications}},
                                 {trnColumns, paxColumns}))

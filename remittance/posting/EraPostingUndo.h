@@ -18,20 +18,23 @@ struct UndoResult {
 };
 
 // Takes a posted remittance back out of the practice database: each unit of its posting record, the
-// last first, in one practice transaction: the rows it inserted are deleted, the amounts it added are
-// subtracted and the values it set are put back where they still hold what the posting set. Nothing is
-// decided again from the remittance. A unit whose rows were changed in the practice since (another
-// amount, removed, or in use by other entries) is kept, posted, and named in the messages; a database
-// error stops the undo there (the units before it stay posted until the next undo). Before the
-// practice transaction commits, the unit is recorded "undo in progress", so a crash is finished by the
-// next open (reconcilePosting). An undo that takes back the last of the remittance's posting marks it
-// undone in the 835 list `listing` (DuplicateRemittanceGuard; unset when the remittance is listed
-// nowhere), on `clock`'s day (the system's when none is given).
+// last first: the rows it inserted are deleted, the amounts it added are subtracted and the values it
+// set are put back where they still hold what the posting set. Nothing is decided again from the
+// remittance. The units go back a batch at a time, as the posting wrote them (UndoBatch). A unit whose
+// rows were changed in the practice since (another amount, removed, or in use by other entries) is
+// kept, posted, and named in the messages; a database error stops the undo there (the units before it
+// stay posted until the next undo). Before a practice transaction commits, its units are recorded
+// "undo in progress", so a crash is finished by the next open (reconcilePosting). An undo that takes
+// back the last of the remittance's posting marks it undone in the 835 list `listing`
+// (DuplicateRemittanceGuard; unset when the remittance is listed nowhere), on `clock`'s day (the
+// system's when none is given).
 class EraPostingUndo {
 public:
+    // `unitsPerBatch`: how many units share one practice transaction; 0 for the posting's default on
+    // the practice's engine.
     EraPostingUndo(platform::db::Connection &work, RemittanceListing listing, platform::db::Connection &practice,
-                   const platform::Clock *clock = nullptr)
-        : work_(work), listing_(std::move(listing)), practice_(practice), clock_(clock)
+                   const platform::Clock *clock = nullptr, int unitsPerBatch = 0)
+        : work_(work), listing_(std::move(listing)), practice_(practice), clock_(clock), unitsPerBatch_(unitsPerBatch)
     {
     }
 
@@ -42,6 +45,7 @@ private:
     RemittanceListing listing_;
     platform::db::Connection &practice_;
     const platform::Clock *clock_;
+    int unitsPerBatch_;
 };
 
 }  // namespace posting

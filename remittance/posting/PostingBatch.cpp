@@ -54,14 +54,19 @@ void PostingBatch::open()
     // Write locks from the start: another workstation posting at the same time waits here rather
     // than failing half-way through a line.
     auto work = std::make_unique<DbTransaction>(work_, DbTransaction::Start::Writing);
-    auto practice = std::make_unique<DbTransaction>(practice_, DbTransaction::Start::Writing);
-    // On a server the batches of postings at several workstations take turns, as an SQLite file's
-    // write lock makes them: two batches adding to the same patients' balances in another order would
-    // otherwise deadlock, and the server would end one of them.
-    if (practice_.engine() == platform::db::Connection::Engine::Postgres)
-        practice_.execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('remittance posting batch'))"));
+    practiceTransaction_ = beginPractice(practice_);
     workTransaction_ = std::move(work);
-    practiceTransaction_ = std::move(practice);
+}
+
+std::unique_ptr<DbTransaction> PostingBatch::beginPractice(platform::db::Connection &practice)
+{
+    auto t = std::make_unique<DbTransaction>(practice, DbTransaction::Start::Writing);
+    // On a server the batches of postings and undos at several workstations take turns, as an SQLite
+    // file's write lock makes them: two batches adding to the same patients' balances in another order
+    // would otherwise deadlock, and the server would end one of them.
+    if (practice.engine() == platform::db::Connection::Engine::Postgres)
+        practice.execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('remittance posting batch'))"));
+    return t;
 }
 
 void PostingBatch::close()

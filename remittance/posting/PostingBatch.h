@@ -39,6 +39,9 @@ public:
     static constexpr int ServerSize = 50;
     static constexpr int FileSize = 500;
     static int defaultSize(const platform::db::Connection &practice);
+    // A practice transaction of a batch, a posting's or an undo's: write locks from the start, and on
+    // a server the turn every workstation's batches take.
+    static std::unique_ptr<platform::db::Transaction> beginPractice(platform::db::Connection &practice);
 
     // `size` 0: the default for the practice's engine.
     PostingBatch(platform::db::Connection &work, platform::db::Connection &practice, int size = 0);

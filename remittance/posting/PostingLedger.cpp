@@ -149,10 +149,32 @@ void PostingLedger::setStates(int firstUnitId, int lastUnitId, const char *state
         .bindAt(0, QString::fromLatin1(state)).bindAt(1, firstUnitId).bindAt(2, lastUnitId).exec();
 }
 
+void PostingLedger::setStates(const std::vector<int> &unitIds, const char *state)
+{
+    rows::inStatements(unitIds.size(), 1, [&](std::size_t from, std::size_t n) {
+        Query q(db_, QStringLiteral(R"(UPDATE "POSTUNITS" SET "State" = ? WHERE "UnitID" IN (%1))").arg(rows::placeholders(1, int(n))));
+        q.bindAt(0, QString::fromLatin1(state));
+        for (std::size_t i = 0; i < n; ++i)
+            q.bindAt(int(i) + 1, unitIds[from + i]);
+        q.exec();
+    });
+}
+
 void PostingLedger::remove(int unitId)
 {
-    Query(db_, QStringLiteral(R"(DELETE FROM "POSTCHANGES" WHERE "UnitID" = :id)")).bind(QStringLiteral(":id"), unitId).exec();
-    Query(db_, QStringLiteral(R"(DELETE FROM "POSTUNITS" WHERE "UnitID" = :id)")).bind(QStringLiteral(":id"), unitId).exec();
+    remove(std::vector<int>{unitId});
+}
+
+void PostingLedger::remove(const std::vector<int> &unitIds)
+{
+    for (const char *table : {"POSTCHANGES", "POSTUNITS"}) {
+        rows::inStatements(unitIds.size(), 1, [&](std::size_t from, std::size_t n) {
+            Query q(db_, QStringLiteral(R"(DELETE FROM "%1" WHERE "UnitID" IN (%2))").arg(QLatin1String(table), rows::placeholders(1, int(n))));
+            for (std::size_t i = 0; i < n; ++i)
+                q.bindAt(int(i), unitIds[from + i]);
+            q.exec();
+        });
+    }
 }
 
 std::vector<LedgerUnit> PostingLedger::units(const char *state)
@@ -174,15 +196,24 @@ std::vector<LedgerUnit> PostingLedger::units(const char *state)
         readTargets(u, q.value(QStringLiteral("Targets")).toString());
         out.push_back(u);
     }
-    for (LedgerUnit &u : out) {
-        Query c(db_, QStringLiteral(R"(SELECT "Change" FROM "POSTCHANGES" WHERE "UnitID" = :id ORDER BY "Seq")"));
-        c.bind(QStringLiteral(":id"), u.unitId).exec();
-        while (c.next()) {
-            const auto changes = PracticeChange::listFromJson(c.value(0).toString().toUtf8());
-            if (!changes)
-                throw platform::db::Error(QStringLiteral("The posting record of this remittance is damaged."));
-            u.changes.insert(u.changes.end(), changes->begin(), changes->end());
-        }
+    if (out.empty())
+        return out;
+    // Every unit's changes with one read, in the units' order.
+    Query c(db_, QStringLiteral(R"(SELECT "UnitID", "Change" FROM "POSTCHANGES" ORDER BY "UnitID", "Seq")"));
+    c.exec();
+    auto unit = out.begin();
+    while (c.next()) {
+        const int id = c.value(0).toInt();
+        while (unit != out.end() && unit->unitId < id)
+            ++unit;
+        if (unit == out.end())
+            break;
+        if (unit->unitId != id)
+            continue;   // a unit not asked for
+        const auto changes = PracticeChange::listFromJson(c.value(1).toString().toUtf8());
+        if (!changes)
+            throw platform::db::Error(QStringLiteral("The posting record of this remittance is damaged."));
+        unit->changes.insert(unit->changes.end(), changes->begin(), changes->end());
     }
     return out;
 }

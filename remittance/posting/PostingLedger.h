@@ -53,7 +53,10 @@ public:
     void setState(int unitId, const char *state);
     // The state of every unit numbered from `firstUnitId` to `lastUnitId`.
     void setStates(int firstUnitId, int lastUnitId, const char *state);
+    // The state of the units given, several to a statement.
+    void setStates(const std::vector<int> &unitIds, const char *state);
     void remove(int unitId);
+    void remove(const std::vector<int> &unitIds);
 
     // Every unit, in the order applied (with its changes); only those in `state` when given.
     std::vector<LedgerUnit> units(const char *state = nullptr);

@@ -5,6 +5,9 @@
 #include "remittance/posting/PostingWorkStore.h"
 #include "remittance/posting/RecordingWriter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace posting {
 
 namespace {
@@ -44,22 +47,30 @@ void markPosted(platform::db::Connection &work, const LedgerUnit &unit, const st
     ledger.setState(unit.unitId, LedgerUnit::Posted);
 }
 
-void recordUndone(platform::db::Connection &work, const LedgerUnit &unit)
+void markUndone(platform::db::Connection &work, const std::vector<LedgerUnit> &units)
 {
     PostingWorkStore store(work);
-    PostingLedger ledger(work);
-    platform::db::Transaction t(work);
-    if (unit.depositEntry > 0)
-        store.clearDepositId(unit.depositEntry);
-    if (unit.paymentEntry > 0) {
-        EraWorkLine line;
-        line.id2100 = unit.id2100;
-        line.id2110 = unit.id2110;
-        store.clearPayment(line);
+    std::vector<std::pair<int, int>> lines;
+    std::vector<qint64> rows;
+    std::vector<int> ids;
+    for (const LedgerUnit &unit : units) {
+        if (unit.depositEntry > 0)
+            store.clearDepositId(unit.depositEntry);
+        if (unit.paymentEntry > 0)
+            lines.emplace_back(unit.id2100, unit.id2110);
+        for (const auto &[row, entry] : unit.adjustmentEntries)
+            rows.push_back(row);
+        ids.push_back(unit.unitId);
     }
-    for (const auto &[row, entry] : unit.adjustmentEntries)
-        store.clearAdjustment(row);
-    ledger.remove(unit.unitId);
+    store.clearPayments(lines);
+    store.clearAdjustments(rows);
+    PostingLedger(work).remove(ids);
+}
+
+void recordUndone(platform::db::Connection &work, const LedgerUnit &unit)
+{
+    platform::db::Transaction t(work);
+    markUndone(work, {unit});
     t.commit();
 }
 
@@ -68,10 +79,14 @@ QStringList reconcilePosting(platform::db::Connection &work, platform::db::Conne
     PostingLedger ledger(work);
     ledger.createMissing();
     RecordingWriter writer(practice);
+    // Only the units a crash can leave behind are read with their changes: a posting's record may hold
+    // thousands of posted ones.
+    std::vector<LedgerUnit> open = ledger.units(LedgerUnit::InProgress);
+    std::vector<LedgerUnit> undoing = ledger.units(LedgerUnit::Undoing);
+    open.insert(open.end(), std::make_move_iterator(undoing.begin()), std::make_move_iterator(undoing.end()));
+    std::sort(open.begin(), open.end(), [](const LedgerUnit &a, const LedgerUnit &b) { return a.unitId < b.unitId; });
     QStringList out;
-    for (const LedgerUnit &u : ledger.units()) {
-        if (u.state == QLatin1String(LedgerUnit::Posted))
-            continue;
+    for (const LedgerUnit &u : open) {
         const RecordingWriter::Presence there = writer.presence(u.changes);
         if (there == RecordingWriter::Presence::Mixed) {
             out << QStringLiteral("The posting of %1 is only partly in the practice database; it was left as it is.").arg(unitName(u));

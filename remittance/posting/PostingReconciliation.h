@@ -15,7 +15,10 @@ namespace posting {
 void markPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more = {});
 // markPosted in a work-folder transaction of its own.
 void recordPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more = {});
-// Marks a unit undone: its entry numbers are cleared and its record removed, in one transaction.
+// Marks units undone: their entry numbers are cleared and their records removed, several to a
+// statement. The caller holds the work-folder transaction.
+void markUndone(platform::db::Connection &work, const std::vector<LedgerUnit> &units);
+// Marks a unit undone, in one transaction.
 void recordUndone(platform::db::Connection &work, const LedgerUnit &unit);
 
 // Finishes what a crash left between the practice database and the working tables, before anything

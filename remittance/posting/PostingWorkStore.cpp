@@ -136,25 +136,37 @@ void PostingWorkStore::setLineReason(int id2100, int id2110, const QString &reas
         .bind(QStringLiteral(":reason"), reason.left(ReasonWidth)).bind(QStringLiteral(":c"), id2100).bind(QStringLiteral(":l"), id2110).exec();
 }
 
-void PostingWorkStore::clearPayment(const EraWorkLine &line)
+void PostingWorkStore::clearPayments(const std::vector<std::pair<int, int>> &lines)
 {
-    Query(db_, QStringLiteral(R"(UPDATE "ERA2110" SET "Payment_EntryNumber" = 0, "Status" = :status, "PostingReason" = '', )"
-                              R"("AmountToApply" = "PaymentAmount", "Apply" = :no WHERE "ID2100" = :c AND "ID2110" = :l)"))
-        .bind(QStringLiteral(":status"), QString::fromLatin1(texts::CanNotBePosted))
-        .bind(QStringLiteral(":no"), false)
-        .bind(QStringLiteral(":c"), line.id2100)
-        .bind(QStringLiteral(":l"), line.id2110)
-        .exec();
+    constexpr int Columns = 2;
+    rows::inStatements(lines.size(), Columns, [&](std::size_t from, std::size_t n) {
+        Query q(db_, QStringLiteral(R"(UPDATE "ERA2110" SET "Payment_EntryNumber" = 0, "Status" = ?, "PostingReason" = '', )"
+                                    R"("AmountToApply" = "PaymentAmount", "Apply" = ? FROM (VALUES %1) AS v )"
+                                    R"(WHERE "ERA2110"."ID2100" = v.column1 AND "ERA2110"."ID2110" = v.column2)")
+                         .arg(rows::placeholders(Columns, int(n), QStringLiteral("INTEGER"))));
+        int p = 0;
+        q.bindAt(p++, QString::fromLatin1(texts::CanNotBePosted));
+        q.bindAt(p++, false);
+        for (std::size_t i = from; i < from + n; ++i) {
+            q.bindAt(p++, lines[i].first);
+            q.bindAt(p++, lines[i].second);
+        }
+        q.exec();
+    });
 }
 
-void PostingWorkStore::clearAdjustment(qint64 rowId)
+void PostingWorkStore::clearAdjustments(const std::vector<qint64> &rowIds)
 {
-    Query(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = 0, "Status" = :status, "PostingReason" = '', )"
-                              R"("Apply" = :no WHERE "PostingRow" = :r)"))
-        .bind(QStringLiteral(":status"), QString::fromLatin1(texts::CanNotBePosted))
-        .bind(QStringLiteral(":no"), false)
-        .bind(QStringLiteral(":r"), rowId)
-        .exec();
+    rows::inStatements(rowIds.size(), 1, [&](std::size_t from, std::size_t n) {
+        Query q(db_, QStringLiteral(R"(UPDATE "CAS2110" SET "Adjustment_EntryNumber" = 0, "Status" = ?, "PostingReason" = '', )"
+                                    R"("Apply" = ? WHERE "PostingRow" IN (%1))").arg(rows::placeholders(1, int(n))));
+        int p = 0;
+        q.bindAt(p++, QString::fromLatin1(texts::CanNotBePosted));
+        q.bindAt(p++, false);
+        for (std::size_t i = from; i < from + n; ++i)
+            q.bindAt(p++, rowIds[i]);
+        q.exec();
+    });
 }
 
 }  // namespace posting

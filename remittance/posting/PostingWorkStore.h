@@ -53,9 +53,10 @@ public:
     void setVerdict(const EraWorkAdjustment &row, const Verdict &verdict);
     void setLineReason(int id2100, int id2110, const QString &reason);
 
-    // The undo's marks: the line and adjustment are no longer posted.
-    void clearPayment(const EraWorkLine &line);
-    void clearAdjustment(qint64 rowId);
+    // The undo's marks: the lines (ID2100, ID2110) and adjustment rows are no longer posted; several
+    // to a statement.
+    void clearPayments(const std::vector<std::pair<int, int>> &lines);
+    void clearAdjustments(const std::vector<qint64> &rowIds);
 
 private:
     platform::db::Connection &db_;

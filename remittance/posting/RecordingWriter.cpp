@@ -34,13 +34,55 @@ QString where(const RowKey &key)
     return parts.join(QStringLiteral(" AND "));
 }
 
-// Binds the key's values from position `first` on (a null is no parameter).
-void bindKey(Query &q, const RowKey &key, int first = 0)
+// Binds the key's values from position `first` on (a null is no parameter); returns the position after.
+int bindKey(Query &q, const RowKey &key, int first = 0)
 {
     for (const auto &[name, value] : key) {
         if (!value.isNull())
             q.bindAt(first++, value);
     }
+    return first;
+}
+
+const QVariant *valueIn(const RowKey &key, const QString &column)
+{
+    for (const auto &[name, value] : key) {
+        if (name == column)
+            return &value;
+    }
+    return nullptr;
+}
+
+bool wholeNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+// A column of the rows' keys holding a different whole number in each (the entry number of a
+// transaction, the payment an application belongs to): the rows a statement deletes are told apart by
+// it. Empty when there is none.
+QString distinguishingColumn(const std::vector<const PracticeChange *> &rows)
+{
+    for (const auto &entry : rows.front()->key) {
+        const QString &column = entry.first;
+        std::vector<qlonglong> values;
+        for (const PracticeChange *c : rows) {
+            const QVariant *v = valueIn(c->key, column);
+            if (!v || !wholeNumber(*v))
+                break;
+            values.push_back(v->toLongLong());
+        }
+        std::sort(values.begin(), values.end());
+        if (values.size() == rows.size() && std::adjacent_find(values.begin(), values.end()) == values.end())
+            return column;
+    }
+    return QString();
 }
 
 // An amount computed in SQL, stored rounded to the cent: floating-point arithmetic (SQLite adds
@@ -56,6 +98,24 @@ QVariant inCents(const QString &column, const QVariant &value)
     if (value.isNull() || !isMoneyColumn(column))
         return value;
     return Money::fromVariant(value).roundedToCents().toVariant();
+}
+
+// The amount of a change subtracted from the quoted column, rounded to the cent; with `toNull`, a
+// column that comes back to zero is null again (it was null before the change).
+QString subtraction(const QString &column, bool toNull)
+{
+    const QString less = cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(column));
+    return toNull ? QStringLiteral("CASE WHEN ABS(COALESCE(%1, 0) - ?) < 0.00005 THEN NULL ELSE %2 END").arg(column, less) : less;
+}
+
+// The key's columns and which of them are null, for the name of a statement made once.
+void appendKeyShape(QString &id, const RowKey &key)
+{
+    for (const auto &[name, value] : key) {
+        id += QChar(0x1e);
+        id += name;
+        id += value.isNull() ? u'0' : u'1';
+    }
 }
 
 bool flagColumn(const QString &column)
@@ -78,6 +138,38 @@ bool same(const QString &column, const QVariant &stored, const QVariant &written
     return platform::db::values::text(stored) == platform::db::values::text(written);
 }
 
+// The rows that refer to a row the posting inserted, by its number (the first column of its key): a
+// transaction or deposit they use is not taken back.
+struct Reference {
+    const char *table;         // of the row inserted
+    const char *referrer;      // the table that refers to it
+    const char *column;        // the referrer's column holding the number
+};
+constexpr Reference References[] = {
+    {"MWTRN", "MWPAX", "Payment Reference"},
+    {"MWDEP", "MWTRN", "Deposit ID"},
+    {"MWDEP", "MWPAX", "Deposit ID"},
+};
+
+// " AND NOT EXISTS (…)" for each kind of row that may refer to a row of `table` numbered in `column`.
+QString unused(const QString &table, const QString &column)
+{
+    QString out;
+    for (const Reference &r : References) {
+        if (table != QLatin1String(r.table))
+            continue;
+        const QString referrer = quoteIdentifier(QString::fromLatin1(r.referrer));
+        out += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%4)")
+                   .arg(referrer, quoteIdentifier(QString::fromLatin1(r.column)), quoteIdentifier(table), quoteIdentifier(column));
+    }
+    return out;
+}
+
+bool sameRow(const PracticeChange &a, const PracticeChange &b)
+{
+    return a.table == b.table && a.key == b.key;
+}
+
 }  // namespace
 
 const QString &RecordingWriter::statement(Shape shape, const QString &table, const QStringList &columns, const RowKey &key,
@@ -92,11 +184,7 @@ const QString &RecordingWriter::statement(Shape shape, const QString &table, con
         id += columns.at(i);
         id += i < adds ? u'+' : u'=';
     }
-    for (const auto &[name, value] : key) {
-        id += QChar(0x1e);
-        id += name;
-        id += value.isNull() ? u'0' : u'1';
-    }
+    appendKeyShape(id, key);
     const auto known = statements_.constFind(id);
     if (known != statements_.cend())
         return *known;
@@ -119,10 +207,10 @@ const QString &RecordingWriter::statement(Shape shape, const QString &table, con
         break;
     }
     case Shape::Delete: sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, w); break;
-    case Shape::Subtract: sql = QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3").arg(t, c, w, cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c))); break;
+    case Shape::DeleteUnused: sql = QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(t, w, unused(table, key.front().first)); break;
+    case Shape::Subtract:
     case Shape::SubtractToNull:
-        sql = QStringLiteral("UPDATE %1 SET %2 = CASE WHEN ABS(COALESCE(%2, 0) - ?) < 0.00005 THEN NULL ELSE %4 END "
-                             "WHERE %3").arg(t, c, w, cents(QStringLiteral("COALESCE(%1, 0) - ?").arg(c)));
+        sql = QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3").arg(t, c, w, subtraction(c, shape == Shape::SubtractToNull));
         break;
     }
     return *statements_.insert(id, sql);
@@ -366,11 +454,10 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
             // A transaction or deposit that other rows now refer to stays.
             const int number = c.key.front().second.toInt();
             int references = 0;
-            if (c.table == QLatin1String("MWTRN"))
-                references = count(QStringLiteral("MWPAX"), {{QStringLiteral("Payment Reference"), number}});
-            else if (c.table == QLatin1String("MWDEP"))
-                references = count(QStringLiteral("MWTRN"), {{QStringLiteral("Deposit ID"), number}})
-                    + count(QStringLiteral("MWPAX"), {{QStringLiteral("Deposit ID"), number}});
+            for (const Reference &r : References) {
+                if (c.table == QLatin1String(r.table))
+                    references += count(QString::fromLatin1(r.referrer), {{QString::fromLatin1(r.column), number}});
+            }
             if (references > 0) {
                 *why = QStringLiteral("%1 %2 is in use by other entries").arg(c.table).arg(number);
                 return false;
@@ -405,6 +492,150 @@ bool RecordingWriter::undo(const PracticeChanges &changes, QString *why)
         }
     }
     return true;
+}
+
+bool RecordingWriter::deleteInserted(const std::vector<const PracticeChange *> &rows)
+{
+    const QString by = rows.size() > 1 ? distinguishingColumn(rows) : QString();
+    if (by.isEmpty()) {
+        for (const PracticeChange *c : rows) {
+            Query q(db_, statement(Shape::DeleteUnused, c->table, {}, c->key));
+            bindKey(q, c->key);
+            q.exec();
+            if (q.rowsAffected() != 1)
+                return false;
+        }
+        return true;
+    }
+    Query q(db_, deleteStatement(rows, by));
+    int next = 0;
+    std::vector<qlonglong> expected;
+    for (const PracticeChange *c : rows) {
+        next = bindKey(q, c->key, next);
+        expected.push_back(valueIn(c->key, by)->toLongLong());
+    }
+    q.exec();
+    // Each row there once: every value of the column comes back once.
+    std::vector<qlonglong> deleted;
+    while (q.next())
+        deleted.push_back(q.value(0).toLongLong());
+    std::sort(expected.begin(), expected.end());
+    std::sort(deleted.begin(), deleted.end());
+    return deleted == expected;
+}
+
+const QString &RecordingWriter::deleteStatement(const std::vector<const PracticeChange *> &rows, const QString &by)
+{
+    const PracticeChange &first = *rows.front();
+    QString id = QStringLiteral("D") + first.table + QChar(0x1f) + by;
+    for (const PracticeChange *c : rows) {
+        id += QChar(0x1d);
+        appendKeyShape(id, c->key);
+    }
+    const auto known = statements_.constFind(id);
+    if (known != statements_.cend())
+        return *known;
+    QStringList each;
+    for (const PracticeChange *c : rows)
+        each << QLatin1Char('(') + where(c->key) + QLatin1Char(')');
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE (%2)%3 RETURNING %4")
+                            .arg(quoteIdentifier(first.table), each.join(QStringLiteral(" OR ")),
+                                 unused(first.table, first.key.front().first), quoteIdentifier(by));
+    return *statements_.insert(id, sql);
+}
+
+bool RecordingWriter::undoGrouped(const PracticeChanges &changes)
+{
+    for (auto it = changes.rbegin(); it != changes.rend();) {
+        const PracticeChange &c = *it;
+        if (c.action == PracticeChange::Action::Insert) {
+            // The rows inserted into one table together (a line's transactions, their applications).
+            std::vector<const PracticeChange *> rows;
+            for (; it != changes.rend() && it->action == PracticeChange::Action::Insert && it->table == c.table; ++it)
+                rows.push_back(&*it);
+            if (!deleteInserted(rows))
+                return false;
+            continue;
+        }
+        // The changes to this row that follow one another, as long as each column comes once.
+        std::vector<const PracticeChange *> row;
+        QStringList columns;
+        for (; it != changes.rend() && it->action != PracticeChange::Action::Insert && sameRow(*it, c)
+               && !columns.contains(it->column);
+             ++it) {
+            row.push_back(&*it);
+            columns << it->column;
+        }
+        restoreRow(row);
+    }
+    return true;
+}
+
+const QString &RecordingWriter::restoreStatement(const QString &table, const std::vector<std::pair<QString, Shape>> &columns,
+                                                 const RowKey &key)
+{
+    QString id = QStringLiteral("R") + table;
+    for (const auto &[column, shape] : columns) {
+        id += QChar(0x1f);
+        id += column;
+        id += QChar(u'A' + char16_t(shape));
+    }
+    appendKeyShape(id, key);
+    const auto known = statements_.constFind(id);
+    if (known != statements_.cend())
+        return *known;
+    QStringList parts;
+    for (const auto &[column, shape] : columns) {
+        const QString c = quoteIdentifier(column);
+        parts << c + QStringLiteral(" = ")
+                + (shape == Shape::Change ? QStringLiteral("?") : subtraction(c, shape == Shape::SubtractToNull));
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(table), parts.join(QStringLiteral(", ")), where(key));
+    return *statements_.insert(id, sql);
+}
+
+void RecordingWriter::restoreRow(const std::vector<const PracticeChange *> &changes)
+{
+    const PracticeChange &first = *changes.front();
+    // The values set, read at once: each is put back only where the column still holds what was set.
+    QStringList setColumns;
+    for (const PracticeChange *c : changes) {
+        if (c->action == PracticeChange::Action::Set)
+            setColumns << c->column;
+    }
+    std::vector<QVariant> now;
+    if (!setColumns.isEmpty()) {
+        Query read(db_, statement(Shape::Current, first.table, setColumns, first.key));
+        bindKey(read, first.key);
+        read.exec();
+        if (!read.next())
+            return;   // the row is gone: nothing to subtract from or put back
+        for (int i = 0; i < int(setColumns.size()); ++i)
+            now.push_back(read.value(i));
+    }
+    std::vector<std::pair<QString, Shape>> columns;
+    std::vector<QVariant> values;
+    std::size_t set = 0;
+    for (const PracticeChange *c : changes) {
+        if (c->action == PracticeChange::Action::Add) {
+            // A column that was null is null again when it comes back to zero.
+            columns.emplace_back(c->column, c->wasNull ? Shape::SubtractToNull : Shape::Subtract);
+            values.push_back(c->amount.toVariant());
+            if (c->wasNull)
+                values.push_back(c->amount.toVariant());
+        } else if (same(c->column, now[set++], c->after)) {
+            columns.emplace_back(c->column, Shape::Change);
+            values.push_back(c->before);
+        }
+    }
+    if (columns.empty())
+        return;
+    Query q(db_, restoreStatement(first.table, columns, first.key));
+    int next = 0;
+    for (const QVariant &v : values)
+        q.bindAt(next++, v);
+    bindKey(q, first.key, next);
+    q.exec();
 }
 
 RecordingWriter::Presence RecordingWriter::presence(const PracticeChanges &changes)

@@ -48,6 +48,13 @@ public:
     // as it was written (changed or removed since, or other rows now refer to it): the caller then rolls
     // back and leaves the posting in place.
     bool undo(const PracticeChanges &changes, QString *why);
+    // undo() in fewer statements, for changes taken back with many others in one transaction: the rows
+    // inserted into one table together are deleted, unless other rows refer to them, by one statement
+    // that checks each is there once as written, and the changes to one row are read once and put back
+    // with one statement. Returns false
+    // when a row inserted is no longer as written or is in use: part of the changes may then be taken
+    // back, and the caller rolls back (undo() says why).
+    bool undoGrouped(const PracticeChanges &changes);
 
     // Whether the changes are in the database: decided by the rows inserted when there are any (a
     // later posting may have set the same values again), else by the values set.
@@ -57,12 +64,23 @@ public:
 private:
     // What a statement on one row does; its values come first, then the key's.
     // Current reads the columns; Change adds to the first `adds` columns and sets the others.
-    enum class Shape { Count, Current, AddToValue, AddToNull, Change, Delete, Subtract, SubtractToNull };
+    enum class Shape { Count, Current, AddToValue, AddToNull, Change, Delete, Subtract, SubtractToNull, DeleteUnused };
     // The text of a statement on one row of `table`, made once for each shape, columns and key columns.
     const QString &statement(Shape shape, const QString &table, const QStringList &columns, const RowKey &key,
                              qsizetype adds = 0);
     // The text of an insert of `rows` rows of these columns, made once.
     const QString &insertStatement(const QString &table, const RowKey &values, const QString &numberColumn, int rowCount);
+    // The text of an update that takes back changes to one row: per column, by its kind, an amount
+    // subtracted (Subtract), subtracted to null (SubtractToNull) or a value put back (Change).
+    const QString &restoreStatement(const QString &table, const std::vector<std::pair<QString, Shape>> &columns,
+                                    const RowKey &key);
+    // Deletes rows inserted into one table, each there once as written and in use by no other row;
+    // false when one is not. Rows told apart by a whole-number column of their keys (`by`) go with
+    // one statement that returns that column of the rows it deleted; others one statement each.
+    bool deleteInserted(const std::vector<const PracticeChange *> &rows);
+    const QString &deleteStatement(const std::vector<const PracticeChange *> &rows, const QString &by);
+    // Takes back the changes to one row, the last first (each column once among them).
+    void restoreRow(const std::vector<const PracticeChange *> &changes);
     int count(const QString &table, const RowKey &key);
     QVariant current(const QString &table, const RowKey &key, const QString &column, bool *found);
 

@@ -2,13 +2,18 @@
 // reader, every claim and line names a claim and charge of the practice, amounts balance, and the
 // same seed gives the same bytes.
 
+#include "ToolRun.h"
+#include "platform/PracticeLogin.h"
 #include "platform/db/Query.h"
 #include "remittance/era/Era835Reader.h"
 #include "remittance/viewer/EobsStore.h"
+#include "tests/support/LocalPostgres.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 #include "tools/make-demo-remittance/DemoRemittance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 
@@ -181,6 +186,43 @@ TEST_F(MakeDemoRemittanceTest, TheDemoPutsARemittanceIntoItsReceiversList)
     const std::vector<EobRow> rows = EobsStore(eobs).all();
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(QFile::exists(folder835 + rows.front().fileName));
+}
+
+// A practice whose database is on a server (the registry names it, as Program Setup does) is read
+// there, through the program's own connection: the tool writes the remittance it writes from the same
+// practice in a file.
+TEST(MakeDemoRemittanceOnServer, ReadsThePracticeWhereTheProgramFindsIt)
+{
+    testsupport::IsolatedUser user;
+    testsupport::TempDir dir;
+    demo::DemoPracticeOptions practice;
+    practice.claims = 40;
+    practice.seed = 5;
+    auto remittance = [&](const QString &name) {
+        const tooltest::Outcome made = tooltest::run(QStringLiteral("make-demo-remittance"),
+                                                     {QStringLiteral("--data"), practice.dataFolder, QStringLiteral("--seed"),
+                                                      QStringLiteral("3"), QStringLiteral("--out"), dir.file(name)});
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        QFile file(dir.file(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    practice.dataFolder = dir.path() + QStringLiteral("FILE/");
+    demo::makeDemoPractice(practice);
+    const QByteArray fromFile = remittance(QStringLiteral("file.835"));
+    ASSERT_TRUE(fromFile.contains("CLP*"));
+
+    testsupport::PostgresPractice server;
+    ASSERT_TRUE(server.ok());
+    platform::Registry registry;
+    registry.writeString(QString::fromLatin1(platform::practicelogin::SettingKey),
+                         QString::fromLatin1(platform::practicelogin::SettingValue), server.password());
+    server.address().writeTo(registry);
+    practice.dataFolder = dir.path() + QStringLiteral("SERVER/");
+    ASSERT_TRUE(QDir().mkpath(practice.dataFolder));
+    practice.server = server.address();
+    demo::makeDemoPractice(practice);
+    ASSERT_FALSE(QFile::exists(practice.dataFolder + QStringLiteral("MWDDF.ADD")));
+    EXPECT_EQ(remittance(QStringLiteral("server.835")), fromFile);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "tools/make-demo-remittance/PracticeClaims.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMap>
 #include <QStringList>
 
@@ -343,12 +342,21 @@ private:
 
 DemoRemittance makeDemoRemittance(const DemoRemittanceOptions &options)
 {
-    const QString database = QDir::cleanPath(options.dataFolder) + QStringLiteral("/MWDDF.ADD");
-    if (!QFileInfo(database).isFile())
+    const QString dictionary = QDir::cleanPath(options.dataFolder) + QStringLiteral("/MWDDF.ADD");
+    if (!platform::db::Connection::practiceExists(dictionary))
         throw DemoRemittanceError(QStringLiteral("%1 holds no practice database (MWDDF.ADD).").arg(options.dataFolder).toStdString());
+    platform::db::Connection db;
     try {
-        platform::db::Connection db;
-        db.openFile(database);
+        db.openPractice(dictionary);
+    } catch (const platform::db::Error &e) {
+        throw DemoRemittanceError(e.message().toStdString());
+    }
+    return makeDemoRemittance(db, options);
+}
+
+DemoRemittance makeDemoRemittance(platform::db::Connection &db, const DemoRemittanceOptions &options)
+{
+    try {
         PracticeClaims practice(db);
         std::vector<PracticeClaim> answered = practice.claims(options.receiver, QStringLiteral("2"), options.claims);
         std::vector<PracticeClaim> paid = practice.claims(options.receiver, QStringLiteral("6"), -1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Money.h"
+#include "platform/db/Connection.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -18,7 +19,7 @@ public:
 };
 
 struct DemoRemittanceOptions {
-    QString dataFolder;                            // the demo practice (MWDDF.ADD inside)
+    QString dataFolder;                            // the demo practice's data folder
     QString receiver = QStringLiteral("DEMO01");   // whose sent claims are answered
     std::uint64_t seed = 1;
     // Claims answered: the receiver's sent claims ("Claim Status 1" "2") by claim number, then, when
@@ -44,7 +45,10 @@ struct DemoRemittance {
 // 22) of that claim's payment with its correction, a takeback of an earlier overpayment (PLB WO) and
 // interest (PLB L6). Each claim's charge is its payment plus its adjustments, line by line; each
 // BPR02 is its claims' payments less its provider adjustments. The same options give the same bytes.
-// Throws DemoRemittanceError.
+// Reads the practice through `practice`. Throws DemoRemittanceError.
+DemoRemittance makeDemoRemittance(platform::db::Connection &practice, const DemoRemittanceOptions &options);
+// The same on the practice of `options.dataFolder`, opened as Connection::openPractice does (its file,
+// or its database when the process uses a server).
 DemoRemittance makeDemoRemittance(const DemoRemittanceOptions &options);
 
 }  // namespace demo

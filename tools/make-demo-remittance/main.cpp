@@ -1,13 +1,13 @@
 // make-demo-remittance: writes an 835 remittance that answers claims the demo practice has sent, to a
 // file or straight into the 835 list of a receiver's reports folder, as if it had been downloaded.
 
-#include "core/data/StartArguments.h"
 #include "core/data/TdmQuery.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFiles.h"
 #include "platform/db/Connection.h"
 #include "remittance/viewer/RemittanceFiler.h"
+#include "tools/common/PracticeStart.h"
 #include "tools/make-demo-remittance/DemoRemittance.h"
 
 #include <QCommandLineParser>
@@ -31,24 +31,6 @@ bool readNumber(const QString &text, long long low, long long high, long long &o
     bool ok = false;
     out = text.toLongLong(&ok);
     return ok && out >= low && out <= high;
-}
-
-// The receiver's reports folder, as the program finds it at start (data folder, registry).
-QString reportsFolderOf(const QString &receiver, const QString &dataFolder, QString *error)
-{
-    RunValues values;
-    StartArguments::resolve({receiver, dataFolder}, StartArguments::MedisoftRegistry::current(), values);
-    const platform::SystemClock clock;
-    TdmQuery dm(clock);
-    TdmQuery::Environment environment = TdmQuery::Environment::current();
-    environment.chooseClearinghouse = [] { return QString(); };
-    const TdmQuery::CreateResult created = dm.DataModuleCreate(values, environment);
-    if (!created.usable || values.reportsFolder.isEmpty()) {
-        *error = created.messages.isEmpty() ? QStringLiteral("the receiver %1 has no reports folder.").arg(receiver)
-                                            : created.messages.join(QLatin1Char(' '));
-        return QString();
-    }
-    return values.reportsFolder;
 }
 
 }  // namespace
@@ -104,8 +86,14 @@ int main(int argc, char **argv)
     if (!options.paymentDate.isValid())
         return fail(QStringLiteral("--date needs a date as yyyy-mm-dd."));
 
+    // The practice as the program opens it: its file, or its database on the server the registry names.
+    RunValues values;
+    const platform::SystemClock clock;
+    TdmQuery dm(clock);
+    if (!toolstart::openPractice("make-demo-remittance", options.receiver, options.dataFolder, dm, values, stderr))
+        return 1;
     try {
-        const demo::DemoRemittance made = demo::makeDemoRemittance(options);
+        const demo::DemoRemittance made = demo::makeDemoRemittance(dm.connDatapath, options);
         const QString summary = QStringLiteral("%1 claims in %2 transaction sets, payments %3")
                                     .arg(made.claims).arg(made.transactionSets).arg(made.payments.format(2));
         QString error;
@@ -115,9 +103,9 @@ int main(int argc, char **argv)
             std::printf("Wrote %s: %s.\n", qPrintable(parser.value(out)), qPrintable(summary));
             return 0;
         }
-        const QString reports = reportsFolderOf(options.receiver, options.dataFolder, &error);
+        const QString reports = values.reportsFolder;
         if (reports.isEmpty())
-            return fail(error);
+            return fail(QStringLiteral("the receiver %1 has no reports folder.").arg(options.receiver));
         // Arrives like a download: from a folder of its own into the 835 list.
         QTemporaryDir arrival;
         const QString name = QStringLiteral("DEMO%1-%2.835").arg(options.paymentDate.toString(QStringLiteral("yyyyMMdd"))).arg(options.seed);

@@ -133,38 +133,116 @@ TEST(EraPosting, SecondPostAddsNothingAndSaysSo)
     }
 }
 
+// Whatever the batches (every unit in one, each alone, two to a batch), the undo gives back the
+// practice as it was.
 TEST(EraPosting, UndoLeavesThePracticeAsBefore)
 {
-    PostingFixture f;
-    const QByteArray before = f.dumpPractice();
-    ASSERT_TRUE(f.post().applied());
-    ASSERT_NE(f.dumpPractice(), before);
-    const posting::UndoResult undo = f.undo();
-    EXPECT_EQ(undo.unitsKept, 0) << undo.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
-    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "Payment_EntryNumber" <> 0)")).toInt(), 0);
-    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "CAS2110" WHERE "Adjustment_EntryNumber" <> 0)")).toInt(), 0);
-    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt(), 0);
-    EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
-    // Run twice: nothing left to take back.
-    EXPECT_EQ(f.undo().unitsUndone, 0);
-    EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
+    for (const int unitsPerBatch : {0, 1, 2}) {
+        SCOPED_TRACE(unitsPerBatch);
+        PostingFixture f;
+        f.linesPerBatch = unitsPerBatch;
+        const QByteArray before = f.dumpPractice();
+        ASSERT_TRUE(f.post().applied());
+        ASSERT_NE(f.dumpPractice(), before);
+        const posting::UndoResult undo = f.undo();
+        EXPECT_EQ(undo.unitsKept, 0) << undo.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
+        EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "Payment_EntryNumber" <> 0)")).toInt(), 0);
+        EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "CAS2110" WHERE "Adjustment_EntryNumber" <> 0)")).toInt(), 0);
+        EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt(), 0);
+        EXPECT_TRUE(posting::PostingLedger(f.workDb).empty());
+        // Run twice: nothing left to take back.
+        EXPECT_EQ(f.undo().unitsUndone, 0);
+        EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
+    }
 }
 
+// The undo costs what the posting costs: it goes a batch at a time and writes no more statements to the
+// practice, nor to the working tables, than the posting wrote (not three transactions and a statement
+// per change a line).
+TEST(EraPosting, UndoWritesNoMoreThanThePosting)
+{
+    for (const int unitsPerBatch : {0, 2}) {
+        SCOPED_TRACE(unitsPerBatch);
+        PostingFixture f;
+        f.linesPerBatch = unitsPerBatch;
+        std::map<QString, int> posting, undo;
+        {
+            platform::db::writehook::Scoped count([&](const QString &path, const QString &) { ++posting[path]; });
+            ASSERT_TRUE(f.post().applied());
+        }
+        {
+            platform::db::writehook::Scoped count([&](const QString &path, const QString &) { ++undo[path]; });
+            ASSERT_EQ(f.undo().unitsKept, 0);
+        }
+        for (const QString &path : {f.practiceDb.path(), f.workDb.path()}) {
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_GT(undo[path], 0);
+            EXPECT_LE(undo[path], posting[path]);
+        }
+    }
+}
+
+// A line whose payment was changed by hand, or whose application was doubled, stays posted with the
+// deposit it uses; the other units of its batch are taken back once. With the hand change taken back,
+// the next undo takes back the rest.
 TEST(EraPosting, UndoKeepsWhatWasChangedByHand)
 {
-    PostingFixture f;
-    ASSERT_TRUE(f.post().applied());
-    const int payment = f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 3)")).toInt();
-    platform::db::Query(f.practiceDb, QStringLiteral(R"(UPDATE "MWTRN" SET "Amount" = -16 WHERE "Entry Number" = :e)"))
-        .bind(QStringLiteral(":e"), payment).exec();
-    const posting::UndoResult undo = f.undo();
-    // That line, and the deposit its payment still uses, stay posted.
-    EXPECT_EQ(undo.unitsKept, 2);
-    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 3)")).toInt(), payment);
-    EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")).toInt(), 0);
-    EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "Insurance 2 Amount Paid" FROM "MWTRN" WHERE "Entry Number" = 121)"))),
-              Money::fromCents(-1500));
+    const struct {
+        const char *name;
+        int id2100, charge;        // the line changed by hand, and its charge
+        const char *paidColumn;    // what the line's payment added to the charge
+        int paidCents;
+        const char *change, *changeBack;
+    } cases[] = {
+        {"payment amount", 3, 121, "Insurance 2 Amount Paid", -1500,
+         R"(UPDATE "MWTRN" SET "Amount" = -16 WHERE "Entry Number" = :e)",
+         R"(UPDATE "MWTRN" SET "Amount" = :a WHERE "Entry Number" = :e)"},
+        // The line's payment and write-off and their applications go with one statement each.
+        {"application doubled", 1, 101, "Insurance 1 Amount Paid", -8000,
+         R"(INSERT INTO "MWPAX" ("Charge Reference", "Payment Reference", "Payment Amount", "Who Paid", "Deposit ID", "Date Modified") )"
+         R"(SELECT "Charge Reference", "Payment Reference", "Payment Amount", "Who Paid", "Deposit ID", :d FROM "MWPAX" )"
+         R"(WHERE "Payment Reference" = :e)",
+         R"(DELETE FROM "MWPAX" WHERE "Payment Reference" = :e AND "Date Modified" = :d)"},
+    };
+    const QDateTime byHand(QDate(2000, 1, 1), QTime(0, 0));
+    for (const auto &c : cases) {
+        for (const int unitsPerBatch : {0, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", units per batch " + std::to_string(unitsPerBatch));
+            PostingFixture f;
+            f.linesPerBatch = unitsPerBatch;
+            const QByteArray before = f.dumpPractice();
+            ASSERT_TRUE(f.post().applied());
+            const QString paymentOfLine = QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = %1 AND "ID2110" = 1)");
+            const int payment = f.workValue(paymentOfLine.arg(c.id2100)).toInt();
+            const QVariant posted = f.practiceValue(QStringLiteral(R"(SELECT "Amount" FROM "MWTRN" WHERE "Entry Number" = %1)").arg(payment));
+            auto run = [&](const char *sql) {
+                const QString text = QString::fromLatin1(sql);
+                platform::db::Query q(f.practiceDb, text);
+                q.bind(QStringLiteral(":e"), payment);
+                if (text.contains(QLatin1String(":a")))
+                    q.bind(QStringLiteral(":a"), posted);
+                if (text.contains(QLatin1String(":d")))
+                    q.bind(QStringLiteral(":d"), byHand);
+                q.exec();
+            };
+            run(c.change);
+            const posting::UndoResult undo = f.undo();
+            // That line, and the deposit its payment still uses, stay posted.
+            EXPECT_EQ(undo.unitsKept, 2) << undo.messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(f.workValue(paymentOfLine.arg(c.id2100)).toInt(), payment);
+            EXPECT_EQ(f.workValue(QStringLiteral(R"(SELECT COUNT(*) FROM "ERA2110" WHERE "Payment_EntryNumber" <> 0)")).toInt(), 1);
+            EXPECT_EQ(moneyOf(f.practiceValue(QStringLiteral(R"(SELECT "%1" FROM "MWTRN" WHERE "Entry Number" = %2)")
+                                                  .arg(QLatin1String(c.paidColumn)).arg(c.charge))),
+                      Money::fromCents(c.paidCents));
+
+            run(c.changeBack);
+            const posting::UndoResult rest = f.undo();
+            EXPECT_EQ(rest.unitsUndone, 2);
+            EXPECT_EQ(rest.unitsKept, 0) << rest.messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
+        }
+    }
 }
 
 // A failure injected at each write of a posting, to the practice database or to the working tables: every
@@ -240,30 +318,36 @@ INSTANTIATE_TEST_SUITE_P(EraPosting, FailureAtEveryWrite,
 
 // A failure injected at each write of an undo: every unit stays posted or is taken back whole, and an
 // undo run afterwards (which first finishes what the failure left) gives back the practice as it was.
-class UndoFailureAtEveryWrite : public testing::TestWithParam<int> {
+// Once with the default batches, once with two units to a batch.
+class UndoFailureAtEveryWrite : public testing::TestWithParam<std::tuple<int, int>> {
 public:
     static constexpr int Shards = 4;
 
-    static int writes()
+    static int writes(int unitsPerBatch)
     {
-        static const int counted = [] {
-            PostingFixture f;
-            f.post();
-            int n = 0;
-            platform::db::writehook::Scoped count([&](const QString &, const QString &) { ++n; });
-            f.undo();
-            return n;
-        }();
-        return counted;
+        static std::map<int, int> counted;
+        const auto known = counted.find(unitsPerBatch);
+        if (known != counted.end())
+            return known->second;
+        PostingFixture f;
+        f.linesPerBatch = unitsPerBatch;
+        f.post();
+        int n = 0;
+        platform::db::writehook::Scoped count([&](const QString &, const QString &) { ++n; });
+        f.undo();
+        return counted[unitsPerBatch] = n;
     }
 };
 
 TEST_P(UndoFailureAtEveryWrite, LeavesEachUnitPostedOrTakenBack)
 {
-    ASSERT_GT(writes(), 20);
-    for (int failAt = GetParam(); failAt < writes(); failAt += Shards) {
+    const auto [shard, unitsPerBatch] = GetParam();
+    const int writes = UndoFailureAtEveryWrite::writes(unitsPerBatch);
+    ASSERT_GT(writes, 10);
+    for (int failAt = shard; failAt < writes; failAt += Shards) {
         SCOPED_TRACE(failAt);
         PostingFixture f;
+        f.linesPerBatch = unitsPerBatch;
         const QByteArray before = f.dumpPractice();
         ASSERT_TRUE(f.post().applied());
         {
@@ -285,7 +369,8 @@ TEST_P(UndoFailureAtEveryWrite, LeavesEachUnitPostedOrTakenBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EraPosting, UndoFailureAtEveryWrite, testing::Range(0, UndoFailureAtEveryWrite::Shards));
+INSTANTIATE_TEST_SUITE_P(EraPosting, UndoFailureAtEveryWrite,
+                         testing::Combine(testing::Range(0, UndoFailureAtEveryWrite::Shards), testing::Values(0, 2)));
 
 // The practice committed the line, then the working tables could not take its entry numbers: the next
 // open finds the line in the practice and records it, without posting it again.

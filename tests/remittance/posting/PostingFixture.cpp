@@ -213,7 +213,7 @@ posting::PostingResult PostingFixture::post()
 
 posting::UndoResult PostingFixture::undo()
 {
-    return posting::EraPostingUndo(workDb, {}, practiceDb).undo();
+    return posting::EraPostingUndo(workDb, {}, practiceDb, nullptr, linesPerBatch).undo();
 }
 
 QVariant PostingFixture::practiceValue(const QString &sql)

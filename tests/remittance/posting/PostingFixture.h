@@ -35,7 +35,7 @@ public:
     posting::PostingResult post();
     posting::UndoResult undo();
     posting::PostingSettings settings;
-    int linesPerBatch = 0;   // the engine's default
+    int linesPerBatch = 0;   // the engine's default, for the posting and the undo
 
     testsupport::TempDir dir;
     platform::db::Connection practiceDb, workDb;
