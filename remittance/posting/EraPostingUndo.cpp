@@ -30,7 +30,7 @@ QString unitName(const LedgerUnit &u)
 UndoResult EraPostingUndo::undo(ProgressReporter *progress)
 {
     UndoResult result;
-    PostingClaim claim(work_);
+    PostingClaim claim(practice_);
     if (!claim.take()) {
         result.busy = true;
         result.messages << PostingClaim::busyMessage();

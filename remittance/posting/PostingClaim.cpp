@@ -11,19 +11,19 @@ namespace posting {
 
 namespace {
 
-// The session lock's name on a server: the remittance's schema.
-constexpr const char *ServerKey = "hashtext('remittance posting ' || current_schema())";
+// The session lock's name on a server: the practice's database.
+constexpr const char *ServerKey = "hashtext('remittance posting ' || current_database())";
 
 }  // namespace
 
-PostingClaim::PostingClaim(Connection &work) : work_(work) {}
+PostingClaim::PostingClaim(Connection &practice) : practice_(practice) {}
 
 PostingClaim::~PostingClaim()
 {
     held_.reset();
     if (serverLock_) {
         try {
-            Query(work_, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(ServerKey))).exec();
+            Query(practice_, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(ServerKey))).exec();
         } catch (const platform::db::Error &) {
             // The lock goes with the session.
         }
@@ -32,13 +32,13 @@ PostingClaim::~PostingClaim()
 
 bool PostingClaim::take()
 {
-    if (work_.engine() == Connection::Engine::Postgres) {
-        Query q(work_, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(QLatin1String(ServerKey)));
+    if (practice_.engine() == Connection::Engine::Postgres) {
+        Query q(practice_, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(QLatin1String(ServerKey)));
         q.exec();
         serverLock_ = q.next() && q.value(0).toBool();
         return serverLock_;
     }
-    const QString path = QFileInfo(work_.path()).absolutePath() + QLatin1Char('/') + QString::fromLatin1(LockFileName);
+    const QString path = QFileInfo(practice_.path()).absolutePath() + QLatin1Char('/') + QString::fromLatin1(LockFileName);
     lock_.openFile(path, true);
     // Not waiting: the other posting may run for minutes.
     lock_.execute(QStringLiteral("PRAGMA busy_timeout = 0"));
@@ -56,8 +56,8 @@ bool PostingClaim::take()
 
 QString PostingClaim::busyMessage()
 {
-    return QStringLiteral("This remittance is being posted or undone at another workstation. Nothing was written; "
-                          "try again when that is done.");
+    return QStringLiteral("A remittance of this practice is being posted or undone at another workstation. Nothing "
+                          "was written; try again when that is done.");
 }
 
 }  // namespace posting

@@ -6,6 +6,8 @@ namespace posting::texts {
 inline constexpr const char *CanBePosted = "Can be posted";
 inline constexpr const char *CanNotBePosted = "Can not be posted";
 inline constexpr const char *SimilarPayment = "Similar payment exists";
+inline constexpr const char *SimilarAdjustment = "Similar adjustment exists";
+inline constexpr const char *CompleteForPayer = "Marked complete for payer";
 inline constexpr const char *CausesCredit = "Adjustment causes credit";
 inline constexpr const char *CreditCreated = "Credit balance created";
 inline constexpr const char *PostingFailed = "Posting failed: ";
