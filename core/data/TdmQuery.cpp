@@ -15,6 +15,10 @@ namespace {
 
 const QString kDefaultSubmitterId = QStringLiteral("CORVESSA");
 const QString kOldVersionWarning = QStringLiteral("This program will not work properly with this version of Medisoft.");
+const QString kPracticeBusy = QStringLiteral(
+    "Another workstation or program is using the practice database, so Tessaline cannot read it now. Tessaline "
+    "tries again every few seconds and finishes starting as soon as the database is free; if it stays in use, "
+    "close the other program and try again.");
 
 }  // namespace
 
@@ -58,7 +62,8 @@ TdmQuery::CreateResult TdmQuery::DataModuleCreate(RunValues &values, const Envir
         readReceiverRow(values, ClearinghouseCodeRule(environment.identifiers));
     } catch (const platform::db::Error &error) {
         connDatapath.close();
-        result.messages << error.message();
+        result.practiceBusy = error.isBusy();
+        result.messages << (result.practiceBusy ? kPracticeBusy : error.message());
         return result;
     }
 
@@ -72,6 +77,21 @@ TdmQuery::CreateResult TdmQuery::DataModuleCreate(RunValues &values, const Envir
     makeFolders(values, environment, result);
     readDataVersion(values, result);
     return result;
+}
+
+bool TdmQuery::practiceFree(const RunValues &values)
+{
+    platform::db::Connection probe;
+    try {
+        probe.openPractice(values.dictionaryPath);
+        probe.execute(probe.engine() == platform::db::Connection::Engine::Postgres ? QStringLiteral("SET lock_timeout = 1")
+                                                                                   : QStringLiteral("PRAGMA busy_timeout = 0"));
+        ReceiverQueries(probe).qryEDIReceiver(values.ReceiverCode).next();
+    } catch (const platform::db::Error &error) {
+        // Any other fault is for the data module's creation to tell.
+        return !error.isBusy();
+    }
+    return true;
 }
 
 void TdmQuery::readReceiverRow(RunValues &values, const ClearinghouseCodeRule &rule)

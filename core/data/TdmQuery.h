@@ -50,6 +50,9 @@ public:
         QStringList messages;
         // False when the run-wide values are incomplete or unusable: the activities stay disabled.
         bool usable = false;
+        // Another workstation or program held the practice database locked: nothing was read, and
+        // the creation can run again once practiceFree() says so.
+        bool practiceBusy = false;
     };
 
     static constexpr int OldestSupportedDataVersion = 22;
@@ -62,6 +65,9 @@ public:
     // when none results, then writing that clearinghouse's presets into the receiver row), the
     // folders (made when missing) and the Medisoft data version.
     CreateResult DataModuleCreate(RunValues &values, const Environment &environment);
+    // Whether the practice database can be read at once: false while another workstation or program
+    // holds it locked. Reads on a connection of its own that does not wait for the lock.
+    static bool practiceFree(const RunValues &values);
 
     // The clearinghouse presets of the receiver row `receiverCode` / the 5010 receiver row.
     ReceiverPresets::Result SetupReceiver(const QString &clearinghouseCode, const QString &receiverCode);

@@ -43,6 +43,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <array>
 
@@ -53,6 +54,7 @@ ProgramStart::ProgramStart(RunValues &values, platform::Prompter &prompter, cons
 
 ProgramStart::~ProgramStart()
 {
+    practiceRetry_.reset();
     remittance_.reset();
     while (!created_.empty())
         created_.pop_back();
@@ -154,6 +156,33 @@ void ProgramStart::createAll()
     frmOutput = keep(new TfrmOutput(prompter_, frmMain));
     frmChooseCHouse = keep(new TfrmChooseCHouse(frmMain));
     createDataModule();
+    if (waitingForPractice_) {
+        practiceRetry_ = std::make_unique<QTimer>();
+        practiceRetry_->setInterval(PracticeRetryInterval);
+        QObject::connect(practiceRetry_.get(), &QTimer::timeout, [this] { retryPractice(); });
+        practiceRetry_->start();
+        return;
+    }
+    createRest();
+}
+
+bool ProgramStart::retryPractice()
+{
+    if (!waitingForPractice_)
+        return true;
+    // The lock may be taken again between the look and the creation: then the start waits on.
+    if (!TdmQuery::practiceFree(values_))
+        return false;
+    createDataModule();
+    if (waitingForPractice_)
+        return false;
+    practiceRetry_.reset();
+    createRest();
+    return true;
+}
+
+void ProgramStart::createRest()
+{
     const settings::SettingsFiles settingsFiles(values_);
     claimOptions_ = claimoptions::load(settingsFiles);
     connectionOptions_ = ConnectionOptions::load(settingsFiles);
@@ -192,7 +221,8 @@ void ProgramStart::createAll()
 
 void ProgramStart::createDataModule()
 {
-    dmQuery = keep(new TdmQuery(clock_));
+    if (!dmQuery)
+        dmQuery = keep(new TdmQuery(clock_));
     TdmQuery::Environment environment = TdmQuery::Environment::current();
     environment.chooseClearinghouse = [this] {
         return frmChooseCHouse->ChooseCHouse() == QDialog::Accepted ? frmChooseCHouse->selectedCode() : QString();
@@ -203,9 +233,12 @@ void ProgramStart::createDataModule()
         frmLogin->setCredentials(values_.practiceUser, values_.practicePassword);
     if (!values_.ClearinghouseCode.isEmpty())
         frmChooseCHouse->selectCode(values_.ClearinghouseCode);
-    for (const QString &message : result.messages)
-        prompter_.showMessage(message);
-
+    // Told once that the practice database is in use; the tries after it wait without a word.
+    if (!(result.practiceBusy && waitingForPractice_)) {
+        for (const QString &message : result.messages)
+            prompter_.showMessage(message);
+    }
+    waitingForPractice_ = result.practiceBusy;
     activitiesUsable_ = result.usable;
     if (dmQuery->connDatapath.isOpen())
         frmMain->setDataModule(dmQuery);

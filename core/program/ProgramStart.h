@@ -31,6 +31,7 @@ class TfrmPostTransmitDB;
 class SendRoadWiring;
 class RemittanceWiring;
 class WindowStacking;
+class QTimer;
 
 namespace platform {
 class Clock;
@@ -50,8 +51,17 @@ public:
 
     // Creates the main window (shown maximised at once), then the rest in order; the data module's
     // creation fills the run-wide values and its messages are shown. Ends by telling the main
-    // window that start-up is complete.
+    // window that start-up is complete. When another workstation or program holds the practice
+    // database locked, the start says so and waits: every few seconds it tries again
+    // (retryPractice), and once the database is free it creates the rest.
     void createAll();
+    // The start waiting for the practice database goes on when the database can be read now: true
+    // once the rest is created. Does not wait for the lock.
+    bool retryPractice();
+    bool waitsForPractice() const { return waitingForPractice_; }
+
+    // How often a start waiting for the practice database tries again.
+    static constexpr int PracticeRetryInterval = 3000;
 
     TfrmMain *frmMain = nullptr;
     TfrmLogin *frmLogin = nullptr;
@@ -79,6 +89,8 @@ private:
         return object;
     }
     void createDataModule();
+    // The windows and modules after the data module, in order, to the end of the start.
+    void createRest();
     void createWebServices();
     // The update check, silent at start or not, forced by Program Setup's "Force Update" or not; the
     // end of the program is requested when it starts the updater.
@@ -95,6 +107,9 @@ private:
     platform::Prompter &prompter_;
     const platform::Clock &clock_;
     bool activitiesUsable_ = false;
+    // The practice database was locked when the data module was created: the rest waits for it.
+    bool waitingForPractice_ = false;
+    std::unique_ptr<QTimer> practiceRetry_;
     // The options in force: loaded once the data module named the run's settings files, edited and
     // saved by Claim Options and Connection Setup, read by the send road and the remittance windows.
     ClaimOptions claimOptions_;

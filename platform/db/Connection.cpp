@@ -29,6 +29,16 @@ bool Error::isUniqueViolation() const
     return code_ == QLatin1String("1555") || code_ == QLatin1String("2067") || code_ == QLatin1String("23505");
 }
 
+bool Error::isBusy() const
+{
+    // SQLITE_BUSY and SQLITE_LOCKED in any of their extended forms; PostgreSQL's lock_not_available.
+    if (code_ == QLatin1String("55P03"))
+        return true;
+    bool number = false;
+    const int sqlite = code_.toInt(&number) & 0xff;
+    return number && (sqlite == 5 || sqlite == 6);
+}
+
 namespace {
 std::atomic<int> connectionCounter{0};
 

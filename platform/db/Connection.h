@@ -25,6 +25,8 @@ public:
     QString message() const { return QString::fromStdString(what()); }
     // A UNIQUE or PRIMARY KEY constraint refused the row.
     bool isUniqueViolation() const;
+    // Another connection (another workstation or program) holds a lock the statement needed.
+    bool isBusy() const;
 
 private:
     QString code_;

@@ -35,7 +35,7 @@ QString PostingResult::summary() const
 
 PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter *progress)
 {
-    PostingClaim claim(work_);
+    PostingClaim claim(practice_);
     if (!claim.take()) {
         PostingResult busy;
         busy.stopMessage = PostingClaim::busyMessage();

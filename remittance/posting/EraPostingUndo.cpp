@@ -12,7 +12,7 @@ namespace posting {
 UndoResult EraPostingUndo::undo(ProgressReporter *progress)
 {
     UndoResult result;
-    PostingClaim claim(work_);
+    PostingClaim claim(practice_);
     if (!claim.take()) {
         result.busy = true;
         result.messages << PostingClaim::busyMessage();

@@ -2,13 +2,16 @@
 
 namespace posting {
 
-// On a server the lock is named after the remittance's schema.
-PostingClaim::PostingClaim(platform::db::Connection &work) : lock_(work, LockFileName, "remittance posting ") {}
+// The lock is taken beside the practice, so it covers every remittance posted into it.
+PostingClaim::PostingClaim(platform::db::Connection &practice)
+    : lock_(practice, LockFileName, "remittance posting ")
+{
+}
 
 QString PostingClaim::busyMessage()
 {
-    return QStringLiteral("This remittance is being posted or undone at another workstation. Nothing was written; "
-                          "try again when that is done.");
+    return QStringLiteral("A remittance of this practice is being posted or undone at another workstation. Nothing "
+                          "was written; try again when that is done.");
 }
 
 }  // namespace posting

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,13 @@ struct Code {
 };
 using Codes = QHash<QString, Code>;   // by "Code 1"; a code not in it does not exist
 
+// One application (MWPAX) to a charge, with what its transaction says of it.
+struct Application {
+    Money amount;              // "Payment Amount" (payments and adjustments negative)
+    QString whoPaid;           // the transaction's "Who Paid": the payer sequence as text
+    bool insurancePayment = false;   // the transaction is of type I
+};
+
 // The practice's charge that a line names (MWTRN), and what is already applied to it.
 struct Charge {
     bool exists = false;
@@ -49,6 +57,20 @@ struct Charge {
     QString documentNumber, attendingProvider, facility;
     Money amount;
     Money appliedNotDeductible;   // the applications to it whose transaction is not a deductible
+    std::array<bool, 3> insurancePaid{};    // "Insurance 1 Paid" to "Insurance 3 Paid"
+    std::vector<Application> applications;
+};
+
+// What the review decided of a line on the charge as it stood then (a payment like it already applied,
+// the charge complete for the payer, an adjustment like one of its rows already applied), decided
+// again on the charge as it stands in the posting's transaction: another remittance posted since may
+// have paid it.
+struct LineRecheck {
+    bool completeForPayer = false;       // nothing of the line posts
+    bool similarPayment = false;         // its payment does not post, adjustments may
+    std::vector<int> similarAdjustments; // adjustment rows that do not post
+
+    bool changes() const { return completeForPayer || similarPayment || !similarAdjustments.empty(); }
 };
 
 // Transaction kinds a line or adjustment becomes.
@@ -86,6 +108,7 @@ struct LinePlan {
     std::vector<Verdict> verdicts;
     QStringList failures;                 // why a part of the line cannot be posted
     bool missingPaymentCode = false;      // a payment was due but the carrier has no default payment code
+    LineRecheck recheck;                  // what the review's checks, made again on the charge, found
 
     bool writesPractice() const { return !transactions.empty() || allowedAmount.has_value(); }
 };

@@ -250,6 +250,55 @@ LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &
     return plan;
 }
 
+LineRecheck PostingPlanner::recheck(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge)
+{
+    LineRecheck out;
+    if (claim.clmSeq < 1 || claim.clmSeq > 3 || !charge.exists)
+        return out;
+    const QString payer = QString::number(claim.clmSeq);
+    auto applied = [&](Money amount, bool adjustment) {
+        return std::any_of(charge.applications.begin(), charge.applications.end(), [&](const Application &a) {
+            return a.amount == -amount && a.whoPaid == payer && !(adjustment && a.insurancePayment);
+        });
+    };
+    if (line.paymentEntry < 1 && line.reason != QLatin1String(texts::SimilarPayment)) {
+        if (applied(line.payment, false)) {
+            out.similarPayment = true;
+        } else if (charge.insurancePaid[std::size_t(claim.clmSeq - 1)]) {
+            out.completeForPayer = true;
+            return out;
+        }
+    }
+    for (int i = 0; i < int(line.adjustments.size()); ++i) {
+        const EraWorkAdjustment &row = line.adjustments[std::size_t(i)];
+        if (row.entryNumber < 1 && row.apply && applied(row.amount, true))
+            out.similarAdjustments.push_back(i);
+    }
+    return out;
+}
+
+EraWorkLine PostingPlanner::rechecked(const EraWorkLine &line, const LineRecheck &recheck)
+{
+    EraWorkLine out = line;
+    if (recheck.similarPayment) {
+        out.status = QString::fromLatin1(texts::CanNotBePosted);
+        out.reason = QString::fromLatin1(texts::SimilarPayment);
+        out.apply = false;
+    }
+    for (int i : recheck.similarAdjustments)
+        out.adjustments[std::size_t(i)].apply = false;
+    return out;
+}
+
+std::vector<Verdict> PostingPlanner::recheckVerdicts(const EraWorkLine &line, const LineRecheck &recheck)
+{
+    std::vector<Verdict> out;
+    for (int i : recheck.similarAdjustments)
+        out.push_back({i, false, QString::fromLatin1(texts::CanNotBePosted), QString::fromLatin1(texts::SimilarAdjustment),
+                       line.adjustments[std::size_t(i)].amountToApply});
+    return out;
+}
+
 bool PostingPlanner::wantsDeniedNote(const EraWorkClaim &claim) const
 {
     return context_.updateClaimStatusDenied && claim.claimStatus.trimmed() == QLatin1String("4");

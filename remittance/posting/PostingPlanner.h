@@ -40,6 +40,17 @@ public:
     };
     static std::optional<LineCents> inCents(const EraWorkLine &line, std::optional<Money> payment = std::nullopt);
 
+    // The review's checks of a line on its charge, made again on the charge as the posting's
+    // transaction finds it: a payment like the line's by the same payer already applied, the charge
+    // complete for the payer, an adjustment like a row's already applied. The caller leaves out what
+    // the review leaves out (reversals and the charges they reverse) and the charges this posting
+    // wrote to itself.
+    static LineRecheck recheck(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge);
+    // The line as the recheck leaves it to post: its payment found applied, the rows found applied
+    // not applied. The verdicts to store for the rows it takes out.
+    static EraWorkLine rechecked(const EraWorkLine &line, const LineRecheck &recheck);
+    static std::vector<Verdict> recheckVerdicts(const EraWorkLine &line, const LineRecheck &recheck);
+
     // A denied claim (status 4) gets the denial note when the setup asks for it.
     bool wantsDeniedNote(const EraWorkClaim &claim) const;
     // The note, given the claim's comment and its transactions' documentation (entry, text).

@@ -59,11 +59,14 @@ Charge PostingPracticeStore::charge(int entry)
     Charge c;
     if (entry <= 0)
         return c;
-    // With what is applied to the charge, deductibles left out, in the same read.
+    // With what is applied to the charge, deductibles left out, and how many applications it has, in
+    // the same read.
     Query q(db_, QStringLiteral(R"(SELECT c."Chart Number", c."Case Number", c."Claim Number", c."Document Number", )"
                                 R"(c."Attending Provider", c."Facility", c."Amount", )"
+                                R"(c."Insurance 1 Paid", c."Insurance 2 Paid", c."Insurance 3 Paid", )"
                                 R"((SELECT SUM(x."Payment Amount") FROM "MWPAX" x JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" )"
-                                R"(WHERE x."Charge Reference" = c."Entry Number" AND p."Transaction Type" <> 'P') AS "bal" )"
+                                R"(WHERE x."Charge Reference" = c."Entry Number" AND p."Transaction Type" <> 'P') AS "bal", )"
+                                R"((SELECT COUNT(*) FROM "MWPAX" y WHERE y."Charge Reference" = c."Entry Number") AS "apps" )"
                                 R"(FROM "MWTRN" c WHERE c."Entry Number" = :e)"));
     q.bind(QStringLiteral(":e"), entry).exec();
     if (!q.next())
@@ -78,6 +81,18 @@ Charge PostingPracticeStore::charge(int entry)
     c.facility = q.text(QStringLiteral("Facility"));
     c.amount = q.money(QStringLiteral("Amount"));
     c.appliedNotDeductible = q.money(QStringLiteral("bal"));
+    for (int n = 1; n <= 3; ++n)
+        c.insurancePaid[std::size_t(n - 1)] = q.flag(payerColumn("Insurance %1 Paid", n));
+    // A charge that nothing is applied to yet, as most are when a remittance is posted, needs no
+    // second read.
+    if (q.integer(QStringLiteral("apps")) > 0) {
+        Query a(db_, QStringLiteral(R"(SELECT x."Payment Amount", p."Who Paid", p."Transaction Type" FROM "MWPAX" x )"
+                                    R"(JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" WHERE x."Charge Reference" = :e)"));
+        a.bind(QStringLiteral(":e"), entry).exec();
+        while (a.next())
+            c.applications.push_back({a.money(QStringLiteral("Payment Amount")), a.text(QStringLiteral("Who Paid")),
+                                      a.text(QStringLiteral("Transaction Type")) == QLatin1String("I")});
+    }
     return c;
 }
 

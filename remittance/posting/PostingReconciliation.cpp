@@ -120,7 +120,7 @@ QStringList reconcilePosting(platform::db::Connection &work, platform::db::Conne
 
 QStringList reconcileUnlessPosting(platform::db::Connection &work, platform::db::Connection &practice)
 {
-    PostingClaim claim(work);
+    PostingClaim claim(practice);
     if (!claim.take())
         return {};
     return reconcilePosting(work, practice);

@@ -28,7 +28,7 @@ void recordUndone(platform::db::Connection &work, const LedgerUnit &unit);
 // rows are gone from the practice, else it stays posted. Returns what it did, one line per unit, and
 // units it cannot decide (some of their changes there, some not) are named and left as they are.
 QStringList reconcilePosting(platform::db::Connection &work, platform::db::Connection &practice);
-// reconcilePosting, unless a posting or undo of the remittance runs at this moment (PostingClaim): a
+// reconcilePosting, unless a posting or undo runs in the practice at this moment (PostingClaim): a
 // unit it has in progress is not a crash's, and it finishes what a crash left itself.
 QStringList reconcileUnlessPosting(platform::db::Connection &work, platform::db::Connection &practice);
 

@@ -52,6 +52,12 @@ PostingResult PostingRun::run(ProgressReporter *progress)
         return result_;
     }
     claims_ = work_.claims();
+    for (const EraWorkClaim &claim : claims_) {
+        if (claim.reversal()) {
+            for (const EraWorkLine &line : claim.lines)
+                reversedCharges_.insert(line.chargeEntry);
+        }
+    }
     for (const LedgerUnit &u : PostingLedger(workDb_).units(LedgerUnit::InProgress))
         unsettled_.insert({u.id2100, u.id2110});
     if (progress)
@@ -159,14 +165,14 @@ bool PostingRun::postLine(const EraWorkClaim &claim, const EraWorkLine &line)
         lineFailed(claim, line, QStringLiteral("an earlier posting of this line is unfinished"));
     else if (!claim.reversal() && reversalsFailed_.contains(line.chargeEntry))
         lineFailed(claim, line, QStringLiteral("its reversal in this remittance was not posted; the two post together"));
-    else if (!haveDeposit())
+    else if (const bool recheck = rechecks(claim, line); !haveDeposit(claim, line, recheck))
         return false;
     else
-        writeLine(claim, line);
+        writeLine(claim, line, recheck);
     return true;
 }
 
-void PostingRun::writeLine(const EraWorkClaim &claim, const EraWorkLine &line)
+void PostingRun::writeLine(const EraWorkClaim &claim, const EraWorkLine &line, bool recheck)
 {
     // Filled by the write, read by the marks once the batch is committed.
     const auto plan = std::make_shared<LinePlan>();
@@ -175,9 +181,10 @@ void PostingRun::writeLine(const EraWorkClaim &claim, const EraWorkLine &line)
     unit.kind = LedgerUnit::Kind::Line;
     unit.id2100 = line.id2100;
     unit.id2110 = line.id2110;
-    // The write may run again while the batch is open (PostingBatch): it holds what it needs.
-    const bool joined = add(unit, [this, &claim, &line, plan, wrote](LedgerUnit &u) {
-        if (!applyLine(claim, line, *plan, u))
+    // The write may run again while the batch is open (PostingBatch): it holds what it needs, and
+    // decides as it did the first time whether to make the review's checks again.
+    const bool joined = add(unit, [this, &claim, &line, recheck, plan, wrote](LedgerUnit &u) {
+        if (!applyLine(claim, line, recheck, *plan, u))
             return false;
         *wrote = !u.changes.empty();
         return true;
@@ -188,6 +195,9 @@ void PostingRun::writeLine(const EraWorkClaim &claim, const EraWorkLine &line)
             work_.setVerdict(line.adjustments[std::size_t(v.adjustmentIndex)], v);
         if (line.reason.startsWith(QLatin1String(texts::PostingFailed)))
             work_.setLineReason(line.id2100, line.id2110, QString());
+        if (plan->recheck.similarPayment)
+            work_.setLineVerdict(line.id2100, line.id2110, QString::fromLatin1(texts::CanNotBePosted),
+                                 QString::fromLatin1(texts::SimilarPayment));
     },
     [this, &claim, &line, wrote, plan](const QString &why) {
         if (why.isEmpty()) {
@@ -205,14 +215,46 @@ void PostingRun::writeLine(const EraWorkClaim &claim, const EraWorkLine &line)
     }
     if (!joined && !plan->failures.isEmpty())
         lineFailed(claim, line, plan->failures.join(QStringLiteral("; ")));
+    else if (!joined && paidSinceReview(*plan))
+        paidElsewhere(claim, line, *plan);
 }
 
-bool PostingRun::applyLine(const EraWorkClaim &claim, const EraWorkLine &line, LinePlan &plan, LedgerUnit &unit)
+bool PostingRun::rechecks(const EraWorkClaim &claim, const EraWorkLine &line) const
 {
+    return !claim.reversal() && !reversedCharges_.contains(line.chargeEntry) && !chargesWritten_.contains(line.chargeEntry);
+}
+
+LinePlan PostingRun::planNow(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge, bool recheck) const
+{
+    const LineRecheck found = recheck ? PostingPlanner::recheck(claim, line, charge) : LineRecheck{};
+    LinePlan plan;
+    if (!found.completeForPayer) {
+        plan = planner_.planLine(claim, PostingPlanner::rechecked(line, found), charge);
+        const std::vector<Verdict> verdicts = PostingPlanner::recheckVerdicts(line, found);
+        plan.verdicts.insert(plan.verdicts.end(), verdicts.begin(), verdicts.end());
+    }
+    plan.recheck = found;
+    return plan;
+}
+
+bool PostingRun::paidSinceReview(const LinePlan &plan)
+{
+    return plan.recheck.changes() && plan.failures.isEmpty() && !plan.writesPractice();
+}
+
+bool PostingRun::applyLine(const EraWorkClaim &claim, const EraWorkLine &line, bool recheck, LinePlan &plan,
+                           LedgerUnit &unit)
+{
+    // Read in the batch's transaction, under the write lock every posting's batches take turns on:
+    // whether the charge can still take the line is decided on what the other postings committed.
     const Charge charge = practice_.charge(line.chargeEntry);
-    plan = planner_.planLine(claim, line, charge);
+    plan = planNow(claim, line, charge, recheck);
     if (!plan.failures.isEmpty())
         return false;   // all or nothing: a line with a part that cannot post writes nothing
+    if (paidSinceReview(plan))
+        return false;
+    if (plan.writesPractice())
+        chargesWritten_.insert(line.chargeEntry);
     unit.identity = identityOf(context_.header, line, claim, plan);
     const std::vector<int> entries = practice_.postLine(plan.transactions, charge, plan.allowedAmount, context_.header,
                                                         context_.postingDate, unit.changes);
@@ -226,13 +268,32 @@ bool PostingRun::applyLine(const EraWorkClaim &claim, const EraWorkLine &line, L
     return true;
 }
 
+bool PostingRun::haveDeposit(const EraWorkClaim &claim, const EraWorkLine &line, bool recheck)
+{
+    // In the batch of the line, so that the line's charge is read once more under the same write lock:
+    // when another posting paid it since the review, the line writes nothing and no deposit is made.
+    return addDeposit([this, &claim, &line, recheck] {
+        return paidSinceReview(planNow(claim, line, practice_.charge(line.chargeEntry), recheck));
+    }, false);
+}
+
 bool PostingRun::haveDeposit()
+{
+    return addDeposit({}, true);
+}
+
+bool PostingRun::addDeposit(const std::function<bool()> &paidMeanwhile, bool alone)
 {
     if (context_.header.depositId != 0)
         return true;
     LedgerUnit unit;
     unit.kind = LedgerUnit::Kind::Deposit;
-    add(unit, [this](LedgerUnit &u) {
+    // The write may run again while the batch is open: it holds what it needs.
+    const auto nothingToWrite = std::make_shared<bool>(false);
+    add(unit, [this, paidMeanwhile, nothingToWrite](LedgerUnit &u) {
+        *nothingToWrite = paidMeanwhile && paidMeanwhile();
+        if (*nothingToWrite)
+            return false;
         u.depositEntry = practice_.insertDeposit(context_.header, context_.carrier, context_.postingDate, u.changes);
         u.identity = QStringLiteral("deposit %1, check %2, amount %3")
                          .arg(u.depositEntry).arg(context_.header.checkNumber, context_.header.paymentAmount.format(2));
@@ -243,8 +304,8 @@ bool PostingRun::haveDeposit()
             result_.messages << failure;
             context_.header.depositId = 0;
         }
-    }, true);
-    if (context_.header.depositId != 0 && practice_.depositExists(context_.header.depositId))
+    }, alone);
+    if (*nothingToWrite || (context_.header.depositId != 0 && practice_.depositExists(context_.header.depositId)))
         return true;
     result_.stopMessage = NoDeposit;
     return false;
@@ -379,6 +440,26 @@ void PostingRun::tellNotPosted()
                                      .arg(context_.header.checkNumber, context_.header.paymentAmount.roundedToCents().format(2),
                                           unapplied.format(2))
                                      .arg(context_.header.depositId);
+    }
+}
+
+void PostingRun::paidElsewhere(const EraWorkClaim &claim, const EraWorkLine &line, const LinePlan &plan)
+{
+    const bool complete = plan.recheck.completeForPayer;
+    result_.messages << QStringLiteral("%1 line %2: not posted: %3 since the review.")
+                            .arg(claim.patientControl)
+                            .arg(line.id2110)
+                            .arg(complete ? QStringLiteral("its charge was paid (marked complete for the payer)")
+                                          : QStringLiteral("a payment like it was applied to its charge"));
+    try {
+        batch_.writeWork([this, &line, plan, complete] {
+            work_.setLineVerdict(line.id2100, line.id2110, QString::fromLatin1(texts::CanNotBePosted),
+                                 QString::fromLatin1(complete ? texts::CompleteForPayer : texts::SimilarPayment));
+            for (const Verdict &v : plan.verdicts)
+                work_.setVerdict(line.adjustments[std::size_t(v.adjustmentIndex)], v);
+        });
+    } catch (const Error &) {
+        // The next posting decides again.
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 namespace posting {
@@ -35,14 +36,33 @@ private:
     bool postClaim(const EraWorkClaim &claim);
     void postDeniedNote(const EraWorkClaim &claim);
     bool postLine(const EraWorkClaim &claim, const EraWorkLine &line);
-    void writeLine(const EraWorkClaim &claim, const EraWorkLine &line);
+    void writeLine(const EraWorkClaim &claim, const EraWorkLine &line, bool recheck);
     // The line's write: planned against its charge as the practice holds it now, then its transactions
     // and what they change, recorded in the unit. False, having written nothing, when a part of the
     // line cannot post.
-    bool applyLine(const EraWorkClaim &claim, const EraWorkLine &line, LinePlan &plan, LedgerUnit &unit);
-    // Makes the deposit when the remittance has none yet; false, with the stop message, when there
-    // is none to post into.
+    bool applyLine(const EraWorkClaim &claim, const EraWorkLine &line, bool recheck, LinePlan &plan, LedgerUnit &unit);
+    // Whether the review's checks of the line are made again on its charge (PostingPlanner::recheck):
+    // not for a reversal or a charge a reversal of this remittance names, as the review does not, nor
+    // for a charge this posting already wrote to (the review weighed the remittance's lines together).
+    bool rechecks(const EraWorkClaim &claim, const EraWorkLine &line) const;
+    // The line planned against its charge as the practice holds it now, with `recheck` the review's
+    // checks made again first.
+    LinePlan planNow(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge, bool recheck) const;
+    // Whether the review's checks made again leave the line nothing to write: another posting paid its
+    // charge since the review.
+    static bool paidSinceReview(const LinePlan &plan);
+    // Makes the deposit when the remittance has none yet, in the batch of the line that needs it, and
+    // only when that line still writes; false, with the stop message, when there is none to post into.
+    bool haveDeposit(const EraWorkClaim &claim, const EraWorkLine &line, bool recheck);
+    // Makes the deposit when the remittance has none yet, in a batch of its own; false, with the stop
+    // message, when it could not be made.
     bool haveDeposit();
+    // The deposit as one unit of the batch, left out when `paidMeanwhile` (given) finds, inside the
+    // batch's transaction, that nothing is to be written; `alone` ends the batch with it.
+    bool addDeposit(const std::function<bool()> &paidMeanwhile, bool alone);
+    // A line the review marked postable whose charge, found paid since, takes nothing of it: it gets
+    // the verdict the review would give it now, and is not counted as posted or failed.
+    void paidElsewhere(const EraWorkClaim &claim, const EraWorkLine &line, const LinePlan &plan);
     void clearDepositRemainders();
     // The remittance's payments in cents, rounded together so that the deposit's applications add up
     // to the check (Context::paymentCents).
@@ -75,6 +95,9 @@ private:
     QSet<QPair<int, int>> unsettled_;
     // Charges whose reversal in this remittance was not posted: their corrections wait with it.
     QSet<int> reversalsFailed_;
+    // Charges a reversal claim of this remittance names, and charges this posting wrote to.
+    QSet<int> reversedCharges_;
+    QSet<int> chargesWritten_;
     bool toldMissingCode_ = false;
 };
 

@@ -6,6 +6,7 @@ namespace posting::texts {
 inline constexpr const char *CanBePosted = "Can be posted";
 inline constexpr const char *CanNotBePosted = "Can not be posted";
 inline constexpr const char *SimilarPayment = "Similar payment exists";
+inline constexpr const char *SimilarAdjustment = "Similar adjustment exists";
 inline constexpr const char *CompleteForPayer = "Marked complete for payer";
 // Claim reasons: a claim status the posting does not post (a denial, or a reversal with Apply
 // Reversals off), and a claim of another chart prefix's working tables.

@@ -136,6 +136,18 @@ void PostingWorkStore::setLineReason(int id2100, int id2110, const QString &reas
         .bind(QStringLiteral(":reason"), reason.left(ReasonWidth)).bind(QStringLiteral(":c"), id2100).bind(QStringLiteral(":l"), id2110).exec();
 }
 
+void PostingWorkStore::setLineVerdict(int id2100, int id2110, const QString &status, const QString &reason)
+{
+    Query(db_, QStringLiteral(R"(UPDATE "ERA2110" SET "Status" = :status, "PostingReason" = :reason, "Apply" = :no )"
+                              R"(WHERE "ID2100" = :c AND "ID2110" = :l)"))
+        .bind(QStringLiteral(":status"), status)
+        .bind(QStringLiteral(":reason"), reason.left(ReasonWidth))
+        .bind(QStringLiteral(":no"), false)
+        .bind(QStringLiteral(":c"), id2100)
+        .bind(QStringLiteral(":l"), id2110)
+        .exec();
+}
+
 void PostingWorkStore::clearPayments(const std::vector<std::pair<int, int>> &lines)
 {
     constexpr int Columns = 2;

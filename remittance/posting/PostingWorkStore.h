@@ -52,6 +52,8 @@ public:
     void setAdjustmentEntries(const std::vector<std::pair<qint64, int>> &entries);
     void setVerdict(const EraWorkAdjustment &row, const Verdict &verdict);
     void setLineReason(int id2100, int id2110, const QString &reason);
+    // The line's verdict when the posting finds it can no longer post as reviewed: not applied.
+    void setLineVerdict(int id2100, int id2110, const QString &status, const QString &reason);
 
     // The undo's marks: the lines (ID2100, ID2110) and adjustment rows are no longer posted; several
     // to a statement.
