@@ -384,3 +384,54 @@ TEST(PartsInCents, RoundsThePartsTogetherToTheTotal)
         EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), c.expected) << c.parts.size() << " parts to " << (c.total ? c.total : "sum");
     }
 }
+
+// The review's checks made again on the charge as the posting finds it: another posting's payment of the
+// line's amount, or the charge complete for the payer, or a like adjustment, each by the claim's payer.
+TEST(PostingPlanner, RecheckFindsWhatAnotherPostingAppliedToTheCharge)
+{
+    EraWorkClaim claim;
+    claim.clmSeq = 1;
+    EraWorkLine line;
+    line.payment = m("101.37");
+    line.adjustments = {adjustment("CO", "45", "68.63", "WO"), adjustment("PR", "2", "10.00", "COINS")};
+    const QString payer1 = QStringLiteral("1"), payer2 = QStringLiteral("2");
+    auto charge = [](std::array<bool, 3> paid, std::vector<Application> applications) {
+        Charge c;
+        c.exists = true;
+        c.insurancePaid = paid;
+        c.applications = std::move(applications);
+        return c;
+    };
+    struct Case {
+        const char *name;
+        Charge charge;
+        int paymentEntry;
+        bool complete, similarPayment;
+        std::vector<int> similarAdjustments;
+    };
+    const Case cases[] = {
+        {"untouched", charge({}, {}), 0, false, false, {}},
+        {"paid by another payer", charge({false, true, false}, {{m("-90.00"), payer2, true}}), 0, false, false, {}},
+        {"corrected check: paid other amounts",
+         charge({true, false, false}, {{m("-99.00"), payer1, true}, {m("-71.00"), payer1, false}}), 0, true, false, {}},
+        {"the same payment twice",
+         charge({true, false, false}, {{m("-101.37"), payer1, true}, {m("-68.63"), payer1, false}}), 0, false, true, {0}},
+        // A payment of a row's amount is no adjustment like it.
+        {"payment of an adjustment's amount", charge({false, false, false}, {{m("-10.00"), payer1, true}}), 0, false, false, {}},
+        // The line's own payment, posted before: only its adjustments are looked at.
+        {"own payment posted",
+         charge({true, false, false}, {{m("-101.37"), payer1, true}, {m("-10.00"), payer1, false}}), 7, false, false, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        line.paymentEntry = c.paymentEntry;
+        const LineRecheck found = PostingPlanner::recheck(claim, line, c.charge);
+        EXPECT_EQ(found.completeForPayer, c.complete);
+        EXPECT_EQ(found.similarPayment, c.similarPayment);
+        EXPECT_EQ(found.similarAdjustments, c.similarAdjustments);
+        const EraWorkLine left = PostingPlanner::rechecked(line, found);
+        EXPECT_EQ(left.reason == QLatin1String("Similar payment exists"), c.similarPayment);
+        for (int i : c.similarAdjustments)
+            EXPECT_FALSE(left.adjustments[std::size_t(i)].apply);
+    }
+}
