@@ -49,8 +49,8 @@ bool WorkstationLock::take()
         held_ = std::make_unique<Transaction>(lock_, Transaction::Start::Writing);
     } catch (const Error &e) {
         lock_.close();
-        // SQLITE_BUSY, in any of its extended forms: another workstation holds the lock.
-        if ((e.code().toInt() & 0xff) == 5)
+        // Another workstation holds the lock.
+        if (e.isBusy())
             return false;
         throw;
     }

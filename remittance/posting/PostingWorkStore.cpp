@@ -12,6 +12,9 @@ namespace rows = platform::db::rows;
 
 namespace posting {
 
+// The width of a line's "PostingReason" column.
+constexpr int ReasonWidth = 30;
+
 QString PostingWorkStore::insertionOrder(const platform::db::Connection &db)
 {
     return db.engine() == platform::db::Connection::Engine::Postgres ? QStringLiteral("ctid") : QStringLiteral("rowid");
@@ -131,7 +134,6 @@ void PostingWorkStore::setVerdict(const EraWorkAdjustment &row, const Verdict &v
 void PostingWorkStore::setLineReason(int id2100, int id2110, const QString &reason)
 {
     // The column holds 30 characters (a database server refuses more); the posting's messages keep the whole text.
-    constexpr int ReasonWidth = 30;
     Query(db_, QStringLiteral(R"(UPDATE "ERA2110" SET "PostingReason" = :reason WHERE "ID2100" = :c AND "ID2110" = :l)"))
         .bind(QStringLiteral(":reason"), reason.left(ReasonWidth)).bind(QStringLiteral(":c"), id2100).bind(QStringLiteral(":l"), id2110).exec();
 }
