@@ -44,6 +44,31 @@ void execute(platform::db::Connection &db, const char *sql)
     db.execute(QString::fromLatin1(sql));
 }
 
+RunValues demoRun(TdmQuery &dm, const QString &dataFolder, const QString &workingFolder, int dataVersion)
+{
+    RunValues run;
+    run.ClearinghouseCode = QStringLiteral("AVAILITY");
+    run.submitterId = QStringLiteral("DEMO");
+    run.medisoftDataVersion = dataVersion;
+    run.dataFolder = dataFolder;
+    run.workingFolder = workingFolder;
+    run.ownTableFolder = dataFolder + QStringLiteral("Tessaline/");
+    QDir().mkpath(run.workingFolder);
+    QDir().mkpath(run.ownTableFolder);
+    dm.connCorvessa.openFolder(run.ownTableFolder);
+    verificationtables::recreate(dm.connCorvessa);
+    return run;
+}
+
+ClaimFileBuilder::Result buildClaims(TdmQuery &dm, const RunValues &run, const platform::Clock &clock,
+                                     const QStringList &filters, const QString &claimType, const QString &sequence,
+                                     const ClaimOptions &options)
+{
+    ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings(), &makeLoopWriters);
+    NoBuildProgress progress;
+    return builder.BuildAnsiFile({filters, run.ClearinghouseCode, claimType, sequence, false}, options, progress);
+}
+
 QByteArray build(const Request &c)
 {
     testsupport::TempDir dir;
@@ -56,18 +81,8 @@ QByteArray build(const Request &c)
     dm.connDatapath.openFile(dataFolder + QStringLiteral("MWDDF.ADD"));
     if (c.practice)
         c.practice(dm.connDatapath);
-    RunValues run;
+    RunValues run = demoRun(dm, dataFolder, dir.path() + QStringLiteral("work/"), c.dataVersion);
     run.ReceiverCode = c.receiver;
-    run.ClearinghouseCode = QStringLiteral("AVAILITY");
-    run.submitterId = QStringLiteral("DEMO");
-    run.medisoftDataVersion = c.dataVersion;
-    run.dataFolder = dataFolder;
-    run.workingFolder = dir.path() + QStringLiteral("work/");
-    run.ownTableFolder = dataFolder + QStringLiteral("Tessaline/");
-    QDir().mkpath(run.workingFolder);
-    QDir().mkpath(run.ownTableFolder);
-    dm.connCorvessa.openFolder(run.ownTableFolder);
-    verificationtables::recreate(dm.connCorvessa);
 
     ClaimOptions options = ClaimOptions::defaults();
     if (c.options)
@@ -75,11 +90,7 @@ QByteArray build(const Request &c)
     QStringList filters(ClaimFilters::Count, QString());
     filters[0] = c.chartFrom;
     filters[1] = c.chartTo.isEmpty() ? c.chartFrom : c.chartTo;
-    ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings(), &makeLoopWriters);
-    NoBuildProgress progress;
-    const ClaimFileBuilder::Result result =
-        builder.BuildAnsiFile({filters, run.ClearinghouseCode, c.claimType, c.sequence, false},
-                              options, progress);
+    const ClaimFileBuilder::Result result = buildClaims(dm, run, clock, filters, c.claimType, c.sequence, options);
     QByteArray text;
     if (result.failed) {
         text = "-- build messages\n" + result.errors.toUtf8() + "-- file as written\n"

@@ -3,9 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -67,6 +73,25 @@ bool pressKeys(QWidget *window, const KeyPath &path, QString *why)
         QTest::keyClick(menu, key.toLatin1());
     }
     return true;
+}
+
+void expectKeysChooseEachItem(QWidget *window, QMenuBar *bar, const QList<KeyPath> &paths)
+{
+    QList<QAction *> chosen;
+    const QMetaObject::Connection told =
+        QObject::connect(bar, &QMenuBar::triggered, window, [&chosen](QAction *a) { chosen << a; });
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const KeyPath &path : paths)
+        quiet.push_back(std::make_unique<QSignalBlocker>(path.item));
+    for (const KeyPath &path : paths) {
+        chosen.clear();
+        QString why;
+        ASSERT_TRUE(pressKeys(window, path, &why)) << why.toStdString();
+        EXPECT_EQ(chosen, QList<QAction *>{path.item}) << path.item->text().toStdString();
+        EXPECT_FALSE(QApplication::activePopupWidget()) << path.item->text().toStdString();
+        EXPECT_TRUE(window->isVisible());
+    }
+    QObject::disconnect(told);
 }
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QAction;
+class QMenuBar;
 class QWidget;
 
 namespace testsupport {
@@ -24,5 +25,10 @@ QList<KeyPath> keyPaths(const QList<QAction *> &actions, QStringList *faults, co
 // Presses the keys of `path` in `window`, as the user does; false (with `why`) when a menu did not open
 // on the way.
 bool pressKeys(QWidget *window, const KeyPath &path, QString *why);
+
+// Presses the keys of every path in the shown, active `window`, whose menu bar `bar` tells which item
+// was chosen; the commands are reached but not run. Expects each path to choose its own item and to
+// leave no menu open and the window shown.
+void expectKeysChooseEachItem(QWidget *window, QMenuBar *bar, const QList<KeyPath> &paths);
 
 }  // namespace testsupport

@@ -3,14 +3,12 @@
 // values typed oddly are written cleanly. Runs on both engines.
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/builder/ClaimFilters.h"
-#include "claims/loops/LoopWritersForBuild.h"
 #include "core/data/TdmQuery.h"
-#include "core/data/VerificationTables.h"
 #include "platform/db/Query.h"
+#include "tests/support/DemoGoldenBuild.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -87,25 +85,12 @@ protected:
         dm.connDatapath.openPractice(data + QStringLiteral("MWDDF.ADD"));
         dm.connDatapath.execute(QString::fromLatin1(f.change));
         const bool institutional = f.sequence[0] == 'I';
+        run = demogolden::demoRun(dm, data, dir.path() + QStringLiteral("work/"), f.dataVersion);
         run.ReceiverCode = institutional ? QStringLiteral("DEMUB") : QStringLiteral("DEMO01");
-        run.ClearinghouseCode = QStringLiteral("AVAILITY");
-        run.submitterId = QStringLiteral("DEMO");
-        run.medisoftDataVersion = f.dataVersion;
-        run.dataFolder = data;
-        run.workingFolder = dir.path() + QStringLiteral("work/");
-        run.ownTableFolder = data + QStringLiteral("Tessaline/");
-        QDir().mkpath(run.workingFolder);
-        QDir().mkpath(run.ownTableFolder);
-        dm.connCorvessa.openFolder(run.ownTableFolder);
-        verificationtables::recreate(dm.connCorvessa);
-
         QStringList filters(ClaimFilters::Count, QString());
         filters[0] = filters[1] = QString::fromLatin1(f.chart);
-        ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings(), &makeLoopWriters);
-        NoBuildProgress progress;
-        result = builder.BuildAnsiFile({filters, run.ClearinghouseCode, institutional ? QStringLiteral("I") : QStringLiteral("P"),
-                                        QString::fromLatin1(f.sequence).right(1), false},
-                                       ClaimOptions::defaults(), progress);
+        result = demogolden::buildClaims(dm, run, clock, filters, institutional ? QStringLiteral("I") : QStringLiteral("P"),
+                                         QString::fromLatin1(f.sequence).right(1));
         return result.failed ? result.outputText : QString::fromLatin1(testsupport::readFile(result.fileName));
     }
 

@@ -4,14 +4,12 @@
 // the verification tables; and one long value never stops the build. Runs on both engines.
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/builder/ClaimFilters.h"
-#include "claims/loops/LoopWritersForBuild.h"
 #include "core/data/TdmQuery.h"
-#include "core/data/VerificationTables.h"
 #include "platform/db/Query.h"
+#include "tests/support/DemoGoldenBuild.h"
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -30,16 +28,7 @@ protected:
         // On the PostgreSQL run the demo practice is made in the test's database.
         demo::makeDemoPractice({.dataFolder = data, .claims = 0, .server = platform::db::Connection::server()});
         dm.connDatapath.openPractice(data + QStringLiteral("MWDDF.ADD"));
-        run.ClearinghouseCode = QStringLiteral("AVAILITY");
-        run.submitterId = QStringLiteral("DEMO");
-        run.medisoftDataVersion = 28;
-        run.dataFolder = data;
-        run.workingFolder = dir.path() + QStringLiteral("work/");
-        run.ownTableFolder = data + QStringLiteral("Tessaline/");
-        QDir().mkpath(run.workingFolder);
-        QDir().mkpath(run.ownTableFolder);
-        dm.connCorvessa.openFolder(run.ownTableFolder);
-        verificationtables::recreate(dm.connCorvessa);
+        run = demogolden::demoRun(dm, data, dir.path() + QStringLiteral("work/"), 28);
     }
 
     void execute(const QString &sql) { dm.connDatapath.execute(sql); }
@@ -69,11 +58,7 @@ protected:
     QString build(const QString &receiver, const QString &claimType, const QString &sequence)
     {
         run.ReceiverCode = receiver;
-        ClaimFileBuilder builder(dm, run, clock, QStringLiteral("4.0.0.0"), BuildSettings(), &makeLoopWriters);
-        NoBuildProgress progress;
-        result = builder.BuildAnsiFile({QStringList(ClaimFilters::Count, QString()), run.ClearinghouseCode, claimType,
-                                        sequence, false},
-                                       ClaimOptions::defaults(), progress);
+        result = demogolden::buildClaims(dm, run, clock, QStringList(ClaimFilters::Count, QString()), claimType, sequence);
         return result.outputText.mid(result.errors.size());
     }
 

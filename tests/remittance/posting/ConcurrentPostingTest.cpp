@@ -346,10 +346,14 @@ QStringList postedInTurn(Charges charges, const std::vector<int> &order)
         const posting::PostingResult result = posting::EraPosting(work, {}, shared.practice.db, clock).post(settings);
         EXPECT_TRUE(result.applied()) << result.summary().toStdString();
     }
-    // The later check finds every charge paid: one deposit, one payment and one write-off a charge.
-    EXPECT_EQ(count(shared.practice.db, QStringLiteral(R"(SELECT COUNT(*) AS "v" FROM "MWDEP")")), 1);
+    // The later check finds every charge paid: one payment and one write-off a charge, and the later
+    // check's money kept whole, applied to nothing, in a deposit of its own.
+    EXPECT_EQ(count(shared.practice.db, QStringLiteral(R"(SELECT COUNT(*) AS "v" FROM "MWDEP")")), 2);
     EXPECT_EQ(shared.transactions(), transactionsBefore + 2 * LinesPerRemittance);
-    EXPECT_EQ(sum(shared.practice.db, QStringLiteral(R"(SELECT SUM("Unapplied Amount") AS "v" FROM "MWDEP")")), Money());
+    EXPECT_EQ(count(shared.practice.db, QStringLiteral(R"(SELECT COUNT(*) AS "v" FROM "MWDEP" WHERE "Unapplied Amount" = 0)")), 1);
+    EXPECT_EQ(count(shared.practice.db,
+                    QStringLiteral(R"(SELECT COUNT(*) AS "v" FROM "MWDEP" WHERE "Unapplied Amount" = "Payment Amount")")),
+              1);
     return practiceState(shared.practice.db);
 }
 
@@ -357,8 +361,8 @@ QStringList postedInTurn(Charges charges, const std::vector<int> &order)
 
 // Two checks of one payer paying the same charges (a corrected check, and the same payment received as
 // two checks), both reviewed while neither was posted, posted by two workstations at the same moment,
-// the one refused posting again: the charges are paid once, the later check makes no deposit and writes
-// nothing, and the practice is the one of posting them one after the other (in whichever order the two
+// the one refused posting again: the charges are paid once, the later check writes no transaction and
+// keeps its money unapplied in a deposit of its own, and the practice is the one of posting them one after the other (in whichever order the two
 // came). Repeated until the postings have met a few times: a workstation refused found the other's
 // posting in progress.
 TEST(ConcurrentPosting, TwoRemittancesPayingTheSameChargesAtOnceEndAsPostedOneAfterTheOther)

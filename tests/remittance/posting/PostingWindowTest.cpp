@@ -150,20 +150,7 @@ TEST(PostingWindow, EveryCommandIsReachedByKeysAndEscapeNeverDropsAReviewUnasked
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QList<QAction *> chosen;
-    QObject::connect(window.menuBar, &QMenuBar::triggered, &window, [&chosen](QAction *a) { chosen << a; });
-    {
-        std::vector<std::unique_ptr<QSignalBlocker>> quiet;
-        for (const testsupport::KeyPath &path : paths)
-            quiet.push_back(std::make_unique<QSignalBlocker>(path.item));
-        for (const testsupport::KeyPath &path : paths) {
-            chosen.clear();
-            QString why;
-            ASSERT_TRUE(testsupport::pressKeys(&window, path, &why)) << why.toStdString();
-            EXPECT_EQ(chosen, QList<QAction *>{path.item}) << path.item->text().toStdString();
-            EXPECT_TRUE(window.isVisible());
-        }
-    }
+    testsupport::expectKeysChooseEachItem(&window, window.menuBar, paths);
 
     // Escape goes where the user's key goes: to an open menu, else to the focus.
     const auto escape = [&window] {

@@ -609,20 +609,7 @@ TEST(ReportsWindow, EveryMenuCommandIsReachedByKeysAndEscapeLeavesAMenuFirst)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     // The commands are reached but not run: the menu bar tells which item was chosen.
-    QList<QAction *> chosen;
-    QObject::connect(w.menuBar, &QMenuBar::triggered, &w, [&chosen](QAction *a) { chosen << a; });
-    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
-    for (const testsupport::KeyPath &path : paths)
-        quiet.push_back(std::make_unique<QSignalBlocker>(path.item));
-    for (const testsupport::KeyPath &path : paths) {
-        chosen.clear();
-        QString why;
-        ASSERT_TRUE(testsupport::pressKeys(&w, path, &why)) << why.toStdString();
-        EXPECT_EQ(chosen, QList<QAction *>{path.item}) << path.item->text().toStdString();
-        EXPECT_FALSE(QApplication::activePopupWidget()) << path.item->text().toStdString();
-        EXPECT_TRUE(w.isVisible());
-    }
-    quiet.clear();
+    testsupport::expectKeysChooseEachItem(&w, w.menuBar, paths);
 
     // Escape goes where the user's key goes: to an open menu, else to the focus.
     const auto escape = [&w] {
