@@ -69,6 +69,16 @@ ClaimFileBuilder::Result buildClaims(TdmQuery &dm, const RunValues &run, const p
     return builder.BuildAnsiFile({filters, run.ClearinghouseCode, claimType, sequence, false}, options, progress);
 }
 
+QStringList chartsIn(platform::db::Connection &ownTables, const char *table)
+{
+    platform::db::Query q(ownTables, QStringLiteral(R"(SELECT "CHART" FROM "%1" ORDER BY "CLAIM")").arg(QLatin1String(table)));
+    q.exec();
+    QStringList charts;
+    while (q.next())
+        charts << q.text(QStringLiteral("CHART"));
+    return charts;
+}
+
 QByteArray build(const Request &c)
 {
     testsupport::TempDir dir;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -42,6 +43,9 @@ RunValues demoRun(TdmQuery &dm, const QString &dataFolder, const QString &workin
 ClaimFileBuilder::Result buildClaims(TdmQuery &dm, const RunValues &run, const platform::Clock &clock,
                                      const QStringList &filters, const QString &claimType, const QString &sequence,
                                      const ClaimOptions &options = ClaimOptions::defaults());
+
+// The chart numbers of a verification table's claims (CVVerify, CVVerifyNotSent...), in claim order.
+QStringList chartsIn(platform::db::Connection &ownTables, const char *table);
 
 // Runs an SQL statement on the practice (the fixtures' changes).
 void execute(platform::db::Connection &db, const char *sql);

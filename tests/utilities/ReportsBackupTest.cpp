@@ -40,6 +40,16 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return result;
 }
 
+// The items an archive of the fixture's folders holds, sorted as entriesOf gives them: paths relative
+// to the folders saved, so that the archive restores on another machine.
+QStringList fixtureEntries()
+{
+    QStringList entries{"Reports/", "Reports/.hidden", "Reports/270/", "Reports/835/", "Reports/835/ERA0001.835",
+                        "Reports/ediFiles.db", "CorvessaEMC/", "CorvessaEMC/pubring.kbx"};
+    entries.sort();
+    return entries;
+}
+
 QStringList entriesOf(const QString &archivePath)
 {
     QStringList names;
@@ -154,10 +164,7 @@ TEST_F(ReportsBackupTest, RestoreBringsBackTheReportsFolderButNotTheKeyRing)
     ASSERT_TRUE(made.ok) << made.error.toStdString();
     EXPECT_EQ(made.items, 4);
 
-    // Paths relative to the folders saved, so that the archive restores on another machine.
-    QStringList expected{"Reports/", "Reports/.hidden", "Reports/270/", "Reports/835/", "Reports/835/ERA0001.835",
-                         "Reports/ediFiles.db", "CorvessaEMC/", "CorvessaEMC/pubring.kbx"};
-    expected.sort();
+    const QStringList expected = fixtureEntries();
     EXPECT_EQ(entriesOf(archive), expected);
 
     writeFile(reports + "ediFiles.db", "changed since");
@@ -285,9 +292,7 @@ TEST_F(ReportsBackupTest, ABackupSkipsLinksWithANoteAndNeverFollowsThemOut)
     const ReportsBackup::Result made = ReportsBackup().backup(archive, reports, root);
     ASSERT_TRUE(made.ok) << made.error.toStdString();
     EXPECT_EQ(made.items, 4);
-    QStringList expected{"Reports/", "Reports/.hidden", "Reports/270/", "Reports/835/", "Reports/835/ERA0001.835",
-                         "Reports/ediFiles.db", "CorvessaEMC/", "CorvessaEMC/pubring.kbx"};
-    expected.sort();
+    const QStringList expected = fixtureEntries();
     EXPECT_EQ(entriesOf(archive), expected);
     ASSERT_EQ(made.notes.size(), 2) << made.notes.join('\n').toStdString();
     EXPECT_TRUE(made.notes[0].startsWith(reports + "835/linked.835 was not backed up: it is a link")) << made.notes[0].toStdString();
@@ -298,9 +303,7 @@ TEST_F(ReportsBackupTest, ABackupSkipsLinksWithANoteAndNeverFollowsThemOut)
 // named by their paths inside them.
 TEST_F(ReportsBackupTest, ItemsAreNamedInsideTheFolderHoweverItIsGiven)
 {
-    QStringList expected{"Reports/", "Reports/.hidden", "Reports/270/", "Reports/835/", "Reports/835/ERA0001.835",
-                         "Reports/ediFiles.db", "CorvessaEMC/", "CorvessaEMC/pubring.kbx"};
-    expected.sort();
+    const QStringList expected = fixtureEntries();
     const QString working = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     QDir().mkpath(dir.path() + "out");

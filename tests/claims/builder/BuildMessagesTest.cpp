@@ -94,15 +94,7 @@ protected:
         return result.failed ? result.outputText : QString::fromLatin1(testsupport::readFile(result.fileName));
     }
 
-    QStringList notSent()
-    {
-        platform::db::Query q(dm.connCorvessa, QStringLiteral(R"(SELECT "CHART" FROM "CVVerifyNotSent")"));
-        q.exec();
-        QStringList charts;
-        while (q.next())
-            charts << q.text(QStringLiteral("CHART"));
-        return charts;
-    }
+    QStringList notSent() { return demogolden::chartsIn(dm.connCorvessa, "CVVerifyNotSent"); }
 
     testsupport::TempDir dir;
     platform::FixedClock clock{QDateTime(QDate(2011, 10, 31), QTime(10, 0))};

@@ -62,17 +62,7 @@ protected:
         return result.outputText.mid(result.errors.size());
     }
 
-    // The chart numbers of a verification table's claims, in claim order.
-    QStringList chartsIn(const char *table)
-    {
-        platform::db::Query q(dm.connCorvessa,
-                              QStringLiteral(R"(SELECT "CHART" FROM "%1" ORDER BY "CLAIM")").arg(QLatin1String(table)));
-        q.exec();
-        QStringList charts;
-        while (q.next())
-            charts << q.text(QStringLiteral("CHART"));
-        return charts;
-    }
+    QStringList chartsIn(const char *table) { return demogolden::chartsIn(dm.connCorvessa, table); }
 
     testsupport::TempDir dir;
     platform::FixedClock clock{QDateTime(QDate(2011, 10, 31), QTime(10, 0))};
