@@ -16,6 +16,17 @@ namespace rows = platform::db::rows;
 
 namespace posting {
 
+QString LedgerUnit::name() const
+{
+    switch (kind) {
+    case Kind::Deposit: return QStringLiteral("the deposit");
+    case Kind::Note: return QStringLiteral("the denial note of claim %1").arg(id2100);
+    case Kind::Line: return QStringLiteral("claim %1 line %2").arg(id2100).arg(id2110);
+    case Kind::Finish: return QStringLiteral("the deposit remainders");
+    }
+    return QString();
+}
+
 namespace {
 
 const platform::db::TableSchema &schema()

@@ -29,6 +29,9 @@ struct LedgerUnit {
     int paymentEntry = 0;
     std::vector<std::pair<qint64, int>> adjustmentEntries;   // adjustment row, its transaction
     PracticeChanges changes;
+
+    // What the unit posts, in words that follow "the posting of": "the deposit", "claim 12 line 3"...
+    QString name() const;
 };
 
 // The posting's record, in the remittance's work folder, of every unit it applied to the practice

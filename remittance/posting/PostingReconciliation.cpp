@@ -10,21 +10,6 @@
 
 namespace posting {
 
-namespace {
-
-QString unitName(const LedgerUnit &u)
-{
-    switch (u.kind) {
-    case LedgerUnit::Kind::Deposit: return QStringLiteral("the deposit");
-    case LedgerUnit::Kind::Note: return QStringLiteral("the denial note of claim %1").arg(u.id2100);
-    case LedgerUnit::Kind::Line: return QStringLiteral("claim %1 line %2").arg(u.id2100).arg(u.id2110);
-    case LedgerUnit::Kind::Finish: return QStringLiteral("the deposit remainders");
-    }
-    return QString();
-}
-
-}  // namespace
-
 void recordPosted(platform::db::Connection &work, const LedgerUnit &unit, const std::function<void()> &more)
 {
     platform::db::Transaction t(work);
@@ -89,29 +74,29 @@ QStringList reconcilePosting(platform::db::Connection &work, platform::db::Conne
     for (const LedgerUnit &u : open) {
         const RecordingWriter::Presence there = writer.presence(u.changes);
         if (there == RecordingWriter::Presence::Mixed) {
-            out << QStringLiteral("The posting of %1 is only partly in the practice database; it was left as it is.").arg(unitName(u));
+            out << QStringLiteral("The posting of %1 is only partly in the practice database; it was left as it is.").arg(u.name());
             continue;
         }
         const bool inPractice = there == RecordingWriter::Presence::All && !u.changes.empty();
         if (u.state == QLatin1String(LedgerUnit::InProgress)) {
             if (inPractice) {
                 recordPosted(work, u);
-                out << QStringLiteral("The posting of %1 was completed.").arg(unitName(u));
+                out << QStringLiteral("The posting of %1 was completed.").arg(u.name());
             } else {
                 platform::db::Transaction t(work);
                 ledger.remove(u.unitId);
                 t.commit();
-                out << QStringLiteral("The posting of %1 did not reach the practice database; it can be posted again.").arg(unitName(u));
+                out << QStringLiteral("The posting of %1 did not reach the practice database; it can be posted again.").arg(u.name());
             }
         } else if (u.state == QLatin1String(LedgerUnit::Undoing)) {
             if (inPractice) {
                 platform::db::Transaction t(work);
                 ledger.setState(u.unitId, LedgerUnit::Posted);
                 t.commit();
-                out << QStringLiteral("The undo of %1 did not reach the practice database; it is still posted.").arg(unitName(u));
+                out << QStringLiteral("The undo of %1 did not reach the practice database; it is still posted.").arg(u.name());
             } else {
                 recordUndone(work, u);
-                out << QStringLiteral("The undo of %1 was completed.").arg(unitName(u));
+                out << QStringLiteral("The undo of %1 was completed.").arg(u.name());
             }
         }
     }

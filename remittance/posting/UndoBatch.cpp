@@ -13,15 +13,13 @@ namespace posting {
 
 namespace {
 
+// A unit's name at the start of a message: "The deposit", "Claim 12 line 3".
 QString unitName(const LedgerUnit &u)
 {
-    switch (u.kind) {
-    case LedgerUnit::Kind::Deposit: return QStringLiteral("The deposit");
-    case LedgerUnit::Kind::Note: return QStringLiteral("The denial note of claim %1").arg(u.id2100);
-    case LedgerUnit::Kind::Line: return QStringLiteral("Claim %1 line %2").arg(u.id2100).arg(u.id2110);
-    case LedgerUnit::Kind::Finish: return QStringLiteral("The deposit remainders");
-    }
-    return QString();
+    QString name = u.name();
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
 }
 
 std::vector<int> idsOf(const std::vector<LedgerUnit> &units)

@@ -71,14 +71,24 @@ TEST(ClaimOptions, StoredUnderTheKeysOfEarlierVersions)
     });
 }
 
-// A first start, and a file whose payer lists were emptied: the lists come back with their defaults.
-TEST(ClaimOptions, LoadGivesEmptyPayerListsTheirDefaults)
-{
+// The options file of a receiver in a folder of the test's own.
+class ClaimOptionsFile : public ::testing::Test {
+protected:
+    static RunValues receiverRun(const QString &dataFolder)
+    {
+        RunValues run;
+        run.ReceiverCode = "EDI01";
+        run.dataFolder = dataFolder;
+        return run;
+    }
+
     testsupport::TempDir dir;
-    RunValues run;
-    run.ReceiverCode = "EDI01";
-    run.dataFolder = dir.path();
-    const settings::SettingsFiles files(run);
+    const settings::SettingsFiles files{receiverRun(dir.path())};
+};
+
+// A first start, and a file whose payer lists were emptied: the lists come back with their defaults.
+TEST_F(ClaimOptionsFile, LoadGivesEmptyPayerListsTheirDefaults)
+{
     EXPECT_EQ(claimoptions::load(files), ClaimOptions::defaults());
 
     ClaimOptions emptied = ClaimOptions::defaults();
@@ -92,13 +102,8 @@ TEST(ClaimOptions, LoadGivesEmptyPayerListsTheirDefaults)
 
 // A hand-edited options file with longer texts than the window's edits take: the build gets what the
 // window would have shown, a bundle code of 10 characters and a type of bill of 3.
-TEST(ClaimOptions, LoadCutsTextsToTheLengthsOfTheWindowsEdits)
+TEST_F(ClaimOptionsFile, LoadCutsTextsToTheLengthsOfTheWindowsEdits)
 {
-    testsupport::TempDir dir;
-    RunValues run;
-    run.ReceiverCode = "EDI01";
-    run.dataFolder = dir.path();
-    const settings::SettingsFiles files(run);
     ClaimOptions edited = ClaimOptions::defaults();
     edited.medicareBundleCode = "G0463G0463XYZ";
     edited.medicaidBundleCode = "T1015";
