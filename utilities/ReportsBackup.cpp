@@ -86,9 +86,10 @@ void collect(const QString &folder, const QString &entry, const QString &skipFil
     while (it.hasNext())
         paths << it.next();
     paths.sort();
+    const QDir baseDir(base);
     for (const QString &path : paths) {
         const QFileInfo info(path);
-        const QString stored = entry + QDir(base).relativeFilePath(path);
+        const QString stored = entry + baseDir.relativeFilePath(path);
         if (info.isSymLink()) {
             notes->append(QStringLiteral("%1 was not backed up: it is a link, and a backup holds only what lies "
                                          "inside the folders it saves.").arg(path));

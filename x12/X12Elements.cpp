@@ -113,14 +113,18 @@ std::string FormatQuantity(double quantity, bool zeroAsDigit)
     return decimalText(false, thousandths / 1000, thousandths % 1000, 3);
 }
 
+bool IsD8Date(const QDate &date)
+{
+    // CCYY has four digits; 30 December 1899 is the empty date of older practice databases.
+    return date.isValid() && date > QDate(1899, 12, 30) && date.year() <= 9999;
+}
+
 std::string D8Date(const QDate &date)
 {
-    if (!date.isValid() || date <= QDate(1899, 12, 30))
+    if (!IsD8Date(date))
         return {};
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
-    if (year > 9999)
-        return {};   // CCYY has four digits
     const char digits[8] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
                             char('0' + year % 10),   char('0' + month / 10),     char('0' + month % 10),
                             char('0' + day / 10),    char('0' + day % 10)};

@@ -38,6 +38,8 @@ std::string FormatQuantity(double quantity, bool zeroAsDigit);
 // A date as "YYYYMMDD"; a null or invalid date, one not after 30 December 1899 (the empty date of older
 // practice databases) or one after the year 9999 gives the empty string.
 std::string D8Date(const QDate &date);
+// Whether D8Date can write the date (otherwise it gives an empty text).
+bool IsD8Date(const QDate &date);
 
 // The taxonomy code of a practice-software provider specialty code (exact, case-sensitive), or empty.
 std::string SpecialtyToTaxonomy(std::string_view specialty);

@@ -112,8 +112,7 @@ struct BuildState {
     // without the final stop) and keeps it for the verification tables.
     void leaveOut(const QString &receiver, int claim, const QString &chart, const QString &reason)
     {
-        claimsDone.insert(claim);
-        claimsLeftOut.push_back({receiver, claim, chart, reason});
+        holdBack(receiver, claim, chart, reason);
         addError(QStringLiteral("Claim %1 (chart %2) was not sent: %3.").arg(claim).arg(chart, reason));
     }
     // Leaves out a claim that is not ready yet through no fault of the practice's rows (a secondary

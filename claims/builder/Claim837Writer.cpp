@@ -259,6 +259,13 @@ void Claim837Writer::writeSubmitterAndReceiver(BuildState &state, const Row &edi
     state.write(MakeNM1("40", "2", receiver.text(QStringLiteral("Name")), "", "", "46", receiverId));
 }
 
+void Claim837Writer::openBatch(BuildState &state, const QString &billingProvider)
+{
+    state.writingFor = billingProvider;
+    state.billingProviderHL = state.nextHierarchicalId();
+    state.write(MakeHL(state.billingProviderHL, 0, "20", "1"));
+}
+
 void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
 {
     if (claimsInTransactionSet_ >= kMaxClaimsPerTransactionSet)
@@ -266,9 +273,7 @@ void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
     const QString billingProvider = QStringLiteral("The billing provider %1 of payer %2")
                                         .arg(rows.provider.text(QStringLiteral("Code")),
                                              rows.payer.text(QStringLiteral("InsuranceCarrier")));
-    state.writingFor = billingProvider;
-    state.billingProviderHL = state.nextHierarchicalId();
-    state.write(MakeHL(state.billingProviderHL, 0, "20", "1"));
+    openBatch(state, billingProvider);
     // The billing provider's loops as written: a batch that goes on in the next transaction set
     // opens there with them again (its checks and verification row are not repeated).
     std::vector<std::string> billingProviderLoops;
@@ -300,9 +305,7 @@ void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
         if (!state.claimsDone.contains(number)) {
             if (claimsInTransactionSet_ >= kMaxClaimsPerTransactionSet) {
                 continueInNextTransactionSet(state, rows);
-                state.writingFor = billingProvider;
-                state.billingProviderHL = state.nextHierarchicalId();
-                state.write(MakeHL(state.billingProviderHL, 0, "20", "1"));
+                openBatch(state, billingProvider);
                 for (const std::string &segment : billingProviderLoops)
                     state.write(segment);
             }

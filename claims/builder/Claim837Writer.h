@@ -52,6 +52,8 @@ private:
     void beginTransactionSet(BuildState &state, const Row &ediReceiver, const Row &practice, const Row &receiver);
     // Ends the transaction set (SE) and begins the next one for the same receiver.
     void continueInNextTransactionSet(BuildState &state, const CurrentRows &rows);
+    // Opens a batch of claims: the billing provider's HL, its messages named after `billingProvider`.
+    void openBatch(BuildState &state, const QString &billingProvider);
     void writeSubmitterAndReceiver(BuildState &state, const Row &ediReceiver, const Row &practice,
                                    const Row &receiver, const InterchangeHeader &header);
     void writeBatches(BuildState &state, const CurrentRows &rows);

@@ -58,7 +58,7 @@ QString claimMessageHead(const ClaimPass &p)
 QDate ProfessionalClaimLoop::textDate(const QString &text)
 {
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("M/d/yyyy"));
-    return D8Date(date).empty() ? QDate() : date;
+    return IsD8Date(date) ? date : QDate();
 }
 
 QString ProfessionalClaimLoop::generalNumber(double value)

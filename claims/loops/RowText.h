@@ -18,5 +18,5 @@ inline QString col(const Row &row, const char *column)
 inline QDate claimDate(const Row &row, const char *column)
 {
     const QDate date = row.date(QLatin1String(column));
-    return x12::D8Date(date).empty() ? QDate() : date;
+    return x12::IsD8Date(date) ? date : QDate();
 }

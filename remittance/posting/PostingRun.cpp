@@ -3,7 +3,6 @@
 #include "platform/ProgressReporter.h"
 #include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingLedger.h"
-#include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/PostingTexts.h"
 

@@ -76,6 +76,15 @@ void UndoBatch::stop(const std::vector<LedgerUnit> &units, const QString &why)
     stopped_ = true;
 }
 
+void UndoBatch::unfinished(const std::vector<LedgerUnit> &units, const QString &why)
+{
+    for (const LedgerUnit &u : units) {
+        ++result_.unitsKept;
+        result_.messages << QStringLiteral("%1: %2 (finished when the remittance is opened again)").arg(unitName(u), why);
+    }
+    stopped_ = true;
+}
+
 bool UndoBatch::add(const LedgerUnit &unit)
 {
     if (stopped_)
@@ -170,11 +179,7 @@ bool UndoBatch::flush()
         markUndone(work_, units);
         t.commit();
     } catch (const Error &e) {
-        for (const LedgerUnit &u : units) {
-            ++result_.unitsKept;
-            result_.messages << QStringLiteral("%1: %2 (finished when the remittance is opened again)").arg(unitName(u), e.message());
-        }
-        stopped_ = true;
+        unfinished(units, e.message());
         return false;
     }
     result_.unitsUndone += int(units.size());
@@ -216,9 +221,7 @@ bool UndoBatch::undoAlone(const LedgerUnit &unit)
         ++result_.unitsUndone;
         return true;
     } catch (const Error &e) {
-        ++result_.unitsKept;
-        result_.messages << QStringLiteral("%1: %2 (finished when the remittance is opened again)").arg(unitName(unit), e.message());
-        stopped_ = true;
+        unfinished({unit}, e.message());
         return false;
     }
 }

@@ -47,6 +47,8 @@ private:
     bool undoAlone(const LedgerUnit &unit);
     void kept(const LedgerUnit &unit, const QString &why);
     void stop(const std::vector<LedgerUnit> &units, const QString &why);
+    // Units whose undo reached the practice but not their record: the next open finishes them.
+    void unfinished(const std::vector<LedgerUnit> &units, const QString &why);
 
     platform::db::Connection &work_;
     platform::db::Connection &practice_;

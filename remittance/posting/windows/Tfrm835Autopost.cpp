@@ -245,12 +245,13 @@ void Tfrm835Autopost::tell(const QStringList &messages)
         s_.prompter.showMessage(messages.join(QLatin1Char('\n')));
 }
 
-void Tfrm835Autopost::fill()
+QSet<QPair<QString, QString>> Tfrm835Autopost::fill()
 {
     const EraWorkHeader header = posting::PostingWorkStore(s_.work).header();
     edtDepositID->setText(QString::number(header.depositId));
     cxGrid1->clear();
-    const EraReviewGrid grid = postingState(EraReviewGridStore(s_.work).read(), postedLines(s_.work));
+    QSet<QPair<QString, QString>> posted = postedLines(s_.work);
+    const EraReviewGrid grid = postingState(EraReviewGridStore(s_.work).read(), posted);
     for (const EraReviewGrid::Claim &claim : grid.claims) {
         QTreeWidgetItem *c = row(cxGrid1->invisibleRootItem(), claim.values);
         if (claim.lines.empty())
@@ -264,6 +265,7 @@ void Tfrm835Autopost::fill()
     }
     cxGrid1->collapseAll();
     gridcolumns::fitToContents(cxGrid1);
+    return posted;
 }
 
 void Tfrm835Autopost::tbPostClick()
@@ -387,8 +389,7 @@ void Tfrm835Autopost::ToolButton3Click()
     // lines are no longer marked to post, so Post waits for a new review.
     QSet<QPair<QString, QString>> after;
     try {
-        after = postedLines(s_.work);
-        fill();
+        after = fill();
     } catch (const platform::db::Error &e) {
         s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
     }

@@ -84,7 +84,8 @@ public slots:
     void setPostable(bool postable);
 
 private:
-    void fill();
+    // Shows the working tables in the grid; the lines posted now (patient control, line), as it read them.
+    QSet<QPair<QString, QString>> fill();
     void tell(const QStringList &messages);
     // Escape: leaves the window, after asking when a review waits to be posted.
     void escape();
