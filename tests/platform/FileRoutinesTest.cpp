@@ -1,3 +1,4 @@
+#include "platform/DurableFiles.h"
 #include "platform/FileRoutines.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,4 +40,16 @@ TEST(FileRoutines, ListFilesGivesRealNamesOfFilesOnly)
     EXPECT_TRUE(list.isEmpty());
     ListFiles(dir.path() + "missing/*.*", list);
     EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(DurableFiles, SyncsWhatExistsAndRefusesWhatDoesNot)
+{
+    TempDir dir;
+    testsupport::writeFile(dir.file("a.txt"), "x");
+    EXPECT_TRUE(syncFile(dir.file("a.txt")));
+    EXPECT_TRUE(syncFolder(dir.path()));
+    EXPECT_TRUE(syncFileAndFolder(dir.file("a.txt")));
+    EXPECT_FALSE(syncFile(dir.file("missing")));
+    EXPECT_FALSE(syncFolder(dir.file("a.txt")));
+    EXPECT_FALSE(syncFolder(dir.file("missing/")));
 }

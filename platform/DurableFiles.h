@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// A step that depends on a file being on the disk (deleting the server's copy of a received report,
+// swapping a restored folder into place, marking the claims of a sent file billed) first asks the
+// kernel to write the file's data and the folder's entry for it. Without that a power cut can leave
+// the name in place with nothing behind it.
+namespace platform::files {
+
+// Writes the file's data and size to the disk. False when the file cannot be opened or the disk
+// refuses.
+bool syncFile(const QString &path);
+
+// Writes the folder's entries (names made, renamed or removed in it) to the disk. `folder` may end in
+// "/". False when the folder cannot be opened or the disk refuses.
+bool syncFolder(const QString &folder);
+
+// syncFile, then syncFolder of the folder that holds the file: what a file just made or renamed into
+// place needs to outlast a power cut.
+bool syncFileAndFolder(const QString &path);
+
+}  // namespace platform::files
