@@ -118,7 +118,9 @@ void EraClaimMatcher::reviewClaim(EraWorkClaim &claim)
 
     if (claim.status != CanBePosted) {
         for (std::size_t i = 0; i < claim.lines.size(); ++i) {
-            refuse(claim.lines[i], QString());
+            // A line whose charge was looked for and not found says so.
+            const bool missing = claim.reason != ChartNotFound && !charges[i];
+            refuse(claim.lines[i], missing ? claim.lines[i].reason : QString());
             if (charges[i])
                 holdCorrections(*charges[i]);
         }
@@ -190,8 +192,12 @@ void EraClaimMatcher::matchLine(EraWorkClaim &claim, EraWorkLine &line, const QS
         }
         return;
     }
-    // A line whose charge is missing or belongs to another chart stops the whole claim.
-    if (!sameChart) {
+    // A line whose charge is missing or belongs to another chart stops the whole claim. A missing
+    // charge is named as such (the line's reason, which it keeps), not as another chart.
+    if (!charge) {
+        claim.status = CanNotBePosted;
+        claim.reason = line.reason.isEmpty() ? ChargeNotFound : line.reason;
+    } else if (!sameChart) {
         claim.status = CanNotBePosted;
         claim.reason = ChartMismatch;
     } else if (!chargeType) {
