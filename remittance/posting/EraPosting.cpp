@@ -28,7 +28,9 @@ QString PostingResult::summary() const
     if (linesNotPosted > 0)
         text += QStringLiteral(" %1 line(s) of reversals and their corrections were not posted: the carrier's Apply Reversals "
                                "is off (ERA 835 Setup).").arg(linesNotPosted);
-    if (!applied())
+    if (applied() && linesWithMoneyLeft > 0)
+        text += QStringLiteral(" %1 line(s) carrying payments were not posted (named below).").arg(linesWithMoneyLeft);
+    if (!complete())
         text += QStringLiteral(" The remittance is not marked applied.");
     return text;
 }

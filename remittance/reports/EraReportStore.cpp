@@ -35,7 +35,7 @@ QList<Row> EraReportStore::claims(const EraClaimFilter &filter)
     if (filter.canBePosted)
         conditions << (*filter.canBePosted ? QStringLiteral(R"("Status" = :posted)")
                                            : QStringLiteral(R"(("Status" IS NULL OR "Status" <> :posted OR EXISTS (SELECT 1 FROM "ERA2110" l )"
-                                                            R"(WHERE l."ID2100" = "ERA2100"."ID2100" AND (l."Status" IS NULL OR l."Status" <> :line))))"));
+                                                            R"(WHERE l."ID2100" = "ERA2100"."ID2100" AND l."Status" <> '' AND l."Status" <> :line)))"));
     QString sql = QStringLiteral(R"(SELECT * FROM "ERA2100")");
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -57,6 +57,12 @@ QList<Row> EraReportStore::claims(const EraClaimFilter &filter)
 bool EraReportStore::postable(const Row &row)
 {
     return row.text(QStringLiteral("Status")) == CanBePosted;
+}
+
+bool EraReportStore::refusedLine(const Row &line)
+{
+    const QString status = line.text(QStringLiteral("Status"));
+    return !status.isEmpty() && status != CanBePosted;
 }
 
 QList<Row> EraReportStore::lines()

@@ -53,7 +53,7 @@ void RemittanceReports::read(const EraClaimFilter &filter)
             if (EraReportStore::postable(claim))
                 postableClaims.insert(claim.integer(QStringLiteral("ID2100")));
         data_.lines.removeIf([&](const Row &line) {
-            return postableClaims.contains(line.integer(QStringLiteral("ID2100"))) && EraReportStore::postable(line);
+            return postableClaims.contains(line.integer(QStringLiteral("ID2100"))) && !EraReportStore::refusedLine(line);
         });
     }
     data_.adjustments = store.lineAdjustments();

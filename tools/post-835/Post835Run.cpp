@@ -104,7 +104,7 @@ public:
         printLines(out, result.messages);
         printLines(out, result.notPosted);
         printLines(out, notes);
-        if (!result.applied())
+        if (!result.complete())
             printLines(out, {result.summary()});
         // Applied, and done, only when every payment of the remittance is in the practice: a line left
         // out for any reason (its chart not found, its charge paid before, failed...) keeps it
