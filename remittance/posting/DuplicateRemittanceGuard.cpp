@@ -2,10 +2,13 @@
 
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingLedger.h"
+#include "remittance/posting/PostingPracticeStore.h"
+#include "remittance/posting/PostingWorkStore.h"
 #include "remittance/viewer/EobWorkFolder.h"
 
-#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace posting {
 
@@ -29,6 +32,15 @@ QString question(const EobRow &undone)
     return QStringLiteral("EOB %1 holds the same remittance%2. It was posted%3 and that posting was undone on %4. Post this one?")
         .arg(undone.id)
         .arg(received, posted, shown(undone.undoneOn));
+}
+
+QString alreadyInPractice(const EraWorkHeader &header, const PostingPracticeStore::CheckDeposit &deposit)
+{
+    const QString made = deposit.created.isValid() ? QStringLiteral(" on ") + shown(deposit.created) : QString();
+    return QStringLiteral("Check %1 of %2 (%3) is already in the practice: it was posted%4 into deposit %5. It is not "
+                          "posted again.")
+        .arg(header.checkNumber, header.payerName.trimmed(), header.paymentAmount.roundedToCents().format(2), made)
+        .arg(deposit.entry);
 }
 
 }  // namespace
@@ -82,21 +94,45 @@ DuplicateRemittanceGuard::Check DuplicateRemittanceGuard::beginPosting(bool conf
 
 bool DuplicateRemittanceGuard::workFoldersHoldPosting()
 {
-    if (PostingLedger(work_).holdsPosting())
+    return anyWorkFolder([](platform::db::Connection &work) { return PostingLedger(work).holdsPosting(); });
+}
+
+bool DuplicateRemittanceGuard::anyWorkFolder(const std::function<bool(platform::db::Connection &)> &visit)
+{
+    if (visit(work_))
         return true;
+    if (!locate())
+        return false;
     const QString own = QFileInfo(QFileInfo(work_.path()).absolutePath()).fileName();
-    const QString id = QString::number(id_);
-    const QStringList folders = QDir(listing_.folder).entryList({id, id + QStringLiteral("-*")},
-                                                                QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString &folder : folders) {
-        if (folder == own)
+    for (const QString &folder : EobWorkFolder::foldersOf(listing_.folder, id_)) {
+        if (QFileInfo(folder.chopped(1)).fileName() == own)
             continue;
         platform::db::Connection other;
-        other.openFolder(listing_.folder + folder + QLatin1Char('/'));
-        if (PostingLedger(other).holdsPosting())
+        other.openFolder(folder);
+        if (visit(other))
             return true;
     }
     return false;
+}
+
+DuplicateRemittanceGuard::Check DuplicateRemittanceGuard::checkPractice(platform::db::Connection &practice)
+{
+    const EraWorkHeader header = PostingWorkStore(work_).header();
+    if (header.insuranceCode.isEmpty())
+        return {};   // the posting refuses it for that
+    for (const PostingPracticeStore::CheckDeposit &deposit : PostingPracticeStore(practice, clock_, 0).depositsOfCheck(header)) {
+        if (deposit.entry == header.depositId)
+            continue;
+        // Made by a posting of this remittance: of its own folder (with the deposit forgotten since) or
+        // of another chart prefix's.
+        const bool own = anyWorkFolder([&deposit](platform::db::Connection &work) {
+            const std::vector<int> made = PostingLedger(work).deposits();
+            return std::find(made.begin(), made.end(), deposit.entry) != made.end();
+        });
+        if (!own)
+            return {Verdict::Refused, alreadyInPractice(header, deposit)};
+    }
+    return {};
 }
 
 QString DuplicateRemittanceGuard::endPosting()

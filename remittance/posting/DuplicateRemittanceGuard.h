@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace posting {
@@ -45,6 +46,12 @@ public:
 
     // Throws platform::db::Error when the list cannot be read; nothing is posted then.
     Check beginPosting(bool confirmed);
+    // Whether the remittance's check is in the practice already, whichever 835 list (another receiver's,
+    // another workstation's) it came through: a deposit the posting made for the same check
+    // (PostingPracticeStore::depositsOfCheck) that no work folder of this remittance recorded as its
+    // own. Refused then, naming the deposit and the day it was made. Asked inside the posting's turn,
+    // so that every other posting's deposit is there to be found. Throws platform::db::Error.
+    Check checkPractice(platform::db::Connection &practice);
     // Each returns what could not be recorded in the list (the row then stays marked posted); empty
     // when all is well. They never throw.
     QString endPosting();
@@ -54,6 +61,9 @@ private:
     // Finds the row of the remittance the work folder holds in the list; false when there is none.
     bool locate();
     bool workFoldersHoldPosting();
+    // Opens each work folder of the remittance (its own first, then those of the other chart
+    // prefixes) until `visit` returns true; returns whether one did.
+    bool anyWorkFolder(const std::function<bool(platform::db::Connection &)> &visit);
 
     platform::db::Connection &work_;
     const RemittanceListing listing_;

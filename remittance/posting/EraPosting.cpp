@@ -28,12 +28,27 @@ QString PostingResult::summary() const
     if (linesNotPosted > 0)
         text += QStringLiteral(" %1 line(s) of reversals and their corrections were not posted: the carrier's Apply Reversals "
                                "is off (ERA 835 Setup).").arg(linesNotPosted);
-    if (!applied())
+    if (applied() && linesWithMoneyLeft > 0)
+        text += QStringLiteral(" %1 line(s) carrying payments were not posted (named below).").arg(linesWithMoneyLeft);
+    if (!complete())
         text += QStringLiteral(" The remittance is not marked applied.");
     return text;
 }
 
-PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter *progress)
+namespace {
+
+PostingResult stopped(const DuplicateRemittanceGuard::Check &check)
+{
+    PostingResult out;
+    out.stopMessage = check.message;
+    out.duplicate = true;
+    out.needsConfirmation = check.verdict == DuplicateRemittanceGuard::Verdict::Ask;
+    return out;
+}
+
+}  // namespace
+
+PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter *progress, const InTurn &inTurn)
 {
     PostingClaim claim(practice_);
     if (!claim.take()) {
@@ -41,18 +56,25 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
         busy.stopMessage = PostingClaim::busyMessage();
         return busy;
     }
+    if (inTurn) {
+        if (const QString refused = inTurn(); !refused.isEmpty()) {
+            PostingResult out;
+            out.stopMessage = refused;
+            return out;
+        }
+    }
     DuplicateRemittanceGuard guard(work_, listing_, clock_);
     const DuplicateRemittanceGuard::Check check = guard.beginPosting(settings.duplicateConfirmed);
-    if (check.verdict != DuplicateRemittanceGuard::Verdict::Post) {
-        PostingResult stopped;
-        stopped.stopMessage = check.message;
-        stopped.duplicate = true;
-        stopped.needsConfirmation = check.verdict == DuplicateRemittanceGuard::Verdict::Ask;
-        return stopped;
-    }
+    if (check.verdict != DuplicateRemittanceGuard::Verdict::Post)
+        return stopped(check);
     PostingResult result;
     try {
-        result = PostingRun(work_, practice_, clock_, settings, linesPerBatch_).run(progress);
+        if (const DuplicateRemittanceGuard::Check held = guard.checkPractice(practice_);
+            held.verdict != DuplicateRemittanceGuard::Verdict::Post) {
+            result = stopped(held);
+        } else {
+            result = PostingRun(work_, practice_, clock_, settings, linesPerBatch_).run(progress);
+        }
     } catch (...) {
         guard.endPosting();
         throw;

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class ProgressReporter;
 
 namespace posting {
@@ -19,6 +21,9 @@ struct PostingResult {
     // `needsConfirmation` asks; posting again with PostingSettings::duplicateConfirmed when the user agrees.
     bool duplicate = false;
     bool needsConfirmation = false;
+    // The stop is for a review gone out of date: a line it held back as already paid is paid no more.
+    // Reviewing again and posting posts it.
+    bool reviewOutOfDate = false;
     // Lines taken up: written now, not written (failed), or with nothing left to write (posted before).
     int linesPosted = 0;
     int linesFailed = 0;
@@ -28,6 +33,10 @@ struct PostingResult {
     // Lines a setting keeps from being posted: reversals with the carrier's "Apply Reversals" off, and
     // their corrections.
     int linesNotPosted = 0;
+    // Lines carrying a payment that is not in the practice after the posting, whatever the reason
+    // (their claim refused by the review, the line refused, its charge paid before, failed, waiting);
+    // each is named in `notPosted` or `messages`.
+    int linesWithMoneyLeft = 0;
     // Everything of the remittance that carries money and was not posted, one line each with its
     // amount and why: claims and lines, adjustments held back, provider-level adjustments, and what
     // of the check is left applied to nothing.
@@ -38,6 +47,9 @@ struct PostingResult {
     // The remittance counts as applied only when every line it took up was posted, no reversal waits
     // for its takeback code and no setting kept one from being posted.
     bool applied() const { return stopMessage.isEmpty() && linesFailed == 0 && linesWaiting == 0 && linesNotPosted == 0; }
+    // Every payment of the remittance is in the practice: applied, and no line carrying money was left
+    // out for any reason.
+    bool complete() const { return applied() && linesWithMoneyLeft == 0; }
     // What the posting wrote: the lines it wrote, not the lines it looked at.
     QString summary() const;
 };
@@ -61,7 +73,10 @@ struct PostingSettings {
 // lines are recorded "posting in progress" with their changes in the remittance's posting record
 // (PostingLedger); the entry numbers are stored after the commit; a posting left half-recorded by a
 // crash is finished first (reconcilePosting). Nothing that carries an entry number is posted again.
-// A payment received twice is posted once (DuplicateRemittanceGuard, checked before anything else).
+// A payment received twice is posted once (DuplicateRemittanceGuard, checked before anything else, and
+// with the practice itself inside the posting's turn: a check the practice holds is not posted again).
+// A line the review held back as already paid whose payment is gone by the posting's turn stops the
+// posting before anything is written: the review is out of date.
 class EraPosting {
 public:
     // `listing`: the 835 list the remittance of `work` is listed in, unset when none. `linesPerBatch`:
@@ -73,7 +88,12 @@ public:
     {
     }
 
-    PostingResult post(const PostingSettings &settings, ProgressReporter *progress = nullptr);
+    // Runs once the practice's posting turn is held, before the duplicate checks and the posting: a
+    // review made there decides on the practice as the posting finds it. Returns why the posting must
+    // not go on (it stops with that message), empty to go on.
+    using InTurn = std::function<QString()>;
+
+    PostingResult post(const PostingSettings &settings, ProgressReporter *progress = nullptr, const InTurn &inTurn = {});
 
 private:
     platform::db::Connection &work_;

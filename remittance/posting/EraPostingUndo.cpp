@@ -2,6 +2,7 @@
 
 #include "platform/ProgressReporter.h"
 #include "remittance/posting/DuplicateRemittanceGuard.h"
+#include "remittance/posting/FreedCharges.h"
 #include "remittance/posting/PostingClaim.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingReconciliation.h"
@@ -39,6 +40,9 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
     const platform::SystemClock systemClock;
     if (const QString problem = DuplicateRemittanceGuard(work_, listing_, clock_ ? *clock_ : systemClock).endUndo(result.unitsUndone > 0); !problem.isEmpty())
         result.messages << problem;
+    // Still in the turn: no posting comes between what is taken out and what is found freed.
+    if (result.unitsUndone > 0)
+        result.messages << FreedCharges(work_, listing_, practice_).toPostAgain();
     return result;
 }
 

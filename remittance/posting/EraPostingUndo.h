@@ -27,7 +27,8 @@ struct UndoResult {
 // "undo in progress", so a crash is finished by the next open (reconcilePosting). An undo that takes
 // back the last of the remittance's posting marks it undone in the 835 list `listing`
 // (DuplicateRemittanceGuard; unset when the remittance is listed nowhere), on `clock`'s day (the
-// system's when none is given).
+// system's when none is given). The messages then name the other posted remittances of the list that
+// held lines back as paid by what the undo took out (FreedCharges), to be posted again.
 class EraPostingUndo {
 public:
     // `unitsPerBatch`: how many units share one practice transaction; 0 for the posting's default on

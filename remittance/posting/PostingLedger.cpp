@@ -245,4 +245,16 @@ bool PostingLedger::holdsPosting()
     return q.next();
 }
 
+std::vector<int> PostingLedger::deposits()
+{
+    std::vector<int> out;
+    if (!db_.tableExists(QStringLiteral("POSTUNITS")))
+        return out;
+    for (const LedgerUnit &unit : units()) {
+        if (unit.kind == LedgerUnit::Kind::Deposit && unit.depositEntry > 0)
+            out.push_back(unit.depositEntry);
+    }
+    return out;
+}
+
 }  // namespace posting

@@ -67,6 +67,8 @@ public:
     // Whether the record holds any unit of the remittance's own (its deposit, a note, a line: posted,
     // in progress or being undone), the clearing of deposit remainders aside. False without the tables.
     bool holdsPosting();
+    // The deposits the record's units made, whatever their state; none without the tables.
+    std::vector<int> deposits();
 
 private:
     platform::db::Connection &db_;

@@ -250,17 +250,39 @@ LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &
     return plan;
 }
 
+namespace {
+
+// Whether an application like `amount` (a payment, or an adjustment: not of an insurance payment) of
+// the claim's payer is on the charge.
+bool appliedLike(const EraWorkClaim &claim, const Charge &charge, Money amount, bool adjustment)
+{
+    const QString payer = QString::number(claim.clmSeq);
+    return std::any_of(charge.applications.begin(), charge.applications.end(), [&](const Application &a) {
+        return a.amount == -amount && a.whoPaid == payer && !(adjustment && a.insurancePayment);
+    });
+}
+
+}  // namespace
+
+bool PostingPlanner::heldAsPaid(const EraWorkLine &line)
+{
+    return line.paymentEntry < 1
+        && (line.reason == QLatin1String(texts::SimilarPayment) || line.reason == QLatin1String(texts::CompleteForPayer));
+}
+
+bool PostingPlanner::stillPaid(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge)
+{
+    if (claim.clmSeq < 1 || claim.clmSeq > 3 || !charge.exists)
+        return true;   // nothing the review weighed can have changed
+    return appliedLike(claim, charge, line.payment, false) || charge.insurancePaid[std::size_t(claim.clmSeq - 1)];
+}
+
 LineRecheck PostingPlanner::recheck(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge)
 {
     LineRecheck out;
     if (claim.clmSeq < 1 || claim.clmSeq > 3 || !charge.exists)
         return out;
-    const QString payer = QString::number(claim.clmSeq);
-    auto applied = [&](Money amount, bool adjustment) {
-        return std::any_of(charge.applications.begin(), charge.applications.end(), [&](const Application &a) {
-            return a.amount == -amount && a.whoPaid == payer && !(adjustment && a.insurancePayment);
-        });
-    };
+    auto applied = [&](Money amount, bool adjustment) { return appliedLike(claim, charge, amount, adjustment); };
     if (line.paymentEntry < 1 && line.reason != QLatin1String(texts::SimilarPayment)) {
         if (applied(line.payment, false)) {
             out.similarPayment = true;

@@ -51,6 +51,14 @@ public:
     static EraWorkLine rechecked(const EraWorkLine &line, const LineRecheck &recheck);
     static std::vector<Verdict> recheckVerdicts(const EraWorkLine &line, const LineRecheck &recheck);
 
+    // A line the review held back as already paid: a payment like it by the same payer applied to its
+    // charge (its own payment not posted), or the charge marked complete for the payer.
+    static bool heldAsPaid(const EraWorkLine &line);
+    // Whether the charge as it stands now still holds what held the line back: a payment like the
+    // line's by the claim's payer, or that payer's paid mark. False when that payment is gone (its
+    // posting undone since the review): the review would now let the line post.
+    static bool stillPaid(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge);
+
     // A denied claim (status 4) gets the denial note when the setup asks for it.
     bool wantsDeniedNote(const EraWorkClaim &claim) const;
     // The note, given the claim's comment and its transactions' documentation (entry, text).

@@ -125,6 +125,27 @@ QStringList PostingPracticeStore::checksThatPaid(int chargeEntry, int deposit)
     return out;
 }
 
+std::vector<PostingPracticeStore::CheckDeposit> PostingPracticeStore::depositsOfCheck(const EraWorkHeader &header)
+{
+    std::vector<CheckDeposit> out;
+    if (header.checkNumber.trimmed().isEmpty())
+        return out;
+    Query q(db_, QStringLiteral(R"(SELECT "Entry Number", "Date Created", "Deposit Date", "Payment Amount" FROM "MWDEP" )"
+                                R"(WHERE "Check Number" = :chk AND "Insurance Code" = :ins AND "Description" = :des )"
+                                R"(AND "Payor Type" = 'Insurance' ORDER BY "Entry Number")"));
+    q.bind(QStringLiteral(":chk"), header.checkNumber)
+        .bind(QStringLiteral(":ins"), header.insuranceCode)
+        .bind(QStringLiteral(":des"), PostingPlanner::depositDescription(header))
+        .exec();
+    // The amount is compared here, exactly, rather than as the engine compares its numbers.
+    while (q.next()) {
+        if (q.money(QStringLiteral("Payment Amount")) == header.paymentAmount)
+            out.push_back({q.integer(QStringLiteral("Entry Number")), q.date(QStringLiteral("Date Created")),
+                           q.date(QStringLiteral("Deposit Date"))});
+    }
+    return out;
+}
+
 QString PostingPracticeStore::claimComment(int claimNumber, const QString &chart)
 {
     Query q(db_, QStringLiteral(R"(SELECT "Comment" FROM "MWCLA" WHERE "Claim Number" = :clm AND "Chart Number" = :chart)"));

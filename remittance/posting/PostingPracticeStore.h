@@ -26,6 +26,16 @@ public:
     platform::Money depositUnapplied(int entry);
     // The check numbers of the insurance payments applied to a charge, other than those of `deposit`.
     QStringList checksThatPaid(int chargeEntry, int deposit);
+    // A deposit of the practice that holds a remittance's check: its entry number and the days it was
+    // made and dated.
+    struct CheckDeposit {
+        int entry = 0;
+        QDate created, depositDate;
+    };
+    // The deposits an automatic posting made for the check of `header`: the same check number (never
+    // empty), carrier, payment amount and payment date (the deposit's description carries it), in the
+    // order made.
+    std::vector<CheckDeposit> depositsOfCheck(const EraWorkHeader &header);
     QString claimComment(int claimNumber, const QString &chart);
     std::vector<std::pair<int, QString>> claimDocumentation(int claimNumber, const QString &chart);
 

@@ -17,6 +17,12 @@ namespace {
 
 const QString NoDeposit = QStringLiteral("EOB was not posted. Unable to find Deposit.");
 
+// A reason as the end of a sentence: with one full stop, whether or not the reason has its own.
+QString sentence(const QString &reason)
+{
+    return reason.endsWith(QLatin1Char('.')) ? reason : reason + QLatin1Char('.');
+}
+
 QString identityOf(const EraWorkHeader &h, const EraWorkLine &line, const EraWorkClaim &claim, const LinePlan &plan)
 {
     QStringList amounts;
@@ -51,6 +57,8 @@ PostingResult PostingRun::run(ProgressReporter *progress)
         return result_;
     }
     claims_ = work_.claims();
+    if (!reviewStillHolds())
+        return result_;
     for (const EraWorkClaim &claim : claims_) {
         if (claim.reversal()) {
             for (const EraWorkLine &line : claim.lines)
@@ -93,6 +101,32 @@ bool PostingRun::start()
         return false;
     }
     return true;
+}
+
+bool PostingRun::reviewStillHolds()
+{
+    QStringList stale;
+    for (const EraWorkClaim &claim : claims_) {
+        if (!PostingPlanner::postsClaim(claim))
+            continue;
+        for (const EraWorkLine &line : claim.lines) {
+            if (PostingPlanner::heldAsPaid(line) && !PostingPlanner::stillPaid(claim, line, practice_.charge(line.chargeEntry)))
+                stale << QStringLiteral("%1 line %2 (charge %3)").arg(claim.patientControl.trimmed()).arg(line.id2110).arg(line.chargeEntry);
+        }
+    }
+    if (stale.isEmpty())
+        return true;
+    const qsizetype count = stale.size();
+    constexpr qsizetype Named = 10;
+    if (count > Named)
+        stale = stale.mid(0, Named) << QStringLiteral("and %1 more").arg(count - Named);
+    result_.reviewOutOfDate = true;
+    result_.stopMessage = QStringLiteral("Nothing was posted: the review is out of date. It held back %1 line(s) as already "
+                                         "paid whose payment is no longer in the practice (a posting was undone since the "
+                                         "review): %2. Review the remittance again, then post.")
+                              .arg(count)
+                              .arg(stale.join(QStringLiteral(", ")));
+    return false;
 }
 
 bool PostingRun::add(const LedgerUnit &unit, PostingBatch::Write write, PostingBatch::Marks marks,
@@ -387,6 +421,7 @@ void PostingRun::tellNotPosted()
                     continue;
                 reversalsOff.insert(line.chargeEntry);
                 ++result_.linesNotPosted;
+                ++result_.linesWithMoneyLeft;
                 result_.notPosted << QStringLiteral("%1 line %2: reversal of %3 not posted: Apply Reversals is off for the "
                                                     "carrier %4 (ERA 835 Setup).")
                                          .arg(claim.patientControl.trimmed()).arg(line.id2110).arg(line.payment.format(2), carrier);
@@ -403,11 +438,13 @@ void PostingRun::tellNotPosted()
                 continue;
             if (!claimPosts) {
                 claimMoney += line.payment;
+                ++result_.linesWithMoneyLeft;
                 continue;
             }
             const bool paid = line.reason == QLatin1String(texts::SimilarPayment) || line.reason == QLatin1String(texts::CompleteForPayer);
             if (PostingPlanner::postsLine(line) && !paid)
                 continue;   // posted now, or failed and named with its reason
+            ++result_.linesWithMoneyLeft;
             const QString where = QStringLiteral("%1 line %2: payment of %3 not posted: ")
                                       .arg(claim.patientControl.trimmed()).arg(line.id2110).arg(line.payment.format(2));
             if (reversalsOff.contains(line.chargeEntry)) {
@@ -420,12 +457,12 @@ void PostingRun::tellNotPosted()
                                        + (checks.isEmpty() ? QString() : QStringLiteral(" (check %1)").arg(checks.join(QStringLiteral(", "))))
                                        + QLatin1Char('.');
             } else {
-                result_.notPosted << where + line.reason + QLatin1Char('.');
+                result_.notPosted << where + sentence(line.reason);
             }
         }
         if (!claimMoney.isZero())
-            result_.notPosted << QStringLiteral("%1: payment of %2 not posted: %3.")
-                                     .arg(claim.patientControl.trimmed(), claimMoney.format(2), claim.reason);
+            result_.notPosted << QStringLiteral("%1: payment of %2 not posted: %3")
+                                     .arg(claim.patientControl.trimmed(), claimMoney.format(2), sentence(claim.reason));
     }
     for (const PostingWorkStore::ProviderAdjustment &p : work_.providerAdjustments())
         result_.notPosted << QStringLiteral("Provider-level adjustment %1%2 of %3 not posted: provider-level adjustments are "
@@ -445,6 +482,8 @@ void PostingRun::tellNotPosted()
 void PostingRun::paidElsewhere(const EraWorkClaim &claim, const EraWorkLine &line, const LinePlan &plan)
 {
     const bool complete = plan.recheck.completeForPayer;
+    if (!line.payment.isZero() && (complete || plan.recheck.similarPayment))
+        ++result_.linesWithMoneyLeft;
     result_.messages << QStringLiteral("%1 line %2: not posted: %3 since the review.")
                             .arg(claim.patientControl)
                             .arg(line.id2110)

@@ -32,6 +32,11 @@ private:
     // Finishes what a crash left and reads the remittance's header and carrier. False, with the stop
     // message in the result, when the remittance cannot be posted.
     bool start();
+    // Whether what the review held back as already paid is still paid, as the practice stands in the
+    // posting's turn. False, with the stop message naming the lines, when a payment that held a line
+    // back is gone (its posting undone since): nothing is written and the remittance is to be reviewed
+    // again.
+    bool reviewStillHolds();
     // The claim's denial note and its lines. False when the posting stops: there is no deposit.
     bool postClaim(const EraWorkClaim &claim);
     void postDeniedNote(const EraWorkClaim &claim);

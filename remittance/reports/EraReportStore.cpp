@@ -31,9 +31,11 @@ QList<Row> EraReportStore::claims(const EraClaimFilter &filter)
         conditions << QStringLiteral(R"("ClaimStatus" = :status)");
     if (filter.patientControl)
         conditions << QStringLiteral(R"("PatientControl" = :account)");
+    // Not postable: the claim, or one of its lines (a claim that can not be completely posted).
     if (filter.canBePosted)
         conditions << (*filter.canBePosted ? QStringLiteral(R"("Status" = :posted)")
-                                           : QStringLiteral(R"(("Status" IS NULL OR "Status" <> :posted))"));
+                                           : QStringLiteral(R"(("Status" IS NULL OR "Status" <> :posted OR EXISTS (SELECT 1 FROM "ERA2110" l )"
+                                                            R"(WHERE l."ID2100" = "ERA2100"."ID2100" AND l."Status" <> '' AND l."Status" <> :line)))"));
     QString sql = QStringLiteral(R"(SELECT * FROM "ERA2100")");
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -43,10 +45,24 @@ QList<Row> EraReportStore::claims(const EraClaimFilter &filter)
         q.bind(QStringLiteral(":status"), *filter.claimStatus);
     if (filter.patientControl)
         q.bind(QStringLiteral(":account"), *filter.patientControl);
-    if (filter.canBePosted)
+    if (filter.canBePosted) {
         q.bind(QStringLiteral(":posted"), CanBePosted);
+        if (!*filter.canBePosted)
+            q.bind(QStringLiteral(":line"), CanBePosted);
+    }
     q.exec();
     return Row::readAll(q);
+}
+
+bool EraReportStore::postable(const Row &row)
+{
+    return row.text(QStringLiteral("Status")) == CanBePosted;
+}
+
+bool EraReportStore::refusedLine(const Row &line)
+{
+    const QString status = line.text(QStringLiteral("Status"));
+    return !status.isEmpty() && status != CanBePosted;
 }
 
 QList<Row> EraReportStore::lines()

@@ -14,7 +14,13 @@ public:
 
     // The payment header (ERA1000); an empty row when the remittance has none.
     report::Row header();
-    // The claims (ERA2100) that pass the filter, by ID2100.
+    // Whether the review marked a claim "Can be posted".
+    static bool postable(const report::Row &claim);
+    // Whether the review marked a line as not postable (a line it has not marked is not).
+    static bool refusedLine(const report::Row &line);
+    // The claims (ERA2100) that pass the filter, by ID2100. Not postable (EraClaimFilter::canBePosted
+    // false): the claims the review did not mark "Can be posted", and those with a line it marked
+    // not postable (not completely postable).
     QList<report::Row> claims(const EraClaimFilter &filter);
     // Service lines (ERA2110), line adjustments (CAS2110) and line remarks (LQ), by ID2100 and ID2110.
     QList<report::Row> lines();

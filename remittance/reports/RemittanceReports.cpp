@@ -3,6 +3,8 @@
 #include "platform/report/ReportLayout.h"
 #include "remittance/reports/EraReportStore.h"
 
+#include <QSet>
+
 using report::Band;
 using report::Row;
 
@@ -44,6 +46,16 @@ void RemittanceReports::read(const EraClaimFilter &filter)
     data_.heading = headingRow(store.header());
     data_.claims = store.claims(filter);
     data_.lines = store.lines();
+    // What is not posted: of a claim that can be posted, only its lines that can not.
+    if (filter.canBePosted == false) {
+        QSet<int> postableClaims;
+        for (const Row &claim : std::as_const(data_.claims))
+            if (EraReportStore::postable(claim))
+                postableClaims.insert(claim.integer(QStringLiteral("ID2100")));
+        data_.lines.removeIf([&](const Row &line) {
+            return postableClaims.contains(line.integer(QStringLiteral("ID2100"))) && !EraReportStore::refusedLine(line);
+        });
+    }
     data_.adjustments = store.lineAdjustments();
     data_.remarks = store.lineRemarks();
     data_.providerAdjustments = store.providerAdjustments();

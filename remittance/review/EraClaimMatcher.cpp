@@ -35,6 +35,14 @@ int statusNumber(const QString &text)
 
 QString whoPaid(int sequence) { return QString::number(sequence >= 1 && sequence <= 3 ? sequence : 0); }
 
+// Whether a line of the claim has already stopped it: its charge missing, or another chart's.
+bool stoppedByALine(const EraWorkClaim &claim)
+{
+    return claim.status == CanNotBePosted
+        && (claim.reason == ChartMismatch || claim.reason == ChargeNotFound || claim.reason == NotFoundByQuery
+            || claim.reason == NotFoundByQueryM1);
+}
+
 void mark(EraWorkLine &line, const QString &status, const QString &reason)
 {
     line.status = status;
@@ -118,7 +126,9 @@ void EraClaimMatcher::reviewClaim(EraWorkClaim &claim)
 
     if (claim.status != CanBePosted) {
         for (std::size_t i = 0; i < claim.lines.size(); ++i) {
-            refuse(claim.lines[i], QString());
+            // A line whose charge was looked for and not found says so.
+            const bool missing = claim.reason != ChartNotFound && !charges[i];
+            refuse(claim.lines[i], missing ? claim.lines[i].reason : QString());
             if (charges[i])
                 holdCorrections(*charges[i]);
         }
@@ -190,10 +200,14 @@ void EraClaimMatcher::matchLine(EraWorkClaim &claim, EraWorkLine &line, const QS
         }
         return;
     }
-    // A line whose charge is missing or belongs to another chart stops the whole claim.
-    if (!sameChart) {
-        claim.status = CanNotBePosted;
-        claim.reason = ChartMismatch;
+    // A line whose charge is missing or belongs to another chart stops the whole claim, with the
+    // reason of the first such line. A missing charge is named as such (the line's reason, which it
+    // keeps), not as another chart.
+    if (!charge || !sameChart) {
+        if (!stoppedByALine(claim)) {
+            claim.status = CanNotBePosted;
+            claim.reason = charge ? ChartMismatch : line.reason.isEmpty() ? ChargeNotFound : line.reason;
+        }
     } else if (!chargeType) {
         mark(line, CanNotBePosted, InvalidType);
     } else if (!sameDate) {

@@ -75,6 +75,16 @@ bool EobWorkFolder::exists() const
     return QFileInfo(bare()).isDir();
 }
 
+QStringList EobWorkFolder::foldersOf(const QString &remittanceFolder, int id)
+{
+    const QString name = QString::number(id);
+    QStringList out;
+    for (const QString &folder : QDir(remittanceFolder).entryList({name, name + QStringLiteral("-*")},
+                                                                  QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        out << remittanceFolder + folder + QLatin1Char('/');
+    return out;
+}
+
 std::optional<EobRow> EobWorkFolder::holder(Connection &work)
 {
     if (!work.tableExists(HolderTable))

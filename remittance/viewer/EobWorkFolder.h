@@ -4,6 +4,7 @@
 #include "remittance/viewer/EobsStore.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +42,10 @@ public:
     // remittance's adjustment rules the flags of that carrier's rules (its defaults are added where it
     // has none yet, as a first read under that carrier would). Returns whether any row changed.
     static bool restampCarrier(platform::db::Connection &work, const Sources &sources, const QString &code);
+
+    // The work folders of the list's remittance `id` that are there (its own and those of chart
+    // prefixes), each as a path ending with "/"; folders that are links are left out.
+    static QStringList foldersOf(const QString &remittanceFolder, int id);
 
     // The remittance of the list that the work folder open on `work` holds (its file name, control
     // numbers and ID), when the folder records one.

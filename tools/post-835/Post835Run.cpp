@@ -69,13 +69,17 @@ public:
                          EraReviewOptions{setup_.useChartPrefix, setup_.chartPrefix, values_.medisoftDataVersion});
         if (const QString refused = review.useCarrier(carrier); !refused.isEmpty())
             throw Refusal{refused};
+        // The review runs inside the posting's turn, so that what it finds already paid (or not) is what
+        // the posting finds: no undo or other posting can come between them.
         QStringList notes;
-        if (!eob.applied || !eob.isPosted()) {
+        const bool reviews = !eob.applied || !eob.isPosted();
+        const posting::EraPosting::InTurn reviewInTurn = [&] {
+            if (!reviews)
+                return QString();
             const EraReview::Outcome outcome = review.showAdjustments(true, {});
-            if (!outcome.message.isEmpty())
-                throw Refusal{outcome.message};
             notes = outcome.summary.notes;
-        }
+            return outcome.message;
+        };
 
         posting::PostingSettings settings;
         settings.postingDate = RemittanceList::postingDate(eob, options(), clock.today());
@@ -84,12 +88,12 @@ public:
         InsuranceOptionsTable carrierOptions(dm_.connCorvessa);
         carrierOptions.createMissing();
         settings.options = carrierOptions.ensure(carrier).forPosting();
-        posting::PostingResult result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings);
+        posting::PostingResult result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings, nullptr, reviewInTurn);
         if (result.needsConfirmation) {
             if (!request.yes)
                 throw Refusal{result.stopMessage + QStringLiteral(" Answered No (--yes answers Yes).")};
             settings.duplicateConfirmed = true;
-            result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings);
+            result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings, nullptr, reviewInTurn);
         }
         if (!result.stopMessage.isEmpty())
             throw Refusal{result.stopMessage};
@@ -100,13 +104,15 @@ public:
         printLines(out, result.messages);
         printLines(out, result.notPosted);
         printLines(out, notes);
-        if (!result.applied())
+        if (!result.complete())
             printLines(out, {result.summary()});
-        // Applied only while every line is posted; with a chart prefix only some claims are posted, so
-        // the 835 Viewer never marks the EOB applied.
+        // Applied, and done, only when every payment of the remittance is in the practice: a line left
+        // out for any reason (its chart not found, its charge paid before, failed...) keeps it
+        // unapplied, so that the next post reviews it again. With a chart prefix only some claims are
+        // posted, so the 835 Viewer never marks the EOB applied.
         if (!setup_.useChartPrefix)
-            list_.store().setFlag(eob.id, EobsStore::Flag::Applied, result.applied());
-        return result.applied() ? Done : NotDone;
+            list_.store().setFlag(eob.id, EobsStore::Flag::Applied, result.complete());
+        return result.complete() ? Done : NotDone;
     }
 
     int undo(const Request &request, const platform::Clock &clock, std::FILE *out)

@@ -11,8 +11,9 @@
 //   post-835 <receiver> <data folder> undo <id>
 //       takes the posting back out and prints "undone <n> kept <m>".
 //
-// Exit status: 0 done (every line taken up posted), 1 lines not posted or the command refused (the
-// message on standard error), 2 bad arguments.
+// Exit status: 0 done (every line carrying a payment is in the practice; an undo kept nothing), 1 a
+// line carrying a payment not posted for any reason, or the command refused (the message on standard
+// error), 2 bad arguments.
 
 #include "tools/post-835/Post835Run.h"
 #include "platform/PrivateFiles.h"

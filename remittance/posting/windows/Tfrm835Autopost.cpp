@@ -308,6 +308,9 @@ void Tfrm835Autopost::tbPostClick()
         s_.prompter.showMessage(result.stopMessage);
         return;
     }
+    // The review went out of date (a posting undone since): Post waits for a new one.
+    if (result.reviewOutOfDate)
+        setPostable(false);
     setWindowTitle(QStringLiteral("835 Autopost... Completed in ")
                    + QTime(0, 0).addMSecs(int(timer.elapsed())).toString(QStringLiteral("hh:mm:ss")));
     fill();

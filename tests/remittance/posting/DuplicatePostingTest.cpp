@@ -6,6 +6,7 @@
 
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingLedger.h"
+#include "tests/support/GoldenRows.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,36 @@ TEST(DuplicatePosting, TheRepeatIsRefusedWhileTheFirstIsPostedAndAskedForOnceTha
     // Posting the rest of its own lines needs no question; the first one is now the repeat.
     EXPECT_FALSE(l.post(again).duplicate);
     EXPECT_EQ(l.post(first).stopMessage, QStringLiteral("This remittance was already posted as EOB 2 on 05/08/2026. It is not posted again."));
+}
+
+// The same check received through another 835 list (another receiver's, another workstation's),
+// whose guard cannot see this list: the practice holds its deposit, so it gets no second one and the
+// clerk is told where and when it was posted. Once that posting is undone, the check posts.
+TEST(DuplicatePosting, ACheckThePracticeHoldsIsNotPostedAgainThroughAnotherList)
+{
+    ListedRemittances l;
+    const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    const int again = l.arrive(QStringLiteral("B.835"), QStringLiteral("2"));
+    const QByteArray before = l.f.dumpPractice();
+    setDay(l, May7);
+    ASSERT_TRUE(l.post(first).applied());
+    const QByteArray posted = l.f.dumpPractice();
+    const int deposit = l.f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
+
+    setDay(l, May8);
+    auto elsewhere = [&] { return posting::EraPosting(l.work(again), {}, l.f.practiceDb, l.f.clock).post(l.f.settings); };
+    const posting::PostingResult refused = elsewhere();
+    EXPECT_TRUE(refused.duplicate);
+    EXPECT_FALSE(refused.needsConfirmation);
+    EXPECT_EQ(refused.stopMessage, QStringLiteral("Check EFT778 of ACME HEALTH (350.00) is already in the practice: it was "
+                                                  "posted on 05/07/2026 into deposit %1. It is not posted again.").arg(deposit));
+    EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), posted), "");
+    EXPECT_FALSE(posting::PostingLedger(l.work(again)).holdsPosting());
+
+    EXPECT_EQ(l.undo(first).unitsKept, 0);
+    ASSERT_TRUE(elsewhere().applied());
+    EXPECT_EQ(posting::EraPostingUndo(l.work(again), {}, l.f.practiceDb, &l.f.clock).undo().unitsKept, 0);
+    EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), before), "");
 }
 
 TEST(DuplicatePosting, APostingThatWritesNothingLeavesTheRowAsItWas)

@@ -93,6 +93,11 @@ platform::db::Connection &ListedRemittances::work(int id, const QString &prefix)
         .bind(QStringLiteral(":st"), listed.transactionSetControl)
         .bind(QStringLiteral(":id"), id)
         .exec();
+    // The header pays what the listed row pays (the check the practice may hold already).
+    Query(*db, QStringLiteral(R"(UPDATE "ERA1000" SET "PaymentAmount" = :amt, "CheckEFTNumber" = :chk)"))
+        .bind(QStringLiteral(":amt"), listed.paymentAmount.toVariant())
+        .bind(QStringLiteral(":chk"), listed.checkEftNumber)
+        .exec();
     return *db;
 }
 

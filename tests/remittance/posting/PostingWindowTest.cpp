@@ -123,6 +123,26 @@ TEST(PostingWindow, UndoSaysWhatItTookBackAndPostSaysWhatToDoFirst)
     w.window->reject();
 }
 
+// A review gone out of date before Post (a line held back as paid by a payment undone since, at
+// another workstation): Post writes nothing, says why, and waits for a new review.
+TEST(PostingWindow, PostAfterTheReviewWentOutOfDateAsksForANewReview)
+{
+    PostingFixture f;
+    // Held back as paid by a payment that is not in the practice (any more).
+    platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA2110" SET "Status" = 'Can not be posted', "PostingReason" = )"
+                                                 R"('Similar payment exists', "Apply" = :no WHERE "ID2100" = 1 AND "ID2110" = 1)"))
+        .bind(QStringLiteral(":no"), false).exec();
+    const QByteArray before = f.dumpPractice();
+    Window w(f);
+    w.window->setPostable(true);
+    w.window->tbPostClick();
+    ASSERT_EQ(w.prompter.shown.size(), 1);
+    EXPECT_TRUE(w.prompter.shown[0].startsWith(QStringLiteral("Nothing was posted: the review is out of date."))) << w.prompter.shown[0].toStdString();
+    EXPECT_FALSE(w.window->tbPost->isEnabled());
+    EXPECT_NE(w.window->result(), Tfrm835Autopost::Applied);
+    EXPECT_EQ(f.dumpPractice(), before);
+}
+
 // Every command from the keyboard: each menu and item has a letter of its own within its menu, Alt
 // with the letters reaches every command, F10 opens the first menu. Escape closes an open menu first,
 // and closes the window only after asking when a review waits to be posted.

@@ -26,8 +26,10 @@ void setClaim(platform::db::Connection &work, int claim, const char *status, con
 
 void setLine(platform::db::Connection &work, int claim, int line, const char *reason, bool apply, int entry)
 {
-    Query(work, QStringLiteral(R"(UPDATE "ERA2110" SET "PostingReason" = :r, "Apply" = :a, "Payment_EntryNumber" = :e )"
+    // As the review marks it: a line to apply can be posted.
+    Query(work, QStringLiteral(R"(UPDATE "ERA2110" SET "Status" = :s, "PostingReason" = :r, "Apply" = :a, "Payment_EntryNumber" = :e )"
                                R"(WHERE "ID2100" = :c AND "ID2110" = :l)"))
+        .bind(QStringLiteral(":s"), apply ? QStringLiteral("Can be posted") : QStringLiteral("Can not be posted"))
         .bind(QStringLiteral(":r"), QString::fromLatin1(reason))
         .bind(QStringLiteral(":a"), apply)
         .bind(QStringLiteral(":e"), entry)

@@ -196,6 +196,27 @@ TEST(RemittanceReports, PostingReportShowsReasonsAmountsApplyFlagsAndTotals)
                              normal}));
 }
 
+// "Not posted" lists every line the review marked as not postable, with its reason: the lines of the
+// claims it refused, and of a claim that can be posted, the lines that can not (and only those).
+TEST(RemittanceReports, NotPostedListsEveryLineThatCanNotBePosted)
+{
+    EobFixture f;
+    f.folders.work.execute(QStringLiteral(R"(UPDATE "ERA2100" SET "PostingReason" = 'Can not be completely posted' WHERE "ID2100" = 1)"));
+    f.folders.work.execute(QStringLiteral(R"(UPDATE "ERA2110" SET "Status" = 'Can not be posted', "PostingReason" = 'Date of Service mismatch', )"
+                                          R"("Apply" = FALSE WHERE "ID2100" = 1 AND "ProcedureCode" = '71020')"));
+    RemittanceReports reports(f.folders.work);
+    const report::Document doc = reports.layoutPosting(EraClaimFilter::notPostable(), Now);
+    QStringList claims, lines;
+    for (const report::PlacedBand *band : doc.bandsNamed(QStringLiteral("claim")))
+        claims << band->items.at(1).text;
+    for (const report::PlacedBand *band : doc.bandsNamed(QStringLiteral("serviceLine")))
+        lines << band->item(QStringLiteral("procedure"))->text + QLatin1Char(' ') + band->item(QStringLiteral("reason"))->text;
+    EXPECT_EQ(claims, (QStringList{"SMITHJ0001234", "DOEJANE01235", "SMITHJ0001236"}));
+    // The postable line of the first claim is left out; the refused claims' lines are all there.
+    EXPECT_EQ(lines.first(), QStringLiteral("71020 Date of Service mismatch"));
+    EXPECT_EQ(lines.size(), qsizetype(reports.layoutPosting(EraClaimFilter::all(), Now).bandsNamed(QStringLiteral("serviceLine")).size()) - 1);
+}
+
 // Filters total only the rows they print; a filter that leaves no claim prints the title and a zero
 // summary.
 TEST(RemittanceReports, PostingTotalsFollowTheFilter)

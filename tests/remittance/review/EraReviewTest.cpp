@@ -103,10 +103,16 @@ const ReviewCase Cases[] = {
      "claim 1: Can not be posted | Chart Number mismatch | seq 1\n"
      " line 1: Can not be posted |  | - | charge 1001\n"
      " line 2: Can not be posted |  | - | charge 1006\n"},
+    // A charge that is not there is named as such, on the line and the claim (not as another chart).
     {"ChargeNotFoundByEntry",
-     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 9999}}}},
-     "claim 1: Can not be posted | Chart Number mismatch | seq 1\n"
-     " line 1: Can not be posted |  | - | charge 9999\n"},
+     {{"SMITH000-101", "1", {{Mar2, "99213", "70", 1001}, {Mar2, "99213", "70", 9999}}}},
+     "claim 1: Can not be posted | Charge could not be found | seq 1\n"
+     " line 1: Can not be posted |  | - | charge 1001\n"
+     " line 2: Can not be posted | Charge could not be found | - | charge 9999\n"},
+    {"ChargeNotFoundByQuery",
+     {{"SMITH000-101", "1", {{Mar2, "99215", "70", 0}}}},
+     "claim 1: Can not be posted | Charge ID not found by query | seq 1\n"
+     " line 1: Can not be posted | Charge ID not found by query | - | charge 0\n"},
     {"ChargeFoundByQuery",
      {{"SMITH000-101", "1", {{Mar2, "99213", "70", 0}, {Mar4, "97110", "30", 0, "59"}}}},
      "claim 1: Can be posted |  | seq 1\n"
