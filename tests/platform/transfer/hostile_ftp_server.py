@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A misbehaving FTP server on 127.0.0.1 (passive mode only, any login): "/endless" is a file that never
 ends, "/trickle" one that arrives two bytes a second, "/small.txt" an ordinary file; a listing of
-"/endless-listing/" never ends, one of "/SendFiles" names the files uploaded there, any other names the
-three files and the folder "SendFiles".
+"/endless-listing/" never ends, one of "/SendFiles" names the files uploaded there (which can be
+fetched), any other names the three files and the folder "SendFiles".
 
 Uploads are kept in memory. --upload says how the server takes one: "keep" (the default) answers 226;
 "lose-reply" takes the whole file and closes the connection without answering; "cut=N" keeps the first
@@ -147,7 +147,10 @@ def serve(control, options):
                     del UPLOADED[name]
                 control.sendall(b"250 Deleted.\r\n")
             elif verb == "RETR":
-                chunks = {"endless": endless_file(), "trickle": trickle()}.get(name, iter([SMALL]))
+                with LOCK:
+                    kept = UPLOADED.get(name) if "SendFiles" in cwd + argument else None
+                chunks = (iter([kept]) if kept is not None
+                          else {"endless": endless_file(), "trickle": trickle()}.get(name, iter([SMALL])))
                 send_data(control, listener, chunks)
             elif verb == "QUIT":
                 control.sendall(b"221 Bye.\r\n")
