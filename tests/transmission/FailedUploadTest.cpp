@@ -31,7 +31,7 @@ protected:
     {
         FtpSession::Hooks hooks;
         hooks.caption = [this](const QString &text) { captions << text; };
-        hooks.message = [this](const QString &text) { messages << text; };
+        hooks.warning = [this](const QString &text) { messages << text; };
         hooks.upload.starting = [this](const QString &, const QString &remote, qint64 size) {
             started << QStringLiteral("%1 %2").arg(remote).arg(size);
         };
