@@ -8,7 +8,7 @@
 #include "platform/db/Query.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
-#include "tools/make-demo-practice/DemoPractice.h"
+#include "tests/transmission/SendTestParts.h"
 #include "transmission/billing/ClaimBillingMarker.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +23,7 @@ class SendJournalTest : public ::testing::Test {
 protected:
     SendJournalTest()
     {
-        const QString data = dir.path() + QStringLiteral("DEMO/");
-        demo::makeDemoPractice({.dataFolder = data, .claims = 0, .server = platform::db::Connection::server()});
-        dm.connDatapath.openPractice(data + QStringLiteral("MWDDF.ADD"));
-        QDir().mkpath(data + QStringLiteral("Tessaline/"));
-        dm.connCorvessa.openFolder(data + QStringLiteral("Tessaline/"));
-        verificationtables::recreate(dm.connCorvessa);
+        openDemoPractice(dm, dir.path() + QStringLiteral("DEMO/"));
         dm.verify.AddCVVerify({"DEMO01", "0001", "1", "11", "Y", "Y", "MEDIGAP1", "", "", "", "A", "MCR01", "DR1"});
     }
 

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "reports/index/EdiFilesStore.h"
 #include "tests/support/LocalServers.h"
+#include "tests/transmission/SendTestParts.h"
 #include "tests/utilities/GpgTestHome.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 #include "transmission/billing/ClaimBillingMarker.h"
@@ -28,14 +29,6 @@
 #include <QProcess>
 
 namespace {
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
-};
 
 class SendRoadEndToEnd : public GpgTestHome {
 protected:
@@ -270,12 +263,7 @@ TEST_F(SendRoadEndToEnd, SftpSendRegistersTheClaimFileAndTheReports)
     QDir().mkpath(server.files() + "SendFiles");
     QDir().mkpath(server.files() + "ReceiveFiles");
     testsupport::writeFile(server.files() + "ReceiveFiles/R2.TXT", "REPORT TWO\n");
-    const QString knownHosts = dir.file("known_hosts");
-    testsupport::writeFile(knownHosts, QStringLiteral("[127.0.0.1]:%1 ").arg(server.port()).toUtf8()
-                                           + testsupport::readFile(server.hostPublicKey()));
-    testsupport::writeFile(dir.file("transmission.ini"), "[Connections]\nKnownHostsFile=" + knownHosts.toUtf8()
-                                                             + "\nPrivateKeyFile=" + server.privateKey().toUtf8() + "\n");
-    settings = std::make_unique<TransmissionSettings>(dir.file("transmission.ini"), QString());
+    settings = std::make_unique<TransmissionSettings>(writeSftpSettings(server, dir.path()), QString());
     ReceiverLine row;
     row.ftpAddress = QStringLiteral("127.0.0.1:%1").arg(server.port());
     runRoad(inputs(2, server.user(), QString()), row);
@@ -305,12 +293,7 @@ TEST_F(SendRoadEndToEnd, ASendStoppedBeforeTheMarkingIsSettledByTheServersFolder
     if (!server.start(true))
         GTEST_SKIP() << server.error().toStdString();
     QDir().mkpath(server.files() + "SendFiles");
-    const QString knownHosts = dir.file("known_hosts");
-    testsupport::writeFile(knownHosts, QStringLiteral("[127.0.0.1]:%1 ").arg(server.port()).toUtf8()
-                                           + testsupport::readFile(server.hostPublicKey()));
-    testsupport::writeFile(dir.file("transmission.ini"), "[Connections]\nKnownHostsFile=" + knownHosts.toUtf8()
-                                                             + "\nPrivateKeyFile=" + server.privateKey().toUtf8() + "\n");
-    settings = std::make_unique<TransmissionSettings>(dir.file("transmission.ini"), QString());
+    settings = std::make_unique<TransmissionSettings>(writeSftpSettings(server, dir.path()), QString());
     ReceiverLine row;
     row.ftpAddress = QStringLiteral("127.0.0.1:%1").arg(server.port());
     const DispatchInputs in = inputs(2, server.user(), QString());

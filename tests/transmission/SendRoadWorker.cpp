@@ -14,6 +14,7 @@
 #include "core/data/VerificationTables.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "tests/transmission/SendTestParts.h"
 #include "transmission/billing/ClaimBillingMarker.h"
 #include "transmission/dispatch/TransmissionDispatch.h"
 #include "transmission/road/SendJournal.h"
@@ -103,14 +104,6 @@ private:
 
     const TransmissionSettings &settings_;
     UploadWatch watch_;
-};
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
 };
 
 // Stands in for gpg on connection type 4: the file as it is, under the name an encrypted file gets.

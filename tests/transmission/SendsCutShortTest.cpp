@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "tests/support/LocalServers.h"
 #include "tests/support/TestSupport.h"
+#include "tests/transmission/SendTestParts.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 #include "transmission/session/FtpSession.h"
 
@@ -120,11 +121,7 @@ TEST_F(SendsCutShort, AKillAtAnyMomentThenARestartAndASendBillsEachClaimOnce)
         if (!server.start(true))
             GTEST_SKIP() << server.error().toStdString();
         QDir().mkpath(server.files() + "SendFiles");
-        const QString knownHosts = root + "known_hosts";
-        testsupport::writeFile(knownHosts, QStringLiteral("[127.0.0.1]:%1 ").arg(server.port()).toUtf8()
-                                               + testsupport::readFile(server.hostPublicKey()));
-        testsupport::writeFile(root + "transmission.ini", "[Connections]\nKnownHostsFile=" + knownHosts.toUtf8()
-                                                                 + "\nPrivateKeyFile=" + server.privateKey().toUtf8() + "\n");
+        writeSftpSettings(server, root);
         const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
         EXPECT_FALSE(send(address, server.user(), 2, QString::fromLatin1(moment))) << output.toStdString();
         EXPECT_TRUE(send(address, server.user(), 2, QStringLiteral("none"))) << output.toStdString();

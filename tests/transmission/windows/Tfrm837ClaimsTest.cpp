@@ -11,6 +11,7 @@
 #include "platform/widgets/CommandGuard.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
+#include "tests/transmission/SendTestParts.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 #include "transmission/road/SendJournal.h"
 #include "transmission/windows/TfrmFtp.h"
@@ -29,14 +30,6 @@
 #include <stdexcept>
 
 namespace {
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
-};
 
 class NoEncryption final : public ClaimEncryptor {
 public:
