@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class SendsCutShort : public ::testing::Test {
@@ -24,7 +26,7 @@ protected:
     void scenario(const QString &name)
     {
         root = dir.path() + name + QLatin1Char('/');
-        demo::makeDemoPractice({.dataFolder = data(), .claims = 120});
+        demo::makeDemoPractice({.dataFolder = data(), .claims = 800});
         QDir().mkpath(root + QStringLiteral("work/"));
         before = submissionCounts();
         output.clear();
@@ -111,9 +113,17 @@ protected:
 
 TEST_F(SendsCutShort, AKillAtAnyMomentThenARestartAndASendBillsEachClaimOnce)
 {
-    const char *moments[] = {"recorded", "upload-began", "mid-upload", "uploaded", "marked"};
+    // Each moment, and what the restart tells the clerk (the test answers "send them again" when asked).
+    // Half the bytes handed to the transfer may, in one write, be all of them: then the file is whole.
+    const std::pair<const char *, const char *> moments[] = {
+        {"recorded", "stopped before its upload began"},
+        {"upload-began", "The server's folder does not hold it"},
+        {"mid-upload", "The server held only part of it, which was removed.|holds the whole file"},
+        {"uploaded", "holds the whole file"},
+        {"marked", "There are no claims that match the current filters."},
+    };
     int readyClaims = -1;
-    for (const char *moment : moments) {
+    for (const auto &[moment, told] : moments) {
         SCOPED_TRACE(moment);
         // Each moment on a practice and server of its own.
         scenario(QString::fromLatin1(moment));
@@ -124,7 +134,11 @@ TEST_F(SendsCutShort, AKillAtAnyMomentThenARestartAndASendBillsEachClaimOnce)
         writeSftpSettings(server, root);
         const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
         EXPECT_FALSE(send(address, server.user(), 2, QString::fromLatin1(moment))) << output.toStdString();
+        output.clear();
         EXPECT_TRUE(send(address, server.user(), 2, QStringLiteral("none"))) << output.toStdString();
+        const QStringList alternatives = QString::fromLatin1(told).split(QLatin1Char('|'));
+        EXPECT_TRUE(std::any_of(alternatives.begin(), alternatives.end(), [this](const QString &t) { return output.contains(t); }))
+            << output.toStdString();
 
         QList<QByteArray> files;
         for (const QString &name : QDir(server.files() + "SendFiles").entryList(QDir::Files))
