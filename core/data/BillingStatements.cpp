@@ -41,6 +41,15 @@ int BillingStatements::updateClaimStatus(Carrier carrier, int claim, const QStri
     return q.rowsAffected();
 }
 
+int BillingStatements::changeClaimStatus(Carrier carrier, int claim, const QString &from, const QString &to)
+{
+    const CarrierColumns &c = columnsOf(carrier);
+    Query q(db_, QStringLiteral(R"(UPDATE "MWCLA" SET %1 = :to WHERE "Claim Number" = :clm AND %1 = :from)")
+                     .arg(col(c.status)));
+    q.bind(QStringLiteral(":to"), to).bind(QStringLiteral(":clm"), claim).bind(QStringLiteral(":from"), from).exec();
+    return q.rowsAffected();
+}
+
 int BillingStatements::updtClaimStatus(int claim, const QString &status, int batch, const QDate &date)
 {
     return updateClaimStatus(Carrier::Primary, claim, status, batch, date);

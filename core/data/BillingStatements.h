@@ -49,6 +49,9 @@ public:
     int updtClmNull(Carrier carrier);
     // Inserts the billing note.
     void updtBillNotes(const BillingNote &note);
+    // The carrier's "Claim Status" of the claim becomes `to` where it is `from` (a claim put on hold
+    // while nobody knows whether the clearinghouse has it, and taken off hold again).
+    int changeClaimStatus(Carrier carrier, int claim, const QString &from, const QString &to);
 
 private:
     int updateClaimStatus(Carrier carrier, int claim, const QString &status, int batch, const QDate &date);

@@ -362,8 +362,12 @@ Result FtpClient::changeFolder(const QString &folder)
     return result;
 }
 
-Result FtpClient::upload(const QString &localFile, const QString &remoteFolder)
+Result FtpClient::upload(const QString &localFile, const QString &remoteFolder, qint64 *handedOver)
 {
+    qint64 read = 0;
+    if (!handedOver)
+        handedOver = &read;
+    *handedOver = 0;
     if (Result bad = checkPath(remoteFolder); !bad)
         return bad;
     QFile file(localFile);
@@ -375,8 +379,10 @@ Result FtpClient::upload(const QString &localFile, const QString &remoteFolder)
     CURL *curl = easy_->handle();
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    easy_->setSource([&file](char *data, size_t size) {
+    easy_->setSource([&file, handedOver](char *data, size_t size) {
         const qint64 read = file.read(data, qint64(size));
+        if (read > 0)
+            *handedOver += read;
         return read < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(read);
     });
     return run(QStringLiteral("Could not upload %1 to %2").arg(localFile, target));

@@ -73,7 +73,9 @@ public:
     Result changeFolder(const QString &folder);
     QString currentFolder() const { return current_; }
     // Uploads `localFile` into `remoteFolder` under its own name; an empty folder is the current one.
-    Result upload(const QString &localFile, const QString &remoteFolder);
+    // `handedOver` (may be null) gets how many bytes of the file were handed to the transfer: the most
+    // that can have reached the server, 0 when nothing of the file left.
+    Result upload(const QString &localFile, const QString &remoteFolder, qint64 *handedOver = nullptr);
     // Downloads `remoteFile` to `localTarget`: a folder (an existing one, or a path ending in "/"),
     // where the file keeps its remote name, or a full file path.
     Result download(const QString &remoteFile, const QString &localTarget);

@@ -257,10 +257,11 @@ bool RecordingProxy::start()
                   [&](int port) { return QStringList{script, "--port", QString::number(port), "--record", dir_.file("received")}; });
 }
 
-bool HostileFtpServer::start()
+bool HostileFtpServer::start(const QStringList &options)
 {
     const QString script = testsupport::sourceDir() + "/tests/platform/transfer/hostile_ftp_server.py";
-    return launch(QStringLiteral("python3"), [&](int port) { return QStringList{script, "--port", QString::number(port)}; });
+    return launch(QStringLiteral("python3"),
+                  [&](int port) { return QStringList{script, "--port", QString::number(port)} + options; });
 }
 
 QByteArray RecordingProxy::received() const

@@ -87,10 +87,12 @@ public:
 
 // A misbehaving FTP server (hostile_ftp_server.py; passive mode, any login): "/endless" never ends,
 // "/trickle" sends two bytes a second, "/small.txt" is an ordinary file, and the listing of
-// "/endless-listing/" never ends.
+// "/endless-listing/" never ends. Uploads go to "/SendFiles"; `options` of the script say how it takes
+// them ("--upload", "lose-reply": the whole file, then the connection closed without an answer;
+// "--upload", "cut=N": N bytes, then closed) and "--no-delete" refuses to delete.
 class HostileFtpServer : public LocalServer {
 public:
-    bool start();
+    bool start(const QStringList &options = {});
 };
 
 // OpenSSH sshd with the SFTP subsystem, logging in the user who runs the test with a key made for

@@ -51,7 +51,7 @@ TEST_F(ClearinghouseSessionTest, EachRoutineWorksThroughItsOwnFolders)
         {"Availity without SendFiles", "ftpAVAILITY", 4, "", "", true, {"sendfile/"}, false, 0, {}, {}, "",
          "The inbound directory could not be found on the server."},
         {"a lower-case sendfiles folder is found", "ftpAVAILITY", 4, "", "", true, {"sendfiles/"}, false, 0, {}, {}, "",
-         "Could not upload"},
+         "The upload of C.837 failed (Could not upload"},
         {"Availity without ReceiveFiles", "ftpAVAILITY", 4, "", "", false, {"SendFiles/"}, false, 0, {}, {}, "",
          "Outbound directory could not be found."},
         {"Practice Insight leaves its responses", "ftpPINSIGHT", 4, "", "", false, {"batches/", "responses/A.RSP=a"},
@@ -140,7 +140,9 @@ TEST_F(ClearinghouseSessionTest, UnsafeNamesAreSkippedAndAFailedUploadIsNotSent)
     EXPECT_FALSE(refused.sent);
     EXPECT_TRUE(registered.isEmpty());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Could not upload"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The upload of C.837 failed (Could not upload")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("The file is not on the server."))) << messages[0].toStdString();
 }
 
 TEST_F(ClearinghouseSessionTest, AReportThatCannotBeFetchedAfterASendLeavesTheFileSent)

@@ -3,7 +3,7 @@
 #include "core/data/VerificationTables.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestSupport.h"
-#include "tools/make-demo-practice/DemoPractice.h"
+#include "tests/transmission/SendTestParts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,7 @@ namespace {
 // in test mode.
 class DemoPracticeBilling : public ::testing::Test {
 protected:
-    DemoPracticeBilling()
-    {
-        const QString data = dir.path() + QStringLiteral("DEMO/");
-        // On the PostgreSQL run the demo practice is made in the test's database.
-        demo::makeDemoPractice({.dataFolder = data, .claims = 0, .server = platform::db::Connection::server()});
-        dm.connDatapath.openPractice(data + QStringLiteral("MWDDF.ADD"));
-        QDir().mkpath(data + QStringLiteral("Tessaline/"));
-        dm.connCorvessa.openFolder(data + QStringLiteral("Tessaline/"));
-        verificationtables::recreate(dm.connCorvessa);
-    }
+    DemoPracticeBilling() { openDemoPractice(dm, dir.path() + QStringLiteral("DEMO/")); }
 
     // The claim as the build wrote it into CVVerify.
     void verify(int claim, const QString &chart, const QString &insurance)

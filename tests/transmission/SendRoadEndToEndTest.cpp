@@ -11,12 +11,14 @@
 #include "platform/db/Query.h"
 #include "reports/index/EdiFilesStore.h"
 #include "tests/support/LocalServers.h"
+#include "tests/transmission/SendTestParts.h"
 #include "tests/utilities/GpgTestHome.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 #include "transmission/billing/ClaimBillingMarker.h"
 #include "transmission/dispatch/LibraryServices.h"
 #include "transmission/dispatch/TransmissionDispatch.h"
 #include "transmission/road/ReportFiling.h"
+#include "transmission/road/SendJournal.h"
 #include "transmission/road/SendRoad.h"
 #include "transmission/windows/TfrmFtp.h"
 #include "utilities/FileEncryption.h"
@@ -27,14 +29,6 @@
 #include <QProcess>
 
 namespace {
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
-};
 
 class SendRoadEndToEnd : public GpgTestHome {
 protected:
@@ -93,6 +87,13 @@ protected:
         QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
     }
 
+    int submissions(int claim)
+    {
+        platform::db::Query q(dm.connDatapath, QStringLiteral(R"(SELECT "Primary Submission Count" FROM "MWCLA" WHERE "Claim Number" = :c)"));
+        q.bind(":c", claim).exec();
+        return q.next() ? q.integer("Primary Submission Count") : -1;
+    }
+
     QString claimStatus(int claim)
     {
         platform::db::Query q(dm.connDatapath, QStringLiteral(R"(SELECT "Claim Status 1" FROM "MWCLA" WHERE "Claim Number" = :c)"));
@@ -104,6 +105,7 @@ protected:
     // the verification row of claim 1.
     void runRoad(const DispatchInputs &in, const ReceiverLine &row)
     {
+        claimName.clear();
         TfrmFtp frmFtp(TfrmFtp::Services{*settings, prompter, nullptr,
                                          reportfiling::registrar(*index, [this](const QStringList &m) { prompter.shown << m; }),
                                          {}});
@@ -130,6 +132,16 @@ protected:
                 ++n;
             return n;
         };
+        SendJournal journal(dm, clock, prompter, [&](const SendRecord &record, QString *detail) {
+            return dispatch.checkUpload(in, record.claimKind, record.remotePath, record.size, detail);
+        });
+        steps.settle = [&] { journal.settle(QStringLiteral("DEMO01")); };
+        steps.recordSend = [&](const QString &path) {
+            journal.begin(QStringLiteral("DEMO01"), QStringLiteral("P"), BillingPlan::Carrier::Primary, true,
+                          in.connectionType <= 0, path);
+            frmFtp.watchUploads(journal.uploadWatch());
+        };
+        steps.notSent = [&] { journal.notSent(); };
         steps.transmit = [&](const QString &kind, const QString &path, int &received, bool &sentSoFar) {
             try {
                 return dispatch.TransmitClaims(in, kind, path, received);
@@ -138,9 +150,10 @@ protected:
                 throw;
             }
         };
-        steps.markBilled = [this](int) {
-            ClaimBillingMarker(dm, clock).SetBillStatus1(QStringLiteral("DEMO01"), true);
-            return true;
+        steps.markBilled = [&](int) {
+            if (stopBeforeMarking)
+                throw std::runtime_error("the program stopped here");
+            return journal.markBilled(QStringLiteral("DEMO01"), BillingPlan::Carrier::Primary, true);
         };
         steps.receiveOnly = [&] { dispatch.ReceiveOnly(in); };
         steps.showReports = [this] { reportsWindowOpened = true; };
@@ -181,6 +194,7 @@ protected:
     bool reportsWindowOpened = false;
     RunValues run;
     QString claimName;   // the built file's name
+    bool stopBeforeMarking = false;   // the program stops between the upload and the marking
 };
 
 TEST_F(SendRoadEndToEnd, EncryptedSendOverFtpMarksTheClaimsAndFilesTheDecryptedReports)
@@ -249,12 +263,7 @@ TEST_F(SendRoadEndToEnd, SftpSendRegistersTheClaimFileAndTheReports)
     QDir().mkpath(server.files() + "SendFiles");
     QDir().mkpath(server.files() + "ReceiveFiles");
     testsupport::writeFile(server.files() + "ReceiveFiles/R2.TXT", "REPORT TWO\n");
-    const QString knownHosts = dir.file("known_hosts");
-    testsupport::writeFile(knownHosts, QStringLiteral("[127.0.0.1]:%1 ").arg(server.port()).toUtf8()
-                                           + testsupport::readFile(server.hostPublicKey()));
-    testsupport::writeFile(dir.file("transmission.ini"), "[Connections]\nKnownHostsFile=" + knownHosts.toUtf8()
-                                                             + "\nPrivateKeyFile=" + server.privateKey().toUtf8() + "\n");
-    settings = std::make_unique<TransmissionSettings>(dir.file("transmission.ini"), QString());
+    settings = std::make_unique<TransmissionSettings>(writeSftpSettings(server, dir.path()), QString());
     ReceiverLine row;
     row.ftpAddress = QStringLiteral("127.0.0.1:%1").arg(server.port());
     runRoad(inputs(2, server.user(), QString()), row);
@@ -269,6 +278,42 @@ TEST_F(SendRoadEndToEnd, SftpSendRegistersTheClaimFileAndTheReports)
     EXPECT_TRUE(QFileInfo::exists(reportsFolder() + claimName));
     EXPECT_TRUE(indexed(QStringLiteral("R2.TXT")).has_value());
     EXPECT_FALSE(QFileInfo::exists(work() + claimName));
+}
+
+}  // namespace
+
+namespace {
+
+// The program stops after the file reached the SFTP server and before its claims were marked. The next
+// send finds the file whole on the server, marks its claims billed, says so, and builds nothing again:
+// one file on the server, each claim billed once.
+TEST_F(SendRoadEndToEnd, ASendStoppedBeforeTheMarkingIsSettledByTheServersFolderAtTheNextSend)
+{
+    testsupport::SshServer server;
+    if (!server.start(true))
+        GTEST_SKIP() << server.error().toStdString();
+    QDir().mkpath(server.files() + "SendFiles");
+    settings = std::make_unique<TransmissionSettings>(writeSftpSettings(server, dir.path()), QString());
+    ReceiverLine row;
+    row.ftpAddress = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const DispatchInputs in = inputs(2, server.user(), QString());
+
+    stopBeforeMarking = true;
+    EXPECT_THROW(runRoad(in, row), std::runtime_error);
+    const QString first = claimName;
+    ASSERT_TRUE(QFileInfo::exists(server.files() + "SendFiles/" + first));
+    EXPECT_EQ(claimStatus(1), before);
+
+    stopBeforeMarking = false;
+    prompter.shown.clear();
+    runRoad(in, row);
+    EXPECT_EQ(QDir(server.files() + "SendFiles").entryList(QDir::Files), QStringList{first});
+    EXPECT_EQ(claimStatus(1), QStringLiteral("2"));
+    EXPECT_EQ(submissions(1), 1);
+    ASSERT_FALSE(prompter.shown.isEmpty());
+    EXPECT_TRUE(prompter.shown[0].contains(QStringLiteral("holds the whole file"))) << prompter.shown.join('\n').toStdString();
+    EXPECT_TRUE(prompter.shown.contains(QStringLiteral("There are no claims that match the current filters.")))
+        << prompter.shown.join('\n').toStdString();
 }
 
 }  // namespace

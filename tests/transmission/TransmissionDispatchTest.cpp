@@ -181,6 +181,7 @@ TEST_F(DispatchTest, AFailedEncryptedSendLeavesNoEncryptedCopy)
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".pgp")));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("The file was not sent.")});
+    EXPECT_EQ(prompter.warnings, prompter.shown);   // a warning, not a notice
 
     sessions.ready = false;
     prompter.shown.clear();

@@ -25,6 +25,17 @@ struct BillingPlan {
         std::optional<BillingStatements::BillingNote> medigapNote;
     };
 
+    // A claim of a built file as the verification table lists it, with the carrier's submission count
+    // when the file was built: a count above it later tells that the claim has been marked since.
+    struct FileClaim {
+        int claim = 0;
+        bool medigap = false;
+        QString chart;
+        QString insurance;
+        int submissions = 0;
+        bool operator==(const FileClaim &) const = default;
+    };
+
     // Primary after a primary file, Secondary after a secondary file.
     Carrier carrier = Carrier::Primary;
     // The receiver is in production (or production is assumed). Otherwise nothing is marked: only

@@ -49,7 +49,51 @@ void ClaimBillingMarker::takeBatchNumbers(BillingPlan &plan)
     plan.batch2 = (last2.next() ? last2.integer(QStringLiteral("Batch2")) : 0) + 1;
 }
 
+namespace {
+
+QString submissionColumn(Carrier carrier)
+{
+    return carrier == Carrier::Primary ? QStringLiteral("Primary Submission Count")
+                                       : QStringLiteral("Secondary Submission Cnt");
+}
+
+}  // namespace
+
+QList<BillingPlan::FileClaim> ClaimBillingMarker::claimsOfFile(Carrier carrier)
+{
+    QList<BillingPlan::FileClaim> claims;
+    Query verified = dm_.verify.qryCVVerifyStatus();
+    while (verified.next()) {
+        BillingPlan::FileClaim c;
+        c.claim = verified.integer(QStringLiteral("CLAIM"));
+        c.medigap = verified.flag(QStringLiteral("MEDIGAP"));
+        c.chart = verified.text(QStringLiteral("CHART"));
+        c.insurance = verified.text(QStringLiteral("INSURANCE"));
+        Query claimRow = dm_.verify.tblMWCLA(c.claim);
+        if (claimRow.next())
+            c.submissions = claimRow.integer(submissionColumn(carrier));
+        claims << c;
+    }
+    return claims;
+}
+
+bool ClaimBillingMarker::markedSince(Carrier carrier, const QList<BillingPlan::FileClaim> &claims)
+{
+    for (const BillingPlan::FileClaim &c : claims) {
+        Query claimRow = dm_.verify.tblMWCLA(c.claim);
+        if (claimRow.next() && claimRow.integer(submissionColumn(carrier)) <= c.submissions)
+            return false;
+    }
+    return !claims.isEmpty();
+}
+
 BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCode, bool assumeProduction)
+{
+    return plan(carrier, receiverCode, assumeProduction, claimsOfFile(carrier));
+}
+
+BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCode, bool assumeProduction,
+                                     const QList<BillingPlan::FileClaim> &claims)
 {
     BillingPlan plan;
     plan.carrier = carrier;
@@ -62,9 +106,8 @@ BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCod
     takeBatchNumbers(plan);
     const std::optional<NoteCode> notes = noteCode();
 
-    Query verified = dm_.verify.qryCVVerifyStatus();
-    while (verified.next()) {
-        const int claim = verified.integer(QStringLiteral("CLAIM"));
+    for (const BillingPlan::FileClaim &verified : claims) {
+        const int claim = verified.claim;
         Query claimRow = dm_.verify.tblMWCLA(claim);
         if (!claimRow.next()) {
             plan.claimsNotFound << claim;
@@ -72,10 +115,10 @@ BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCod
         }
         BillingPlan::ClaimToMark mark;
         mark.claim = claim;
-        mark.medigap = carrier == Carrier::Primary && verified.flag(QStringLiteral("MEDIGAP"));
+        mark.medigap = carrier == Carrier::Primary && verified.medigap;
         if (notes) {
             BillingStatements::BillingNote note;
-            note.chart = verified.text(QStringLiteral("CHART"));
+            note.chart = verified.chart;
             note.caseNumber = claimRow.integer(QStringLiteral("Case Number"));
             note.dateFrom = note.dateTo = note.dateCreated = plan.today;
             note.dateModified = now;
@@ -84,7 +127,7 @@ BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCod
             note.attendingProvider = claimRow.text(QStringLiteral("Provider"));
             note.claim = claim;
             note.documentNumber = documentNumber(claim, plan.today);
-            note.description = verified.text(QStringLiteral("INSURANCE")) + QStringLiteral(" Was Billed");
+            note.description = verified.insurance + QStringLiteral(" Was Billed");
             mark.note = note;
             if (mark.medigap) {
                 note.description = QStringLiteral("2nd Ins Billed as Medigap");

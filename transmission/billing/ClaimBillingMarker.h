@@ -22,6 +22,13 @@ public:
     // The plan after a primary (Carrier::Primary) or secondary file sent to the receiver
     // `receiverCode`. `assumeProduction` stands for the window's "Assume Production" option.
     BillingPlan plan(BillingPlan::Carrier carrier, const QString &receiverCode, bool assumeProduction);
+    // The same for the claims of a file sent earlier, as its record of the send keeps them.
+    BillingPlan plan(BillingPlan::Carrier carrier, const QString &receiverCode, bool assumeProduction,
+                     const QList<BillingPlan::FileClaim> &claims);
+    // The claims of the last claim file (CVVerify), with the carrier's submission counts now.
+    QList<BillingPlan::FileClaim> claimsOfFile(BillingPlan::Carrier carrier);
+    // Whether every claim has been marked billed to the carrier since its count was taken.
+    bool markedSince(BillingPlan::Carrier carrier, const QList<BillingPlan::FileClaim> &claims);
 
     struct Result {
         int claimsMarked = 0;

@@ -20,6 +20,14 @@ public:
     virtual bool FileReceived() const = 0;
     // Whether the last run reached the server; when it did not, the run has said why.
     virtual bool Connected() const { return true; }
+    // Who follows the uploads of the next runs (an empty watch: nobody).
+    virtual void watchUploads(const UploadWatch &) {}
+    // Looks for an uploaded file on the server of the call's routine (FtpSession::checkUpload).
+    virtual UploadCheck checkUpload(const RoutineCall &, const QString &, qint64, QString *detail)
+    {
+        *detail = QStringLiteral("the server's folder cannot be read from here");
+        return UploadCheck::Unknown;
+    }
 };
 
 // The dial-up library's four exports. Each returns nothing when the library does not offer it.

@@ -55,8 +55,45 @@ bool TransmissionDispatch::TransmitClaims(const DispatchInputs &in, const QStrin
 {
     const bool sent = in.connectionType <= 0 ? dialupSend(in, fileName, received) : ftpSend(in, claimKind, fileName);
     if (!sent)
-        s_.prompter.showMessage(QString::fromLatin1(NotSent));
+        s_.prompter.showMessage(QString::fromLatin1(NotSent), platform::Prompter::Icon::Warning);
     return sent;
+}
+
+std::optional<RoutineCall> TransmissionDispatch::sendCall(const DispatchInputs &in, const QString &claimKind) const
+{
+    const dispatchtable::Row *row = dispatchtable::rowOf(in.clearinghouseCode);
+    if (in.connectionType <= 0 || !row || !row->sendRoutine)
+        return std::nullopt;
+    const ReceiverLine receiver = s_.receiverRow();
+    // An SSL send leaves the host to a routine that has a default host of its own; one without takes
+    // the receiver's address as every other connection type does (an empty host could never connect).
+    QString host = receiver.ftpAddress.isEmpty() ? defaultHost(in.clearinghouseCode, receiver.transmissionMode)
+                                                 : receiver.ftpAddress;
+    const clearinghouses::Routine *routine = clearinghouses::routineNamed(QString::fromLatin1(row->sendRoutine));
+    if (in.connectionType == 3 && routine && routine->hostDefault != clearinghouses::HostDefault::None)
+        host.clear();
+    RoutineCall call;
+    call.routine = QString::fromLatin1(row->sendRoutine);
+    call.login = in.submitterId;
+    call.password = in.submitterPassword;
+    call.host = host;
+    call.claimKind = row->takesClaimKind ? claimKind : QString();
+    call.localFolder = in.workingFolder;
+    call.subOffice = row->takesSubOffice ? in.subOfficeName : QString();
+    call.connectionType = in.connectionType;
+    call.activeFlag = in.activeMode ? 1 : 0;
+    return call;
+}
+
+UploadCheck TransmissionDispatch::checkUpload(const DispatchInputs &in, const QString &claimKind,
+                                              const QString &remotePath, qint64 size, QString *detail)
+{
+    const std::optional<RoutineCall> call = sendCall(in, claimKind);
+    if (!call) {
+        *detail = QStringLiteral("a dial-up bulletin board's folder cannot be read");
+        return UploadCheck::Unknown;
+    }
+    return s_.sessions.checkUpload(*call, remotePath, size, detail);
 }
 
 bool TransmissionDispatch::dialupSend(const DispatchInputs &in, const QString &fileName, int &received)
@@ -84,17 +121,10 @@ bool TransmissionDispatch::dialupSend(const DispatchInputs &in, const QString &f
 
 bool TransmissionDispatch::ftpSend(const DispatchInputs &in, const QString &claimKind, const QString &fileName)
 {
-    const dispatchtable::Row *row = dispatchtable::rowOf(in.clearinghouseCode);
-    if (!row || !row->sendRoutine)
+    std::optional<RoutineCall> call = sendCall(in, claimKind);
+    if (!call)
         return false;
-    const ReceiverLine receiver = s_.receiverRow();
-    // An SSL send leaves the host to a routine that has a default host of its own; one without takes
-    // the receiver's address as every other connection type does (an empty host could never connect).
-    QString host = receiver.ftpAddress.isEmpty() ? defaultHost(in.clearinghouseCode, receiver.transmissionMode)
-                                                 : receiver.ftpAddress;
-    const clearinghouses::Routine *routine = clearinghouses::routineNamed(QString::fromLatin1(row->sendRoutine));
-    if (in.connectionType == 3 && routine && routine->hostDefault != clearinghouses::HostDefault::None)
-        host.clear();
+    const dispatchtable::Row *row = dispatchtable::rowOf(in.clearinghouseCode);
     if (!s_.sessions.SetupFTP()) {
         s_.prompter.showMessage(QStringLiteral("The FTP component is not setup."));
         return false;
@@ -144,18 +174,8 @@ bool TransmissionDispatch::ftpSend(const DispatchInputs &in, const QString &clai
     if (file.isEmpty())
         return false;
 
-    RoutineCall call;
-    call.routine = QString::fromLatin1(row->sendRoutine);
-    call.fileName = file;
-    call.login = in.submitterId;
-    call.password = in.submitterPassword;
-    call.host = host;
-    call.claimKind = row->takesClaimKind ? claimKind : QString();
-    call.localFolder = in.workingFolder;
-    call.subOffice = row->takesSubOffice ? in.subOfficeName : QString();
-    call.connectionType = in.connectionType;
-    call.activeFlag = in.activeMode ? 1 : 0;
-    const bool sent = s_.sessions.runRoutine(call);
+    call->fileName = file;
+    const bool sent = s_.sessions.runRoutine(*call);
     // No encrypted copy of a file that did not go stays where a later import would take it for sent.
     if (!sent && !encrypted.isEmpty())
         QFile::remove(encrypted);

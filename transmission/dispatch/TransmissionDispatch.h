@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The connection settings and run-wide values one send or receive reads, taken at the call.
 struct DispatchInputs {
@@ -55,6 +56,10 @@ public:
     // An encrypted copy made for a send that failed is deleted.
     bool TransmitClaims(const DispatchInputs &in, const QString &claimKind, const QString &fileName, int &received);
     void ReceiveOnly(const DispatchInputs &in);
+    // Looks for a file a send uploaded (as its upload watch named it) on the clearinghouse's server,
+    // as the send reached it; Unknown for dial-up, whose bulletin boards cannot be listed.
+    UploadCheck checkUpload(const DispatchInputs &in, const QString &claimKind, const QString &remotePath, qint64 size,
+                            QString *detail);
 
     // The clearinghouse's default host (empty when it has none): production or test by the receiver's
     // transmission mode where the clearinghouse has both.
@@ -68,6 +73,9 @@ public:
 private:
     bool dialupSend(const DispatchInputs &in, const QString &fileName, int &received);
     bool ftpSend(const DispatchInputs &in, const QString &claimKind, const QString &fileName);
+    // The clearinghouse routine's call for a send, without its file; none for dial-up or a code
+    // without a send routine.
+    std::optional<RoutineCall> sendCall(const DispatchInputs &in, const QString &claimKind) const;
 
     Services s_;
 };

@@ -71,6 +71,8 @@ void SendRoad::SendClaims(const QString &claimKind, const Form &form, const Opti
         prompter_.showMessage(ClaimRoadLock::busyMessage());
         return;
     }
+    if (steps_.settle)
+        steps_.settle();
     if (steps_.prepareTables)
         steps_.prepareTables();
     Guard guard(steps_.finish);
@@ -122,6 +124,8 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
     int received = 0;
     std::exception_ptr failure;
     if (!options.buildOnly) {
+        if (steps_.recordSend)
+            steps_.recordSend(path);
         bool sentSoFar = false;
         try {
             sent = steps_.transmit(claimKind, path, received, sentSoFar);
@@ -132,8 +136,11 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
         }
     }
     if (!sent && !options.buildOnly) {
+        // An error in the middle of the send leaves its record open for the next settling.
         if (failure)
             std::rethrow_exception(failure);
+        if (steps_.notSent)
+            steps_.notSent();
         QFile::remove(path);
         return;
     }

@@ -56,6 +56,8 @@ public:
         // Takes the practice's claims for this road (ClaimRoadLock), held until the road ends: null
         // while another workstation builds or sends them, and the road does not start.
         std::function<std::unique_ptr<ClaimRoadLock>()> claimRoad;
+        // Settles what a send cut short left (SendJournal::settle), before anything is built.
+        std::function<void()> settle;
         // Closes the connections, drops and re-creates the verification tables.
         std::function<void()> prepareTables;
         std::function<Built(const QStringList &filters, const QString &clearinghouse, const QString &claimKind,
@@ -65,6 +67,10 @@ public:
         std::function<void(const QString &path)> showFileText;  // the output window with the file's text
         std::function<int()> verifiedClaims;                    // rows of CVVerify
         std::function<void(const VerificationReportSetup &)> showVerificationReport;
+        // Records the send of the file before it goes (SendJournal::begin); unset: nothing recorded.
+        std::function<void(const QString &path)> recordSend;
+        // The recorded send did not go (SendJournal::notSent).
+        std::function<void()> notSent;
         // The dispatch: true when sent. `sentSoFar` is set as soon as the file has gone, so that an
         // error raised after the upload does not lose it.
         std::function<bool(const QString &claimKind, const QString &path, int &received, bool &sentSoFar)> transmit;

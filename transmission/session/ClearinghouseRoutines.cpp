@@ -215,7 +215,7 @@ ProtocolPort Routine::connection(int connectionType) const
     return other;
 }
 
-QString Routine::caption(int connectionType, const QString &host) const
+QString Routine::caption(int connectionType, const QString &host, int port) const
 {
     int index = connectionType - 2;
     if (captionAlways)
@@ -224,7 +224,7 @@ QString Routine::caption(int connectionType, const QString &host) const
         return {};
     QString text = QString::fromLatin1(captions[size_t(index)]) + host;
     if (portTexts[size_t(index)])
-        text += QString::fromLatin1(portTexts[size_t(index)]);
+        text += port > 0 ? QStringLiteral(":%1").arg(port) : QString::fromLatin1(portTexts[size_t(index)]);
     return text;
 }
 

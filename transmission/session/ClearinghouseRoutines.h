@@ -91,8 +91,9 @@ struct Routine {
 
     // Protocol and port of the table for a connection type.
     ProtocolPort connection(int connectionType) const;
-    // The caption for a connection type and host; empty when it stays unchanged.
-    QString caption(int connectionType, const QString &host) const;
+    // The caption for a connection type and host; empty when it stays unchanged. With a `port`, the
+    // caption shows that port where the table's shows its usual one.
+    QString caption(int connectionType, const QString &host, int port = 0) const;
     // Whether the table itself gives plain FTP for this connection type.
     bool plainByTable(int connectionType) const { return connection(connectionType).protocol == 0; }
 };

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 using clearinghouses::AfterFetch;
@@ -131,6 +132,40 @@ QString extension3(const QString &name)
     return {};
 }
 
+// Looks for `remotePath` in its folder, connecting again when the session was lost: see checkUpload.
+UploadCheck inspectUpload(FtpClient &client, const QString &remotePath, qint64 size, QString *detail)
+{
+    if (!client.isConnected()) {
+        if (const auto again = client.connect(); !again) {
+            *detail = again.error;
+            return UploadCheck::Unknown;
+        }
+    }
+    const qsizetype slash = remotePath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : remotePath.left(slash + 1);
+    const QString name = remotePath.mid(slash + 1);
+    QList<RemoteEntry> entries;
+    if (const auto listing = client.list(folder, &entries); !listing) {
+        *detail = listing.error;
+        return UploadCheck::Unknown;
+    }
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&name](const RemoteEntry &e) { return !e.isFolder() && e.name == name; });
+    if (found == entries.end())
+        return UploadCheck::Absent;
+    if (found->size == size)
+        return UploadCheck::Whole;
+    if (found->size < 0) {
+        *detail = QStringLiteral("the server's listing gives no size");
+        return UploadCheck::Unknown;
+    }
+    if (const auto removed = client.remove(remotePath); !removed) {
+        *detail = removed.error;
+        return UploadCheck::PartLeft;
+    }
+    return UploadCheck::PartRemoved;
+}
+
 }  // namespace
 
 FtpSession::FtpSession(const TransmissionSettings &settings, Hooks hooks) : settings_(settings), hooks_(std::move(hooks))
@@ -236,8 +271,12 @@ bool FtpSession::connectionOf(Run &run)
     const QString section = QString::fromLatin1(routine.section);
     const QString type = QString::number(call.connectionType);
     auto [host, port] = splitHost(hostFor(routine, call));
+    const clearinghouses::ProtocolPort table = routine.connection(call.connectionType);
+    if (port == 0)
+        port = settings_.number(section, QStringLiteral("Port") + type).value_or(table.port);
     if (hooks_.caption) {
-        if (const QString caption = routine.caption(call.connectionType, host); !caption.isEmpty())
+        // The address and port the session uses, not the table's usual port.
+        if (const QString caption = routine.caption(call.connectionType, host, port); !caption.isEmpty())
             hooks_.caption(caption);
     }
     if (host.isEmpty()) {
@@ -255,7 +294,6 @@ bool FtpSession::connectionOf(Run &run)
                 .arg(fill));
         return false;
     }
-    const clearinghouses::ProtocolPort table = routine.connection(call.connectionType);
     const int code = settings_.number(section, QStringLiteral("Protocol") + type).value_or(table.protocol);
     const std::optional<connectionmodes::TransferMode> mode = connectionmodes::modeOfCode(code);
     if (!mode) {
@@ -266,8 +304,6 @@ bool FtpSession::connectionOf(Run &run)
         say(QStringLiteral("FTP without encryption is not allowed for %1 with this connection type.").arg(section));
         return false;
     }
-    if (port == 0)
-        port = settings_.number(section, QStringLiteral("Port") + type).value_or(table.port);
 
     FtpClient::Settings s;
     s.host = host;
@@ -372,12 +408,15 @@ bool FtpSession::sendPhase(Run &run)
     }
 
     top(QStringLiteral("Sending file ") + call.fileName);
-    const platform::transfer::Result uploaded = run.client->upload(call.fileName, joined(run.root, folder));
+    const QString remoteFolder = joined(run.root, folder);
+    const QString remotePath = joined(remoteFolder, QFileInfo(call.fileName).fileName());
+    const qint64 size = QFileInfo(call.fileName).size();
+    if (hooks_.upload.starting)
+        hooks_.upload.starting(call.fileName, remotePath, size);
+    const platform::transfer::Result uploaded = run.client->upload(call.fileName, remoteFolder, &bytesMoved_);
     log(QStringLiteral("done.. %1 %2").arg(uploaded.code).arg(uploaded.error));
-    if (!uploaded) {
-        say(uploaded.error);
+    if (!uploaded && !afterFailedUpload(run, remotePath, size, uploaded.error))
         return false;
-    }
     if (rule.renameToDropboxDat) {
         const QString name = QFileInfo(call.fileName).fileName();
         const QString newName = name.left(name.size() - 3) + QStringLiteral("dat");
@@ -392,6 +431,76 @@ bool FtpSession::sendPhase(Run &run)
     if (run.routine.registers && hooks_.addFile)
         hooks_.addFile(call.fileName, false);
     return true;
+}
+
+// An upload that failed may still have left the file on the server, whole (the server's answer was
+// lost after the last byte) or in part, under its final name where the clearinghouse takes it from.
+// The server's folder is read to know: a whole file counts as sent, a part is removed where the server
+// allows it, and the user is told what is known and what is not. Returns whether the file is sent.
+bool FtpSession::afterFailedUpload(Run &run, const QString &remotePath, qint64 size, const QString &failure)
+{
+    QString detail;
+    UploadCheck check = inspectUpload(*run.client, remotePath, size, &detail);
+    // A file that is not there after all its bytes went may have been taken by the clearinghouse
+    // already: that is not known. One of which no byte left is not there, whatever the server says.
+    if (check == UploadCheck::Absent && bytesMoved_ >= size)
+        check = UploadCheck::Unknown;
+    else if (check == UploadCheck::Unknown && bytesMoved_ == 0)
+        check = UploadCheck::Absent;
+    if (hooks_.upload.checked)
+        hooks_.upload.checked(check);
+    const QString name = QFileInfo(run.call.fileName).fileName();
+    switch (check) {
+    case UploadCheck::Whole:
+        warn(QStringLiteral("The server did not confirm the upload of %1 (%2), but its folder holds the whole file "
+                            "(%3 bytes): the file is taken as sent. Should the clearinghouse report it missing or "
+                            "incomplete, send its claims again.")
+                 .arg(name, failure)
+                 .arg(size));
+        return true;
+    case UploadCheck::Absent:
+        warn(QStringLiteral("The upload of %1 failed (%2). The file is not on the server.").arg(name, failure));
+        break;
+    case UploadCheck::PartRemoved:
+        warn(QStringLiteral("The upload of %1 failed (%2). The part of the file the server had received was "
+                            "removed from the server.")
+                 .arg(name, failure));
+        break;
+    case UploadCheck::PartLeft:
+        warn(QStringLiteral("The upload of %1 failed (%2) and left part of the file on the server as %3, which could "
+                            "not be removed (%4). Ask the clearinghouse to discard %3 before its claims are sent "
+                            "again.")
+                 .arg(name, failure, remotePath, detail));
+        break;
+    case UploadCheck::Unknown:
+        warn(QStringLiteral("The upload of %1 failed (%2) after up to %3 of its %4 bytes had gone. Whether the server holds "
+                            "the file could not be found out (%5): the program cannot know whether the "
+                            "clearinghouse received it.")
+                 .arg(name, failure)
+                 .arg(bytesMoved_)
+                 .arg(size)
+                 .arg(detail.isEmpty() ? QStringLiteral("the file is no longer in its folder") : detail));
+        break;
+    }
+    return false;
+}
+
+UploadCheck FtpSession::checkUpload(const RoutineCall &call, const QString &remotePath, qint64 size, QString *detail)
+{
+    cancel_ = false;
+    const Routine *routine = clearinghouses::routineNamed(call.routine);
+    if (!routine) {
+        *detail = QStringLiteral("There is no FTP routine %1.").arg(call.routine);
+        return UploadCheck::Unknown;
+    }
+    Run run{*routine, call, nullptr, {}, {}, {}, {}, 0};
+    if (!connectionOf(run)) {
+        *detail = QStringLiteral("the server's address or connection is not set");
+        return UploadCheck::Unknown;
+    }
+    const UploadCheck check = inspectUpload(*run.client, remotePath, size, detail);
+    run.client->disconnect();
+    return check;
 }
 
 void FtpSession::receivePhase(Run &run)

@@ -28,6 +28,21 @@ struct RoutineCall {
     QStringList arguments() const;
 };
 
+// What the server's folder showed of an uploaded file when it was looked for: there with all its bytes,
+// not there, there in part and then removed, there in part and not removable, or not known (the server
+// could not be reached or its folder read, or it gives no sizes).
+enum class UploadCheck { Whole, Absent, PartRemoved, PartLeft, Unknown };
+
+// Who follows an upload (the record of the send under way).
+struct UploadWatch {
+    // Told before the first byte of an upload leaves, with the file's path on the server and its size:
+    // what it records is on the disk before the server sees anything. An error it throws ends the
+    // routine before the upload.
+    std::function<void(const QString &localFile, const QString &remotePath, qint64 size)> starting;
+    // Told what the server's folder showed after an upload failed.
+    std::function<void(UploadCheck check)> checked;
+};
+
 // What one routine run did: whether the file was sent (the upload, and the move the clearinghouse
 // wants after it, succeeded), how many reports it fetched, and which downloads failed.
 struct SessionOutcome {
@@ -60,6 +75,7 @@ public:
         std::function<HostKeyAnswer(const platform::transfer::HostKey &)> confirmHostKey;
         // Registers a sent file, or a fetched one (`fetched`), in the reports index.
         std::function<void(const QString &path, bool fetched)> addFile;
+        UploadWatch upload;
         bool noDownload = false;                            // "Do not download Reports."
     };
 
@@ -76,9 +92,17 @@ public:
     // The host a routine uses for a call: the call's, else the routine's default setting.
     QString hostFor(const clearinghouses::Routine &routine, const RoutineCall &call) const;
 
+    // Connects as the call's routine does and looks for the file `remotePath` (as the upload hook
+    // named it) in its folder on the server, expecting `size` bytes. A shorter file is removed where
+    // the server allows it. `detail` gets what the server said when the answer is Unknown or
+    // PartLeft. Shows nothing.
+    UploadCheck checkUpload(const RoutineCall &call, const QString &remotePath, qint64 size, QString *detail);
+
 private:
     struct Run;
     bool sendPhase(Run &run);
+    // After a failed upload: what the server's folder holds of it, said to the user.
+    bool afterFailedUpload(Run &run, const QString &remotePath, qint64 size, const QString &failure);
     void receivePhase(Run &run);
     void fetchFolder(Run &run, const QString &folder);
     bool connectionOf(Run &run);
@@ -92,4 +116,5 @@ private:
     Hooks hooks_;
     std::atomic_bool cancel_ = false;
     bool sentSoFar_ = false;
+    qint64 bytesMoved_ = 0;   // the bytes of the last upload handed to the transfer
 };

@@ -11,7 +11,7 @@
 #include "lookup/Quillonco.h"
 #include "platform/LibraryText.h"
 #include "platform/Prompter.h"
-#include "transmission/billing/ClaimBillingMarker.h"
+#include "transmission/road/SendJournal.h"
 #include "core/settings/ProgramSetupValues.h"
 #include "transmission/windows/TfrmFtp.h"
 
@@ -206,6 +206,14 @@ QWidget *Tfrm837Claims::createFiltersPage()
 void Tfrm837Claims::connectCommands(TfrmMain &frmMain)
 {
     frmMain.targets.sendClaims = [this] { exec(); };
+    // A send cut short by the last run is settled as soon as the program is ready.
+    connect(&frmMain, &TfrmMain::ready, this, [this] {
+        try {
+            SettleUnfinishedSends();
+        } catch (const std::exception &e) {
+            s_.prompter.showMessage(QString::fromLocal8Bit(e.what()), platform::Prompter::Icon::Warning);
+        }
+    });
     frmMain.targets.receiveOnly = [this] { ReceiveOnly(); };
     // "View Claim Responses" opens the reports window; without one the command stays disabled.
     if (s_.viewReports)
@@ -389,9 +397,32 @@ SendRoad::Options Tfrm837Claims::roadOptions() const
     return options;
 }
 
-SendRoad::Steps Tfrm837Claims::roadSteps()
+std::shared_ptr<SendJournal> Tfrm837Claims::makeJournal()
+{
+    return std::make_shared<SendJournal>(s_.dm, s_.clock, s_.prompter, [this](const SendRecord &record, QString *detail) {
+        return dispatch_->checkUpload(dispatchInputs(), record.claimKind, record.remotePath, record.size, detail);
+    });
+}
+
+void Tfrm837Claims::SettleUnfinishedSends()
+{
+    ClaimRoadLock claims(s_.dm.connCorvessa);
+    if (!claims.take())
+        return;   // another workstation sends: it settles them itself
+    makeJournal()->settle(s_.run.ReceiverCode, s_.frmProgress);
+}
+
+SendRoad::Steps Tfrm837Claims::roadSteps(const std::shared_ptr<SendJournal> &journal)
 {
     SendRoad::Steps steps;
+    steps.settle = [this, journal] { journal->settle(s_.run.ReceiverCode, s_.frmProgress); };
+    steps.recordSend = [this, journal](const QString &path) {
+        journal->begin(s_.run.ReceiverCode, currentKind_,
+                       rgClaimSeq->itemIndex() == 0 ? BillingPlan::Carrier::Primary : BillingPlan::Carrier::Secondary,
+                       cbProduction->isChecked(), s_.connection.connectionType <= 0, path);
+        s_.frmFtp.watchUploads(journal->uploadWatch());
+    };
+    steps.notSent = [journal] { journal->notSent(); };
     steps.claimRoad = [this]() -> std::unique_ptr<ClaimRoadLock> {
         auto claims = std::make_unique<ClaimRoadLock>(s_.dm.connCorvessa);
         return claims->take() ? std::move(claims) : nullptr;
@@ -432,16 +463,15 @@ SendRoad::Steps Tfrm837Claims::roadSteps()
             throw;
         }
     };
-    steps.markBilled = [this](int sequence) {
-        ClaimBillingMarker marker(s_.dm, s_.clock);
-        const BillingPlan plan = marker.plan(sequence == 0 ? BillingPlan::Carrier::Primary : BillingPlan::Carrier::Secondary,
-                                             s_.run.ReceiverCode, cbProduction->isChecked());
-        marker.apply(plan, s_.frmProgress);
-        return plan.production;
+    steps.markBilled = [this, journal](int sequence) {
+        return journal->markBilled(s_.run.ReceiverCode,
+                                   sequence == 0 ? BillingPlan::Carrier::Primary : BillingPlan::Carrier::Secondary,
+                                   cbProduction->isChecked(), s_.frmProgress);
     };
     steps.receiveOnly = [this] { ReceiveOnly(); };
     steps.showReports = [this] { ShowReports(); };
     steps.finish = [this] {
+        s_.frmFtp.watchUploads({});
         EnableButtons(true);
         chkSendToCV->setChecked(false);
         if (s_.frmProgress)
@@ -454,7 +484,8 @@ void Tfrm837Claims::SendClaims(const QString &claimKind)
 {
     chooseDefaultConnectionType();
     SendRoad::Form form{filters(), rgClaimSeq->itemIndex(), chkSendToCV->isChecked()};
-    SendRoad(s_.prompter, roadSteps()).SendClaims(claimKind, form, roadOptions());
+    currentKind_ = claimKind;
+    SendRoad(s_.prompter, roadSteps(makeJournal())).SendClaims(claimKind, form, roadOptions());
 }
 
 void Tfrm837Claims::btnDownloadClick()

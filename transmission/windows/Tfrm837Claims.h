@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class RadioGroup;
+class SendJournal;
 class TdmQuery;
 class TfrmFtp;
 class TfrmMain;
@@ -73,6 +74,9 @@ public:
     void ShowReports();
     bool TransmitClaims(const QString &claimKind, const QString &fileName, int &received);
     void ReceiveOnly();
+    // Settles what a send cut short left (an open send record), under the claims turn: at start, and
+    // before each send builds anything. Nothing is done while another workstation has the turn.
+    void SettleUnfinishedSends();
 
     // The eleven claim filters as the controls hold them.
     QStringList filters() const;
@@ -115,7 +119,8 @@ private:
     void createControls();
     QWidget *createSendPage();
     QWidget *createFiltersPage();
-    SendRoad::Steps roadSteps();
+    SendRoad::Steps roadSteps(const std::shared_ptr<SendJournal> &journal);
+    std::shared_ptr<SendJournal> makeJournal();
     // A send or receive with no connection type chosen takes the default type.
     void chooseDefaultConnectionType();
     SendRoad::Options roadOptions() const;
@@ -124,4 +129,5 @@ private:
 
     Services s_;
     std::unique_ptr<TransmissionDispatch> dispatch_;
+    QString currentKind_;   // the claim kind of the send under way
 };

@@ -89,6 +89,7 @@ bool TfrmFtp::runRoutine(const RoutineCall &call)
     running_ = true;
     FtpSession::Hooks current = hooks();
     current.noDownload = s_.noDownload && s_.noDownload();
+    current.upload = uploadWatch_;
     session_ = std::make_unique<FtpSession>(s_.settings, current);
     SessionOutcome outcome;
     try {
@@ -108,6 +109,11 @@ bool TfrmFtp::runRoutine(const RoutineCall &call)
     failedDownloads_ = outcome.failedDownloads;
     hide();
     return SendResult_;
+}
+
+UploadCheck TfrmFtp::checkUpload(const RoutineCall &call, const QString &remotePath, qint64 size, QString *detail)
+{
+    return FtpSession(s_.settings, hooks()).checkUpload(call, remotePath, size, detail);
 }
 
 void TfrmFtp::showEvent(QShowEvent *event)

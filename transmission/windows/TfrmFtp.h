@@ -44,6 +44,8 @@ public:
     int ReceivedFiles() const override { return ReceivedFiles_; }
     bool FileReceived() const override { return FileReceived_; }
     bool Connected() const override { return Connected_; }
+    void watchUploads(const UploadWatch &watch) override { uploadWatch_ = watch; }
+    UploadCheck checkUpload(const RoutineCall &call, const QString &remotePath, qint64 size, QString *detail) override;
 
     bool SendResult() const { return SendResult_; }
     bool isRunning() const { return running_; }
@@ -73,4 +75,5 @@ private:
     bool Connected_ = false;
     int ReceivedFiles_ = 0;
     QStringList failedDownloads_;
+    UploadWatch uploadWatch_;
 };

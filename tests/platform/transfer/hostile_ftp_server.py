@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """A misbehaving FTP server on 127.0.0.1 (passive mode only, any login): "/endless" is a file that never
 ends, "/trickle" one that arrives two bytes a second, "/small.txt" an ordinary file; a listing of
-"/endless-listing/" never ends, any other listing names the three files."""
+"/endless-listing/" never ends, one of "/SendFiles" names the files uploaded there (which can be
+fetched), any other names the three files and the folder "SendFiles".
+
+Uploads are kept in memory. --upload says how the server takes one: "keep" (the default) answers 226;
+"lose-reply" takes the whole file and closes the connection without answering; "cut=N" keeps the first
+N bytes and closes the connection. With --no-delete a DELE is refused."""
 import argparse
 import socket
 import threading
@@ -59,10 +64,42 @@ def endless_listing():
 
 
 def small_listing():
-    yield LISTING_LINE % (len(SMALL), b"small.txt") + LISTING_LINE % (0, b"endless") + LISTING_LINE % (0, b"trickle")
+    yield (LISTING_LINE % (len(SMALL), b"small.txt") + LISTING_LINE % (0, b"endless") + LISTING_LINE % (0, b"trickle")
+           + b"drwxr-xr-x   1 ftp ftp        0 Jan 01 00:00 SendFiles\r\n")
 
 
-def serve(control):
+UPLOADED = {}   # name -> bytes, the files uploaded to "/SendFiles"
+LOCK = threading.Lock()
+
+
+def uploaded_listing():
+    with LOCK:
+        yield b"".join(LISTING_LINE % (len(data), name.encode("latin-1")) for name, data in UPLOADED.items())
+
+
+def receive_upload(control, listener, name, mode):
+    """Takes an upload as `mode` says. Returns False when the control connection is to be dropped."""
+    control.sendall(b"150 Ready for data.\r\n")
+    data, _ = listener.accept()
+    limit = int(mode.split("=")[1]) if mode.startswith("cut=") else None
+    received = b""
+    with data:
+        while limit is None or len(received) < limit:
+            chunk = data.recv(65536)
+            if not chunk:
+                break
+            received += chunk
+    if limit is not None:
+        received = received[:limit]
+    with LOCK:
+        UPLOADED[name] = received
+    if mode != "keep":
+        return False
+    control.sendall(b"226 Transfer complete.\r\n")
+    return True
+
+
+def serve(control, options):
     listener = None
     cwd = "/"
     with control:
@@ -95,10 +132,25 @@ def serve(control):
             elif verb in ("SIZE", "MDTM"):
                 control.sendall(b"502 Not implemented.\r\n")
             elif verb in ("LIST", "NLST", "MLSD"):
-                chunks = endless_listing() if "endless-listing" in cwd + argument else small_listing()
+                place = cwd + argument
+                chunks = (endless_listing() if "endless-listing" in place
+                          else uploaded_listing() if "SendFiles" in place else small_listing())
                 send_data(control, listener, chunks)
+            elif verb == "STOR":
+                if not receive_upload(control, listener, name, options.upload):
+                    return
+            elif verb == "DELE":
+                with LOCK:
+                    if options.no_delete or name not in UPLOADED:
+                        control.sendall(b"550 Permission denied.\r\n")
+                        continue
+                    del UPLOADED[name]
+                control.sendall(b"250 Deleted.\r\n")
             elif verb == "RETR":
-                chunks = {"endless": endless_file(), "trickle": trickle()}.get(name, iter([SMALL]))
+                with LOCK:
+                    kept = UPLOADED.get(name) if "SendFiles" in cwd + argument else None
+                chunks = (iter([kept]) if kept is not None
+                          else {"endless": endless_file(), "trickle": trickle()}.get(name, iter([SMALL])))
                 send_data(control, listener, chunks)
             elif verb == "QUIT":
                 control.sendall(b"221 Bye.\r\n")
@@ -110,6 +162,8 @@ def serve(control):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--upload", default="keep")
+    parser.add_argument("--no-delete", action="store_true")
     args = parser.parse_args()
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -117,7 +171,7 @@ def main():
     listener.listen(8)
     while True:
         connection, _ = listener.accept()
-        threading.Thread(target=serve, args=(connection,), daemon=True).start()
+        threading.Thread(target=serve, args=(connection, args), daemon=True).start()
 
 
 if __name__ == "__main__":

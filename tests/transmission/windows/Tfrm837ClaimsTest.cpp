@@ -4,13 +4,16 @@
 
 #include "core/data/ClaimRoadLock.h"
 #include "core/data/TdmQuery.h"
+#include "core/data/VerificationTables.h"
 #include "core/windows/RadioGroup.h"
 #include "core/windows/TfrmMain.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CommandGuard.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
+#include "tests/transmission/SendTestParts.h"
 #include "tools/make-demo-practice/DemoPractice.h"
+#include "transmission/road/SendJournal.h"
 #include "transmission/windows/TfrmFtp.h"
 
 #include <QCheckBox>
@@ -27,14 +30,6 @@
 #include <stdexcept>
 
 namespace {
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
-};
 
 class NoEncryption final : public ClaimEncryptor {
 public:
@@ -186,6 +181,32 @@ TEST_F(Tfrm837ClaimsTest, TheMainWindowsCommandsReachTheWindow)
     frmMain.targets.receiveOnly();
     ASSERT_EQ(prompter.shown.size(), 1) << prompter.shown.join('|').toStdString();
     EXPECT_EQ(prompter.shown.value(0).left(30), QStringLiteral("No FTP server address is set f"));
+}
+
+// A dial-up send of claim 1 that the last run left open is put to the clerk as soon as the program is
+// ready; held, the claim is on hold in the practice, and no build takes it.
+TEST_F(Tfrm837ClaimsTest, ASendLeftOpenIsSettledWhenTheProgramIsReady)
+{
+    dm.connCorvessa.openFolder(run.dataFolder + QStringLiteral("Tessaline/"));
+    verificationtables::recreate(dm.connCorvessa);
+    dm.verify.AddCVVerify({"DEMO01", "0001", "1", "11", "Y", "Y", "MEDIGAP1", "", "", "", "A", "MCR01", "DR1"});
+    const QString file = dir.file(QStringLiteral("C.837"));
+    testsupport::writeFile(file, "ISA~");
+    SendJournal(dm, clock, prompter, {}).begin(run.ReceiverCode, QStringLiteral("P"), BillingPlan::Carrier::Primary,
+                                               false, true, file);
+
+    const auto form = open();
+    TfrmMain frmMain(run, prompter);
+    form->connectCommands(frmMain);
+    prompter.queue(QVariant::fromValue(platform::Prompter::Answer::Cancel));
+    frmMain.setStartupComplete(true);
+    frmMain.Timer1Timer();
+    ASSERT_EQ(prompter.shown.size(), 1) << prompter.shown.join('|').toStdString();
+    EXPECT_TRUE(prompter.shown[0].startsWith(QStringLiteral("A send did not finish: the file C.837"))) << prompter.shown[0].toStdString();
+    platform::db::Query q(dm.connDatapath, QStringLiteral(R"(SELECT "Claim Status 1" FROM "MWCLA" WHERE "Claim Number" = 1)"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("Claim Status 1")), QStringLiteral("0"));
 }
 
 }  // namespace
