@@ -6,41 +6,23 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace {
-
-// The files below `folder`, each as "<relative path>=<text>", in order; "missing" when it is not there.
-QStringList contents(const QString &folder)
-{
-    if (!QFileInfo(folder).isDir())
-        return {QStringLiteral("missing")};
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files << QDir(folder).relativeFilePath(path) + QLatin1Char('=') + QString::fromUtf8(testsupport::readFile(path));
-    }
-    files.sort();
-    return files;
-}
-
-}  // namespace
+using testsupport::snapshot;
 
 TEST(FolderSwap, RecoverPutsBackTheWholeCopyAndRemovesTheRest)
 {
     const struct {
         const char *name;
         std::function<void(const QString &base)> make;
-        QStringList after;   // what the folder holds afterwards
+        QMap<QString, QByteArray> after;   // what the folder holds afterwards; empty: it is missing
         const char *told;    // what the message says after the folder; empty: nothing to tell
     } cases[] = {
         {"nothing beside the folder", [](const QString &base) { testsupport::writeFile(base + "/a.txt", "kept"); },
-         {"a.txt=kept"}, ""},
+         {{"a.txt", "kept"}}, ""},
         // As an earlier build left it, killed between its two renames: the restored copy is not known
         // to be whole, the old folder is.
         {"missing, an old folder and an unmarked copy",
@@ -48,40 +30,40 @@ TEST(FolderSwap, RecoverPutsBackTheWholeCopyAndRemovesTheRest)
              testsupport::writeFile(base + ".old-1765990000000/a.txt", "before");
              testsupport::writeFile(base + ".restore-Ab12Cd/a.txt", "restored");
          },
-         {"a.txt=before"}, " was cut short before it was finished. It was undone"},
+         {{"a.txt", "before"}}, " was cut short before it was finished. It was undone"},
         // ... and started again by it, which made the folder anew, empty.
         {"made again empty beside the old folder",
          [](const QString &base) {
              QDir().mkpath(base + "/835");
              testsupport::writeFile(base + ".old-1765990000000/835/a.835", "before");
          },
-         {"835/a.835=before"}, " was cut short before it was finished. It was undone"},
+         {{"835/", {}}, {"835/a.835", "before"}}, " was cut short before it was finished. It was undone"},
         {"missing, a whole copy and the old folder",
          [](const QString &base) {
              testsupport::writeFile(base + ".old-1765990000000/a.txt", "before");
              testsupport::writeFile(base + ".restored-Ab12Cd/a.txt", "restored");
          },
-         {"a.txt=restored"}, " was cut short after every file of it was written. It was finished"},
+         {{"a.txt", "restored"}}, " was cut short after every file of it was written. It was finished"},
         {"the newest old folder of two",
          [](const QString &base) {
              testsupport::writeFile(base + ".old-1765990000000/a.txt", "older");
              testsupport::writeFile(base + ".old-1765990000001/a.txt", "newer");
          },
-         {"a.txt=newer"}, " was cut short before it was finished. It was undone"},
+         {{"a.txt", "newer"}}, " was cut short before it was finished. It was undone"},
         {"in place beside the old folder",
          [](const QString &base) {
              testsupport::writeFile(base + "/a.txt", "restored");
              testsupport::writeFile(base + ".old-1765990000000/a.txt", "before");
          },
-         {"a.txt=restored"}, " was cut short after every file of it was written. It was finished"},
+         {{"a.txt", "restored"}}, " was cut short after every file of it was written. It was finished"},
         {"in place beside a whole copy",
          [](const QString &base) {
              testsupport::writeFile(base + "/a.txt", "before");
              testsupport::writeFile(base + ".restored-Ab12Cd/a.txt", "restored");
          },
-         {"a.txt=before"}, " was cut short before it was finished. It was undone"},
+         {{"a.txt", "before"}}, " was cut short before it was finished. It was undone"},
         {"missing beside a partial copy only",
-         [](const QString &base) { testsupport::writeFile(base + ".restore-Ab12Cd/a.txt", "part"); }, {"missing"},
+         [](const QString &base) { testsupport::writeFile(base + ".restore-Ab12Cd/a.txt", "part"); }, {},
          " was cut short before it was finished. It was undone"},
     };
     for (const auto &c : cases) {
@@ -92,7 +74,8 @@ TEST(FolderSwap, RecoverPutsBackTheWholeCopyAndRemovesTheRest)
         c.make(base);
 
         const QString told = platform::folderswap::recover(base + "/");
-        EXPECT_EQ(contents(base), c.after);
+        EXPECT_EQ(snapshot(base), c.after);
+        EXPECT_EQ(QFileInfo::exists(base), !c.after.isEmpty());
         if (*c.told == '\0')
             EXPECT_EQ(told, QString());
         else

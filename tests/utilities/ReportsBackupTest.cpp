@@ -31,23 +31,8 @@ namespace {
 
 using testsupport::modeOf;
 using testsupport::readFile;
+using testsupport::snapshot;
 using testsupport::writeFile;
-
-// Every file (with its bytes) and folder (with "/") below `folder`, by relative path.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> result;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (QFileInfo(path).isDir())
-            result.insert(relative + QLatin1Char('/'), {});
-        else
-            result.insert(relative, readFile(path));
-    }
-    return result;
-}
 
 // The items an archive of the fixture's folders holds, sorted as entriesOf gives them: paths relative
 // to the folders saved, so that the archive restores on another machine.

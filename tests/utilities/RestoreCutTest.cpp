@@ -8,7 +8,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -41,20 +40,7 @@ extern "C" int rename(const char *from, const char *to)
 
 namespace {
 
-// The files below `folder`, each as "<relative path>=<text>", in order; "missing" when it is not there.
-QStringList contents(const QString &folder)
-{
-    if (!QFileInfo(folder).isDir())
-        return {QStringLiteral("missing")};
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files << QDir(folder).relativeFilePath(path) + QLatin1Char('=') + QString::fromUtf8(testsupport::readFile(path));
-    }
-    files.sort();
-    return files;
-}
+using testsupport::snapshot;
 
 QStringList entriesOf(const QString &folder)
 {
@@ -74,7 +60,7 @@ protected:
         QDir(reports).removeRecursively();
         testsupport::writeFile(reports + "ediFiles.db", "rows now");
         testsupport::writeFile(reports + "REPORT.TXT", "arrived later");
-        now = contents(reports);
+        now = snapshot(reports);
     }
 
     // Runs `step` in a child process that is killed at the rename of that number.
@@ -94,8 +80,8 @@ protected:
     const QString root = dir.path() + "data/";
     const QString reports = root + "Tessaline/AVAILITY_12345/";
     const QString archive = dir.path() + "out/AVAILITY_12345.zip";
-    const QStringList then{"835/ERA0001.835=ISA*01~", "ediFiles.db=rows then"};
-    QStringList now;
+    const QMap<QString, QByteArray> then{{"835/", {}}, {"835/ERA0001.835", "ISA*01~"}, {"ediFiles.db", "rows then"}};
+    QMap<QString, QByteArray> now;
 };
 
 }  // namespace
@@ -108,7 +94,7 @@ TEST_F(RestoreCut, AKilledRestoreIsFinishedOrUndoneAndLeavesNothingBehind)
         const char *name;
         int rename;
         bool before;
-        QStringList after;   // the old reports (now) or the restored ones (then)
+        QMap<QString, QByteArray> after;   // the old reports (now) or the restored ones (then)
         QString told;
     } cases[] = {
         {"before the copy is marked whole", 1, true, now, Undone},
@@ -129,7 +115,7 @@ TEST_F(RestoreCut, AKilledRestoreIsFinishedOrUndoneAndLeavesNothingBehind)
         EXPECT_EQ(told, "A restore of " + root + "Tessaline/AVAILITY_12345" + c.told
                             + (c.told == Undone ? ": the folder holds what it held before the restore."
                                                 : ": the folder holds the restored files."));
-        EXPECT_EQ(contents(reports), c.after);
+        EXPECT_EQ(snapshot(reports), c.after);
         EXPECT_EQ(entriesOf(root + "Tessaline"), QStringList{"AVAILITY_12345"});
     }
 }
@@ -138,13 +124,13 @@ TEST_F(RestoreCut, AKilledRestoreIsFinishedOrUndoneAndLeavesNothingBehind)
 TEST_F(RestoreCut, TheNextRestoreOrBackupPutsTheFolderBackFirst)
 {
     killAt(2, false, [&] { ReportsBackup().restore(archive, reports); });
-    EXPECT_EQ(contents(reports), QStringList{"missing"});
+    EXPECT_FALSE(QFileInfo::exists(reports));
     QDir().mkpath(dir.path() + "again");
     const ReportsBackup::Result backedUp = ReportsBackup().backup(dir.path() + "again/AVAILITY_12345.zip", reports, root);
     ASSERT_TRUE(backedUp.ok) << backedUp.error.toStdString();
     ASSERT_EQ(backedUp.notes.size(), 1);
     EXPECT_TRUE(backedUp.notes[0].startsWith("A restore of " + root + "Tessaline/AVAILITY_12345 was cut short after"));
-    EXPECT_EQ(contents(reports), then);
+    EXPECT_EQ(snapshot(reports), then);
     EXPECT_EQ(entriesOf(root + "Tessaline"), QStringList{"AVAILITY_12345"});
 
     testsupport::writeFile(reports + "REPORT.TXT", "arrived later");
@@ -153,7 +139,7 @@ TEST_F(RestoreCut, TheNextRestoreOrBackupPutsTheFolderBackFirst)
     ASSERT_TRUE(restored.ok) << restored.error.toStdString();
     ASSERT_EQ(restored.notes.size(), 1);
     EXPECT_TRUE(restored.notes[0].startsWith("A restore of " + root + "Tessaline/AVAILITY_12345 was cut short before"));
-    EXPECT_EQ(contents(reports), then);
+    EXPECT_EQ(snapshot(reports), then);
     EXPECT_EQ(entriesOf(root + "Tessaline"), QStringList{"AVAILITY_12345"});
 }
 
