@@ -40,18 +40,6 @@ bool renamed(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// Writes the entries of `folder` and of every folder below it to the disk.
-bool syncFolders(const QString &folder)
-{
-    QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        if (!files::syncFolder(it.next()))
-            return false;
-    }
-    return files::syncFolder(folder);
-}
-
 bool holdsFiles(const QString &folder)
 {
     return QDirIterator(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories).hasNext();
@@ -105,9 +93,10 @@ bool replace(const QString &staged, const QString &folder, QString *error)
         *error = QStringLiteral("%1 is not a copy of the folder").arg(staged);
         return false;
     }
-    // Every entry of the copy on the disk, then the mark that says so: a copy with this name is whole.
+    // Every file and folder of the copy on the disk, then the mark that says so: a copy with this name
+    // is whole.
     const QString whole = base + Whole + copy.mid(stagingPrefix.size());
-    if (!syncFolders(copy) || !renamed(copy, whole) || !files::syncFolder(parent)) {
+    if (!files::syncFileSystem(copy) || !renamed(copy, whole) || !files::syncFolder(parent)) {
         *error = systemError();
         return false;
     }

@@ -13,11 +13,11 @@ namespace platform::folderswap {
 // `folder` + ".restore-XXXXXX". What a killed process left in such a folder is partial.
 QString stagingTemplate(const QString &folder);
 
-// Puts `staged`, a folder made from stagingTemplate(folder) whose files are on the disk
-// (files::syncFile), in place of `folder`, which need not exist: writes the entries of every folder
-// below `staged` to the disk, marks it whole (`folder` + ".restored-XXXXXX"), moves `folder` aside
-// (`folder` + ".old-<milliseconds>"), moves the whole copy in and removes the old folder. False, with
-// `error` saying why, when it cannot: `folder` then stays as it was and the copy is removed.
+// Puts `staged`, a folder made from stagingTemplate(folder), in place of `folder`, which need not
+// exist: writes every file and folder of `staged` to the disk, marks it whole (`folder` +
+// ".restored-XXXXXX"), moves `folder` aside (`folder` + ".old-<milliseconds>"), moves the whole copy
+// in and removes the old folder. False, with `error` saying why, when it cannot: `folder` then stays
+// as it was and the copy is removed.
 bool replace(const QString &staged, const QString &folder, QString *error);
 
 // Finishes or undoes what a replacement of `folder` cut short by a killed process left beside it:

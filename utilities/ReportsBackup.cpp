@@ -200,9 +200,8 @@ bool isSafeRelative(const QString &relative)
     return true;
 }
 
-// Writes the item `entry` to `target`, no more than the size the archive declares for it, and puts
-// it on the disk. Every write, the close and the flush are checked: a full disk may refuse only the
-// last of them.
+// Writes the item `entry` to `target`, no more than the size the archive declares for it. Every
+// write and the close, which writes what is left, are checked: a full disk may refuse only the last.
 bool extract(zip_t *archive, const Entry &entry, const QString &target, QString *error)
 {
     zip_stat_t stat;
@@ -252,10 +251,6 @@ bool extract(zip_t *archive, const Entry &entry, const QString &target, QString 
     file.close();
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
-        return false;
-    }
-    if (!platform::files::syncFile(target)) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     if (stat.valid & ZIP_STAT_MTIME)
