@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,8 +56,13 @@ QStringList copies(const QString &base, const QString &infix)
     const QStringList names = QDir(info.absolutePath())
                                   .entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                                              QDir::Name);
+    // Only names this code gives: six random letters and digits after a copy's infix, milliseconds
+    // after an old folder's. A folder of another name (another submitter's) is never taken for one.
+    static const QRegularExpression Random(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    static const QRegularExpression Milliseconds(QStringLiteral("^[0-9]+$"));
+    const QRegularExpression &suffix = infix == Old ? Milliseconds : Random;
     for (const QString &name : names) {
-        if (name.startsWith(prefix) && name.size() > prefix.size())
+        if (name.startsWith(prefix) && suffix.match(QStringView(name).mid(prefix.size())).hasMatch())
             found << info.absolutePath() + QLatin1Char('/') + name;
     }
     return found;

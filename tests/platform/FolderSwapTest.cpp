@@ -70,7 +70,9 @@ TEST(FolderSwap, RecoverPutsBackTheWholeCopyAndRemovesTheRest)
         SCOPED_TRACE(c.name);
         const testsupport::TempDir dir;
         const QString base = dir.path() + "Tessaline/AVAILITY_12345";
-        testsupport::writeFile(dir.path() + "Tessaline/AVAILITY_12345.txt", "a file of the same stem");
+        // Of names that only look like copies: another submitter's reports folder, and a file.
+        testsupport::writeFile(dir.path() + "Tessaline/AVAILITY_12345.old-x1/a.txt", "another submitter's");
+        testsupport::writeFile(dir.path() + "Tessaline/AVAILITY_12345.restore-Ab12Cd.txt", "a file");
         c.make(base);
 
         const QString told = platform::folderswap::recover(base + "/");
@@ -82,6 +84,6 @@ TEST(FolderSwap, RecoverPutsBackTheWholeCopyAndRemovesTheRest)
             EXPECT_TRUE(told.startsWith("A restore of " + base + c.told)) << told.toStdString();
         QStringList beside = QDir(dir.path() + "Tessaline").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         beside.removeAll("AVAILITY_12345");
-        EXPECT_EQ(beside, QStringList{"AVAILITY_12345.txt"});
+        EXPECT_EQ(beside, (QStringList{"AVAILITY_12345.old-x1", "AVAILITY_12345.restore-Ab12Cd.txt"}));
     }
 }
