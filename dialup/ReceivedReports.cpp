@@ -46,9 +46,9 @@ QStringList takeInto(const QString &receiveFolder, const QString &reportFolder)
         if (!platform::paths::isSafeComponent(file.fileName()))
             continue;
         const QString target = freePath(reportFolder, reportName(file.fileName()));
-        // rz gives a file the mode its sender sends: a report gets that of a file made here, while it
-        // is still in the private receiving folder.
-        platform::giveNewFileMode(file.filePath());
+        // rz gives a file the mode its sender sends (under the caller's mask): a report gets that of a
+        // file of practice data, while it is still in the private receiving folder.
+        platform::givePrivateFileMode(file.filePath());
         if (QFile::rename(file.filePath(), target))
             taken << target;
     }

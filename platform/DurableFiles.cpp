@@ -10,7 +10,8 @@
 namespace platform::files {
 namespace {
 
-bool syncPath(const QString &path, int flags)
+// Opens `path` with `flags` and runs `flush` (fsync, syncfs) on it.
+bool syncPath(const QString &path, int flags, int (*flush)(int))
 {
     int fd;
     do {
@@ -20,7 +21,7 @@ bool syncPath(const QString &path, int flags)
         return false;
     int rc;
     do {
-        rc = ::fsync(fd);
+        rc = flush(fd);
     } while (rc != 0 && errno == EINTR);
     ::close(fd);
     return rc == 0;
@@ -30,17 +31,22 @@ bool syncPath(const QString &path, int flags)
 
 bool syncFile(const QString &path)
 {
-    return syncPath(path, O_RDONLY);
+    return syncPath(path, O_RDONLY, ::fsync);
 }
 
 bool syncFolder(const QString &folder)
 {
-    return syncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY);
+    return syncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY, ::fsync);
 }
 
 bool syncFileAndFolder(const QString &path)
 {
     return syncFile(path) && syncFolder(QFileInfo(path).absolutePath());
+}
+
+bool syncFileSystem(const QString &path)
+{
+    return syncPath(path, O_RDONLY, ::syncfs);
 }
 
 }  // namespace platform::files

@@ -20,4 +20,10 @@ bool syncFolder(const QString &folder);
 // place needs to outlast a power cut.
 bool syncFileAndFolder(const QString &path);
 
+// Writes everything of the file system that holds `path` to the disk: the data of all its files and
+// the entries of all its folders. For a folder of many new files (a restore) one call does what a
+// syncFile of each would, at a fraction of the cost: each of those waits for a journal commit and a
+// flush of the disk of its own. False when `path` cannot be opened or the disk refuses.
+bool syncFileSystem(const QString &path);
+
 }  // namespace platform::files

@@ -31,9 +31,14 @@ unsigned creationMask()
     return 022;
 }
 
-bool giveNewFileMode(const QString &path)
+unsigned privateMode(unsigned bits)
 {
-    const mode_t mode = (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mode_t(creationMask());
+    return bits & 0777 & ~(creationMask() | S_IRWXO);
+}
+
+bool givePrivateFileMode(const QString &path)
+{
+    const mode_t mode = privateMode(S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 

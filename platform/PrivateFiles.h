@@ -15,9 +15,15 @@ void keepNewFilesFromOthers();
 // The user's file-creation mask, read without changing it.
 unsigned creationMask();
 
-// Gives the file `path` the permissions of a file made now (read and write as the mask allows), for a
-// file that another program made with a mode of its own (a Zmodem receiver keeps the one its sender
-// gives). False when it cannot.
-bool giveNewFileMode(const QString &path);
+// The permission bits that a file or folder of practice data made with `bits` (0666 for a file) gets:
+// what the file-creation mask allows, and none for other users whatever the mask. The libraries run
+// inside their caller's process, under its mask, which they leave as it is: what they make gets these
+// bits explicitly.
+unsigned privateMode(unsigned bits);
+
+// Gives the file `path` the permissions of a file of practice data made now (privateMode(0666)), for
+// a file that another program made with a mode of its own (a Zmodem receiver keeps the one its sender
+// gives) or under the caller's mask. False when it cannot.
+bool givePrivateFileMode(const QString &path);
 
 }  // namespace platform

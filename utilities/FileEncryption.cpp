@@ -1,6 +1,7 @@
 #include "utilities/FileEncryption.h"
 
 #include "platform/Paths.h"
+#include "platform/PrivateFiles.h"
 #include "utilities/TGpgFile.h"
 
 #include <QCoreApplication>
@@ -10,12 +11,19 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
-// A hidden temporary file beside `target` for gpg to write into; renamed into place when complete,
-// removed otherwise.
+// A hidden temporary file beside `target` for gpg (or a copy) to write into; renamed into place when
+// complete, removed otherwise. It is made readable by its owner only, and takes its final mode just
+// before the rename: the library runs under its caller's file-creation mask, which may let everyone
+// read new files, and what it writes holds practice data.
 class PartFile {
 public:
     explicit PartFile(const QString &target)
@@ -28,11 +36,28 @@ public:
 
     QString path() const { return file_.fileName(); }
 
+    // Writes `data` into the file; throws when the disk does not take all of it.
+    void fill(const QByteArray &data)
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+            throw std::runtime_error(file.errorString().toStdString());
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error(file.errorString().toStdString());
+    }
+
+    // Renames the file over `target`. It keeps the permissions of a file it replaces, other users'
+    // taken away; a new file gets those of a file of practice data.
     void moveTo(const QString &target)
     {
-        QString error;
-        if (!platform::paths::replaceFileKeepingMode(path(), target, &error))
-            throw std::runtime_error(error.toStdString());
+        struct stat replaced {};
+        const mode_t mode = ::stat(QFile::encodeName(target).constData(), &replaced) == 0
+            ? replaced.st_mode & 0777 & ~S_IRWXO
+            : platform::privateMode(0666);
+        if (::chmod(QFile::encodeName(path()).constData(), mode) != 0
+            || std::rename(QFile::encodeName(path()).constData(), QFile::encodeName(target).constData()) != 0)
+            throw std::runtime_error(std::strerror(errno));
         file_.setAutoRemove(false);
     }
 
@@ -177,9 +202,13 @@ FileEncryption::Outcome FileEncryption::DecryptCopyFile(const QString &destinati
         return outcome;
     if (!(keepExisting && QFile::exists(target))) {
         QFile source(file);
-        QString error;
-        if (!source.open(QIODevice::ReadOnly)
-            || !platform::paths::writeFileAtomically(target, source.readAll(), &error)) {
+        try {
+            if (!source.open(QIODevice::ReadOnly))
+                throw std::runtime_error(source.errorString().toStdString());
+            PartFile part(target);
+            part.fill(source.readAll());
+            part.moveTo(target);
+        } catch (const std::exception &) {
             // The downloaded file stays where it is rather than being lost.
             outcome.messages << QStringLiteral("Could not copy the file ") + file + QStringLiteral(" to ")
                                     + destinationFolder + QLatin1Char('.');

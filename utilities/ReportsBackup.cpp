@@ -1,5 +1,7 @@
 #include "utilities/ReportsBackup.h"
 
+#include "platform/DurableFiles.h"
+#include "platform/FolderSwap.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFiles.h"
 #include "utilities/RestoreRoom.h"
@@ -9,7 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -26,6 +28,8 @@
 namespace {
 
 const QString KeyRingFolder = QStringLiteral("CorvessaEMC");
+// The private folder beside the target that an archive is made in: this and six characters.
+const QString BackupStaging = QStringLiteral(".backup-");
 
 struct ArchiveCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -171,12 +175,14 @@ int storedMode(zip_t *archive, zip_uint64_t index)
 }
 
 // Gives a restored file or folder its stored permission bits (without set-ID and sticky bits) as the
-// mask allows. A folder stays open to its owner, so that the program can still work in it.
-void restoreMode(const QString &path, int mode, bool folder, mode_t mask)
+// mask allows, and none for other users: the reports are practice data, and a restore through the
+// library runs under its caller's mask. A folder stays open to its owner, so that the program can
+// still work in it.
+void restoreMode(const QString &path, int mode, bool folder)
 {
     if (mode < 0)
         return;
-    mode_t bits = mode_t(mode) & 0777 & ~mask;
+    mode_t bits = platform::privateMode(unsigned(mode));
     if (folder)
         bits |= S_IRWXU;
     ::chmod(QFile::encodeName(path).constData(), bits);
@@ -194,7 +200,8 @@ bool isSafeRelative(const QString &relative)
     return true;
 }
 
-// Writes the item `entry` to `target`, no more than the size the archive declares for it.
+// Writes the item `entry` to `target`, no more than the size the archive declares for it. Every
+// write and the close, which writes what is left, are checked: a full disk may refuse only the last.
 bool extract(zip_t *archive, const Entry &entry, const QString &target, QString *error)
 {
     zip_stat_t stat;
@@ -242,33 +249,34 @@ bool extract(zip_t *archive, const Entry &entry, const QString &target, QString 
         return false;
     }
     file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
     if (stat.valid & ZIP_STAT_MTIME)
         file.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime), QFileDevice::FileModificationTime);
     return true;
 }
 
-// Puts the extracted folder `staged` in place of `reports`; the old folder is removed only after the
-// new one is in place, and comes back when the swap fails.
-bool swapIn(const QString &staged, const QString &reports, QString *error)
+// Removes what killed backups left in `folder`: the private folders an archive named `archiveName` was
+// being made in (".backup-" and six characters), each holding nothing but that archive, whole or in
+// part, and libzip's temporary files of it. An archive in place is never in them.
+void removeBackupLeftovers(const QString &folder, const QString &archiveName)
 {
-    QDir dir;
-    QString old;
-    if (QFileInfo::exists(reports)) {
-        old = reports + QStringLiteral(".old-") + QString::number(QDateTime::currentMSecsSinceEpoch());
-        if (!dir.rename(reports, old)) {
-            *error = QStringLiteral("The reports folder %1 cannot be replaced.").arg(reports);
-            return false;
-        }
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (!name.startsWith(BackupStaging) || name.size() != BackupStaging.size() + 6)
+            continue;
+        const QDir staging(dir.filePath(name));
+        const QFileInfoList inside = staging.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const bool onlyTheArchive = std::all_of(inside.cbegin(), inside.cend(), [&](const QFileInfo &item) {
+            return item.isFile() && !item.isSymLink()
+                && (item.fileName() == archiveName || item.fileName().startsWith(archiveName + QLatin1Char('.')));
+        });
+        if (onlyTheArchive)
+            QDir(staging).removeRecursively();
     }
-    if (!dir.rename(staged, reports)) {
-        if (!old.isEmpty())
-            dir.rename(old, reports);
-        *error = QStringLiteral("The reports folder %1 cannot be replaced.").arg(reports);
-        return false;
-    }
-    if (!old.isEmpty())
-        QDir(old).removeRecursively();
-    return true;
 }
 
 }  // namespace
@@ -309,7 +317,12 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
                                             const QString &rootDataPath) const
 {
     Result result;
+    // A restore or backup that a kill cut short is finished or undone first, so that the folder saved is whole.
+    const QString recovered = platform::folderswap::recover(reportsFolder);
+    if (!recovered.isEmpty())
+        result.notes << recovered;
     const QString target = QFileInfo(archivePath).absoluteFilePath();
+    removeBackupLeftovers(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
     std::vector<Item> items;
     collect(reportsFolder, QLatin1String(ReportsEntry), target, &items, &result.notes);
     if (!rootDataPath.isEmpty()) {
@@ -328,7 +341,7 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
     // The archive holds the secret keys: it is made in a folder beside the target that only the user
     // can open (libzip's own temporary file included), made readable by its owner alone there and only
     // then renamed over the target. A failed backup leaves an old archive of that name as it was.
-    QTemporaryDir staging(QFileInfo(target).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
+    QTemporaryDir staging(QFileInfo(target).absolutePath() + QLatin1Char('/') + BackupStaging + QStringLiteral("XXXXXX"));
     if (!staging.isValid()) {
         result.error = QStringLiteral("The archive %1 cannot be created: %2").arg(target, staging.errorString());
         return result;
@@ -356,8 +369,12 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
         return result;
     }
     archive.release();
+    // The archive is on the disk before it replaces an older one, so that a power cut cannot leave the
+    // name with neither.
     if (::chmod(QFile::encodeName(building).constData(), S_IRUSR | S_IWUSR) != 0
-        || std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) != 0) {
+        || !platform::files::syncFile(building)
+        || std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) != 0
+        || !platform::files::syncFolder(QFileInfo(target).absolutePath())) {
         result.error = QStringLiteral("The archive %1 cannot be written: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
@@ -370,6 +387,10 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
 ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const QString &reportsFolder) const
 {
     Result result;
+    // A restore that a kill cut short is finished or undone first: the folder to replace is whole.
+    const QString recovered = platform::folderswap::recover(reportsFolder);
+    if (!recovered.isEmpty())
+        result.notes << recovered;
     int code = 0;
     Archive archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!archive) {
@@ -420,20 +441,26 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
         }
         entries.push_back(entry);
     }
-    if (entries.empty()) {
+    // A backup always holds files; an archive of folders alone would leave the reports folder empty.
+    if (std::none_of(entries.cbegin(), entries.cend(), [](const Entry &entry) { return !entry.folder; })) {
         result.error = QStringLiteral("The archive %1 holds no reports of the folder %2. Nothing was restored.")
                            .arg(archivePath, reports);
         return result;
     }
 
-    // The items must fit on the disk beside the reports folder, which stays until they are all written.
+    // The items must fit on the disk beside the reports folder, which stays until they are all
+    // written: each file, and each folder named or implied by the items.
     std::vector<restoreroom::Item> sizes;
+    QSet<QString> folders;
     for (const Entry &entry : entries) {
         if (!entry.folder)
             sizes.push_back({entry.relative, entry.size, entry.compressed});
+        for (QString folder = entry.folder ? entry.relative : QFileInfo(entry.relative).path();
+             !folder.isEmpty() && folder != QLatin1String("."); folder = QFileInfo(folder).path())
+            folders.insert(folder);
     }
-    const QStorageInfo disk(existingFolder(reports));
-    const QString refusal = restoreroom::refusal(sizes, reports, quint64(std::max<qint64>(disk.bytesAvailable(), 0)));
+    const QString refusal = restoreroom::refusal(sizes, quint64(folders.size()), reports,
+                                                 restoreroom::diskOf(existingFolder(reports)));
     if (!refusal.isEmpty()) {
         result.error = refusal;
         return result;
@@ -444,16 +471,14 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
         result.error = QStringLiteral("The folder %1 cannot be created.").arg(parent);
         return result;
     }
-    QTemporaryDir staging(reports + QStringLiteral(".restore-XXXXXX"));
+    QTemporaryDir staging(platform::folderswap::stagingTemplate(reports));
     if (!staging.isValid()) {
         result.error = QStringLiteral("The folder %1 cannot be written: %2").arg(parent, staging.errorString());
         return result;
     }
-    // Without a stored mode the folder keeps the one it has (or, when new, that of its parent), as the
-    // mask allows.
-    // Stored modes are restored as a new file of the user's would be made.
-    const mode_t mask = platform::creationMask();
-    restoreMode(staging.path(), int(modeOf(QFileInfo::exists(reports) ? reports : parent) & 0777), true, mask);
+    // Without a stored mode the folder keeps the one it has (or, when new, that of its parent), as
+    // restoreMode allows.
+    restoreMode(staging.path(), int(modeOf(QFileInfo::exists(reports) ? reports : parent) & 0777), true);
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
@@ -469,7 +494,7 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
             return result;
         }
         if (!entry.folder) {
-            restoreMode(target, entry.mode, false, mask);
+            restoreMode(target, entry.mode, false);
             ++result.items;
         }
         reportDone(double(i + 1) / double(entries.size()));
@@ -477,13 +502,15 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
     // Folders get their modes once everything is written into them, the deepest first.
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
         if (entry->folder)
-            restoreMode(staging.path() + QLatin1Char('/') + entry->relative, entry->mode, true, mask);
+            restoreMode(staging.path() + QLatin1Char('/') + entry->relative, entry->mode, true);
     }
-    restoreMode(staging.path(), folderMode, true, mask);
+    restoreMode(staging.path(), folderMode, true);
 
+    // The restored folder goes on the disk and takes the place of the reports folder in one step
+    // that a kill cannot leave half done (recover() finishes or undoes it).
     QString error;
-    if (!swapIn(staging.path(), reports, &error)) {
-        result.error = error;
+    if (!platform::folderswap::replace(staging.path(), reports, &error)) {
+        result.error = QStringLiteral("The reports folder %1 cannot be replaced: %2. Nothing was restored.").arg(reports, error);
         return result;
     }
     staging.setAutoRemove(false);

@@ -12,16 +12,20 @@
 // the archive, and the archive itself (it holds the secret keys) is readable by its owner only. A
 // restore replaces the reports folder with the archive's items of the reports folder (those of an
 // archive made by an earlier build, stored by their absolute paths, too) with their permission bits as
-// the user's file-creation mask allows; the key-ring items stay in the archive.
+// the user's file-creation mask allows and never open to other users; the key-ring items stay in the
+// archive.
 //
 // A backup holds only what lies inside the folders it saves: a link below them is skipped with a note,
 // never followed. A restore writes only what fits: it refuses, before writing anything, an archive
-// whose items need more than the free space of the reports folder's disk (less a margin) or expand far
-// beyond what reports compress to, and stops an item that grows past the size the archive declares.
+// that holds no file, or whose items take more than the free room of the reports folder's disk (in
+// whole blocks and file entries, less a margin) or expand far beyond what reports compress to, and
+// stops at an item that grows past the size the archive declares or that the disk does not take whole.
 //
 // Both operations either complete or change nothing: a backup is written in a private folder beside
 // the chosen file and renamed over it when complete, a restore is extracted into a folder beside the
-// reports folder and swapped in only when every item came out whole. Nothing here asks the user anything.
+// reports folder, put on the disk and swapped in only when every item came out whole. Each first
+// finishes or undoes what a killed restore left beside the reports folder (platform::folderswap), and
+// a backup removes what a killed backup left beside its file. Nothing here asks the user anything.
 class ReportsBackup {
 public:
     // Progress of a running backup or restore: the item being processed and the share done (0 to 1).
@@ -34,7 +38,8 @@ public:
         bool ok = false;
         QString error;   // set when !ok, in words for the user
         int items = 0;   // files written into the archive or restored
-        QStringList notes;   // what a backup left out (links), in words for the user
+        QStringList notes;   // what a backup left out (links), and a restore cut short by a kill that
+                             // was finished or undone first, in words for the user
     };
 
     // The folders of the archive that hold the reports folder's items and the key-ring folder's.

@@ -2,6 +2,7 @@
 
 #include "core/data/RunFolders.h"
 #include "core/routines/Corvessa.h"
+#include "platform/FolderSwap.h"
 #include "platform/Paths.h"
 #include "platform/PracticeLogin.h"
 #include "platform/Registry.h"
@@ -125,6 +126,13 @@ void TdmQuery::makeFolders(RunValues &values, const Environment &environment, Cr
     if (values.reportsFolder.isEmpty()) {
         result.messages << QStringLiteral("The submitter ID \"%1\" cannot be used in a folder name.").arg(values.submitterId);
         result.usable = false;
+    }
+    // A restore of the reports folder cut short by a kill is finished or undone before the folders
+    // are made, so that a missing reports folder is put back rather than made again, empty.
+    if (!values.reportsFolder.isEmpty()) {
+        const QString recovered = platform::folderswap::recover(values.reportsFolder);
+        if (!recovered.isEmpty())
+            result.messages << recovered;
     }
     const QStringList failures = runfolders::create(values);
     if (!failures.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "dialup/ModemSettings.h"
 #include "dialup/windows/TfrmTransmitStatus.h"
+#include "platform/PrivateFiles.h"
 #include "tests/dialup/FakeBoard.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
@@ -113,6 +114,46 @@ TEST(QuillonduExports, CareVuSendThroughTheLibrary)
                      arg("").data(), arg(user.home()).data(), &received));
     EXPECT_EQ(received, 0);
     EXPECT_EQ(testsupport::readFile(board.inbox() + "claims.837"), "ISA*00~\n");
+    dlclose(library);
+}
+
+// The library runs in its caller's process under the caller's mask (022 lets everyone read a new
+// file): the reports it receives are still closed to other users, and the mask stays as it was.
+TEST(QuillonduExports, ReportsReceivedUnderTheCallersMaskAreClosedToOthers)
+{
+    void *library = dlopen((testsupport::binDir() + "/libquillondu.so").toLocal8Bit().constData(), RTLD_NOW);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using SendFn = bool (*)(void *, const unsigned char *, const unsigned char *, const unsigned char *,
+                            const unsigned char *, const unsigned char *, const unsigned char *, const unsigned char *, int *);
+    auto send = reinterpret_cast<SendFn>(dlsym(library, "Av_EDI"));
+    ASSERT_NE(send, nullptr);
+
+    testsupport::IsolatedUser user;
+    FakeBoard board;
+    // The board sends its files open to everyone.
+    for (const char *name : {"ERN0002", "R0002.TXT"}) {
+        testsupport::writeFile(board.outbox() + name, "report\n");
+        ASSERT_TRUE(QFile::setPermissions(board.outbox() + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                                     | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    }
+    ASSERT_TRUE(board.start({.board = "availity"})) << board.error().toStdString();
+    ASSERT_TRUE(dialup::modemsettings::SaveModemName(board.modemDevice()));
+    const QString claimFile = user.home() + "claims.837";
+    testsupport::writeFile(claimFile, "ISA*00~\n");
+    const QString reports = user.home() + "reports/";
+    ASSERT_TRUE(QDir().mkpath(reports));
+    ASSERT_TRUE(QFile::setPermissions(reports, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QWidget owner;
+    int received = 0;
+    {
+        const testsupport::CreationMask callersMask(022);
+        EXPECT_TRUE(send(&owner, arg(claimFile).data(), arg("5551234").data(), arg("SUB1").data(), arg("s3cret").data(),
+                         arg("TAPI").data(), arg("").data(), arg(reports).data(), &received));
+        EXPECT_EQ(platform::creationMask(), 022u);
+    }
+    EXPECT_EQ(received, 2);
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files), (QStringList{"ERN0002.ERN", "R0002.TXT"}));
+    EXPECT_EQ(testsupport::openToOthers(reports), QStringList{});
     dlclose(library);
 }
 

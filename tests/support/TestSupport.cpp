@@ -92,6 +92,21 @@ CreationMask::~CreationMask()
     ::umask(mode_t(saved_));
 }
 
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> result;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (QFileInfo(path).isDir())
+            result.insert(relative + QLatin1Char('/'), {});
+        else
+            result.insert(relative, readFile(path));
+    }
+    return result;
+}
+
 unsigned modeOf(const QString &path)
 {
     struct stat status {};

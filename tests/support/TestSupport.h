@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,6 +63,10 @@ public:
 private:
     unsigned saved_;
 };
+
+// Every file (with its bytes) and folder (with "/") below `folder`, hidden ones too, by relative path;
+// empty when the folder does not exist.
+QMap<QString, QByteArray> snapshot(const QString &folder);
 
 // The mode bits (permissions, set-ID, sticky) of a file or folder; 0 when it does not exist.
 unsigned modeOf(const QString &path);

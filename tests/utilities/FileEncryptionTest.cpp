@@ -1,6 +1,7 @@
 // Encrypting claim files and decrypting or placing downloaded files, on the real gpg with a key ring
 // made for the test; the exports reached by name from libquillonut.so as the main program calls them.
 
+#include "platform/PrivateFiles.h"
 #include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/GpgSettings.h"
@@ -21,6 +22,25 @@
 namespace {
 
 const QByteArray Claim = "ISA*00*          *00*~\nIEA*1*000000001~\n";
+
+// An export's text argument: length-prefixed, as the main program passes it.
+struct Text {
+    unsigned char bytes[256];
+};
+
+Text text(const QString &s)
+{
+    Text t{};
+    const QByteArray bytes = s.toLatin1();
+    t.bytes[0] = static_cast<unsigned char>(bytes.size());
+    std::memcpy(t.bytes + 1, bytes.constData(), size_t(bytes.size()));
+    return t;
+}
+
+QString value(const Text &t)
+{
+    return QString::fromLatin1(reinterpret_cast<const char *>(t.bytes + 1), t.bytes[0]);
+}
 
 class FileEncryptionTest : public GpgTestHome {
 protected:
@@ -188,18 +208,6 @@ TEST_F(FileEncryptionTest, ExportsEncryptAndDecryptThroughTheLibrary)
     const auto decrypt = reinterpret_cast<Decrypt>(dlsym(library, "dllDoDecryptGPG"));
     ASSERT_TRUE(encrypt && decrypt && dlsym(library, "dllDecryptCopyFile"));
 
-    struct Text {
-        unsigned char bytes[256];
-    };
-    const auto text = [](const QString &s) {
-        Text t{};
-        const QByteArray bytes = s.toLatin1();
-        t.bytes[0] = static_cast<unsigned char>(bytes.size());
-        std::memcpy(t.bytes + 1, bytes.constData(), size_t(bytes.size()));
-        return t;
-    };
-    const auto value = [](const Text &t) { return QString::fromLatin1(reinterpret_cast<const char *>(t.bytes + 1), t.bytes[0]); };
-
     const QString claim = dir_.file(QStringLiteral("C.837"));
     testsupport::writeFile(claim, Claim);
     Text result{};
@@ -217,6 +225,50 @@ TEST_F(FileEncryptionTest, ExportsEncryptAndDecryptThroughTheLibrary)
     decrypt(result.bytes, nullptr, folder.bytes, input.bytes, right.bytes, 1, 1);
     EXPECT_EQ(value(result), dir_.file(QStringLiteral("out/C.TXT")));
     EXPECT_FALSE(QFile::exists(renamed));
+    dlclose(library);
+}
+
+// The library runs in its caller's process under the caller's file-creation mask (022 lets everyone
+// read a new file): what its exports write is still closed to other users, and the mask stays as it was.
+TEST_F(FileEncryptionTest, ExportsWriteNothingOthersCanReadWhateverTheCallersMask)
+{
+    void *library = dlopen((testsupport::binDir() + QStringLiteral("/libquillonut.so")).toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using Decrypt = void (*)(unsigned char *, void *, const unsigned char *, const unsigned char *, const unsigned char *, int32_t, int32_t);
+    using CopyFile = void (*)(void *, const unsigned char *, const unsigned char *, int32_t);
+    const auto decrypt = reinterpret_cast<Decrypt>(dlsym(library, "dllDoDecryptGPG"));
+    const auto copy = reinterpret_cast<CopyFile>(dlsym(library, "dllDecryptCopyFile"));
+    ASSERT_TRUE(decrypt && copy);
+
+    const QString out = dir_.file(QStringLiteral("out/"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString encrypted = dir_.file(QStringLiteral("R1.TXT.PGP"));
+    encryptTo(encrypted);
+    const QString report = dir_.file(QStringLiteral("R2.TXT"));
+    testsupport::writeFile(report, "ISA*00~");
+    ASSERT_TRUE(QFile::setPermissions(report, QFile::ReadOwner | QFile::WriteOwner));
+    // A decrypted file replacing one that others could read does not stay open to them either.
+    testsupport::writeFile(out + QStringLiteral("R3.TXT"), "older");
+    ASSERT_TRUE(QFile::setPermissions(out + QStringLiteral("R3.TXT"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const QString again = dir_.file(QStringLiteral("R3.TXT.PGP"));
+    encryptTo(again);
+    {
+        const testsupport::CreationMask callersMask(022);
+        Text result{};
+        const Text folder = text(out), input = text(encrypted), inputAgain = text(again), plain = text(report),
+                   phrase = text(stored(PassPhrase));
+        decrypt(result.bytes, nullptr, folder.bytes, input.bytes, phrase.bytes, 1, 1);
+        EXPECT_EQ(value(result), out + QStringLiteral("R1.TXT"));
+        decrypt(result.bytes, nullptr, folder.bytes, inputAgain.bytes, phrase.bytes, 1, 1);
+        EXPECT_EQ(value(result), out + QStringLiteral("R3.TXT"));
+        copy(nullptr, folder.bytes, plain.bytes, 0);
+        EXPECT_EQ(platform::creationMask(), 022u);
+    }
+    EXPECT_EQ(testsupport::readFile(out + QStringLiteral("R2.TXT")), "ISA*00~");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), (QStringList{"R1.TXT", "R2.TXT", "R3.TXT"}));
+    EXPECT_EQ(testsupport::openToOthers(out), QStringList{});
+    EXPECT_EQ(testsupport::modeOf(out + QStringLiteral("R2.TXT")), 0640u);
     dlclose(library);
 }
 

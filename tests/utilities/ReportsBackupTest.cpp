@@ -4,6 +4,8 @@
 #include "utilities/ReportsBackup.h"
 #include "utilities/RestoreRoom.h"
 
+#include "platform/PrivateFiles.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -15,6 +17,13 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,23 +31,8 @@ namespace {
 
 using testsupport::modeOf;
 using testsupport::readFile;
+using testsupport::snapshot;
 using testsupport::writeFile;
-
-// Every file (with its bytes) and folder (with "/") below `folder`, by relative path.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> result;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (QFileInfo(path).isDir())
-            result.insert(relative + QLatin1Char('/'), {});
-        else
-            result.insert(relative, readFile(path));
-    }
-    return result;
-}
 
 // The items an archive of the fixture's folders holds, sorted as entriesOf gives them: paths relative
 // to the folders saved, so that the archive restores on another machine.
@@ -85,6 +79,9 @@ void writeArchive(const QString &path, const QList<StoredItem> &items)
         } else {
             zip_source_t *source = zip_source_buffer(archive, item.text.constData(), zip_uint64_t(item.text.size()), 0);
             index = zip_file_add(archive, item.name.toUtf8().constData(), source, 0);
+            // A few bytes are stored as they are: compressing them would make them larger.
+            if (index >= 0 && item.text.size() < 16)
+                zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
         }
         ASSERT_GE(index, 0);
         if (item.mode != 0) {
@@ -116,6 +113,64 @@ QMap<QString, unsigned> storedModes(const QString &archivePath)
     zip_discard(archive);
     return modes;
 }
+
+// No file of this process may grow past `bytes` for the life of the object: the kernel refuses the
+// rest of a write, as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+// A disk of its own of `size` (a tmpfs), mounted in a mount namespace of the test's own so that it goes
+// with the test process whatever happens to it, and unmounted when the object goes. error() says why
+// there is none (mounting needs the right to).
+class SmallDisk {
+public:
+    explicit SmallDisk(const char *size)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            error_ = QStringLiteral("no mount namespace of its own: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        const QByteArray options = QByteArray("size=") + size;
+        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) != 0)
+            error_ = QStringLiteral("a tmpfs cannot be mounted: ") + QString::fromLocal8Bit(std::strerror(errno));
+        else
+            mounted_ = true;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString error() const { return error_; }
+
+private:
+    testsupport::TempDir dir_;
+    QString error_;
+    bool mounted_ = false;
+};
 
 class ReportsBackupTest : public ::testing::Test {
 protected:
@@ -230,7 +285,12 @@ TEST_F(ReportsBackupTest, AnArchiveOfAnEarlierBuildStillRestores)
     ASSERT_TRUE(back.ok) << back.error.toStdString();
     EXPECT_EQ(back.items, 2);
     EXPECT_EQ(snapshot(reports), (QMap<QString, QByteArray>{{"835/", {}}, {"835/ERA0009.835", "ISA*09~"}, {"ediFiles.db", "older rows"}}));
-    EXPECT_EQ(modeOf(reports + "835") & 07777, 0755u);   // as the mask allows
+    // As the mask allows, and never open to other users, whatever the mask of the process: the
+    // library's restore runs under its caller's.
+    EXPECT_EQ(modeOf(reports + "835") & 07777, 0750u);
+    EXPECT_EQ(modeOf(reports + "ediFiles.db") & 07777, 0640u);
+    EXPECT_EQ(testsupport::openToOthers(reports), QStringList{});
+    EXPECT_EQ(platform::creationMask(), 022u);
     EXPECT_EQ(readFile(keyRing + "pubring.kbx"), "public keys");
 }
 
@@ -264,6 +324,7 @@ TEST_F(ReportsBackupTest, ARestoreThatCannotCompleteChangesNothing)
         {"item with an empty folder name", [&] { writeArchive(archive, "Reports//x.txt", "x"); }},
         {"archive of another folder", [&] { writeArchive(archive, "home/other/Tessaline/AVAILITY_12345/a.txt", "x"); }},
         {"key ring only", [&] { writeArchive(archive, "CorvessaEMC/pubring.kbx", "x"); }},
+        {"folders only", [&] { writeArchive(archive, {{"Reports/", {}}, {"Reports/EMPTY/", {}}, {"CorvessaEMC/pubring.kbx", "x"}}); }},
     };
     const auto before = snapshot(reports);
     for (const auto &c : cases) {
@@ -359,32 +420,87 @@ TEST_F(ReportsBackupTest, ARestoreRefusesAnArchiveThatWouldFillTheDisk)
     }
 }
 
-TEST(RestoreRoom, ItemsMustFitWithAMarginAndExpandNoMoreThanReports)
+TEST(RestoreRoom, ItemsMustFitAsTheDiskStoresThemAndExpandNoMoreThanReports)
 {
     constexpr quint64 MB = 1024 * 1024;
+    const restoreroom::Disk disk100{100 * MB, 4096, std::nullopt};
+    const restoreroom::Item oneByte{"r", 1, 3};
     const struct {
         const char *name;
-        std::vector<restoreroom::Item> items;
-        quint64 available;
+        std::vector<restoreroom::Item> files;
+        quint64 folders;
+        restoreroom::Disk disk;
         const char *refusal;   // the start of the message; empty: accepted
     } cases[] = {
-        {"fits with the margin", {{"a", 30 * MB, 3 * MB}, {"b", 6 * MB, 1 * MB}}, 100 * MB, ""},
-        {"leaves less than the margin", {{"a", 30 * MB, 3 * MB}, {"b", 7 * MB, 1 * MB}}, 100 * MB,
-         "The archive's reports need 37 MB, and the disk of /r has 100 MB free, of which 64 MB must stay free."},
-        {"more than the disk holds", {{"a", 200 * MB, 2 * MB}}, 100 * MB, "The archive's reports need 200 MB"},
-        {"sizes that overflow when added", {{"a", ~0ULL, ~0ULL}, {"b", ~0ULL, ~0ULL}}, ~0ULL, "The archive's reports need"},
-        {"200 times its size", {{"a", 200 * MB, 1 * MB}}, 1000 * MB, ""},
-        {"more than 200 times its size", {{"a", 200 * MB + 1, 1 * MB}}, 1000 * MB,
+        {"fits with the margin", {{"a", 30 * MB, 3 * MB}, {"b", 6 * MB - 8192, 1 * MB}}, 1, disk100, ""},
+        {"leaves less than the margin", {{"a", 30 * MB, 3 * MB}, {"b", 6 * MB, 1 * MB}}, 1, disk100,
+         "The archive's reports take 37 MB on the disk, and the disk of /r has 100 MB free, of which 64 MB must stay free."},
+        {"more than the disk holds", {{"a", 200 * MB, 2 * MB}}, 0, disk100, "The archive's reports take 201 MB"},
+        {"sizes that overflow when added", {{"a", ~0ULL, ~0ULL}, {"b", ~0ULL, ~0ULL}}, 0, {~0ULL, 4096, {}}, "The archive's reports take"},
+        // 40,000 one-byte reports declare 40 kB but take a block each.
+        {"small files take a block each", std::vector<restoreroom::Item>(40000, oneByte), 2, disk100,
+         "The archive's reports take 157 MB on the disk"},
+        {"small files on a disk of small blocks", std::vector<restoreroom::Item>(40000, oneByte), 2, {100 * MB, 512, {}}, ""},
+        {"each folder takes a block", {{"a", 4096, 4096}}, 10000, {100 * MB, 4096, {}}, "The archive's reports take 40 MB"},
+        {"more files than the disk has entries", std::vector<restoreroom::Item>(2000, oneByte), 0, {100 * MB, 512, 2500},
+         "The archive holds 2001 files and folders, and the disk of /r has room for 2500 more, of which 1000 must stay free."},
+        {"entries to spare", std::vector<restoreroom::Item>(2000, oneByte), 0, {100 * MB, 512, 3001}, ""},
+        {"200 times its size", {{"a", 200 * MB, 1 * MB}}, 0, {1000 * MB, 4096, {}}, ""},
+        {"more than 200 times its size", {{"a", 200 * MB + 1, 1 * MB}}, 0, {1000 * MB, 4096, {}},
          "The archive's item a would expand from 1048576 to 209715201 bytes"},
-        {"nothing compressed", {{"a", 2 * MB, 0}}, 1000 * MB, "The archive's item a would expand"},
-        {"a small item expands as it may", {{"a", 1 * MB, 1}}, 1000 * MB, ""},
+        {"nothing compressed", {{"a", 2 * MB, 0}}, 0, {1000 * MB, 4096, {}}, "The archive's item a would expand"},
+        {"a small item expands as it may", {{"a", 1 * MB, 1}}, 0, {1000 * MB, 4096, {}}, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString refusal = restoreroom::refusal(c.items, "/r", c.available);
+        const QString refusal = restoreroom::refusal(c.files, c.folders, "/r", c.disk);
         if (*c.refusal == '\0')
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
         else
             EXPECT_TRUE(refusal.startsWith(QLatin1String(c.refusal))) << refusal.toStdString();
     }
+}
+
+// The disk refuses a write only when the file is flushed at its close: the restore stops there, says
+// why and leaves the reports folder as it was.
+TEST_F(ReportsBackupTest, AWriteTheDiskRefusesStopsTheRestoreAndChangesNothing)
+{
+    writeArchive(archive, {{"Reports/ediFiles.db", "rows"}, {"Reports/835/ERA0002.835", QByteArray(3000, '*')}});
+    const auto before = snapshot(reports);
+    ReportsBackup::Result result;
+    {
+        const FileSizeLimit limit(1000);
+        result = ReportsBackup().restore(archive, reports);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith("835/ERA0002.835 cannot be restored: ")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.endsWith(". Nothing was restored.")) << result.error.toStdString();
+    EXPECT_EQ(snapshot(reports), before);
+    EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"AVAILITY_12345"});
+}
+
+// 20,000 one-byte reports declare 20 kB, but take 80 MB on a disk of 4 kB blocks: on a disk of 72 MB
+// the restore refuses before it writes anything.
+TEST_F(ReportsBackupTest, ARestoreOntoASmallDiskCountsWhatItsFilesTakeThere)
+{
+    const SmallDisk disk("72m");
+    if (!disk.error().isEmpty())
+        GTEST_SKIP() << disk.error().toStdString();
+    const QString onDisk = disk.path() + "Tessaline/AVAILITY_12345/";
+    writeFile(onDisk + "ediFiles.db", "index rows");
+    writeFile(onDisk + "835/ERA0001.835", "ISA*00*~");
+    QList<StoredItem> items;
+    for (int i = 0; i < 20000; ++i)
+        items.append({QStringLiteral("Reports/R%1.997").arg(i, 5, 10, QLatin1Char('0')), "x"});
+    writeArchive(archive, items);
+    const auto before = snapshot(onDisk);
+
+    const ReportsBackup::Result result = ReportsBackup().restore(archive, onDisk);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith("The archive's reports take 79 MB on the disk, and the disk of " + onDisk.chopped(1)))
+        << result.error.toStdString();
+    EXPECT_EQ(snapshot(onDisk), before);
+    EXPECT_EQ(QDir(disk.path() + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"AVAILITY_12345"});
 }

@@ -121,6 +121,25 @@ TEST_F(TfrmBackupTest, ABackupSaysWhichLinksItLeftOut)
     EXPECT_TRUE(prompter.shown[1].contains("R1.TXT was not backed up: it is a link")) << prompter.shown[1].toStdString();
 }
 
+// What a killed restore left beside the reports folder is dealt with first, and said with the outcome.
+TEST_F(TfrmBackupTest, ARestoreSaysWhatItFoundOfAKilledOne)
+{
+    const QString archive = dir.path() + "AVAILITY_12345.zip";
+    prompter.queue(archive);
+    ASSERT_TRUE(run(&TfrmBackup::btnBackup));
+    testsupport::writeFile(root + "Tessaline/AVAILITY_12345.restore-Ab12Cd/ediFiles.db", "partly restored");
+    prompter.shown.clear();
+    prompter.queue(true);
+    prompter.queue(archive);
+    EXPECT_TRUE(run(&TfrmBackup::btnRestore));
+    EXPECT_EQ(prompter.shown, (QStringList{RestoreQuestion, "Open",
+                                           "Restore Complete.\n\nA restore of " + root + "Tessaline/AVAILITY_12345 was cut "
+                                           "short before it was finished. It was undone: the folder holds what it held "
+                                           "before the restore."}));
+    EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"AVAILITY_12345"});
+}
+
 // A restore not confirmed stops at once; an archive of any other name is refused with the name it needs
 // and why, and the reports stay as they were.
 TEST_F(TfrmBackupTest, RestoreStopsWhenNotConfirmedAndSaysWhichNameItNeeds)

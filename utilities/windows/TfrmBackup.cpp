@@ -26,6 +26,13 @@ const QString RestoreQuestion = QStringLiteral(
 const QString EndsProgram = QStringLiteral(
     "Tessaline closes when this window closes, after Backup, Restore or Cancel. Start it again to go on working.");
 
+// An outcome with what the operation also has to say (links a backup left out, a restore cut short
+// by a kill that it finished or undid first) below it.
+QString withNotes(const QString &text, const QStringList &notes)
+{
+    return notes.isEmpty() ? text : text + QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 TfrmBackup::TfrmBackup(platform::Prompter &prompter, QWidget *parent) : QDialog(parent), prompter_(prompter)
@@ -102,16 +109,12 @@ void TfrmBackup::btnBackupClick()
     const ReportsBackup::Result result = backup.backup(path, reportsFolder_, rootDataPath_);
     if (!result.ok) {
         // Backup and Cancel stay disabled; the window closes with its close box.
-        prompter_.showMessage(result.error, platform::Prompter::Icon::Error);
+        prompter_.showMessage(withNotes(result.error, result.notes), platform::Prompter::Icon::Error);
         return;
     }
     setWorking(false);
     Label39->setText(QStringLiteral("Backup Complete."));
-    // What the backup left out (links, which it never follows out of its folders) is said with it.
-    QString done = QStringLiteral("Backup Complete.");
-    if (!result.notes.isEmpty())
-        done += QStringLiteral("\n\n") + result.notes.join(QLatin1Char('\n'));
-    prompter_.showMessage(done);
+    prompter_.showMessage(withNotes(QStringLiteral("Backup Complete."), result.notes));
     accept();
 }
 
@@ -139,12 +142,12 @@ void TfrmBackup::btnRestoreClick()
                                 [this](double done) { showDone(done); }});
     const ReportsBackup::Result result = backup.restore(path, reportsFolder_);
     if (!result.ok) {
-        prompter_.showMessage(result.error, platform::Prompter::Icon::Error);
+        prompter_.showMessage(withNotes(result.error, result.notes), platform::Prompter::Icon::Error);
         return;
     }
     setWorking(false);
     Label39->setText(QStringLiteral("Restore Complete."));
-    prompter_.showMessage(QStringLiteral("Restore Complete."));
+    prompter_.showMessage(withNotes(QStringLiteral("Restore Complete."), result.notes));
     accept();
 }
 

@@ -173,3 +173,24 @@ TEST_F(DataModuleCreate, CanTransmitOnlyLimitsMcsi)
 }
 
 }  // namespace
+
+// Killed between moving the old reports folder aside and moving the restored one in: the start puts the
+// old folder back, says so, and removes the copies, rather than making an empty reports folder.
+TEST_F(DataModuleCreate, PutsBackAReportsFolderThatAKilledRestoreLeftAside)
+{
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"));
+    const QString reports = practice.rootDataPath + QStringLiteral("Tessaline/ENS_SUB1");
+    testsupport::writeFile(reports + QStringLiteral(".old-1765990000000/ediFiles.db"), "index rows");
+    testsupport::writeFile(reports + QStringLiteral(".old-1765990000000/835/ERA0001.835"), "ISA*01~");
+    testsupport::writeFile(reports + QStringLiteral(".restore-Ab12Cd/ediFiles.db"), "partly restored");
+
+    const TdmQuery::CreateResult result = dm.DataModuleCreate(values, environment);
+    EXPECT_TRUE(result.usable);
+    EXPECT_EQ(result.messages, QStringList{QStringLiteral("A restore of %1 was cut short before it was finished. It was "
+                                                          "undone: the folder holds what it held before the restore.")
+                                               .arg(reports)});
+    EXPECT_EQ(testsupport::readFile(reports + QStringLiteral("/ediFiles.db")), "index rows");
+    EXPECT_EQ(testsupport::readFile(reports + QStringLiteral("/835/ERA0001.835")), "ISA*01~");
+    EXPECT_EQ(QDir(practice.rootDataPath + QStringLiteral("Tessaline")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ENS_SUB1")});
+}

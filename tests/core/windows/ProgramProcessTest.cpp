@@ -1,6 +1,7 @@
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -26,8 +27,13 @@ TEST(ProgramProcess, SecondCopyEndsAtOnce)
     PracticeFixture practice(dir.path());
     practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"));
     practice.setDataVersion(27);
+    // The reports and product folders lie below the root data path of the registry: the test's own.
+    practice.registerWith(QStringLiteral("DEMO01"));
 
+    // Started in a folder of its own, which the program leaves empty.
+    const testsupport::TempDir working;
     QProcess first;
+    first.setWorkingDirectory(working.path());
     first.start(quillon(), {QStringLiteral("DEMO01"), practice.dataFolder});
     ASSERT_TRUE(first.waitForStarted());
     // The first copy holds the lock once its window is up; wait for its data module's folders.
@@ -35,6 +41,7 @@ TEST(ProgramProcess, SecondCopyEndsAtOnce)
         QThread::msleep(50);
 
     QProcess second;
+    second.setWorkingDirectory(working.path());
     second.start(quillon(), {QStringLiteral("DEMO01"), practice.dataFolder});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
@@ -42,6 +49,8 @@ TEST(ProgramProcess, SecondCopyEndsAtOnce)
 
     first.kill();
     first.waitForFinished();
+    EXPECT_TRUE(QFileInfo(practice.rootDataPath + QStringLiteral("Tessaline/ENS_SUB1")).isDir());
+    EXPECT_EQ(QDir(working.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
 TEST(ProgramProcess, WithoutReceiverCodeEndsBeforeTouchingAnything)

@@ -1,0 +1,89 @@
+// What a replacement of a folder cut short by a kill leaves beside it, and how the next start puts the
+// folder back: the copy marked whole, else the old folder, never a partial copy, and never removing a
+// copy that holds files while the folder in place holds none.
+
+#include "platform/FolderSwap.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using testsupport::snapshot;
+
+TEST(FolderSwap, RecoverPutsBackTheWholeCopyAndRemovesTheRest)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &base)> make;
+        QMap<QString, QByteArray> after;   // what the folder holds afterwards; empty: it is missing
+        const char *told;    // what the message says after the folder; empty: nothing to tell
+    } cases[] = {
+        {"nothing beside the folder", [](const QString &base) { testsupport::writeFile(base + "/a.txt", "kept"); },
+         {{"a.txt", "kept"}}, ""},
+        // As an earlier build left it, killed between its two renames: the restored copy is not known
+        // to be whole, the old folder is.
+        {"missing, an old folder and an unmarked copy",
+         [](const QString &base) {
+             testsupport::writeFile(base + ".old-1765990000000/a.txt", "before");
+             testsupport::writeFile(base + ".restore-Ab12Cd/a.txt", "restored");
+         },
+         {{"a.txt", "before"}}, " was cut short before it was finished. It was undone"},
+        // ... and started again by it, which made the folder anew, empty.
+        {"made again empty beside the old folder",
+         [](const QString &base) {
+             QDir().mkpath(base + "/835");
+             testsupport::writeFile(base + ".old-1765990000000/835/a.835", "before");
+         },
+         {{"835/", {}}, {"835/a.835", "before"}}, " was cut short before it was finished. It was undone"},
+        {"missing, a whole copy and the old folder",
+         [](const QString &base) {
+             testsupport::writeFile(base + ".old-1765990000000/a.txt", "before");
+             testsupport::writeFile(base + ".restored-Ab12Cd/a.txt", "restored");
+         },
+         {{"a.txt", "restored"}}, " was cut short after every file of it was written. It was finished"},
+        {"the newest old folder of two",
+         [](const QString &base) {
+             testsupport::writeFile(base + ".old-1765990000000/a.txt", "older");
+             testsupport::writeFile(base + ".old-1765990000001/a.txt", "newer");
+         },
+         {{"a.txt", "newer"}}, " was cut short before it was finished. It was undone"},
+        {"in place beside the old folder",
+         [](const QString &base) {
+             testsupport::writeFile(base + "/a.txt", "restored");
+             testsupport::writeFile(base + ".old-1765990000000/a.txt", "before");
+         },
+         {{"a.txt", "restored"}}, " was cut short after every file of it was written. It was finished"},
+        {"in place beside a whole copy",
+         [](const QString &base) {
+             testsupport::writeFile(base + "/a.txt", "before");
+             testsupport::writeFile(base + ".restored-Ab12Cd/a.txt", "restored");
+         },
+         {{"a.txt", "before"}}, " was cut short before it was finished. It was undone"},
+        {"missing beside a partial copy only",
+         [](const QString &base) { testsupport::writeFile(base + ".restore-Ab12Cd/a.txt", "part"); }, {},
+         " was cut short before it was finished. It was undone"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::TempDir dir;
+        const QString base = dir.path() + "Tessaline/AVAILITY_12345";
+        // Of names that only look like copies: another submitter's reports folder, and a file.
+        testsupport::writeFile(dir.path() + "Tessaline/AVAILITY_12345.old-x1/a.txt", "another submitter's");
+        testsupport::writeFile(dir.path() + "Tessaline/AVAILITY_12345.restore-Ab12Cd.txt", "a file");
+        c.make(base);
+
+        const QString told = platform::folderswap::recover(base + "/");
+        EXPECT_EQ(snapshot(base), c.after);
+        EXPECT_EQ(QFileInfo::exists(base), !c.after.isEmpty());
+        if (*c.told == '\0')
+            EXPECT_EQ(told, QString());
+        else
+            EXPECT_TRUE(told.startsWith("A restore of " + base + c.told)) << told.toStdString();
+        QStringList beside = QDir(dir.path() + "Tessaline").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        beside.removeAll("AVAILITY_12345");
+        EXPECT_EQ(beside, (QStringList{"AVAILITY_12345.old-x1", "AVAILITY_12345.restore-Ab12Cd.txt"}));
+    }
+}
