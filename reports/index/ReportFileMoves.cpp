@@ -18,6 +18,20 @@ QString reportPath(const QString &folder, const QString &name)
     return platform::paths::withTrailingSlash(folder) + name;
 }
 
+QString filingName(const QString &name)
+{
+    return QLatin1Char('.') + name + QLatin1String(FilingSuffix);
+}
+
+QString nameOfFilingName(const QString &fileName)
+{
+    const QString suffix = QLatin1String(FilingSuffix);
+    if (!fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(suffix) || fileName.size() <= suffix.size() + 1)
+        return {};
+    const QString name = fileName.mid(1, fileName.size() - 1 - suffix.size());
+    return platform::paths::isSafeComponent(name) ? name : QString();
+}
+
 bool setModified(const QString &path, const QDateTime &when, QString *error)
 {
     QFile file(path);

@@ -12,6 +12,13 @@ namespace reportsindex {
 // report) cannot be one file name of that folder: a row naming another folder is never followed.
 QString reportPath(const QString &folder, const QString &name);
 
+// The name a report has in the reports folder while its index row is written: hidden, and of a kind
+// (".TMP") the folder's other listings skip. A crash can leave it there; the next import files it.
+QString filingName(const QString &name);
+constexpr const char *FilingSuffix = ".filing.tmp";
+// The report's own name when `fileName` is a filing name, else empty.
+QString nameOfFilingName(const QString &fileName);
+
 // Moves `from` to `to`, replacing `to`. On failure nothing is replaced and `error` says why.
 bool moveReplacing(const QString &from, const QString &to, QString *error);
 // Copies `from` to `to` through a temporary file and a rename, with `from`'s modification date.

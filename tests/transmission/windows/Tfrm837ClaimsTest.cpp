@@ -60,7 +60,7 @@ protected:
     {
         return Tfrm837Claims::Services{run,    prompter, clock,    dm,       claimOptions, connection, frmFtp,
                                        nullptr, nullptr, settings, dialup, encryption, {},           {},
-                                       {},     {},       {}};
+                                       {},     {},       {},       {}};
     }
     std::unique_ptr<Tfrm837Claims> open() { return std::make_unique<Tfrm837Claims>(services()); }
 
