@@ -145,6 +145,13 @@ protected:
         return c;
     }
 
+    bool indexed(const QString &name)
+    {
+        platform::db::Connection db;
+        db.openFolder(reports());
+        return EdiFilesStore(db).find(name).has_value();
+    }
+
     QStringList reached() const
     {
         return QString::fromUtf8(testsupport::readFile(events())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -156,10 +163,11 @@ protected:
 };
 
 // Bad luck at every moment: the download is killed at each moment of fetching, filing and listing
-// (at the first report and at a later one), the program is started again, and the clerk downloads
-// once more; every report is then filed and indexed and the 835 listed whole, and opening the
-// reports afterwards changes nothing.
-TEST_F(InterruptedDownload, AfterAKillAtAnyMomentTheNextDownloadFilesAndListsEveryReport)
+// (at the first report and at a later one) and the program is started again. When the clerk then
+// downloads once more, every report is filed and indexed and the 835 listed whole, and opening the
+// reports afterwards changes nothing. When the clerk opens the reports first, every report that
+// left the server is filed and indexed (the 835 listed whole), and the next download brings the rest.
+TEST_F(InterruptedDownload, AfterAKillAtAnyMomentTheNextStepsFileAndListEveryReport)
 {
     const struct {
         const char *point;
@@ -169,18 +177,36 @@ TEST_F(InterruptedDownload, AfterAKillAtAnyMomentTheNextDownloadFilesAndListsEve
         {"report-moved", 1},    {"report-moved", 2},     {"report-indexed", 1},        {"report-indexed", 3},
         {"remittance-stored", 1}, {"remittance-listed", 1},
     };
-    for (const auto &kill : kills) {
-        SCOPED_TRACE(std::string(kill.point) + " #" + std::to_string(kill.n));
-        putReports();
-        ASSERT_FALSE(download(QString::fromLatin1(kill.point), kill.n)) << "the download was not stopped there";
-        const Counts killed = count();
-        ASSERT_TRUE(download());
-        const Counts downloaded = count();
-        EXPECT_EQ(downloaded, AllFiled) << downloaded.text();
-        viewClaimResponses();
-        EXPECT_EQ(count(), AllFiled) << count().text();
-        std::cout << kill.point << " #" << kill.n << ": after the kill " << killed.text() << "; after the next download "
-                  << downloaded.text() << "\n";
+    for (const bool downloadFirst : {true, false}) {
+        for (const auto &kill : kills) {
+            const std::string moment = std::string(kill.point) + " #" + std::to_string(kill.n);
+            SCOPED_TRACE(moment + (downloadFirst ? ", then Download Reports" : ", then View Claim Responses"));
+            putReports();
+            ASSERT_FALSE(download(QString::fromLatin1(kill.point), kill.n)) << "the download was not stopped there";
+            const Counts killed = count();
+            Counts next;
+            if (downloadFirst) {
+                ASSERT_TRUE(download());
+                next = count();
+                EXPECT_EQ(next, AllFiled);
+                EXPECT_EQ(viewClaimResponses(), QStringList());
+            } else {
+                // An 835 listed just before the kill and filed again is said to be listed already.
+                for (const QString &message : viewClaimResponses())
+                    EXPECT_TRUE(message.contains(QStringLiteral("is already in the 835 list"))) << message.toStdString();
+                next = count();
+                for (const QString &name : Reports) {
+                    EXPECT_TRUE(QFileInfo::exists(outbound() + name) || (QFileInfo::exists(reports() + name) && indexed(name)))
+                        << name.toStdString() << ": " << next.text();
+                }
+                EXPECT_EQ(next.listed, QFileInfo::exists(outbound() + Remittance) ? 0 : RemittanceSets) << next.text();
+                EXPECT_EQ(next.leftInWork, 0);
+                ASSERT_TRUE(download());
+            }
+            EXPECT_EQ(count(), AllFiled);
+            std::cout << moment << ": after the kill " << killed.text() << "; after "
+                      << (downloadFirst ? "the next download: " : "View Claim Responses: ") << next.text() << "\n";
+        }
     }
 }
 
