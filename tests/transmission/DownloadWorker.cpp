@@ -13,6 +13,7 @@
 #include "transmission/dispatch/TransmissionDispatch.h"
 #include "transmission/road/ReportFiling.h"
 #include "transmission/session/DownloadedFiles.h"
+#include "tests/transmission/NoLibraries.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,19 +41,6 @@ public:
 private:
     FtpSession session_;
     SessionOutcome last_;
-};
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
-};
-
-class NoEncryption final : public ClaimEncryptor {
-public:
-    QString DoEncryptGPG(const QString &, const QString &, const QString &) override { return {}; }
 };
 
 }  // namespace

@@ -21,20 +21,13 @@
 #include "transmission/windows/TfrmFtp.h"
 #include "utilities/FileEncryption.h"
 #include "utilities/PasswordCipher.h"
+#include "tests/transmission/NoLibraries.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
 namespace {
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
-};
 
 class SendRoadEndToEnd : public GpgTestHome {
 protected:

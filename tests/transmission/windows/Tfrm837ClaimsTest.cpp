@@ -12,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 #include "transmission/windows/TfrmFtp.h"
+#include "tests/transmission/NoLibraries.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -27,19 +28,6 @@
 #include <stdexcept>
 
 namespace {
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
-};
-
-class NoEncryption final : public ClaimEncryptor {
-public:
-    QString DoEncryptGPG(const QString &, const QString &, const QString &) override { return {}; }
-};
 
 class Tfrm837ClaimsTest : public ::testing::Test {
 protected:
