@@ -32,6 +32,19 @@ QString nameOfFilingName(const QString &fileName)
     return platform::paths::isSafeComponent(name) ? name : QString();
 }
 
+QStringList filingNamesIn(const QString &folder)
+{
+    QStringList names;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(QFile::encodeName(folder).toStdString(), failed), end;
+         !failed && entry != end; entry.increment(failed)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() > 1 && name.front() == '.' && name.ends_with(FilingSuffix))
+            names << QFile::decodeName(QByteArray::fromStdString(name));
+    }
+    return names;
+}
+
 bool setModified(const QString &path, const QDateTime &when, QString *error)
 {
     QFile file(path);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace reportsindex {
 
@@ -18,6 +19,9 @@ QString filingName(const QString &name);
 constexpr const char *FilingSuffix = ".filing.tmp";
 // The report's own name when `fileName` is a filing name, else empty.
 QString nameOfFilingName(const QString &fileName);
+// The filing names in `folder`. Reads the folder's names only (no file is looked at), so that a
+// reports folder of many thousand files is listed in milliseconds.
+QStringList filingNamesIn(const QString &folder);
 
 // Moves `from` to `to`, replacing `to`. On failure nothing is replaced and `error` says why.
 bool moveReplacing(const QString &from, const QString &to, QString *error);

@@ -268,9 +268,7 @@ bool ReportsIndex::finishFiling(const QString &staged, const QString &target, QS
 QStringList ReportsIndex::finishInterruptedFilings()
 {
     QStringList messages;
-    const QStringList staged =
-        QDir(reportsFolder_).entryList({QLatin1Char('*') + QLatin1String(FilingSuffix)}, QDir::Files | QDir::Hidden);
-    for (const QString &stagedName : staged) {
+    for (const QString &stagedName : filingNamesIn(reportsFolder_)) {
         const QString name = nameOfFilingName(stagedName);
         if (name.isEmpty())
             continue;
