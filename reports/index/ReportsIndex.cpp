@@ -221,6 +221,9 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
     }
     platform::crashpoints::reached("report-indexed", target);
     if (!finishFiling(staged, target, &error)) {
+        // Another workstation's import, working in the same reports folder, may have finished it.
+        if (!QFileInfo::exists(staged) && QFileInfo(target).isFile())
+            return {Outcome::Registered, target, ext, {}};
         QString ignored;
         if (earlier)
             writeRow(*earlier, &ignored);
