@@ -95,7 +95,8 @@ void ProgramStart::createSendRoad()
                                 [this] {
                                     if (remittance_)
                                         remittance_->primaryEobs();
-                                }},
+                                },
+                                sendRoad_->leftoverFiler()},
         frmMain));
 }
 

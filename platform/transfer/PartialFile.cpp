@@ -1,5 +1,7 @@
 #include "platform/transfer/PartialFile.h"
 
+#include "platform/CrashPoints.h"
+#include "platform/DurableFiles.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>
@@ -55,15 +57,27 @@ bool PartialFile::commit(QString *error)
     const bool flushed = file_.flush();
     file_.close();
     open_ = false;
+    // The bytes, and then the name, go to the disk before the download counts: the caller may delete
+    // the server's copy next.
     QString why;
     if (!flushed)
         why = QStringLiteral("The file %1 could not be written: %2").arg(target_, file_.errorString());
-    else if (platform::paths::replaceFileKeepingMode(file_.fileName(), target_, &why))
-        return true;
-    QFile::remove(file_.fileName());
-    if (error)
-        *error = why;
-    return false;
+    else if (!platform::files::syncFile(file_.fileName()))
+        why = QStringLiteral("The file %1 could not be written to the disk.").arg(target_);
+    if (!why.isEmpty() || !platform::paths::replaceFileKeepingMode(file_.fileName(), target_, &why)) {
+        QFile::remove(file_.fileName());
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!platform::files::syncFolder(QFileInfo(target_).absolutePath())) {
+        // The file is whole but its name may not outlast a power cut: the download does not count.
+        if (error)
+            *error = QStringLiteral("The folder of %1 could not be written to the disk.").arg(target_);
+        return false;
+    }
+    platform::crashpoints::reached("flushed", target_);
+    return true;
 }
 
 void PartialFile::discard()

@@ -23,6 +23,8 @@ public:
     bool open(QString *error);
     // Returns the bytes written; fewer than `size` means the disk refused them.
     size_t write(const char *data, size_t size);
+    // Writes the file to the disk, renames it into place and writes the folder's entry too, so that a
+    // committed download outlasts a power cut. False with `error` when any of it failed.
     bool commit(QString *error);
     void discard();
 

@@ -1,5 +1,7 @@
 #include "remittance/viewer/RemittanceFiler.h"
 
+#include "platform/CrashPoints.h"
+#include "platform/DurableFiles.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "remittance/viewer/EobsStore.h"
@@ -53,7 +55,10 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
         return out;
     }
 
-    // The file is stored first, so every row names a file that is there.
+    // The file is stored and written to the disk first, so every row names a file that is there; the
+    // rows of all its sets are written as one unit; only then does the arrived copy go. A crash before
+    // the rows leaves that copy where the next import files it again, into the same stored file (it
+    // holds the same bytes), so the list and the stored files agree again after the next import.
     QString error;
     if (!QDir().mkpath(folder_)) {
         out.problems << QStringLiteral("Unable to create the folder %1.").arg(folder_);
@@ -66,9 +71,13 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
         out.problems << QStringLiteral("Unable to store the 835 file %1: %2").arg(name, error);
         return out;
     }
+    if (!platform::files::syncFileAndFolder(target)) {
+        out.problems << QStringLiteral("Unable to write the 835 file %1 to the disk.").arg(target);
+        return out;
+    }
+    platform::crashpoints::reached("flushed", target);
+    platform::crashpoints::reached("remittance-stored", target);
     out.storedPath = target;
-    if (!sameFile)
-        QFile::remove(path);
     if (storedName != name)
         out.note = QStringLiteral("The 835 folder already holds another file named %1; this one is stored as %2.")
                             .arg(name, storedName);
@@ -77,24 +86,39 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
     out.problems << headers.problems;
     EobsStore eobs(db_);
     eobs.createMissing();
-    for (EobRow row : headers.sets) {
-        row.fileName = storedName;
-        row.receivedOn = today;
-        try {
-            platform::db::Transaction unit(db_);
-            // A payment listed before (this file's earlier sets included) is listed again, marked.
-            const std::vector<EobRow> earlier = eobs.sameRemittance(row);
-            row.duplicateOf = earlier.empty() ? 0 : earlier.front().id;
-            out.ids.push_back(eobs.insert(row));
-            unit.commit();
-        } catch (const platform::db::Error &e) {
-            if (e.isUniqueViolation())
-                out.problems << QStringLiteral("The transaction set %1 of interchange %2 in %3 is already in the 835 list.")
-                                    .arg(row.transactionSetControl, row.interchangeControl, storedName);
-            else
-                out.problems << QStringLiteral("The transaction set %1 of %2 was not added: %3")
-                                    .arg(row.transactionSetControl, storedName, e.message());
+    try {
+        platform::db::Transaction unit(db_);
+        for (EobRow row : headers.sets) {
+            row.fileName = storedName;
+            row.receivedOn = today;
+            platform::db::Savepoint set(db_, "remittance_set");
+            try {
+                // A payment listed before (this file's earlier sets included) is listed again, marked.
+                const std::vector<EobRow> earlier = eobs.sameRemittance(row);
+                row.duplicateOf = earlier.empty() ? 0 : earlier.front().id;
+                const int id = eobs.insert(row);
+                set.release();
+                out.ids.push_back(id);
+            } catch (const platform::db::Error &e) {
+                if (!set.rollback())
+                    throw;
+                if (e.isUniqueViolation())
+                    out.problems << QStringLiteral("The transaction set %1 of interchange %2 in %3 is already in the 835 list.")
+                                        .arg(row.transactionSetControl, row.interchangeControl, storedName);
+                else
+                    out.problems << QStringLiteral("The transaction set %1 of %2 was not added: %3")
+                                        .arg(row.transactionSetControl, storedName, e.message());
+            }
         }
+        unit.commit();
+    } catch (const platform::db::Error &e) {
+        // Nothing of the file is listed; its arrived copy stays for the next import.
+        out.ids.clear();
+        out.problems << QStringLiteral("The 835 file %1 was not added to the 835 list: %2").arg(name, e.message());
+        return out;
     }
+    platform::crashpoints::reached("remittance-listed", target);
+    if (!sameFile)
+        QFile::remove(path);
     return out;
 }

@@ -11,9 +11,12 @@
 // Registers an arriving 835 file (AddFile): each of its 835 transaction sets becomes a row of the
 // remittance list (EOBS) and the file moves into the 835 folder. The file keeps its name there unless
 // a different file already has it; then it is stored under the first free name "<name>_<n>.<ext>",
-// never over the old one. Each set is added on its own, so one that cannot be added (already listed,
-// damaged) does not keep the others out. The file is moved also when no set could be added, so that
-// nothing received is lost or read twice. A set paying what a listed one pays (EobRow::sameRemittanceAs)
+// never over the old one. The file is stored (and written to the disk) before its rows, the rows of
+// all its sets are written in one transaction, and the arrived copy is deleted only after that: a
+// crash at any moment leaves the file listed whole, or its arrived copy where the next import files
+// it again. A set that cannot be added (already listed, damaged) does not keep the others out, and
+// the file is moved also when no set could be added, so that nothing received is lost or read twice;
+// when the list cannot be written at all, the arrived copy stays for the next import. A set paying what a listed one pays (EobRow::sameRemittanceAs)
 // is added marked as a duplicate of the first such row; the posting refuses it while that one is posted.
 class RemittanceFiler {
 public:

@@ -18,6 +18,33 @@ QString reportPath(const QString &folder, const QString &name)
     return platform::paths::withTrailingSlash(folder) + name;
 }
 
+QString filingName(const QString &name)
+{
+    return QLatin1Char('.') + name + QLatin1String(FilingSuffix);
+}
+
+QString nameOfFilingName(const QString &fileName)
+{
+    const QString suffix = QLatin1String(FilingSuffix);
+    if (!fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(suffix) || fileName.size() <= suffix.size() + 1)
+        return {};
+    const QString name = fileName.mid(1, fileName.size() - 1 - suffix.size());
+    return platform::paths::isSafeComponent(name) ? name : QString();
+}
+
+QStringList filingNamesIn(const QString &folder)
+{
+    QStringList names;
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(QFile::encodeName(folder).toStdString(), failed), end;
+         !failed && entry != end; entry.increment(failed)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() > 1 && name.front() == '.' && name.ends_with(FilingSuffix))
+            names << QFile::decodeName(QByteArray::fromStdString(name));
+    }
+    return names;
+}
+
 bool setModified(const QString &path, const QDateTime &when, QString *error)
 {
     QFile file(path);

@@ -5,12 +5,23 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace reportsindex {
 
 // folder + name, or empty when `name` (the file name of an index row, of a legacy record, of a chosen
 // report) cannot be one file name of that folder: a row naming another folder is never followed.
 QString reportPath(const QString &folder, const QString &name);
+
+// The name a report has in the reports folder while its index row is written: hidden, and of a kind
+// (".TMP") the folder's other listings skip. A crash can leave it there; the next import files it.
+QString filingName(const QString &name);
+constexpr const char *FilingSuffix = ".filing.tmp";
+// The report's own name when `fileName` is a filing name, else empty.
+QString nameOfFilingName(const QString &fileName);
+// The filing names in `folder`. Reads the folder's names only (no file is looked at), so that a
+// reports folder of many thousand files is listed in milliseconds.
+QStringList filingNamesIn(const QString &folder);
 
 // Moves `from` to `to`, replacing `to`. On failure nothing is replaced and `error` says why.
 bool moveReplacing(const QString &from, const QString &to, QString *error);

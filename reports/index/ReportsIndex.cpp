@@ -1,5 +1,7 @@
 #include "reports/index/ReportsIndex.h"
 
+#include "platform/CrashPoints.h"
+#include "platform/DurableFiles.h"
 #include "platform/FileRoutines.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
@@ -37,6 +39,26 @@ void check(bool done, const QString &error)
 {
     if (!done)
         throw StepFailed{error};
+}
+
+// TMHP claim responses stay as received.
+bool keptAsReceived(const QString &clearinghouseCode, const QString &kind)
+{
+    return clearinghouseCode == QLatin1String("TMHP") && kind == QLatin1String("27S");
+}
+
+// The kind of a file that AddFile has already classified, named and rewritten: what its name says,
+// unless its X12 content says otherwise.
+QString kindOfFiledFile(const QString &clearinghouseCode, const QString &upperName, const QByteArray &content)
+{
+    const QString byName = kindOfName(upperName);
+    if (isErrorFileName(upperName))
+        return QString::fromLatin1(ErrorKind);
+    if (keptAsReceived(clearinghouseCode, byName)
+        || !x12::SegmentReader::Probe(std::string_view(content.constData(), std::size_t(content.size()))))
+        return byName;
+    const ContentProbe *probe = probeContent(content);
+    return probe ? QString::fromLatin1(probe->kind) : byName;
 }
 
 bool isInFolder(const QString &path, const QString &folder)
@@ -89,9 +111,7 @@ ReportsIndex::Outcome ReportsIndex::AddFile(const QString &fileName, bool printe
     };
 
     try {
-        // TMHP claim responses stay as received.
-        const bool keepAsReceived = clearinghouseCode_ == QLatin1String("TMHP") && ext == QLatin1String("27S");
-        if (!keepAsReceived) {
+        if (!keptAsReceived(clearinghouseCode_, ext)) {
             const QByteArray arrived = readAll(path);
             x12::Separators separators;
             if (x12::SegmentReader::Probe(std::string_view(arrived.constData(), std::size_t(arrived.size())),
@@ -143,10 +163,7 @@ ReportsIndex::Outcome ReportsIndex::AddFile(const QString &fileName, bool printe
     return registered;
 }
 
-// The row and the file's place in the reports folder change as one unit: when the file cannot be
-// moved, the row (and any row it replaced) is rolled back; when the row cannot be written, the file
-// goes back where it came from.
-ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QString &ext, bool printed)
+EdiFilesStore::Row ReportsIndex::rowFor(const QString &path, const QString &ext, bool printed) const
 {
     EdiFilesStore::Row row;
     row.fileName = QFileInfo(path).fileName().toUpper();
@@ -155,31 +172,135 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
     row.date = QFileInfo(path).lastModified().date();
     row.printed = printed;
     row.processed = processedOnRegistration(clearinghouseCode_, row.type);
+    return row;
+}
 
+// A file from another folder reaches the reports folder in three steps, so that a crash at any moment
+// leaves it where the next import files it, or filed and indexed: it is moved in under its filing
+// name and written to the disk; its row is written; it takes its own name. The row and the file
+// change together: when a step fails, the earlier ones are undone (the file goes back where it came
+// from, a row it replaced comes back).
+ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QString &ext, bool printed)
+{
+    const EdiFilesStore::Row row = rowFor(path, ext, printed);
     const QString target = reportsFolder_ + row.fileName;
-    const bool inPlace = isInFolder(path, reportsFolder_) && QFileInfo(path).fileName() == row.fileName;
     const auto failed = [&](const QString &why) {
         return Outcome{Outcome::Failed, path, ext,
                        QStringLiteral("The file %1 could not be added to the reports: %2").arg(path, why)};
     };
+    if (isInFolder(path, reportsFolder_) && QFileInfo(path).fileName() == row.fileName) {
+        QString error;
+        if (!writeRow(row, &error))
+            return failed(error);
+        return {Outcome::Registered, target, ext, {}};
+    }
 
-    bool moved = false;
+    const QString staged = reportsFolder_ + filingName(row.fileName);
+    QString error;
+    if (!QDir().mkpath(reportsFolder_))
+        return failed(QStringLiteral("Unable to create %1").arg(reportsFolder_));
+    if (!moveReplacing(path, staged, &error))
+        return failed(error);
+    if (!platform::files::syncFileAndFolder(staged)) {
+        moveReplacing(staged, path, nullptr);
+        return failed(QStringLiteral("Unable to write %1 to the disk.").arg(staged));
+    }
+    platform::crashpoints::reached("flushed", staged);
+    platform::crashpoints::reached("report-moved", staged);
+
+    std::optional<EdiFilesStore::Row> earlier;
+    try {
+        earlier = EdiFilesStore(db_).find(row.fileName);
+    } catch (const platform::db::Error &e) {
+        moveReplacing(staged, path, nullptr);
+        return failed(e.message());
+    }
+    if (!writeRow(row, &error)) {
+        moveReplacing(staged, path, nullptr);
+        return failed(error);
+    }
+    platform::crashpoints::reached("report-indexed", target);
+    if (!finishFiling(staged, target, &error)) {
+        // Another workstation's import, working in the same reports folder, may have finished it.
+        if (!QFileInfo::exists(staged) && QFileInfo(target).isFile())
+            return {Outcome::Registered, target, ext, {}};
+        QString ignored;
+        if (earlier)
+            writeRow(*earlier, &ignored);
+        else
+            removeRow(row.fileName);
+        moveReplacing(staged, path, nullptr);
+        return failed(error);
+    }
+    return {Outcome::Registered, target, ext, {}};
+}
+
+bool ReportsIndex::writeRow(const EdiFilesStore::Row &row, QString *error)
+{
     try {
         platform::db::Transaction unit(db_);
         EdiFilesStore(db_).replace(row);
-        if (!inPlace) {
-            QString error;
-            if (!QDir().mkpath(reportsFolder_) || !moveReplacing(path, target, &error))
-                return failed(error.isEmpty() ? QStringLiteral("Unable to create %1").arg(reportsFolder_) : error);
-            moved = true;
-        }
         unit.commit();
-    } catch (const platform::db::Error &error) {
-        if (moved)
-            moveReplacing(target, path, nullptr);
-        return failed(error.message());
+        return true;
+    } catch (const platform::db::Error &e) {
+        *error = e.message();
+        return false;
     }
-    return {Outcome::Registered, target, ext, {}};
+}
+
+void ReportsIndex::removeRow(const QString &fileName)
+{
+    try {
+        EdiFilesStore(db_).remove(fileName);
+    } catch (const platform::db::Error &) {
+        // The row names a file the reports folder does not hold; "Fix Broken links" removes it.
+    }
+}
+
+bool ReportsIndex::finishFiling(const QString &staged, const QString &target, QString *error)
+{
+    if (!moveReplacing(staged, target, error))
+        return false;
+    if (!platform::files::syncFolder(reportsFolder_)) {
+        *error = QStringLiteral("Unable to write the folder %1 to the disk.").arg(reportsFolder_);
+        return false;
+    }
+    return true;
+}
+
+QStringList ReportsIndex::finishInterruptedFilings()
+{
+    QStringList messages;
+    for (const QString &stagedName : filingNamesIn(reportsFolder_)) {
+        const QString name = nameOfFilingName(stagedName);
+        if (name.isEmpty())
+            continue;
+        const QString path = reportsFolder_ + stagedName;
+        const QString target = reportsFolder_ + name;
+        QString error;
+        try {
+            // Killed before its row was written: the row is written now, as AddFile would have.
+            if (!EdiFilesStore(db_).find(name)) {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    messages << QStringLiteral("Unable to read %1: %2").arg(path, file.errorString());
+                    continue;
+                }
+                EdiFilesStore::Row row = rowFor(path, kindOfFiledFile(clearinghouseCode_, name, file.readAll()), false);
+                row.fileName = name;
+                if (!writeRow(row, &error)) {
+                    messages << QStringLiteral("The file %1 could not be added to the reports: %2").arg(target, error);
+                    continue;
+                }
+            }
+        } catch (const platform::db::Error &e) {
+            messages << QStringLiteral("The file %1 could not be added to the reports: %2").arg(target, e.message());
+            continue;
+        }
+        if (!finishFiling(path, target, &error))
+            messages << QStringLiteral("The file %1 could not be added to the reports: %2").arg(target, error);
+    }
+    return messages;
 }
 
 QStringList ReportsIndex::AddFiles(QStringList files, bool printed, bool decrypt, ProgressReporter *progress)
@@ -206,9 +327,10 @@ QStringList ReportsIndex::AddFiles(QStringList files, bool printed, bool decrypt
 
 QStringList ReportsIndex::importFolder(const QString &sourceFolder, bool printed, ProgressReporter *progress)
 {
+    QStringList messages = finishInterruptedFilings();
     const QString folder = platform::paths::withTrailingSlash(sourceFolder);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return {};
+        return messages;
     QStringList names;
     platform::files::ListFiles(folder + QStringLiteral("*.*"), names);
     QStringList files;
@@ -220,9 +342,9 @@ QStringList ReportsIndex::importFolder(const QString &sourceFolder, bool printed
         }
         files.append(folder + name);
     }
-    if (files.isEmpty())
-        return {};
-    return AddFiles(files, printed, true, progress);
+    if (!files.isEmpty())
+        messages << AddFiles(files, printed, true, progress);
+    return messages;
 }
 
 QStringList ReportsIndex::ImportNew(const QString &sourceFolder, ProgressReporter *progress)

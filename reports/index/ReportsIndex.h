@@ -2,6 +2,7 @@
 
 #include "platform/ProgressReporter.h"
 #include "platform/db/Connection.h"
+#include "reports/index/EdiFilesStore.h"
 #include "reports/index/ReportsIndexHandoffs.h"
 
 #include <QString>
@@ -10,7 +11,8 @@
 // Registers the files the program sends and receives: each is classified by its name and content,
 // X12 files are rewritten one segment per line, claim files and reports go to the claim tracker and
 // 835 remittances to the 835 list, and every other file is moved into the reports folder under its
-// upper-case name with its row in the reports index (ediFiles), as one unit.
+// upper-case name with its row in the reports index (ediFiles), as one unit that a crash never
+// leaves half done: the next import finishes it.
 class ReportsIndex {
 public:
     // `reports` is the connection on the reports folder's tables; `reportsFolder` ends with "/".
@@ -49,9 +51,18 @@ public:
     // The same, with the rows marked printed.
     QStringList ImportLegacy(const QString &sourceFolder, ProgressReporter *progress = nullptr);
 
+    // Files what a filing cut short left in the reports folder under its filing name: the row is
+    // written when it is missing, then the file takes its own name. Both imports run it first; it
+    // costs one listing of the reports folder. Returns the messages to show.
+    QStringList finishInterruptedFilings();
+
 private:
     QStringList importFolder(const QString &sourceFolder, bool printed, ProgressReporter *progress);
     Outcome registerFile(const QString &path, const QString &ext, bool printed);
+    EdiFilesStore::Row rowFor(const QString &path, const QString &ext, bool printed) const;
+    bool writeRow(const EdiFilesStore::Row &row, QString *error);
+    void removeRow(const QString &fileName);
+    bool finishFiling(const QString &staged, const QString &target, QString *error);
 
     platform::db::Connection &db_;
     QString reportsFolder_;

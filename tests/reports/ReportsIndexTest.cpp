@@ -1,6 +1,7 @@
 #include "reports/index/EdiFilesStore.h"
 #include "reports/index/ReportsIndex.h"
 
+#include "platform/CrashPoints.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestSupport.h"
 
@@ -225,6 +226,29 @@ TEST(ReportsIndex, RowAndFileChangeTogetherOrNotAtAll)
     EXPECT_EQ(f.index.AddFile(third, false).kind, ReportsIndex::Outcome::Failed);
     EXPECT_TRUE(QFileInfo(third).isFile());
     EXPECT_FALSE(QFileInfo(f.reports.file("C.IBR")).exists());
+}
+
+// Two workstations file into one reports folder: one's import finishes a filing the other is in the
+// middle of (between its row and the file's own name); both count it filed, with its row and file.
+TEST(ReportsIndex, AFilingAnotherImportFinishesIsFiled)
+{
+    Fixture f;
+    platform::db::Connection other;
+    other.openFolder(f.reports.path());
+    ReportsIndex otherIndex(other, f.reports.path(), QStringLiteral("ZIRMED"), {});
+    QStringList finished;
+    platform::crashpoints::setHook([&](const char *point, const QString &) {
+        if (QByteArray(point) == "report-indexed")
+            finished << otherIndex.finishInterruptedFilings();
+    });
+    const auto outcome = f.index.AddFile(f.arrive("R.IBR", "report"), false);
+    platform::crashpoints::setHook({});
+
+    EXPECT_EQ(outcome.kind, ReportsIndex::Outcome::Registered) << outcome.message.toStdString();
+    EXPECT_EQ(finished, QStringList());
+    EXPECT_TRUE(f.row("R.IBR"));
+    EXPECT_EQ(testsupport::readFile(f.reports.file("R.IBR")), "report");
+    EXPECT_EQ(QDir(f.reports.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(ReportsIndex, ImportsAFolderAfterDecryptingIt)

@@ -112,7 +112,10 @@ protected:
         NoDialup dialup;
         EncryptExport encryptor(nullptr);
         TransmissionDispatch dispatch(TransmissionDispatch::Services{*settings, prompter, frmFtp, dialup, encryptor,
-                                                                     [row] { return row; }, {}});
+                                                                     [row] { return row; }, {},
+                                                                     // as the program does: what an earlier
+                                                                     // download left is filed first
+                                                                     [this] { prompter.shown << index->ImportNew(work()); }});
         SendRoad::Steps steps;
         steps.prepareTables = [this] { verificationtables::recreate(dm.connCorvessa); };
         steps.build = [this](const QStringList &filters, const QString &code, const QString &kind,
@@ -227,8 +230,11 @@ TEST_F(SendRoadEndToEnd, EncryptedSendOverFtpMarksTheClaimsAndFilesTheDecryptedR
     EXPECT_EQ(testsupport::readFile(reportsFolder() + "R1.TXT"), QByteArray("CLAIM ACCEPTED\n"));
     EXPECT_TRUE(prompter.shown.contains(QStringLiteral("1 Reports downloaded."))) << prompter.shown.join('\n').toStdString();
     EXPECT_FALSE(reportsWindowOpened);
-    // The plain claim file stays in the working folder for the reports window to register.
-    EXPECT_TRUE(QFileInfo::exists(work() + claimName));
+    // The plain claim file, which the session does not register, is filed by the download that
+    // follows the send, as the reports window would file it.
+    EXPECT_FALSE(QFileInfo::exists(work() + claimName));
+    EXPECT_TRUE(indexed(claimName.toUpper()).has_value());
+    EXPECT_TRUE(QFileInfo::exists(reportsFolder() + claimName.toUpper()));
 }
 
 TEST_F(SendRoadEndToEnd, ARefusedUploadMarksNothingAndLeavesNothingToRegister)

@@ -1,13 +1,13 @@
 #pragma once
 
-// What the tests of the send road share: the demo practice opened for marking, a dial-up library that
-// offers nothing, and the session settings that reach a test's SFTP server.
+// What the tests of the send road share: the demo practice opened for marking, the dial-up and encryption
+// libraries that offer nothing, and the session settings that reach a test's SFTP server.
 
 #include "core/data/TdmQuery.h"
 #include "core/data/VerificationTables.h"
 #include "tests/support/LocalServers.h"
+#include "tests/transmission/NoLibraries.h"
 #include "tools/make-demo-practice/DemoPractice.h"
-#include "transmission/dispatch/DispatchServices.h"
 
 #include <QDir>
 
@@ -21,14 +21,6 @@ inline void openDemoPractice(TdmQuery &dm, const QString &data)
     dm.connCorvessa.openFolder(data + QStringLiteral("Tessaline/"));
     verificationtables::recreate(dm.connCorvessa);
 }
-
-class NoDialup final : public DialupLibrary {
-public:
-    std::optional<bool> Cv_EDI(const Call &, int &) override { return std::nullopt; }
-    std::optional<bool> Av_EDI(const Call &, int &) override { return std::nullopt; }
-    bool Cv_ReceiveOnly(const Call &, int &) override { return false; }
-    bool Av_ReceiveOnly(const Call &, int &) override { return false; }
-};
 
 // Writes "known_hosts" (the server's host key) and "transmission.ini" (that file and the test's login
 // key) into `folder`, ending in "/"; returns the settings file's path.

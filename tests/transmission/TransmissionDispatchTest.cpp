@@ -76,7 +76,7 @@ protected:
     QString eraFolder;
     TransmissionDispatch dispatch{TransmissionDispatch::Services{settings, prompter, sessions, dialup, encryptor,
                                                                  [this] { return row; },
-                                                                 [this](const QString &f) { eraFolder = f; }}};
+                                                                 [this](const QString &f) { eraFolder = f; }, {}}};
 
     QString writeSettings()
     {

@@ -186,6 +186,9 @@ void TransmissionDispatch::ReceiveOnly(const DispatchInputs &in)
 {
     if (s_.setEraExportFolder)
         s_.setEraExportFolder(platform::paths::withTrailingSlash(in.eraExportFolder));
+    // What a download cut short left in the working folder is filed before anything new comes.
+    if (s_.fileLeftovers)
+        s_.fileLeftovers();
     const int type = in.connectionType < 0 ? 2 : in.connectionType;
     int dialupCount = 0;
     int ftpCount = 0;

@@ -48,6 +48,9 @@ public:
         std::function<ReceiverLine()> receiverRow;
         // The reports index's ERA export folder for the 835s a receive brings (may be empty).
         std::function<void(const QString &folder)> setEraExportFolder;
+        // Files what an earlier run left in the working folder (a download cut short after the
+        // server's copy was deleted); runs before each receive. May be empty.
+        std::function<void()> fileLeftovers;
     };
 
     explicit TransmissionDispatch(Services services) : s_(std::move(services)) {}

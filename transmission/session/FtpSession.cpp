@@ -1,5 +1,6 @@
 #include "transmission/session/FtpSession.h"
 
+#include "platform/CrashPoints.h"
 #include "platform/Paths.h"
 #include "platform/transfer/TransferFailure.h"
 #include "transmission/session/ConnectionModes.h"
@@ -570,6 +571,7 @@ void FtpSession::fetchFolder(Run &run, const QString &folder)
         }
         run.outcome.fileReceived = true;
         ++run.outcome.receivedFiles;
+        platform::crashpoints::reached("report-fetched", local);
         platform::transfer::Result after{true, 0, 0, {}};
         if (rule.after == AfterFetch::Delete)
             after = run.client->remove(remote);
@@ -577,6 +579,7 @@ void FtpSession::fetchFolder(Run &run, const QString &folder)
             after = run.client->rename(remote, joined(folder, QStringLiteral("Archive/") + name));
         if (!after)
             log(after.error);
+        platform::crashpoints::reached("report-server-deleted", local);
         if (run.routine.registers && hooks_.addFile)
             hooks_.addFile(local, true);
     }

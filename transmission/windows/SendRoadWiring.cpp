@@ -54,6 +54,16 @@ TfrmFtp::Services SendRoadWiring::ftpServices(TfrmProgress *frmProgress)
     return services;
 }
 
+std::function<void()> SendRoadWiring::leftoverFiler()
+{
+    return [this] {
+        if (!index_)
+            return;
+        for (const QString &message : index_->ImportNew(run_.workingFolder))
+            prompter_.showMessage(message);
+    };
+}
+
 std::function<void(const QString &)> SendRoadWiring::eraExportSetter()
 {
     return [this](const QString &folder) {

@@ -31,6 +31,9 @@ public:
     ClaimEncryptor &encryptor() { return encryptor_; }
     TfrmFtp::Services ftpServices(TfrmProgress *frmProgress);
     std::function<void(const QString &)> eraExportSetter();
+    // Files what an earlier download left in the working folder (the index's import of it), telling
+    // the user what it could not file.
+    std::function<void()> leftoverFiler();
     // The decryption of downloaded files with the pass phrase in force, as the index uses it.
     std::function<bool(QStringList &files, QString *error)> decryptHandoff();
 

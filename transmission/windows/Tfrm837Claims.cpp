@@ -100,7 +100,7 @@ Tfrm837Claims::Tfrm837Claims(Services services, QWidget *parent) : QDialog(paren
     makeFixedDialog(this);
     dispatch_ = std::make_unique<TransmissionDispatch>(TransmissionDispatch::Services{
         s_.settings, s_.prompter, s_.frmFtp, s_.dialup, s_.encryptor, [this] { return receiverLine(); },
-        s_.setEraExportFolder});
+        s_.setEraExportFolder, s_.fileLeftovers});
 }
 
 Tfrm837Claims::~Tfrm837Claims() = default;

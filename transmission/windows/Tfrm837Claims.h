@@ -60,6 +60,8 @@ public:
         std::function<void(const QString &folder)> setEraExportFolder;
         // The Secondary EDI Claims List (may be empty).
         std::function<void()> primaryEOB;
+        // Files what an earlier download left in the working folder, before each download (may be empty).
+        std::function<void()> fileLeftovers;
     };
 
     explicit Tfrm837Claims(Services services, QWidget *parent = nullptr);

@@ -31,11 +31,6 @@
 
 namespace {
 
-class NoEncryption final : public ClaimEncryptor {
-public:
-    QString DoEncryptGPG(const QString &, const QString &, const QString &) override { return {}; }
-};
-
 class Tfrm837ClaimsTest : public ::testing::Test {
 protected:
     Tfrm837ClaimsTest()
@@ -55,7 +50,7 @@ protected:
     {
         return Tfrm837Claims::Services{run,    prompter, clock,    dm,       claimOptions, connection, frmFtp,
                                        nullptr, nullptr, settings, dialup, encryption, {},           {},
-                                       {},     {},       {}};
+                                       {},     {},       {},       {}};
     }
     std::unique_ptr<Tfrm837Claims> open() { return std::make_unique<Tfrm837Claims>(services()); }
 
