@@ -318,23 +318,23 @@ void Tfrm835Autopost::tbPostClick()
     }
     tell(result.messages + result.notPosted);
     if (s_.printPostingReport)
-        s_.printPostingReport(EraClaimFilter::all());
+        s_.printPostingReport(EraClaimFilter::all(), cxDateEdit1->date());
     done(Applied);
 }
 
 void Tfrm835Autopost::tbPrintClick()
 {
-    s_.printPostingReport(EraClaimFilter::all());
+    s_.printPostingReport(EraClaimFilter::all(), cxDateEdit1->date());
 }
 
 void Tfrm835Autopost::ToolButton4Click()
 {
-    s_.printPostingReport(EraClaimFilter::postable());
+    s_.printPostingReport(EraClaimFilter::postable(), cxDateEdit1->date());
 }
 
 void Tfrm835Autopost::ToolButton5Click()
 {
-    s_.printPostingReport(EraClaimFilter::notPostable());
+    s_.printPostingReport(EraClaimFilter::notPostable(), cxDateEdit1->date());
 }
 
 void Tfrm835Autopost::PrintEOBforthisClaim1Click()

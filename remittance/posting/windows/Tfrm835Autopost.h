@@ -5,6 +5,7 @@
 #include "remittance/setup/EraSetupOptions.h"
 #include "remittance/viewer/RemittanceListing.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QPair>
 #include <QSet>
@@ -49,9 +50,10 @@ public:
         // review); returns Tfrm835Adjs::Review, ReviewAndPost or Cancelled. Without it the window shows
         // the adjustment list itself and then runs `review`.
         std::function<int()> showAdjustments;
-        // The report window's posting report, and its EOB, of the claims passing the filter. Unset: the
-        // print commands are disabled and a posting ends without its report.
-        std::function<void(const EraClaimFilter &filter)> printPostingReport = {};
+        // The report window's posting report (with the posting date: the Payment Date the posting gives
+        // its rows), and its EOB, of the claims passing the filter. Unset: the print commands are disabled
+        // and a posting ends without its report.
+        std::function<void(const EraClaimFilter &filter, const QDate &postingDate)> printPostingReport = {};
         std::function<void(const EraClaimFilter &filter)> printEob = {};
     };
 

@@ -130,7 +130,7 @@ TEST(PostingWindow, EveryCommandIsReachedByKeysAndEscapeNeverDropsAReviewUnasked
 {
     PostingFixture f;
     Window w(f, [](Tfrm835Autopost::Services &s) {
-        s.printPostingReport = [](const EraClaimFilter &) {};
+        s.printPostingReport = [](const EraClaimFilter &, const QDate &) {};
         s.printEob = [](const EraClaimFilter &) {};
     });
     Tfrm835Autopost &window = *w.window;
@@ -257,7 +257,7 @@ TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
                                      : filter.patientControl.value_or(QStringLiteral("all")));
     };
     Window w(f, [&](Tfrm835Autopost::Services &s) {
-        s.printPostingReport = [&](const EraClaimFilter &filter) { printed << describe("posting", filter); };
+        s.printPostingReport = [&](const EraClaimFilter &filter, const QDate &) { printed << describe("posting", filter); };
         s.printEob = [&](const EraClaimFilter &filter) { printed << describe("eob", filter); };
     });
     w.window->tbPrint->click();
@@ -274,6 +274,43 @@ TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
     EXPECT_EQ(w.window->result(), Tfrm835Autopost::Applied);
 }
 
+// The posting report gets the posting date, the Payment Date of the window that the deposit and the
+// posted transactions carry (the remittance's own date is its check's): printed by its keys before the
+// posting, and at its end when Post is chosen by its keys.
+TEST(PostingWindow, ThePostingReportGetsThePostingDateThePostedRowsCarry)
+{
+    PostingFixture f;
+    QList<QDate> reported;
+    Window w(f, [&](Tfrm835Autopost::Services &s) {
+        s.printPostingReport = [&](const EraClaimFilter &, const QDate &postingDate) { reported << postingDate; };
+    });
+    Tfrm835Autopost &window = *w.window;
+    window.setPostable(true);
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(window.menuBar->actions(), &faults);
+    ASSERT_TRUE(testsupport::showActive(&window));
+    for (QAction *command : {window.PrintAll1, window.Post1})
+        for (const testsupport::KeyPath &path : paths) {
+            QString why;
+            if (path.item == command) {
+                EXPECT_TRUE(testsupport::pressKeys(&window, path, &why)) << why.toStdString();
+            }
+        }
+    EXPECT_EQ(window.result(), Tfrm835Autopost::Applied);
+    const QDate postingDate(2026, 5, 1);
+    EXPECT_EQ(reported, (QList<QDate>{postingDate, postingDate}));
+    const int deposit = f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
+    QSet<QDate> carried;
+    for (const char *sql : {R"(SELECT "Date From" AS "Date" FROM "MWTRN" WHERE "Deposit ID" = :dep)",
+                            R"(SELECT "Deposit Date" AS "Date" FROM "MWDEP" WHERE "Entry Number" = :dep)"}) {
+        platform::db::Query q(f.practiceDb, QString::fromLatin1(sql));
+        q.bind(QStringLiteral(":dep"), deposit).exec();
+        while (q.next())
+            carried << q.date(QStringLiteral("Date"));
+    }
+    EXPECT_EQ(carried, QSet<QDate>{postingDate});
+}
+
 // "Continue and Post" in the adjustment list: the remittance is posted, with its report, and the
 // window is never shown.
 TEST(PostingWindow, PostingAtOnceShowsNoWindow)
@@ -282,7 +319,7 @@ TEST(PostingWindow, PostingAtOnceShowsNoWindow)
     std::optional<Tfrm835Autopost::Services> services;
     int reports = 0;
     Window w(f, [&](Tfrm835Autopost::Services &s) {
-        s.printPostingReport = [&](const EraClaimFilter &) { ++reports; };
+        s.printPostingReport = [&](const EraClaimFilter &, const QDate &) { ++reports; };
         services.emplace(s);
     });
     // A window shown by mistake is closed at once and noted.
