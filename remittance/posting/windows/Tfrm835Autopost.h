@@ -85,6 +85,9 @@ public slots:
     // Enables or disables Post; disabled, its tool tip says what to do first.
     void setPostable(bool postable);
 
+    // Closing the window after a whole posting in it ends it Applied.
+    void done(int result) override;
+
 private:
     // Shows the working tables in the grid; the lines posted now (patient control, line), as it read them.
     QSet<QPair<QString, QString>> fill();
@@ -96,6 +99,7 @@ private:
                                const QStringList &messages);
 
     Services s_;
+    bool applied_ = false;   // the remittance was posted whole in this window (and not undone since)
 };
 
 // Opens the posting window on a remittance: the posting date starts as the remittance's payment date

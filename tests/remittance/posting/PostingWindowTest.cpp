@@ -1,10 +1,12 @@
 #include "ListedRemittances.h"
 #include "PostingFixture.h"
 
+#include "core/windows/WindowStacking.h"
 #include "platform/IniFile.h"
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/windows/Tfrm835Autopost.h"
+#include "remittance/reports/windows/TfrmRemittanceRpt.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QToolButton>
@@ -296,6 +299,8 @@ TEST(PostingWindow, ThePostingReportGetsThePostingDateThePostedRowsCarry)
                 EXPECT_TRUE(testsupport::pressKeys(&window, path, &why)) << why.toStdString();
             }
         }
+    EXPECT_TRUE(window.isVisible());
+    window.ToolButton1Click();
     EXPECT_EQ(window.result(), Tfrm835Autopost::Applied);
     const QDate postingDate(2026, 5, 1);
     EXPECT_EQ(reported, (QList<QDate>{postingDate, postingDate}));
@@ -309,6 +314,61 @@ TEST(PostingWindow, ThePostingReportGetsThePostingDateThePostedRowsCarry)
             carried << q.date(QStringLiteral("Date"));
     }
     EXPECT_EQ(carried, QSet<QDate>{postingDate});
+}
+
+// Escape on the posting report that ends a posting chosen by its keys closes the report alone: the
+// posting window stays, active, on what it posted. Escape there closes it, Applied, and the focus goes
+// back to the program's window beneath. The windows are stacked as the program stacks them.
+TEST(PostingWindow, EscapeOnThePostingReportClosesItAloneAndTheFocusComesBack)
+{
+    PostingFixture f;
+    WindowStacking stacking;
+    QWidget main;
+    ASSERT_TRUE(testsupport::showActive(&main));
+    std::unique_ptr<TfrmRemittanceRpt> reports;
+    Window w(f, [&](Tfrm835Autopost::Services &s) {
+        s.printPostingReport = [&](const EraClaimFilter &filter, const QDate &postingDate) {
+            reports->ShowPostingReport(f.workDb, filter, postingDate);
+        };
+    });
+    const QString reportsFolder = f.dir.path();
+    reports = std::make_unique<TfrmRemittanceRpt>(TfrmRemittanceRpt::Services{reportsFolder, f.clock, w.prompter}, &main);
+    Tfrm835Autopost &window = *w.window;
+    window.setParent(&main, Qt::Dialog);
+    window.setPostable(true);
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(window.menuBar->actions(), &faults);
+
+    // Escape where the user's key goes, on the report's preview once it shows.
+    bool reportEscaped = false;
+    QTimer escapeReport;
+    QObject::connect(&escapeReport, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview || reportEscaped || QApplication::activeWindow() != preview)
+            return;
+        reportEscaped = true;
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == preview ? focus : preview, Qt::Key_Escape);
+    });
+    escapeReport.start(20);
+    QTimer::singleShot(0, &window, [&] {
+        window.activateWindow();   // as the window manager activates a window it maps
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        for (const testsupport::KeyPath &path : paths) {
+            QString why;
+            if (path.item == window.Post1) {
+                EXPECT_TRUE(testsupport::pressKeys(&window, path, &why)) << why.toStdString();
+            }
+        }
+        EXPECT_TRUE(reportEscaped);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        EXPECT_FALSE(window.Post1->isEnabled());
+        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("835 Autopost... Completed in ")));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(window.exec(), Tfrm835Autopost::Applied);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }));
 }
 
 // "Continue and Post" in the adjustment list: the remittance is posted, with its report, and the
