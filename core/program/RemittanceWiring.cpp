@@ -159,7 +159,9 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
         }
         return int(Tfrm835Adjs::Cancelled);
     };
-    services.printPostingReport = [this, &c](const EraClaimFilter &filter) { reports_.ShowPostingReport(c.work, filter); };
+    services.printPostingReport = [this, &c](const EraClaimFilter &filter, const QDate &postingDate) {
+        reports_.ShowPostingReport(c.work, filter, postingDate);
+    };
     services.printEob = [this, &c](const EraClaimFilter &filter) { reports_.Show835(c.work, filter); };
     const bool postAtOnce = choice == EraReview::Choice::ReviewAndPost;
     return openEraPosting(ownerOr(p_.parent), std::move(services), choice != EraReview::Choice::Cancel, postAtOnce)

@@ -48,6 +48,14 @@ QPushButton *button(const QString &caption, const char *name)
     return b;
 }
 
+// The caption of a field: its letter (after "&") takes the focus to the field.
+QLabel *labelFor(const QString &caption, QWidget *field)
+{
+    auto *label = new QLabel(caption);
+    label->setBuddy(field);
+    return label;
+}
+
 // A label that reads as a link: clicking it opens what it names.
 QLabel *linkLabel(const char *name)
 {
@@ -78,7 +86,7 @@ TfrmSetup::TfrmSetup(Services services, QWidget *parent) : QDialog(parent), s_(s
     tabExport = createExportTab();
     tabUpdatesSupport = createUpdatesSupportTab();
     PageControl1->addTab(tabGeneral, QStringLiteral("&General"));
-    PageControl1->addTab(tabUtility, QStringLiteral("U&tility"));
+    PageControl1->addTab(tabUtility, QStringLiteral("Ut&ility"));
     PageControl1->addTab(tabExport, QStringLiteral("&Export Files"));
     PageControl1->addTab(tabUpdatesSupport, QStringLiteral("&Updates/Support"));
 
@@ -128,8 +136,8 @@ QWidget *TfrmSetup::createGeneralTab()
     lblDataPath = named(new QLabel, "lblDataPath");
     for (QLabel *link : {lblWorkDir, lblgReportDir, lblDataDir})
         link->installEventFilter(this);
-    Label5 = named(new QLabel(QStringLiteral("Sub-Office Name")), "Label5");
     edtSubOfficeName = named(new QLineEdit, "edtSubOfficeName");
+    Label5 = named(labelFor(QStringLiteral("Sub-Office &Name"), edtSubOfficeName), "Label5");
     lblLastMaint = named(new QLabel(kNoValueYet), "lblLastMaint");
 
     auto *layout = new QVBoxLayout(tab);
@@ -154,7 +162,7 @@ QWidget *TfrmSetup::createUtilityTab()
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     }
-    Button4 = button(QStringLiteral("Primary"), "Button4");
+    Button4 = button(QStringLiteral("&Primary"), "Button4");
     connect(Button4, &QPushButton::clicked, this, &TfrmSetup::Button4Click);
     auto *text = named(new QLabel(QStringLiteral(
                            "This function will look at claims whose primary billing date is between the specified range and "
@@ -164,9 +172,9 @@ QWidget *TfrmSetup::createUtilityTab()
     text->setWordWrap(true);
 
     auto *grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QStringLiteral("From")), 0, 0);
+    grid->addWidget(labelFor(QStringLiteral("&From"), dtRebillFrom), 0, 0);
     grid->addWidget(dtRebillFrom, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("To")), 1, 0);
+    grid->addWidget(labelFor(QStringLiteral("T&o"), dtRebillTo), 1, 0);
     grid->addWidget(dtRebillTo, 1, 1);
     grid->addWidget(Button4, 0, 2, 2, 1);
     grid->addWidget(text, 2, 0, 1, 3);
@@ -183,16 +191,16 @@ QWidget *TfrmSetup::createExportTab()
     edtERAExport->setToolTip(
         QStringLiteral("Use this directory to specify a location to place a 2nd copy of any ERA file downloaded."));
     edt837Export = named(new QLineEdit, "edt837Export");
-    Button2 = button(QStringLiteral("Select"), "Button2");
-    Button5 = button(QStringLiteral("Select"), "Button5");
+    Button2 = button(QStringLiteral("Se&lect"), "Button2");
+    Button5 = button(QStringLiteral("Selec&t"), "Button5");
     connect(Button2, &QPushButton::clicked, this, &TfrmSetup::Button2Click);
     connect(Button5, &QPushButton::clicked, this, &TfrmSetup::Button5Click);
 
     auto *grid = new QGridLayout(tab);
-    grid->addWidget(new QLabel(QStringLiteral("ERA Export Directory")), 0, 0, 1, 2);
+    grid->addWidget(labelFor(QStringLiteral("E&RA Export Directory"), edtERAExport), 0, 0, 1, 2);
     grid->addWidget(edtERAExport, 1, 0);
     grid->addWidget(Button2, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Claims Export Directory")), 2, 0, 1, 2);
+    grid->addWidget(labelFor(QStringLiteral("Claims Export &Directory"), edt837Export), 2, 0, 1, 2);
     grid->addWidget(edt837Export, 3, 0);
     grid->addWidget(Button5, 3, 1);
     grid->setRowStretch(4, 1);
@@ -213,8 +221,8 @@ QWidget *TfrmSetup::createUpdatesSupportTab()
     Label41->setText(QStringLiteral("Connect"));
     Label41->installEventFilter(this);
     auto *supportLayout = new QGridLayout(support);
-    supportLayout->addWidget(new QLabel(QStringLiteral("Enter your 6 digit pin and press the Enter Key or click Connect.")),
-                             0, 0, 1, 2);
+    supportLayout->addWidget(
+        labelFor(QStringLiteral("Enter your &6 digit pin and press the Enter Key or click Connect."), edtLogmein123), 0, 0, 1, 2);
     auto *pinRow = new QHBoxLayout;
     pinRow->addWidget(edtLogmein123);
     pinRow->addWidget(Label41);
@@ -222,13 +230,13 @@ QWidget *TfrmSetup::createUpdatesSupportTab()
     supportLayout->addLayout(pinRow, 1, 0, 1, 2);
 
     GroupUpdates = named(new QGroupBox(QStringLiteral("Updates")), "GroupUpdates");
-    cbAutoupdate = named(new QCheckBox(QStringLiteral("Check for updates when program starts. (Requires internet access)")),
+    cbAutoupdate = named(new QCheckBox(QStringLiteral("C&heck for updates when program starts. (Requires internet access)")),
                          "cbAutoupdate");
-    cbUseProxy = named(new QCheckBox(QStringLiteral("Use MS Proxy Settings to download updates.")), "cbUseProxy");
-    cbUse80 = named(new QCheckBox(QStringLiteral("Use Port 80 when downloading updates")), "cbUse80");
-    cbForceUpdate = named(new QCheckBox(QStringLiteral("Force Update")), "cbForceUpdate");
+    cbUseProxy = named(new QCheckBox(QStringLiteral("Use &MS Proxy Settings to download updates.")), "cbUseProxy");
+    cbUse80 = named(new QCheckBox(QStringLiteral("Use Port &80 when downloading updates")), "cbUse80");
+    cbForceUpdate = named(new QCheckBox(QStringLiteral("Force Upd&ate")), "cbForceUpdate");
     connect(cbUse80, &QCheckBox::clicked, this, &TfrmSetup::cbUse80Click);
-    btn5010 = button(QStringLiteral("5010 Upgrade"), "btn5010");
+    btn5010 = button(QStringLiteral("&5010 Upgrade"), "btn5010");
     connect(btn5010, &QPushButton::clicked, this, &TfrmSetup::btn5010Click);
     Upgrade50101 = named(new QAction(QStringLiteral("Upgrade 5010"), GroupUpdates), "Upgrade50101");
     connect(Upgrade50101, &QAction::triggered, this, &TfrmSetup::Upgrade50101Click);

@@ -12,6 +12,7 @@ namespace {
 
 const QString Title = QStringLiteral("Tessaline EOB");
 const QString Heading = QStringLiteral("heading");
+const QString PaymentDate = QStringLiteral("Payment Date:");
 const QString Money2 = QStringLiteral("#.00");
 constexpr qreal Line = 12;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignTop;
@@ -53,7 +54,7 @@ report::Report RemittanceReports::claimsPart()
 
     r.titleBand = Band(QStringLiteral("title"), 18 + 5 * Line + 6);
     r.titleBand.label(Title, QRectF(340, 0, 200, 16)).bold().size(12).align(Right);
-    addHeading(r.titleBand, 18);
+    addHeading(r.titleBand, 18, PaymentDate);
 
     r.columnHeader = Band(QStringLiteral("columnHeader"), 16);
     const std::pair<const char *, qreal> captions[] = {
@@ -143,7 +144,7 @@ report::Report RemittanceReports::providerPart(bool alone)
     r.printIfEmpty = alone;
     if (alone) {
         r.pageHeader = Band(QStringLiteral("pageHeader"), 5 * Line + 8);
-        addHeading(r.pageHeader, 0);
+        addHeading(r.pageHeader, 0, PaymentDate);
     }
     r.titleBand = Band(QStringLiteral("providerTitle"), 42);
     r.titleBand.rule(1);

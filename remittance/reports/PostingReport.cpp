@@ -70,7 +70,15 @@ report::Report RemittanceReports::postingReport()
 
     r.titleBand = Band(QStringLiteral("title"), 22 + 5 * Line + 6);
     r.titleBand.label(QStringLiteral("Autopost Detail Report"), QRectF(0, 0, 540, 18)).size(14).align(Qt::AlignHCenter | Qt::AlignTop);
-    addHeading(r.titleBand, 22);
+    // The heading names each date as what it is: the check's (or transfer's) date, and the posting date
+    // that the deposit and the posted transactions carry.
+    addHeading(r.titleBand, 22, QStringLiteral("Check/EFT Date:"));
+    if (data_.heading.date(QStringLiteral("PostingDate")).isValid()) {
+        r.titleBand.label(QStringLiteral("Posting Date:"), QRectF(390, 22 + 3 * Line, 75, Line));
+        r.titleBand.field(QStringLiteral("PostingDate"), QRectF(465, 22 + 3 * Line, 75, Line), QStringLiteral("mm/dd/yyyy"))
+            .from(Heading)
+            .align(Right);
+    }
 
     report::Level &claims = r.master;
     claims.name = QStringLiteral("claim");

@@ -98,14 +98,15 @@ report::Document RemittanceReports::layoutLegend(const QDateTime &now)
     return report::Layout(now).run({&adjustments, &remarks});
 }
 
-report::Document RemittanceReports::layoutPosting(const EraClaimFilter &filter, const QDateTime &now)
+report::Document RemittanceReports::layoutPosting(const EraClaimFilter &filter, const QDateTime &now, const QDate &postingDate)
 {
     startReport();
     read(filter);
+    data_.heading.set(QStringLiteral("PostingDate"), postingDate);
     return report::Layout(now).run(postingReport());
 }
 
-void RemittanceReports::addHeading(Band &band, qreal top)
+void RemittanceReports::addHeading(Band &band, qreal top, const QString &dateCaption)
 {
     const QString h = QStringLiteral("heading");
     qreal y = top;
@@ -122,7 +123,7 @@ void RemittanceReports::addHeading(Band &band, qreal top)
     band.field(QStringLiteral("PayeeID"), QRectF(232, y, 153, Line)).from(h);
     band.label(QStringLiteral("Check Amount:"), QRectF(390, top, 75, Line));
     band.field(QStringLiteral("PaymentAmount"), QRectF(465, top, 75, Line), QStringLiteral("0.00")).from(h).align(Qt::AlignRight | Qt::AlignTop);
-    band.label(QStringLiteral("Payment Date:"), QRectF(390, top + Line, 75, Line));
+    band.label(dateCaption, QRectF(390, top + Line, 75, Line));
     band.field(QStringLiteral("PaymentDate"), QRectF(465, top + Line, 75, Line), QStringLiteral("mm/dd/yyyy")).from(h)
         .align(Qt::AlignRight | Qt::AlignTop);
     band.label(QStringLiteral("Check/EFT #:"), QRectF(390, top + 2 * Line, 75, Line));

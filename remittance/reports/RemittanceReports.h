@@ -35,7 +35,9 @@ public:
     // Throw platform::db::Error.
     report::Document layoutEob(const EraClaimFilter &filter, const QDateTime &now);
     report::Document layoutLegend(const QDateTime &now);
-    report::Document layoutPosting(const EraClaimFilter &filter, const QDateTime &now);
+    // The posting report names the check's date and the posting date (the date the posting gives the
+    // deposit and the transactions; not printed when null).
+    report::Document layoutPosting(const EraClaimFilter &filter, const QDateTime &now, const QDate &postingDate = {});
 
     platform::Money claimAllowed() const { return claimAllowed_; }
     platform::Money paymentsApplied() const { return paymentsApplied_; }
@@ -59,7 +61,8 @@ private:
     report::Report descriptionsPart(bool adjustments);
     report::Report postingReport();
 
-    static void addHeading(report::Band &band, qreal top);
+    // The payer and payee heading; `dateCaption` names the remittance's payment date.
+    static void addHeading(report::Band &band, qreal top, const QString &dateCaption);
     static void addPageFooter(report::Report &r);
     static qint64 lineKey(const report::Row &row);
     QString adjustmentCaption(const report::Row &adjustment) const;

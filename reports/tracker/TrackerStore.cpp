@@ -336,10 +336,13 @@ std::optional<ClaimRow> TrackerStore::claim(const ClaimKey &key)
     return claimOf(q);
 }
 
-QList<ClaimRow> TrackerStore::claims(const ClaimFilter &filter)
+namespace {
+
+// The statement of the claim rows a filter lets through, `what` of them; the conditions are the
+// program's own constant texts and their values are bound.
+Query filteredClaims(platform::db::Connection &db, const QString &what, const ClaimFilter &filter, const QString &order)
 {
-    // The conditions are the program's own constant texts; their values are bound.
-    QString sql = QStringLiteral("SELECT * FROM \"EDITRACKERCLAIMS\" c WHERE 1 = 1");
+    QString sql = QStringLiteral("SELECT ") + what + QStringLiteral(" FROM \"EDITRACKERCLAIMS\" c WHERE 1 = 1");
     if (filter.missing997Only)
         sql += QStringLiteral(
             " AND c.\"FileName837\" <> :empty1 AND c.\"FileName837\" <> :era"
@@ -350,8 +353,7 @@ QList<ClaimRow> TrackerStore::claims(const ClaimFilter &filter)
         sql += QStringLiteral(" AND (c.\"Done\" IS NULL OR c.\"Done\" = :no1)");
     if (filter.excludeHidden)
         sql += QStringLiteral(" AND (c.\"Hide\" IS NULL OR c.\"Hide\" = :no2)");
-    sql += QStringLiteral(" ORDER BY c.\"ClaimNumber\", c.\"DateOf837\", c.\"FileControlNumber\"");
-    Query q(db_, sql);
+    Query q(db, sql + order);
     if (filter.missing997Only)
         q.bind(QStringLiteral(":empty1"), QStringLiteral(""))
             .bind(QStringLiteral(":era"), QStringLiteral("835"))
@@ -360,11 +362,27 @@ QList<ClaimRow> TrackerStore::claims(const ClaimFilter &filter)
         q.bind(QStringLiteral(":no1"), false);
     if (filter.excludeHidden)
         q.bind(QStringLiteral(":no2"), false);
+    return q;
+}
+
+}  // namespace
+
+QList<ClaimRow> TrackerStore::claims(const ClaimFilter &filter)
+{
+    Query q = filteredClaims(db_, QStringLiteral("*"), filter,
+                             QStringLiteral(" ORDER BY c.\"ClaimNumber\", c.\"DateOf837\", c.\"FileControlNumber\""));
     q.exec();
     QList<ClaimRow> rows;
     while (q.next())
         rows.append(claimOf(q));
     return rows;
+}
+
+int TrackerStore::countClaims(const ClaimFilter &filter)
+{
+    Query q = filteredClaims(db_, QStringLiteral("COUNT(*)"), filter, QString());
+    q.exec();
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QList<ClaimRow> TrackerStore::claimHistory(const QString &chart, int claim)

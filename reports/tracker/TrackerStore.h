@@ -30,6 +30,8 @@ public:
     std::optional<ClaimRow> claim(const ClaimKey &key);
     // The claim rows the window lists, by claim number.
     QList<ClaimRow> claims(const ClaimFilter &filter);
+    // How many claim rows the filter lets through.
+    int countClaims(const ClaimFilter &filter);
     // Every row of one claim (chart and claim number), the file sent first first.
     QList<ClaimRow> claimHistory(const QString &chart, int claim);
     QList<ReportRow> reports(const ClaimKey &key);

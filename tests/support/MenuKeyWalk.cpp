@@ -3,8 +3,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 
 #include <functional>
@@ -17,9 +28,8 @@ namespace testsupport {
 
 namespace {
 
-QChar letterOf(const QAction *a)
+QChar letterOf(const QString &text)
 {
-    const QString text = a->text();
     for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size();
          at = text.indexOf(QLatin1Char('&'), at + 2)) {
         if (text.at(at + 1) != QLatin1Char('&'))
@@ -28,10 +38,70 @@ QChar letterOf(const QAction *a)
     return {};
 }
 
+QChar letterOf(const QAction *a)
+{
+    return letterOf(a->text());
+}
+
+QString captionOf(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
 QString captionOf(const QAction *a)
 {
-    QString text = a->text();
-    return text.remove(QLatin1Char('&'));
+    return captionOf(a->text());
+}
+
+// Where a widget of `window` is shown: nowhere (false), or on the window itself or on a page of a tab
+// widget (`tabs`, `page`; the pages not current are hidden by the tab widget, not by the window).
+struct Place {
+    bool shown = false;
+    QTabWidget *tabs = nullptr;
+    int page = -1;
+};
+
+Place placeOf(QWidget *widget, QWidget *window)
+{
+    Place place{true};
+    if (widget->window() != window)
+        return {};
+    for (QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(w))
+            return {};   // in a grid's cell, or a part of the grid
+    for (QWidget *w = widget; w && w != window; w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        const bool page = tabs && tabs->indexOf(w) >= 0;
+        if (page && !place.tabs) {
+            place.tabs = tabs;
+            place.page = tabs->indexOf(w);
+        }
+        if (w->isHidden() && !page)
+            return {};
+    }
+    return place;
+}
+
+// The fields a label names: what the user types or chooses in.
+bool isField(QWidget *w)
+{
+    if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractItemView *>(w))
+        return true;
+    // The edit box inside a list or a date is theirs.
+    if (qobject_cast<QLineEdit *>(w))
+        return !qobject_cast<QComboBox *>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+    if (auto *text = qobject_cast<QTextEdit *>(w))
+        return !text->isReadOnly();
+    return false;
+}
+
+// Makes the page that holds `target` current, as the user does with its tab's letter first.
+void showPageOf(QWidget *target, QWidget *window)
+{
+    const Place place = placeOf(target, window);
+    if (place.tabs)
+        place.tabs->setCurrentIndex(place.page);
 }
 
 }  // namespace
@@ -59,6 +129,87 @@ QList<KeyPath> keyPaths(const QList<QAction *> &actions, QStringList *faults, co
         };
     walk(actions, {});
     return paths;
+}
+
+bool showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults)
+{
+    QList<FieldKey> keys;
+    QList<QWidget *> named;
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        const Place place = placeOf(w, window);
+        if (!place.shown)
+            continue;
+        if (qobject_cast<QPushButton *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            const QString text = static_cast<QAbstractButton *>(w)->text();
+            keys.append({w, -1, letterOf(text), captionOf(text)});
+        } else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy()) {
+            keys.append({label->buddy(), -1, letterOf(label->text()), captionOf(label->text())});
+            named << label->buddy();
+        } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                keys.append({tabs, i, letterOf(tabs->tabText(i)), captionOf(tabs->tabText(i))});
+        }
+    }
+    QList<QChar> letters;
+    for (const FieldKey &k : std::as_const(keys)) {
+        if (k.key.isNull())
+            faults->append(k.caption + QStringLiteral(" has no letter"));
+        else if (letters.contains(k.key.toLower()))
+            faults->append(k.caption + QStringLiteral(" shares its letter ") + k.key.toLower());
+        letters << k.key.toLower();
+    }
+    for (QWidget *w : widgets) {
+        if (!isField(w) || named.contains(w))
+            continue;
+        const Place place = placeOf(w, window);
+        if (!place.shown)
+            continue;
+        const bool namedByTab = qobject_cast<QAbstractItemView *>(w) && place.tabs
+                             && !letterOf(place.tabs->tabText(place.page)).isNull();
+        if (!namedByTab)
+            faults->append(w->objectName() + QStringLiteral(": no label with a letter names this field"));
+    }
+    return keys;
+}
+
+void expectKeysReachEachField(QWidget *window, const QList<FieldKey> &keys)
+{
+    // Buttons are reached, not run: the click a button's letter makes goes unheard.
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const FieldKey &k : keys)
+        if (k.tab < 0 && qobject_cast<QAbstractButton *>(k.target))
+            quiet.push_back(std::make_unique<QSignalBlocker>(k.target));
+    for (const FieldKey &k : keys) {
+        if (k.key.isNull() || !k.target->isEnabled())
+            continue;
+        if (k.tab >= 0) {
+            auto *tabs = static_cast<QTabWidget *>(k.target);
+            tabs->setCurrentIndex(k.tab == 0 ? 1 : 0);
+            QTest::keyClick(window, k.key.toLatin1(), Qt::AltModifier);
+            EXPECT_EQ(tabs->currentIndex(), k.tab) << k.caption.toStdString();
+            continue;
+        }
+        showPageOf(k.target, window);
+        QTest::keyClick(window, k.key.toLatin1(), Qt::AltModifier);
+        if (auto *button = qobject_cast<QAbstractButton *>(k.target)) {
+            // The letter presses the button (it shows down) and clicks it a moment later.
+            EXPECT_TRUE(button->isDown()) << k.caption.toStdString() << ": not pressed";
+            EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }));
+        } else {
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && (focus == k.target || k.target->isAncestorOf(focus) || focus->focusProxy() == k.target))
+                << k.caption.toStdString() << ": the focus is on " << (focus ? focus->objectName().toStdString() : "nothing");
+        }
+        EXPECT_TRUE(window->isVisible()) << k.caption.toStdString();
+    }
 }
 
 bool pressKeys(QWidget *window, const KeyPath &path, QString *why)

@@ -4,6 +4,7 @@
 #include "utilities/windows/TfrmBackup.h"
 
 #include "platform/ShellFolders.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -175,4 +177,23 @@ TEST_F(TfrmBackupTest, TheWindowSaysThatTheProgramClosesWithIt)
     form.DoBackupRestore(reports, root, dir.path() + "product", "AVAILITY", "12345");
     EXPECT_EQ(said, "Tessaline closes when this window closes, after Backup, Restore or Cancel. Start it again to go "
                     "on working.");
+}
+
+// Each button by its letter: Backup, Restore and Cancel each have one of their own, and Alt+R runs
+// Restore (its question comes first).
+TEST_F(TfrmBackupTest, EachButtonIsReachedByItsLetter)
+{
+    TfrmBackup form(offering);
+    ASSERT_TRUE(testsupport::showActive(&form));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&form, &faults);
+    EXPECT_EQ(faults, QStringList{});
+    EXPECT_EQ(keys.size(), 3);
+    testsupport::expectKeysReachEachField(&form, keys);
+
+    prompter.queue(false);
+    QTest::keyClick(&form, 'r', Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.shown.isEmpty(); }));
+    EXPECT_EQ(prompter.shown, QStringList{RestoreQuestion});
+    EXPECT_TRUE(form.isVisible());
 }

@@ -47,11 +47,11 @@ TfrmBackup::TfrmBackup(platform::Prompter &prompter, QWidget *parent) : QDialog(
     ArchiveMeter->setObjectName(QStringLiteral("ArchiveMeter"));
     ArchiveMeter->setRange(0, 100);
     ArchiveMeter->setValue(0);
-    btnBackup = new QPushButton(QStringLiteral("Backup"), this);
+    btnBackup = new QPushButton(QStringLiteral("&Backup"), this);
     btnBackup->setObjectName(QStringLiteral("btnBackup"));
-    btnRestore = new QPushButton(QStringLiteral("Restore"), this);
+    btnRestore = new QPushButton(QStringLiteral("&Restore"), this);
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     lblEndsProgram = new QLabel(EndsProgram, this);
     lblEndsProgram->setObjectName(QStringLiteral("lblEndsProgram"));

@@ -321,23 +321,28 @@ void Tfrm835Autopost::tbPostClick()
     }
     tell(result.messages + result.notPosted);
     if (s_.printPostingReport)
-        s_.printPostingReport(EraClaimFilter::all());
-    done(Applied);
+        s_.printPostingReport(EraClaimFilter::all(), cxDateEdit1->date());
+    // Shown, the window stays open on what the posting did, so closing the report leaves the user
+    // here; it ends Applied however it closes. Posted without being shown, it ends now.
+    applied_ = true;
+    setPostable(false);
+    if (!isVisible())
+        done(Applied);
 }
 
 void Tfrm835Autopost::tbPrintClick()
 {
-    s_.printPostingReport(EraClaimFilter::all());
+    s_.printPostingReport(EraClaimFilter::all(), cxDateEdit1->date());
 }
 
 void Tfrm835Autopost::ToolButton4Click()
 {
-    s_.printPostingReport(EraClaimFilter::postable());
+    s_.printPostingReport(EraClaimFilter::postable(), cxDateEdit1->date());
 }
 
 void Tfrm835Autopost::ToolButton5Click()
 {
-    s_.printPostingReport(EraClaimFilter::notPostable());
+    s_.printPostingReport(EraClaimFilter::notPostable(), cxDateEdit1->date());
 }
 
 void Tfrm835Autopost::PrintEOBforthisClaim1Click()
@@ -384,6 +389,7 @@ void Tfrm835Autopost::ToolButton3Click()
         before = postedLines(s_.work);
         undo = posting::EraPostingUndo(s_.work, s_.listing, s_.practice, &s_.clock).undo(s_.progress);
     } catch (const platform::db::Error &e) {
+        applied_ = false;   // what was undone before the error stays undone
         s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
         fill();
         return;
@@ -401,6 +407,7 @@ void Tfrm835Autopost::ToolButton3Click()
         tell(undo.messages);
         return;
     }
+    applied_ = false;
     s_.prompter.showMessage(undoSummary(before, after, undo.messages));
 }
 
@@ -456,6 +463,11 @@ void Tfrm835Autopost::escape()
 void Tfrm835Autopost::ToolButton1Click()
 {
     reject();
+}
+
+void Tfrm835Autopost::done(int result)
+{
+    QDialog::done(applied_ && result == Closed ? Applied : result);
 }
 
 void Tfrm835Autopost::CollapseAllLevelsClick()

@@ -5,6 +5,7 @@
 #include "remittance/setup/EraSetupOptions.h"
 #include "remittance/viewer/RemittanceListing.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QPair>
 #include <QSet>
@@ -49,9 +50,10 @@ public:
         // review); returns Tfrm835Adjs::Review, ReviewAndPost or Cancelled. Without it the window shows
         // the adjustment list itself and then runs `review`.
         std::function<int()> showAdjustments;
-        // The report window's posting report, and its EOB, of the claims passing the filter. Unset: the
-        // print commands are disabled and a posting ends without its report.
-        std::function<void(const EraClaimFilter &filter)> printPostingReport = {};
+        // The report window's posting report (with the posting date: the Payment Date the posting gives
+        // its rows), and its EOB, of the claims passing the filter. Unset: the print commands are disabled
+        // and a posting ends without its report.
+        std::function<void(const EraClaimFilter &filter, const QDate &postingDate)> printPostingReport = {};
         std::function<void(const EraClaimFilter &filter)> printEob = {};
     };
 
@@ -83,6 +85,9 @@ public slots:
     // Enables or disables Post; disabled, its tool tip says what to do first.
     void setPostable(bool postable);
 
+    // Closing the window after a whole posting in it ends it Applied.
+    void done(int result) override;
+
 private:
     // Shows the working tables in the grid; the lines posted now (patient control, line), as it read them.
     QSet<QPair<QString, QString>> fill();
@@ -94,6 +99,7 @@ private:
                                const QStringList &messages);
 
     Services s_;
+    bool applied_ = false;   // the remittance was posted whole in this window (and not undone since)
 };
 
 // Opens the posting window on a remittance: the posting date starts as the remittance's payment date

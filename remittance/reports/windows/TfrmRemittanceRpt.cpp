@@ -24,9 +24,9 @@ void TfrmRemittanceRpt::Show835Legend(platform::db::Connection &work)
     show(work, [&](RemittanceReports &r) { return r.layoutLegend(s_.clock.now()); });
 }
 
-void TfrmRemittanceRpt::ShowPostingReport(platform::db::Connection &work, const EraClaimFilter &filter)
+void TfrmRemittanceRpt::ShowPostingReport(platform::db::Connection &work, const EraClaimFilter &filter, const QDate &postingDate)
 {
-    show(work, [&](RemittanceReports &r) { return r.layoutPosting(filter, s_.clock.now()); });
+    show(work, [&](RemittanceReports &r) { return r.layoutPosting(filter, s_.clock.now(), postingDate); });
 }
 
 // The printed flag is the reports' own: the preview's answer alone does not say whether the EOB's

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -44,7 +45,7 @@ public:
     // filter. Database errors propagate (platform::db::Error).
     void Show835(platform::db::Connection &work, const EraClaimFilter &filter);
     void Show835Legend(platform::db::Connection &work);
-    void ShowPostingReport(platform::db::Connection &work, const EraClaimFilter &filter);
+    void ShowPostingReport(platform::db::Connection &work, const EraClaimFilter &filter, const QDate &postingDate = {});
     // The running values of the last report (null before the first).
     const RemittanceReports *remittanceReports() const { return reports_.get(); }
 

@@ -101,10 +101,10 @@ Tfrm835Adjs::Tfrm835Adjs(EraAdjustmentList &list, platform::Prompter &prompter, 
     lcbDeductible->setVisible(false);
     lcbWithhold->setVisible(false);
     const InsuranceOptions &o = contents_.options;
-    cbApply1Cent = new QCheckBox(QStringLiteral("Apply 1 cent adjustments and zero payments to 1 cent charges."));
-    cbApplyReversals = new QCheckBox(QStringLiteral("Apply Reversals"));
-    cbModifyCrossover = new QCheckBox(QStringLiteral("Modify Crossover Status."));
-    cbAlternativeLookup = new QCheckBox(QStringLiteral("Use Alternative Lookup to find charges."));
+    cbApply1Cent = new QCheckBox(QStringLiteral("Apply &1 cent adjustments and zero payments to 1 cent charges."));
+    cbApplyReversals = new QCheckBox(QStringLiteral("Apply Re&versals"));
+    cbModifyCrossover = new QCheckBox(QStringLiteral("&Modify Crossover Status."));
+    cbAlternativeLookup = new QCheckBox(QStringLiteral("&Use Alternative Lookup to find charges."));
     cbApply1Cent->setChecked(o.apply1CentCharges);
     cbApplyReversals->setChecked(o.applyReversals);
     cbModifyCrossover->setChecked(o.modifyCrossOverStatus);
@@ -121,15 +121,15 @@ Tfrm835Adjs::Tfrm835Adjs(EraAdjustmentList &list, platform::Prompter &prompter, 
 
     auto *top = new QFormLayout;
     top->addRow(lblInsurance);
-    top->addRow(QStringLiteral("Payment"), lcbPayment);
-    top->addRow(QStringLiteral("Adjustment"), lcbAdjustment);
-    top->addRow(QStringLiteral("Adjustment Takeback"), lcbAdjustmentTakeback);
-    top->addRow(QStringLiteral("Payment Takeback"), lcbPaymentTakeback);
+    top->addRow(QStringLiteral("Pa&yment"), lcbPayment);
+    top->addRow(QStringLiteral("&Adjustment"), lcbAdjustment);
+    top->addRow(QStringLiteral("Adjustment &Takeback"), lcbAdjustmentTakeback);
+    top->addRow(QStringLiteral("Payment Take&back"), lcbPaymentTakeback);
     top->addRow(lcbDeductible);
     top->addRow(lcbWithhold);
     for (QCheckBox *box : {cbApply1Cent, cbApplyReversals, cbModifyCrossover, cbAlternativeLookup})
         top->addRow(box);
-    top->addRow(QStringLiteral("When Adjustment Causes a Credit."), cbWhenCredit);
+    top->addRow(QStringLiteral("&When Adjustment Causes a Credit."), cbWhenCredit);
 
     grdAdjustments = grid("grdAdjustments", {"GroupCode", "ReasonCode", "AdjustmentCode", "Apply", "ApplySecondary", "ApplyZeroPayment",
                                              "Apply Reversal", "StatementNote", "Description"});
@@ -139,20 +139,23 @@ Tfrm835Adjs::Tfrm835Adjs(EraAdjustmentList &list, platform::Prompter &prompter, 
     grdRemarkDefault = grid("grdRemarkDefault", {"RemarkCode", "ApplyZeroPayment", "StatementNote", "Description"});
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto tab = [&](QTableWidget *rules, QTableWidget *defaults, const QString &caption) {
+    // Each tab's letter shows its rules; the label's letter goes to the saved default rule below them.
+    auto tab = [&](QTableWidget *rules, QTableWidget *defaults, const QString &caption, const QString &defaultCaption) {
         auto *page = new QWidget;
         auto *l = new QVBoxLayout(page);
         l->addWidget(rules, 3);
-        l->addWidget(new QLabel(QStringLiteral("Saved default rule")));
+        auto *label = new QLabel(defaultCaption);
+        label->setBuddy(defaults);
+        l->addWidget(label);
         l->addWidget(defaults, 1);
         PageControl1->addTab(page, caption);
     };
-    tab(grdAdjustments, grdAdjustmentDefault, QStringLiteral("Adjustment Codes"));
-    tab(grdRemarks, grdRemarkDefault, QStringLiteral("Remark Codes"));
+    tab(grdAdjustments, grdAdjustmentDefault, QStringLiteral("Adjustment C&odes"), QStringLiteral("Saved &default rule"));
+    tab(grdRemarks, grdRemarkDefault, QStringLiteral("R&emark Codes"), QStringLiteral("Saved de&fault rule"));
 
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnReview = new QPushButton(QStringLiteral("Continue and Review"));
-    btnPost = new QPushButton(QStringLiteral("Continue and Post"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
+    btnReview = new QPushButton(QStringLiteral("Continue and &Review"));
+    btnPost = new QPushButton(QStringLiteral("Continue and &Post"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnReview->setObjectName(QStringLiteral("btnReview"));
     btnPost->setObjectName(QStringLiteral("btnPost"));

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/widgets/GridColumns.h"
+#include "platform/widgets/MenuKeys.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "reports/tracker/ClaimDetailsStore.h"
 #include "reports/tracker/ClaimTraceReport.h"
@@ -14,7 +15,9 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextEdit>
@@ -66,7 +69,15 @@ TfrmClaimTracking::TfrmClaimTracking(Services services, QWidget *parent)
     levels->addWidget(grdReports);
     levels->addWidget(grdMessages);
     levels->setStretchFactor(0, 3);
+    lblNotListed = new QLabel(this);
+    lblNotListed->setObjectName(QStringLiteral("lblNotListed"));
+    lblNotListed->setWordWrap(true);
+    lblNotListed->hide();
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
     auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(lblNotListed);
     layout->addWidget(levels);
 
     claims_->setFlagEdit([this](const ClaimKey &key, TrackerClaimsModel::Column column, bool on) {
@@ -97,25 +108,33 @@ void TfrmClaimTracking::buildMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    ChangeDoneStatus1 = action(this, "ChangeDoneStatus1", QStringLiteral("Change Done Status"));
-    ListClaimsMissing997ACK1 = action(this, "ListClaimsMissing997ACK1", QStringLiteral("List Claims missing 997 ACK"));
-    ExcludeDoneItems1 = action(this, "ExcludeDoneItems1", QStringLiteral("Exclude Done Items"));
-    ExcludeHiddenItems1 = action(this, "ExcludeHiddenItems1", QStringLiteral("Exclude Hidden Items"));
-    AllDone1 = action(this, "AllDone1", QStringLiteral("All Done"));
-    ChangeHideStatus1 = action(this, "ChangeHideStatus1", QStringLiteral("Change Hide Status"));
-    DeleteItem1 = action(this, "DeleteItem1", QStringLiteral("Delete Item"));
-    Refresh1 = action(this, "Refresh1", QStringLiteral("Refresh"));
-    PrintClaimTrace1 = action(this, "PrintClaimTrace1", QStringLiteral("Print Claim Trace"));
-    Open837File1 = action(this, "Open837File1", QStringLiteral("Open 837 File"));
+    ChangeDoneStatus1 = action(this, "ChangeDoneStatus1", QStringLiteral("&Change Done Status"));
+    ListClaimsMissing997ACK1 = action(this, "ListClaimsMissing997ACK1", QStringLiteral("&List Claims missing 997 ACK"));
+    ExcludeDoneItems1 = action(this, "ExcludeDoneItems1", QStringLiteral("Exclude &Done Items"));
+    ExcludeHiddenItems1 = action(this, "ExcludeHiddenItems1", QStringLiteral("Exclude &Hidden Items"));
+    AllDone1 = action(this, "AllDone1", QStringLiteral("&All Done"));
+    ChangeHideStatus1 = action(this, "ChangeHideStatus1", QStringLiteral("Change &Hide Status"));
+    DeleteItem1 = action(this, "DeleteItem1", QStringLiteral("&Delete Item"));
+    Refresh1 = action(this, "Refresh1", QStringLiteral("&Refresh"));
+    PrintClaimTrace1 = action(this, "PrintClaimTrace1", QStringLiteral("&Print Claim Trace"));
+    Open837File1 = action(this, "Open837File1", QStringLiteral("&Open 837 File"));
     for (QAction *view : {ListClaimsMissing997ACK1, ExcludeDoneItems1, ExcludeHiddenItems1})
         view->setCheckable(true);
 
     PopupMenu1->addAction(ChangeDoneStatus1);
-    QMenu *viewMenu = PopupMenu1->addMenu(QStringLiteral("View"));
+    QMenu *viewMenu = PopupMenu1->addMenu(QStringLiteral("&View"));
     viewMenu->addActions({ListClaimsMissing997ACK1, ExcludeDoneItems1, ExcludeHiddenItems1});
-    QMenu *markMenu = PopupMenu1->addMenu(QStringLiteral("Mark"));
+    QMenu *markMenu = PopupMenu1->addMenu(QStringLiteral("&Mark"));
     markMenu->addActions({AllDone1, ChangeHideStatus1});
     PopupMenu1->addActions({DeleteItem1, Refresh1, PrintClaimTrace1, Open837File1});
+    // The menu bar holds the pop-up menu's commands: those on the current claim in a menu of their own,
+    // then the same View and Mark.
+    QMenu *claimMenu = menuBar->addMenu(QStringLiteral("&Claim"));
+    claimMenu->setObjectName(QStringLiteral("Claim1"));
+    claimMenu->addActions({ChangeDoneStatus1, DeleteItem1, Refresh1, PrintClaimTrace1, Open837File1});
+    menuBar->addMenu(viewMenu);
+    menuBar->addMenu(markMenu);
+    menukeys::install(this, menuBar, [this] { reject(); });
 
     grdClaims->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdClaims, &QWidget::customContextMenuRequested, this,
@@ -209,11 +228,44 @@ void TfrmClaimTracking::reload(const std::optional<ClaimKey> &key)
     for (int i = 0; key && i < rows.size(); ++i)
         if (rows[i].key == *key)
             at = i;
+    const int listed = int(rows.size());
     claims_->setRows(std::move(rows));
+    tellNotListed(listed);
     if (at >= 0)
         grdClaims->setCurrentIndex(claims_->index(at, 0));
     gridcolumns::fitToContents(grdClaims);
     claimChanged();
+}
+
+void TfrmClaimTracking::tellNotListed(int listed)
+{
+    // Each view's count is what turning it off alone would add to the list; claims both done and
+    // hidden need both turned off.
+    const tracker::ClaimFilter now = filter();
+    int byDone = 0, byHide = 0, all = listed;
+    const bool counted = guarded([&] {
+        if (now.excludeDone && !now.missing997Only)
+            byDone = store_->countClaims({false, now.excludeHidden, now.missing997Only}) - listed;
+        if (now.excludeHidden)
+            byHide = store_->countClaims({now.excludeDone, false, now.missing997Only}) - listed;
+        if (now.excludeDone || now.excludeHidden)
+            all = store_->countClaims({false, false, now.missing997Only});
+    });
+    // "1 done claim is not listed: ... it", "2 done claims are not listed: ... them".
+    const auto notListed = [](int n, const QString &kind, const QString &how) {
+        return n == 1 ? QStringLiteral("1 %1 claim is not listed: %2 to list it.").arg(kind, how)
+                      : QStringLiteral("%1 %2 claims are not listed: %3 to list them.").arg(n).arg(kind, how);
+    };
+    QStringList lines;
+    if (counted && byDone > 0)
+        lines << notListed(byDone, QStringLiteral("done"), QStringLiteral("turn off View > Exclude Done Items (Alt+V, then D)"));
+    if (counted && byHide > 0)
+        lines << notListed(byHide, QStringLiteral("hidden"),
+                           QStringLiteral("turn off View > Exclude Hidden Items (Alt+V, then H)"));
+    if (counted && all - listed - byDone - byHide > 0)
+        lines << notListed(all - listed - byDone - byHide, QStringLiteral("done and hidden"), QStringLiteral("turn off both"));
+    lblNotListed->setText(lines.join(QLatin1Char('\n')));
+    lblNotListed->setVisible(!lines.isEmpty());
 }
 
 std::optional<ClaimRow> TfrmClaimTracking::currentClaim() const

@@ -10,7 +10,9 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QMenu;
+class QMenuBar;
 class QTableView;
 class TrackerClaimsModel;
 class TrackerMessagesModel;
@@ -46,6 +48,11 @@ public:
     TfrmClaimTracking(Services services, QWidget *parent = nullptr);
     ~TfrmClaimTracking() override;
 
+    // The pop-up menu's commands in menus (Claim, View, Mark), with their letters: Alt and the letters (or
+    // F10) reach each from the keyboard.
+    QMenuBar *menuBar;
+    // What the views leave out of the list, and how to list it; empty when nothing is left out.
+    QLabel *lblNotListed;
     QTableView *grdClaims;
     QTableView *grdReports;
     QTableView *grdMessages;
@@ -90,6 +97,8 @@ public slots:
 
 private:
     void buildMenu();
+    // Says how many claims the views leave out and which view lists them.
+    void tellNotListed(int listed);
     tracker::ClaimFilter filter() const;
     // Reloads the claims, staying on the row of `key` when it is still listed (else on the last row).
     void reload(const std::optional<tracker::ClaimKey> &key = std::nullopt);

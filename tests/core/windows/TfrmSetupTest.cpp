@@ -7,10 +7,12 @@
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/db/Query.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -102,7 +104,7 @@ TEST_F(ProgramSetup, FirstStartShowsDefaultsAndRunValues)
         EXPECT_EQ(w.dtRebillTo->date(), QDate(2024, 5, 31));
         const QStringList tabs{w.PageControl1->tabText(0), w.PageControl1->tabText(1), w.PageControl1->tabText(2),
                                w.PageControl1->tabText(3)};
-        EXPECT_EQ(tabs, (QStringList{"&General", "U&tility", "&Export Files", "&Updates/Support"}));
+        EXPECT_EQ(tabs, (QStringList{"&General", "Ut&ility", "&Export Files", "&Updates/Support"}));
         // Without the practice database the tools on it are off.
         EXPECT_FALSE(w.Button4->isEnabled());
         EXPECT_FALSE(w.btn5010->isEnabled());
@@ -111,6 +113,28 @@ TEST_F(ProgramSetup, FirstStartShowsDefaultsAndRunValues)
         QTest::mouseClick(w.lblgReportDir, Qt::LeftButton);
         EXPECT_EQ(opened.last(), QUrl::fromLocalFile(run.reportsFolder));
     }
+}
+
+// Every button and field by its letter, each of its own in the window (with RealMed's sub-office name
+// shown): the export folders are typed after Alt+R and Alt+D.
+TEST_F(ProgramSetup, EveryButtonAndFieldIsReachedByItsLetter)
+{
+    run.ClearinghouseCode = "REALMED";
+    TfrmSetup w(services());
+    ASSERT_TRUE(testsupport::showActive(&w));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&w, &faults);
+    EXPECT_EQ(faults, QStringList{});
+    testsupport::expectKeysReachEachField(&w, keys);
+
+    QTest::keyClick(&w, 'e', Qt::AltModifier);
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.tabExport);
+    QTest::keyClick(&w, 'r', Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "/srv/era");
+    QTest::keyClick(&w, 'd', Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "/srv/claims");
+    EXPECT_EQ(w.edtERAExport->text(), "/srv/era");
+    EXPECT_EQ(w.edt837Export->text(), "/srv/claims");
 }
 
 TEST_F(ProgramSetup, SaveAndCancelGoThroughTheThreeFiles)

@@ -1,10 +1,12 @@
 #include "ListedRemittances.h"
 #include "PostingFixture.h"
 
+#include "core/windows/WindowStacking.h"
 #include "platform/IniFile.h"
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/windows/Tfrm835Autopost.h"
+#include "remittance/reports/windows/TfrmRemittanceRpt.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QToolButton>
@@ -150,7 +153,7 @@ TEST(PostingWindow, EveryCommandIsReachedByKeysAndEscapeNeverDropsAReviewUnasked
 {
     PostingFixture f;
     Window w(f, [](Tfrm835Autopost::Services &s) {
-        s.printPostingReport = [](const EraClaimFilter &) {};
+        s.printPostingReport = [](const EraClaimFilter &, const QDate &) {};
         s.printEob = [](const EraClaimFilter &) {};
     });
     Tfrm835Autopost &window = *w.window;
@@ -277,7 +280,7 @@ TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
                                      : filter.patientControl.value_or(QStringLiteral("all")));
     };
     Window w(f, [&](Tfrm835Autopost::Services &s) {
-        s.printPostingReport = [&](const EraClaimFilter &filter) { printed << describe("posting", filter); };
+        s.printPostingReport = [&](const EraClaimFilter &filter, const QDate &) { printed << describe("posting", filter); };
         s.printEob = [&](const EraClaimFilter &filter) { printed << describe("eob", filter); };
     });
     w.window->tbPrint->click();
@@ -294,6 +297,100 @@ TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
     EXPECT_EQ(w.window->result(), Tfrm835Autopost::Applied);
 }
 
+// The posting report gets the posting date, the Payment Date of the window that the deposit and the
+// posted transactions carry (the remittance's own date is its check's): printed by its keys before the
+// posting, and at its end when Post is chosen by its keys.
+TEST(PostingWindow, ThePostingReportGetsThePostingDateThePostedRowsCarry)
+{
+    PostingFixture f;
+    QList<QDate> reported;
+    Window w(f, [&](Tfrm835Autopost::Services &s) {
+        s.printPostingReport = [&](const EraClaimFilter &, const QDate &postingDate) { reported << postingDate; };
+    });
+    Tfrm835Autopost &window = *w.window;
+    window.setPostable(true);
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(window.menuBar->actions(), &faults);
+    ASSERT_TRUE(testsupport::showActive(&window));
+    for (QAction *command : {window.PrintAll1, window.Post1})
+        for (const testsupport::KeyPath &path : paths) {
+            QString why;
+            if (path.item == command) {
+                EXPECT_TRUE(testsupport::pressKeys(&window, path, &why)) << why.toStdString();
+            }
+        }
+    EXPECT_TRUE(window.isVisible());
+    window.ToolButton1Click();
+    EXPECT_EQ(window.result(), Tfrm835Autopost::Applied);
+    const QDate postingDate(2026, 5, 1);
+    EXPECT_EQ(reported, (QList<QDate>{postingDate, postingDate}));
+    const int deposit = f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
+    QSet<QDate> carried;
+    for (const char *sql : {R"(SELECT "Date From" AS "Date" FROM "MWTRN" WHERE "Deposit ID" = :dep)",
+                            R"(SELECT "Deposit Date" AS "Date" FROM "MWDEP" WHERE "Entry Number" = :dep)"}) {
+        platform::db::Query q(f.practiceDb, QString::fromLatin1(sql));
+        q.bind(QStringLiteral(":dep"), deposit).exec();
+        while (q.next())
+            carried << q.date(QStringLiteral("Date"));
+    }
+    EXPECT_EQ(carried, QSet<QDate>{postingDate});
+}
+
+// Escape on the posting report that ends a posting chosen by its keys closes the report alone: the
+// posting window stays, active, on what it posted. Escape there closes it, Applied, and the focus goes
+// back to the program's window beneath. The windows are stacked as the program stacks them.
+TEST(PostingWindow, EscapeOnThePostingReportClosesItAloneAndTheFocusComesBack)
+{
+    PostingFixture f;
+    WindowStacking stacking;
+    QWidget main;
+    ASSERT_TRUE(testsupport::showActive(&main));
+    std::unique_ptr<TfrmRemittanceRpt> reports;
+    Window w(f, [&](Tfrm835Autopost::Services &s) {
+        s.printPostingReport = [&](const EraClaimFilter &filter, const QDate &postingDate) {
+            reports->ShowPostingReport(f.workDb, filter, postingDate);
+        };
+    });
+    const QString reportsFolder = f.dir.path();
+    reports = std::make_unique<TfrmRemittanceRpt>(TfrmRemittanceRpt::Services{reportsFolder, f.clock, w.prompter}, &main);
+    Tfrm835Autopost &window = *w.window;
+    window.setParent(&main, Qt::Dialog);
+    window.setPostable(true);
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(window.menuBar->actions(), &faults);
+
+    // Escape where the user's key goes, on the report's preview once it shows.
+    bool reportEscaped = false;
+    QTimer escapeReport;
+    QObject::connect(&escapeReport, &QTimer::timeout, [&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview || reportEscaped || QApplication::activeWindow() != preview)
+            return;
+        reportEscaped = true;
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == preview ? focus : preview, Qt::Key_Escape);
+    });
+    escapeReport.start(20);
+    QTimer::singleShot(0, &window, [&] {
+        window.activateWindow();   // as the window manager activates a window it maps
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        for (const testsupport::KeyPath &path : paths) {
+            QString why;
+            if (path.item == window.Post1) {
+                EXPECT_TRUE(testsupport::pressKeys(&window, path, &why)) << why.toStdString();
+            }
+        }
+        EXPECT_TRUE(reportEscaped);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        EXPECT_FALSE(window.Post1->isEnabled());
+        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("835 Autopost... Completed in ")));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(window.exec(), Tfrm835Autopost::Applied);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }));
+}
+
 // "Continue and Post" in the adjustment list: the remittance is posted, with its report, and the
 // window is never shown.
 TEST(PostingWindow, PostingAtOnceShowsNoWindow)
@@ -302,7 +399,7 @@ TEST(PostingWindow, PostingAtOnceShowsNoWindow)
     std::optional<Tfrm835Autopost::Services> services;
     int reports = 0;
     Window w(f, [&](Tfrm835Autopost::Services &s) {
-        s.printPostingReport = [&](const EraClaimFilter &) { ++reports; };
+        s.printPostingReport = [&](const EraClaimFilter &, const QDate &) { ++reports; };
         services.emplace(s);
     });
     // A window shown by mistake is closed at once and noted.

@@ -217,6 +217,21 @@ TEST(RemittanceReports, NotPostedListsEveryLineThatCanNotBePosted)
     EXPECT_EQ(lines.size(), qsizetype(reports.layoutPosting(EraClaimFilter::all(), Now).bandsNamed(QStringLiteral("serviceLine")).size()) - 1);
 }
 
+// The posting report names each date as what it is: the check's (or transfer's) date and the posting
+// date its rows carry; without a posting date it prints none.
+TEST(RemittanceReports, PostingReportNamesTheChecksDateAndThePostingDate)
+{
+    EobFixture f;
+    RemittanceReports reports(f.folders.work);
+    const QStringList lines = pdfLines(reports.layoutPosting(EraClaimFilter::all(), Now, QDate(2024, 3, 20)), f.folders.dir.path());
+    expectLine(lines, parts({"PO BOX 100", "12 MAIN ST", "Check/EFT Date:", "03/08/2024"}));
+    expectLine(lines, parts({"ACME01", "NPI #:", "1234567893", "Posting Date:", "03/20/2024"}));
+    EXPECT_TRUE(lineWith(lines, parts({"Payment Date:"})).isEmpty());
+
+    const QStringList undated = pdfLines(reports.layoutPosting(EraClaimFilter::all(), Now), f.folders.dir.path());
+    EXPECT_TRUE(lineWith(undated, parts({"Posting Date:"})).isEmpty());
+}
+
 // Filters total only the rows they print; a filter that leaves no claim prints the title and a zero
 // summary.
 TEST(RemittanceReports, PostingTotalsFollowTheFilter)

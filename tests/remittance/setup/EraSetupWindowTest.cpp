@@ -6,13 +6,16 @@
 #include "remittance/setup/RuleRows.h"
 #include "remittance/setup/windows/Tfrm835Adjs.h"
 #include "remittance/setup/windows/Tfrm835Setup.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +105,27 @@ TEST(Tfrm835Adjs, CancelStoresNothingAndContinueStoresTheOptions)
         EXPECT_EQ(window.result(), Tfrm835Adjs::Review);
     }
     EXPECT_TRUE(InsuranceOptionsTable(f.own).find(QStringLiteral("ACME"))->applyReversals);
+}
+
+// Every button and field by its letter, each of its own in the window (the grids through their tabs),
+// and Alt+P is "Continue and Post".
+TEST(Tfrm835Adjs, EveryButtonAndFieldIsReachedByItsLetter)
+{
+    Folders f;
+    EraAdjustmentList list({f.work, f.own, f.practice.db}, QStringLiteral("ACME"));
+    Tfrm835Adjs window(list, f.prompter);
+    ASSERT_TRUE(testsupport::showActive(&window));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&window, &faults);
+    EXPECT_EQ(faults, QStringList{});
+    QStringList captions;
+    for (const testsupport::FieldKey &k : keys)
+        if (qobject_cast<QPushButton *>(k.target))
+            captions << k.caption;
+    EXPECT_EQ(captions, (QStringList{"Cancel", "Continue and Review", "Continue and Post"}));
+    testsupport::expectKeysReachEachField(&window, keys);
+
+    QTest::keyClick(&window, 'p', Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.result(), Tfrm835Adjs::ReviewAndPost);
 }

@@ -5,10 +5,14 @@
 #include "reports/index/EdiFilesStore.h"
 #include "reports/tracker/windows/TfrmClaimTracking.h"
 #include "reports/tracker/windows/TrackerGridModels.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -186,4 +190,59 @@ TEST(TfrmClaimTracking, ShowCVShowsTheWindowModallyAndClosesTheTables)
               QStringLiteral("File Control Number"));
     EXPECT_TRUE(f.listed().isEmpty());
     EXPECT_FALSE(f.window.isVisible());
+}
+
+// The list says what the views leave out and the keys that list it. Every command of the pop-up menu is
+// in the menu bar with a letter of its own; the views, Mark and Change Done Status by their keys.
+TEST(TfrmClaimTracking, SaysWhatTheViewsLeaveOutAndItsKeysListIt)
+{
+    WindowFixture f;
+    ASSERT_TRUE(f.window.openTracker(f.reports.path()));
+    ASSERT_TRUE(testsupport::showActive(&f.window));
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(f.window.menuBar->actions(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    EXPECT_EQ(paths.size(), 9);   // all but Delete Item, which only the list of claims missing their 997 offers
+    testsupport::expectKeysChooseEachItem(&f.window, f.window.menuBar, paths);
+    ASSERT_TRUE(f.window.openTracker(f.reports.path()));   // the views as they open
+
+    const auto press = [&](QAction *item) {
+        for (const testsupport::KeyPath &path : paths) {
+            QString why;
+            if (path.item == item) {
+                EXPECT_TRUE(testsupport::pressKeys(&f.window, path, &why)) << why.toStdString();
+            }
+        }
+    };
+    const auto said = [&f] { return f.window.lblNotListed->isVisible() ? f.window.lblNotListed->text() : QString(); };
+    const QString done = QStringLiteral("1 done claim is not listed: turn off View > Exclude Done Items (Alt+V, then D) to list it.");
+    const QString hidden =
+        QStringLiteral("1 hidden claim is not listed: turn off View > Exclude Hidden Items (Alt+V, then H) to list it.");
+    // Claim 1001 was rejected by the report, 1002 by the 997; 1003 is done.
+    EXPECT_EQ(f.listed(), (QStringList{"DOE00001 1001 000000901", "ROE00001 1002 000000901"}));
+    EXPECT_EQ(said(), done);
+    press(f.window.ExcludeDoneItems1);
+    EXPECT_EQ(f.listed().size(), 3);
+    EXPECT_EQ(said(), QString());
+    press(f.window.ExcludeDoneItems1);
+    EXPECT_EQ(f.listed().size(), 2);
+
+    f.goTo(1002);
+    press(f.window.ChangeHideStatus1);
+    EXPECT_EQ(f.listed(), (QStringList{"DOE00001 1001 000000901"}));
+    EXPECT_EQ(said(), done + "\n" + hidden);
+    press(f.window.ChangeDoneStatus1);
+    EXPECT_TRUE(f.listed().isEmpty());
+    EXPECT_EQ(said(), QStringLiteral("2 done claims are not listed: turn off View > Exclude Done Items (Alt+V, then D) to "
+                                     "list them.\n")
+                          + hidden);
+    // A claim done and hidden is listed once both views are off.
+    press(f.window.ExcludeDoneItems1);
+    f.goTo(1003);
+    press(f.window.ChangeHideStatus1);
+    press(f.window.ExcludeDoneItems1);
+    EXPECT_EQ(said(), QStringLiteral("1 done claim is not listed: turn off View > Exclude Done Items (Alt+V, then D) to "
+                                     "list it.\n")
+                          + hidden + "\n1 done and hidden claim is not listed: turn off both to list it.");
+    EXPECT_FALSE(QApplication::activePopupWidget());
 }
