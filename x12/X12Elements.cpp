@@ -2,6 +2,7 @@
 
 #include "x12/SpecialtyTaxonomyTable.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Value.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -62,7 +63,7 @@ std::string RemoveDelimiters(std::string_view text)
     std::string clean;
     clean.reserve(text.size());
     for (char c : text) {
-        if (!isDelimiter(c))
+        if (!isDelimiter(c) && IsX12Character(static_cast<unsigned char>(c)))
             clean += c;
     }
     return clean;

@@ -48,12 +48,13 @@ std::string SpecialtyToTaxonomy(std::string_view specialty);
 std::string UpperCase(std::string_view text);
 std::string Cut(std::string_view text, std::size_t length);
 std::string Trimmed(std::string_view text);
-// The text without "*", ":", "~", CR and LF: what every builder does to every value it writes, so that
-// no value can end a segment or open an element of its own.
+// The text without "*", ":", "~" and without any character outside the X12 sets (IsX12Character):
+// what every builder does to every value it writes, so that no value can end a segment or open an
+// element of its own, and the file carries only what the guides allow.
 std::string RemoveDelimiters(std::string_view text);
 
 // The text of one segment being built: the tag, then each element after a "*". Every element and
-// component is freed of delimiters on the way in. Empty elements keep their "*" inside the segment;
+// component is freed of delimiters and characters outside the X12 sets on the way in. Empty elements keep their "*" inside the segment;
 // EndSegment drops the trailing ones.
 class SegmentText {
 public:

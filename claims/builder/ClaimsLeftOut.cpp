@@ -4,7 +4,9 @@ namespace claimsleftout {
 
 bool waitsForPrimaryAnswer(const Row &row, bool secondary)
 {
-    return secondary && row.integer(QStringLiteral("PrimaryAnswerFound")) == 0;
+    // A claim whose case or patient row is gone waits for nothing: its row is what is missing.
+    return secondary && row.integer(QStringLiteral("PrimaryAnswerFound")) == 0
+        && !row.isNull(QStringLiteral("CaseFound")) && !row.isNull(QStringLiteral("PatientFound"));
 }
 
 QString reasonNotSelected(const Row &row, bool secondary)
