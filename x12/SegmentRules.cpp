@@ -122,6 +122,14 @@ public:
             nm1();
         else if (tag == "HI")
             hi();
+        else if (tag == "PER")
+            per();
+        else if (tag == "CLM")
+            clm();
+        else if (tag == "SV1")
+            procedure(1);
+        else if (tag == "SV2" && required(1))
+            procedure(2);
         else if (tag == "PAT" && !e_[5].empty())
             dateIn(6, 0, e_[5], e_[6]);
     }
@@ -175,17 +183,47 @@ private:
             more = more || !e_[n].empty();
         if (more)
             required(3);
+        // The submitter, receiver, payers and billing and pay-to providers are named by their identifier.
+        const std::string_view entity = e_[1];
+        if (entity == "41" || entity == "40" || entity == "PR" || entity == "85" || entity == "87")
+            required(9);
         if (e_[2] == "1" && (e_[1] == "IL" || e_[1] == "QC") && !e_[3].empty())
             required(4);
+    }
+    // The claim's identifier, total charge, and the facility code (place of service or type of bill) of
+    // its CLM05.
+    void clm()
+    {
+        required(1);
+        required(2);
+        if (!e_[5].empty() && Split(e_[5], ComponentSeparator)[0].empty())
+            report(5, 1, {}, ElementFaultKind::Missing);
+    }
+    // A procedure composite given with its qualifier carries its code.
+    void procedure(int position)
+    {
+        const Split c(e_[std::size_t(position)], ComponentSeparator);
+        if (!c[0].empty() && c[1].empty())
+            report(position, 2, {}, ElementFaultKind::Missing);
+    }
+    // Each communication number goes with its qualifier.
+    void per()
+    {
+        for (std::size_t n = 3; n <= 7; n += 2) {
+            if (!e_[n].empty())
+                required(int(n) + 1);
+        }
     }
     void hi()
     {
         for (std::size_t n = 1; n < e_.count; ++n) {
             const Split c(e_[n], ComponentSeparator);
-            if (c.count > 1 && c[1].empty())
+            if (!c[0].empty() && c[1].empty())
                 report(int(n), 2, {}, ElementFaultKind::Missing);
             if (!c[2].empty())
                 dateIn(int(n), 4, c[2], c[3]);
+            if (c[0] == "BE" && c[4].empty())
+                report(int(n), 5, {}, ElementFaultKind::Missing);
         }
     }
 

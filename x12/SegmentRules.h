@@ -15,7 +15,10 @@ namespace x12 {
 // REF02, or a REF*4N whose REF02 is not one of its codes; an N3 without its street, an N4 without city,
 // state or postal code of a US or Canadian address, or a state that is not a state or province code; an
 // NM1 that names nothing but carries other elements, or a subscriber or patient without a first name; a
-// health care code date that is not a date. Cheap on the segments it has no rule for.
+// PER qualifier without its number; an NM1 of the submitter, receiver, a payer or the billing or pay-to
+// provider without its identifier; a CLM without its identifier, charge or facility code; an SV2
+// without its revenue code, a procedure qualifier without its code; a health care code date that is not
+// a date, a value code without its amount. Cheap on the segments it has no rule for.
 void CheckSegmentRules(std::string_view segment, const ElementFaultHandler &fault);
 
 // Whether a text is a state or province code of the US or Canada (the guides' code source 22).

@@ -356,7 +356,10 @@ void Claim837Writer::reportEmptyBatch(BuildState &state, const QString &receiver
             const QString caseNumber = bad.text(QStringLiteral("Case Number"));
             const QString insured = bad.text(insuredColumn);
             QString entry = chart + QStringLiteral(" : ") + caseNumber;
-            if (bad.isNull(QStringLiteral("CaseFound")))
+            // A chart without its patient row has no case either: the patient is what is missing.
+            if (bad.isNull(QStringLiteral("PatientFound")))
+                entry += QStringLiteral(" : the patient row is missing");
+            else if (bad.isNull(QStringLiteral("CaseFound")))
                 entry += QStringLiteral(" : the case row is missing");
             else if (!insured.isEmpty())
                 entry += QStringLiteral(" : ") + insured;

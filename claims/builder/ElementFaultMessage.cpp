@@ -40,6 +40,10 @@ QString practiceField(const x12::ElementFault &f)
         return elementOf(f, 2) == "1" ? QStringLiteral("Last Name") : QStringLiteral("Name");
     if (tag == "NM1" && p == 4)
         return QStringLiteral("First Name");
+    if (tag == "NM1" && p == 9 && elementOf(f, 1) == "PR")
+        return QStringLiteral("Payer ID");
+    if (tag == "PER" && p >= 4 && elementOf(f, p - 1) == "TE")
+        return QStringLiteral("Phone");
     if (tag == "N3" && p == 1)
         return QStringLiteral("Street");
     if (tag == "N4" && p <= 3)
@@ -72,6 +76,8 @@ QString practiceField(const x12::ElementFault &f)
             return QStringLiteral("Date of Service");
         return {};
     }
+    if (tag == "SV2" && p == 1)
+        return QStringLiteral("Revenue Code");
     if (tag == "HI" && f.component == 5)
         return QStringLiteral("Value Code Amount");
     if (tag == "HI" && f.component == 4)
