@@ -291,21 +291,10 @@ std::size_t lengthOf(std::string_view value, ElementKind kind)
     return digits;
 }
 
-// A number as the dictionary writes one: digits, at most one decimal point, a "-" only in front.
+// A number as this program writes one: no "+" in front (the sign of a positive amount is not sent).
 bool isNumber(std::string_view value)
 {
-    if (!value.empty() && value.front() == '-')
-        value.remove_prefix(1);
-    bool digit = false, point = false;
-    for (char c : value) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digit;
+    return !value.starts_with('+') && IsDecimal(value);
 }
 
 // Free text cut to `maxLength`, without a blank left at the cut.

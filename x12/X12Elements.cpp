@@ -114,6 +114,22 @@ std::string FormatQuantity(double quantity, bool zeroAsDigit)
     return decimalText(false, thousandths / 1000, thousandths % 1000, 3);
 }
 
+bool IsDecimal(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
 bool IsD8Date(const QDate &date)
 {
     // CCYY has four digits; 30 December 1899 is the empty date of older practice databases.

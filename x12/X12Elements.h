@@ -35,6 +35,9 @@ std::string FormatAmount(platform::Money amount, bool zeroAsDigit, bool keepSign
 // A quantity in the same form with at most three decimals, never signed.
 std::string FormatQuantity(double quantity, bool zeroAsDigit);
 
+// An X12 decimal number (R): an optional "-" or "+", digits and at most one point, at least one digit.
+bool IsDecimal(std::string_view text);
+
 // A date as "YYYYMMDD"; a null or invalid date, one not after 30 December 1899 (the empty date of older
 // practice databases) or one after the year 9999 gives the empty string.
 std::string D8Date(const QDate &date);
