@@ -68,9 +68,10 @@ std::string MakeN4(const Value &city, const Value &state, const Value &postalCod
 
 std::string MakeREF(const Value &referenceQualifier, const Value &referenceValue)
 {
-    if (referenceQualifier.empty())
+    const std::string value = Trimmed(StripX12Delimiters(referenceValue));
+    if (referenceQualifier.empty() || value.empty())
         return {};
-    return UpperCase(SegmentText("REF").add(referenceQualifier).add(StripX12Delimiters(referenceValue)).finish());
+    return UpperCase(SegmentText("REF").add(referenceQualifier).add(value).finish());
 }
 
 std::string MakePER(const Value &contactName, const Value &qualifier1, const Value &number1, const Value &qualifier2,

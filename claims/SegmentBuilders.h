@@ -75,7 +75,8 @@ std::string MakeN3(const Value &addressLine1, const Value &addressLine2);
 // Empty when all four are empty; otherwise an empty city or state is "NA" and an empty postal code "00000";
 // the postal code keeps its digits, nine when there are nine, else five.
 std::string MakeN4(const Value &city, const Value &state, const Value &postalCode, const Value &countryCode);
-// Empty without a qualifier; the finished segment is upper-cased.
+// Empty without a qualifier or without a value (once cleaned, blanks trimmed); the finished segment is
+// upper-cased.
 std::string MakeREF(const Value &referenceQualifier, const Value &referenceValue);
 // PER01 "IC"; the first number alphanumeric when its qualifier is "TE".
 std::string MakePER(const Value &contactName, const Value &qualifier1, const Value &number1, const Value &qualifier2,

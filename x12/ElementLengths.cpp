@@ -14,59 +14,60 @@ constexpr ElementKind Text = ElementKind::Text;
 constexpr ElementKind Id = ElementKind::Identifier;
 constexpr ElementKind Num = ElementKind::Number;
 
-// The 004010 data elements of the 837 segments: number, kind, maximum length, name.
+// The 004010 data elements of the 837 segments: number, kind, maximum length, name, and the minimum
+// length where it is more than one character.
 const DataElement kDictionary[] = {
-    {19, Text, 30, "City Name"},
-    {26, Id, 3, "Country Code"},
+    {19, Text, 30, "City Name", 2},
+    {26, Id, 3, "Country Code", 2},
     {28, Num, 9, "Group Control Number"},
     {66, Id, 2, "Identification Code Qualifier"},
-    {67, Id, 80, "Identification Code"},
+    {67, Id, 80, "Identification Code", 2},
     {81, Num, 10, "Weight"},
     {93, Text, 60, "Name"},
     {96, Num, 10, "Number of Included Segments"},
     {97, Num, 6, "Number of Transaction Sets Included"},
-    {98, Id, 3, "Entity Identifier Code"},
-    {116, Id, 15, "Postal Code"},
-    {124, Id, 15, "Application Receiver's Code"},
+    {98, Id, 3, "Entity Identifier Code", 2},
+    {116, Id, 15, "Postal Code", 3},
+    {124, Id, 15, "Application Receiver's Code", 2},
     {127, Id, 30, "Reference Identification"},
-    {128, Id, 3, "Reference Identification Qualifier"},
-    {142, Id, 15, "Application Sender's Code"},
-    {143, Id, 3, "Transaction Set Identifier Code"},
-    {156, Id, 2, "State or Province Code"},
+    {128, Id, 3, "Reference Identification Qualifier", 2},
+    {142, Id, 15, "Application Sender's Code", 2},
+    {143, Id, 3, "Transaction Set Identifier Code", 3},
+    {156, Id, 2, "State or Province Code", 2},
     {166, Text, 55, "Address Information"},
     {212, Num, 17, "Unit Price"},
     {234, Id, 48, "Product/Service ID"},
-    {235, Id, 2, "Product/Service ID Qualifier"},
+    {235, Id, 2, "Product/Service ID Qualifier", 2},
     {236, Id, 3, "Price Identifier Code"},
     {309, Id, 2, "Location Qualifier"},
     {310, Id, 30, "Location Identifier"},
     {327, Id, 2, "National or Local Assigned Review Value"},
-    {329, Id, 9, "Transaction Set Control Number"},
+    {329, Id, 9, "Transaction Set Control Number", 4},
     {332, Num, 6, "Percent"},
-    {337, Id, 8, "Time"},
+    {337, Id, 8, "Time", 4},
     {338, Num, 6, "Terms Discount Percent"},
     {350, Id, 20, "Assigned Identification"},
     {352, Text, 80, "Description"},
-    {353, Id, 2, "Transaction Set Purpose Code"},
-    {355, Id, 2, "Unit or Basis for Measurement Code"},
+    {353, Id, 2, "Transaction Set Purpose Code", 2},
+    {355, Id, 2, "Unit or Basis for Measurement Code", 2},
     {363, Id, 3, "Note Reference Code"},
     {364, Id, 80, "Communication Number"},
-    {365, Id, 2, "Communication Number Qualifier"},
-    {366, Id, 2, "Contact Function Code"},
-    {373, Id, 8, "Date"},
-    {374, Id, 3, "Date/Time Qualifier"},
+    {365, Id, 2, "Communication Number Qualifier", 2},
+    {366, Id, 2, "Contact Function Code", 2},
+    {373, Id, 8, "Date", 8},
+    {374, Id, 3, "Date/Time Qualifier", 3},
     {380, Num, 15, "Quantity"},
     {449, Text, 80, "Fixed Format Information"},
     {455, Id, 2, "Responsible Agency Code"},
     {478, Id, 1, "Credit/Debit Flag Code"},
-    {479, Id, 2, "Functional Identifier Code"},
+    {479, Id, 2, "Functional Identifier Code", 2},
     {480, Id, 12, "Version / Release / Industry Identifier Code"},
     {522, Id, 3, "Amount Qualifier Code"},
     {554, Num, 6, "Assigned Number"},
     {584, Id, 2, "Employment Status Code"},
     {609, Num, 9, "Count"},
     {628, Id, 12, "Hierarchical ID Number"},
-    {640, Id, 2, "Transaction Type Code"},
+    {640, Id, 2, "Transaction Type Code", 2},
     {673, Id, 2, "Quantity Qualifier"},
     {687, Id, 2, "Class of Trade Code"},
     {706, Id, 2, "Entity Relationship Code"},
@@ -76,13 +77,13 @@ const DataElement kDictionary[] = {
     {737, Id, 2, "Measurement Reference ID Code"},
     {738, Id, 3, "Measurement Qualifier"},
     {739, Num, 20, "Measurement Value"},
-    {755, Id, 2, "Report Type Code"},
+    {755, Id, 2, "Report Type Code", 2},
     {756, Id, 2, "Report Transmission Code"},
     {757, Num, 2, "Report Copies Needed"},
     {782, Num, 18, "Monetary Amount"},
     {799, Id, 30, "Version Identifier"},
     {954, Num, 10, "Percent"},
-    {1005, Id, 4, "Hierarchical Structure Code"},
+    {1005, Id, 4, "Hierarchical Structure Code", 4},
     {1028, Id, 38, "Claim Submitter's Identifier"},
     {1029, Id, 2, "Claim Status Code"},
     {1032, Id, 2, "Claim Filing Indicator Code"},
@@ -97,7 +98,7 @@ const DataElement kDictionary[] = {
     {1066, Id, 2, "Citizenship Status Code"},
     {1067, Id, 1, "Marital Status Code"},
     {1068, Id, 1, "Gender Code"},
-    {1069, Id, 2, "Individual Relationship Code"},
+    {1069, Id, 2, "Individual Relationship Code", 2},
     {1073, Id, 1, "Yes/No Condition or Response Code"},
     {1109, Id, 1, "Race or Ethnicity Code"},
     {1136, Id, 2, "Code Category"},
@@ -106,7 +107,7 @@ const DataElement kDictionary[] = {
     {1166, Id, 2, "Contract Type Code"},
     {1220, Id, 1, "Student Status Code"},
     {1221, Id, 3, "Provider Code"},
-    {1250, Id, 3, "Date Time Period Format Qualifier"},
+    {1250, Id, 3, "Date Time Period Format Qualifier", 2},
     {1251, Id, 35, "Date Time Period"},
     {1270, Id, 3, "Code List Qualifier Code"},
     {1271, Id, 30, "Industry Code"},
@@ -123,7 +124,7 @@ const DataElement kDictionary[] = {
     {1333, Id, 2, "Record Format Code"},
     {1336, Id, 3, "Insurance Type Code"},
     {1338, Id, 3, "Level of Service Code"},
-    {1339, Id, 2, "Procedure Modifier"},
+    {1339, Id, 2, "Procedure Modifier", 2},
     {1340, Id, 2, "Multiple Procedure Code"},
     {1342, Id, 1, "Nature of Condition Code"},
     {1343, Id, 2, "Non-Institutional Claim Type Code"},
@@ -290,6 +291,12 @@ std::size_t lengthOf(std::string_view value, ElementKind kind)
     return digits;
 }
 
+// A number as this program writes one: no "+" in front (the sign of a positive amount is not sent).
+bool isNumber(std::string_view value)
+{
+    return !value.starts_with('+') && IsDecimal(value);
+}
+
 // Free text cut to `maxLength`, without a blank left at the cut.
 std::string_view cutText(std::string_view value, int maxLength)
 {
@@ -311,8 +318,7 @@ const DataElement *ElementAt(std::string_view tag, int position, int component)
     return index < at.size() ? at[index] : nullptr;
 }
 
-std::optional<std::string> FitElementLengths(std::string_view segment,
-                                             const std::function<void(const ElementTooLong &)> &tooLong)
+std::optional<std::string> FitElementLengths(std::string_view segment, const ElementFaultHandler &fault)
 {
     const std::size_t tagEnd = segment.find(ElementSeparator);
     if (tagEnd == std::string_view::npos)
@@ -330,13 +336,23 @@ std::optional<std::string> FitElementLengths(std::string_view segment,
     std::vector<Cut> cuts;
     const auto check = [&](std::size_t start, std::string_view value, const DataElement *element, int position,
                            int component) {
-        if (!element || value.size() <= std::size_t(element->maxLength)
+        if (!element || value.empty())
+            return;
+        const auto report = [&](ElementFaultKind kind) {
+            if (fault)
+                fault({segment, tag, position, component, element, value, kind});
+        };
+        if (element->kind == ElementKind::Number && !isNumber(value))
+            report(ElementFaultKind::NotANumber);
+        else if (value.size() < std::size_t(element->minLength))
+            report(ElementFaultKind::TooShort);
+        if (value.size() <= std::size_t(element->maxLength)
             || lengthOf(value, element->kind) <= std::size_t(element->maxLength))
             return;
         if (element->kind == ElementKind::Text)
             cuts.push_back({start, value.size(), cutText(value, element->maxLength).size()});
-        else if (tooLong)
-            tooLong({segment, tag, position, component, element, value});
+        else
+            report(ElementFaultKind::TooLong);
     };
     const std::size_t end = segment.size() - (segment.back() == SegmentTerminator ? 1 : 0);
     std::size_t start = tagEnd + 1;

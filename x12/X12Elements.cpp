@@ -2,6 +2,7 @@
 
 #include "x12/SpecialtyTaxonomyTable.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Value.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -62,7 +63,7 @@ std::string RemoveDelimiters(std::string_view text)
     std::string clean;
     clean.reserve(text.size());
     for (char c : text) {
-        if (!isDelimiter(c))
+        if (!isDelimiter(c) && IsX12Character(static_cast<unsigned char>(c)))
             clean += c;
     }
     return clean;
@@ -111,6 +112,22 @@ std::string FormatQuantity(double quantity, bool zeroAsDigit)
     if (thousandths == 0)
         return zeroAsDigit ? "0" : "";
     return decimalText(false, thousandths / 1000, thousandths % 1000, 3);
+}
+
+bool IsDecimal(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
 }
 
 bool IsD8Date(const QDate &date)

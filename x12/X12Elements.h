@@ -35,6 +35,9 @@ std::string FormatAmount(platform::Money amount, bool zeroAsDigit, bool keepSign
 // A quantity in the same form with at most three decimals, never signed.
 std::string FormatQuantity(double quantity, bool zeroAsDigit);
 
+// An X12 decimal number (R): an optional "-" or "+", digits and at most one point, at least one digit.
+bool IsDecimal(std::string_view text);
+
 // A date as "YYYYMMDD"; a null or invalid date, one not after 30 December 1899 (the empty date of older
 // practice databases) or one after the year 9999 gives the empty string.
 std::string D8Date(const QDate &date);
@@ -48,12 +51,13 @@ std::string SpecialtyToTaxonomy(std::string_view specialty);
 std::string UpperCase(std::string_view text);
 std::string Cut(std::string_view text, std::size_t length);
 std::string Trimmed(std::string_view text);
-// The text without "*", ":", "~", CR and LF: what every builder does to every value it writes, so that
-// no value can end a segment or open an element of its own.
+// The text without "*", ":", "~" and without any character outside the X12 sets (IsX12Character):
+// what every builder does to every value it writes, so that no value can end a segment or open an
+// element of its own, and the file carries only what the guides allow.
 std::string RemoveDelimiters(std::string_view text);
 
 // The text of one segment being built: the tag, then each element after a "*". Every element and
-// component is freed of delimiters on the way in. Empty elements keep their "*" inside the segment;
+// component is freed of delimiters and characters outside the X12 sets on the way in. Empty elements keep their "*" inside the segment;
 // EndSegment drops the trailing ones.
 class SegmentText {
 public:

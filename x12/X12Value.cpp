@@ -8,7 +8,7 @@ namespace {
 
 bool printable(char16_t c)
 {
-    return c >= 0x20 && c < 0x7f;
+    return IsX12Character(c);
 }
 
 // A tab, carriage return or line feed separates words: a run of them becomes one blank.
@@ -17,7 +17,7 @@ bool breaksWords(char16_t c)
     return c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// Every other character outside printable ASCII goes.
+// Every other character outside the X12 sets goes.
 void appendPrintable(std::string &ascii, char16_t c, bool &afterBreak)
 {
     if (breaksWords(c)) {

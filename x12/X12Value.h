@@ -8,12 +8,19 @@
 
 namespace x12 {
 
-// One text value on its way into an X12 segment. An X12 file is printable ASCII while the practice
-// data is Unicode, so every value is folded when it is made, before any builder cuts it to a width:
-// letters with accents become their plain letters ("José" gives "JOSE" once upper-cased), a tab or a
-// line break (CR, LF, or a run of them) becomes one blank, so the words on either side stay apart, and
-// every other character outside printable ASCII (control characters pasted from other programs
-// included) is dropped. Byte strings are read as UTF-8.
+// Whether a character belongs to the X12 basic or extended character set of 004010: printable ASCII
+// except "^" and "`", which neither set holds. Nothing else may stand in an element of a file.
+constexpr bool IsX12Character(char16_t c)
+{
+    return c >= 0x20 && c < 0x7f && c != u'^' && c != u'`';
+}
+
+// One text value on its way into an X12 segment. An X12 file carries only the X12 character sets while
+// the practice data is Unicode, so every value is folded when it is made, before any builder cuts it to
+// a width: letters with accents become their plain letters ("José" gives "JOSE" once upper-cased), a
+// tab or a line break (CR, LF, or a run of them) becomes one blank, so the words on either side stay
+// apart, and every other character outside the X12 sets (control characters pasted from other
+// programs, "^" and "`" included) is dropped. Byte strings are read as UTF-8.
 class Value {
 public:
     Value() = default;

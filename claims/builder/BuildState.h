@@ -4,11 +4,14 @@
 #include "claims/builder/ClaimOptions.h"
 #include "claims/builder/Row.h"
 #include "platform/Clock.h"
+#include "claims/builder/ElementFaultMessage.h"
 #include "x12/ElementLengths.h"
+#include "x12/SegmentRules.h"
 
 #include <QDate>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -80,22 +83,33 @@ struct BuildState {
     QString BuildErrors;
     bool BuildErrorFlag = false;
 
-    // Appends the message and a line feed.
+    // Appends the message and a line feed. A message is one line: a line break inside a value it
+    // quotes becomes a blank.
     void addError(const QString &message)
     {
-        appendErrorText(message + QLatin1Char('\n'));
+        appendErrorText(oneLine(message) + QLatin1Char('\n'));
     }
     // Appends the message and a line feed unless that text is already in the list.
     void addErrorOnce(const QString &message)
     {
-        if (!BuildErrors.contains(message))
+        unitNamed_ = true;
+        if (!BuildErrors.contains(oneLine(message)))
             addError(message);
+    }
+    static QString oneLine(QString message)
+    {
+        for (QChar &c : message) {
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+                c = QLatin1Char(' ');
+        }
+        return message;
     }
     // Appends text as it is (messages with their own line ends).
     void appendErrorText(const QString &text)
     {
         BuildErrors += text;
         BuildErrorFlag = true;
+        unitNamed_ = true;
     }
 
     // ---- the claims of the selection: each one is written once, or left out and named with its reason
@@ -126,13 +140,18 @@ struct BuildState {
 
     // ---- the file being written (Claim837File)
     ansisegments::SegmentWriter *Claim837File = nullptr;
-    // Writes one finished segment (an empty one is skipped) within the maximum lengths of its elements:
-    // free text is cut, a longer identifier is named in the messages; throws ClaimFileWriteError.
+    // Writes one finished segment (an empty one is skipped) within the lengths and forms the guides give
+    // its elements: free text is cut; an identifier too long or too short, a number that is not one, a
+    // code outside its list, a date or time out of its form and a required element left empty are named
+    // in the messages with who is being written (the file is then not built); throws
+    // ClaimFileWriteError.
     void write(const std::string &segment)
     {
-        const std::optional<std::string> fitted =
-            x12::FitElementLengths(segment, [this](const x12::ElementTooLong &value) { reportTooLong(value); });
+        const x12::ElementFaultHandler onFault = [this](const x12::ElementFault &fault) { reportFault(fault); };
+        const std::optional<std::string> fitted = x12::FitElementLengths(segment, onFault);
         const std::string &text = fitted ? *fitted : segment;
+        if (!text.empty())
+            x12::CheckSegmentRules(text, onFault);
         if (!Claim837File->Write(text))
             throw ClaimFileWriteError(Claim837File->errorString());
         if (!text.empty()) {
@@ -143,28 +162,38 @@ struct BuildState {
         }
     }
     // Who the segments being written belong to, for the messages ("Claim 12 (chart AAA01)").
-    QString writingFor;
-    void reportTooLong(const x12::ElementTooLong &value)
+    const QString &writingFor() const { return writingFor_; }
+    // Starts writing the segments of a receiver, billing provider or claim (an empty `who`: the end of
+    // the writing); the elements the guides would reject in what was written before are named now.
+    void beginWriting(const QString &who)
     {
-        // NM109, CLM05-3; the segment named with its first element (NM1*IL).
-        QString element = QString::fromLatin1(value.tag.data(), qsizetype(value.tag.size()))
-            + QStringLiteral("%1").arg(value.position, 2, 10, QLatin1Char('0'));
-        if (value.component > 0)
-            element += QStringLiteral("-%1").arg(value.component);
-        const std::string_view rest = value.segment.substr(value.tag.size() + 1);
-        const std::string_view first = rest.substr(0, rest.find_first_of("*~"));
-        const QString segmentName = QString::fromLatin1(value.tag.data(), qsizetype(value.tag.size()))
-            + QLatin1Char('*') + QString::fromLatin1(first.data(), qsizetype(first.size()));
-        QString shown = QString::fromLatin1(value.value.data(), qsizetype(value.value.size()));
-        if (shown.size() > 40)
-            shown = shown.left(40) + QStringLiteral("...");
-        addErrorOnce(QStringLiteral("%1 has a value the claim file cannot carry: %2 (%3) of %4 holds %5 characters, "
-                                    "and at most %6 fit: \"%7\".")
-                         .arg(writingFor.isEmpty() ? QStringLiteral("The claim file") : writingFor, element,
-                              QLatin1String(value.element->name), segmentName)
-                         .arg(value.value.size())
-                         .arg(value.element->maxLength)
-                         .arg(shown));
+        nameFaults();
+        writingFor_ = who;
+        unitNamed_ = false;
+    }
+    // An element the guides would reject. It stops the build at once; it is named when the writing of
+    // its claim, billing provider or receiver ends, unless the loop writers have named a problem of
+    // that claim, billing provider or receiver in the practice program's words by then: their message
+    // then stands alone (a state of "O'Brien" is the practice's State, not an N402 of every provider).
+    void reportFault(const x12::ElementFault &fault)
+    {
+        BuildErrorFlag = true;
+        if (unitNamed_)
+            return;
+        const QString message = elementFaultMessage(writingFor_, fault);
+        if (!faults_.contains(message))
+            faults_ << message;
+    }
+    // Names the faults held back for what is being written (see reportFault), each once.
+    void nameFaults()
+    {
+        if (!unitNamed_) {
+            for (const QString &message : std::as_const(faults_)) {
+                if (!BuildErrors.contains(message))
+                    BuildErrors += message + QLatin1Char('\n');
+            }
+        }
+        faults_.clear();
     }
     // While set, every segment written is also kept here: the checks of a whole loop read it.
     std::vector<std::string> *loopRecord = nullptr;
@@ -189,4 +218,7 @@ struct BuildState {
 
 private:
     std::optional<QDate> today_;
+    QString writingFor_;
+    bool unitNamed_ = false;   // the loop writers named a problem of what is being written
+    QStringList faults_;       // the elements the guides would reject in it, not named yet
 };

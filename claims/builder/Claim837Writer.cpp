@@ -77,6 +77,7 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
         platform::db::Transaction verification(c_.dm.connCorvessa);
         c_.dm.verify.holdClaimRows();
         writeFile(state, ediReceiver, header);
+        state.beginWriting(QString());
         c_.dm.verify.writeHeldClaimRows();
         state.Claim837File = nullptr;
         // The segments went through the file's buffer: what is left reaches the disk here, or the
@@ -88,6 +89,7 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
         verification.commit();
     } catch (const std::exception &error) {
         // The partly written file holds patient data and will never be sent: it goes.
+        state.beginWriting(QString());
         state.Claim837File = nullptr;
         c_.dm.verify.dropHeldClaimRows();
         if (file.isOpen()) {
@@ -192,7 +194,7 @@ void Claim837Writer::beginTransactionSet(BuildState &state, const Row &ediReceiv
 {
     const bool institutional = state.institutional();
     const QString mode = ediReceiver.text(QStringLiteral("Transmission Mode"));
-    state.writingFor = QStringLiteral("The receiver ") + receiver.text(QStringLiteral("Code"));
+    state.beginWriting(QStringLiteral("The receiver ") + receiver.text(QStringLiteral("Code")));
     ++state.BatchNumber;
     state.write(MakeST(state.BatchNumber, "837"));
 
@@ -261,7 +263,7 @@ void Claim837Writer::writeSubmitterAndReceiver(BuildState &state, const Row &edi
 
 void Claim837Writer::openBatch(BuildState &state, const QString &billingProvider)
 {
-    state.writingFor = billingProvider;
+    state.beginWriting(billingProvider);
     state.billingProviderHL = state.nextHierarchicalId();
     state.write(MakeHL(state.billingProviderHL, 0, "20", "1"));
 }
@@ -310,7 +312,8 @@ void Claim837Writer::writeBatches(BuildState &state, const CurrentRows &rows)
                     state.write(segment);
             }
             state.claimsDone.insert(number);
-            state.writingFor = QStringLiteral("Claim %1 (chart %2)").arg(number).arg(claim.text(QStringLiteral("Chart Number")));
+            state.beginWriting(
+                QStringLiteral("Claim %1 (chart %2)").arg(number).arg(claim.text(QStringLiteral("Chart Number"))));
             const std::size_t leftOut = state.claimsLeftOut.size();
             c_.loops.writeClaim(state, rows, claim);
             if (state.claimsLeftOut.size() == leftOut)
@@ -353,7 +356,10 @@ void Claim837Writer::reportEmptyBatch(BuildState &state, const QString &receiver
             const QString caseNumber = bad.text(QStringLiteral("Case Number"));
             const QString insured = bad.text(insuredColumn);
             QString entry = chart + QStringLiteral(" : ") + caseNumber;
-            if (bad.isNull(QStringLiteral("CaseFound")))
+            // A chart without its patient row has no case either: the patient is what is missing.
+            if (bad.isNull(QStringLiteral("PatientFound")))
+                entry += QStringLiteral(" : the patient row is missing");
+            else if (bad.isNull(QStringLiteral("CaseFound")))
                 entry += QStringLiteral(" : the case row is missing");
             else if (!insured.isEmpty())
                 entry += QStringLiteral(" : ") + insured;

@@ -4,7 +4,9 @@ namespace claimsleftout {
 
 bool waitsForPrimaryAnswer(const Row &row, bool secondary)
 {
-    return secondary && row.integer(QStringLiteral("PrimaryAnswerFound")) == 0;
+    // A claim whose case or patient row is gone waits for nothing: its row is what is missing.
+    return secondary && row.integer(QStringLiteral("PrimaryAnswerFound")) == 0
+        && !row.isNull(QStringLiteral("CaseFound")) && !row.isNull(QStringLiteral("PatientFound"));
 }
 
 QString reasonNotSelected(const Row &row, bool secondary)
@@ -13,10 +15,11 @@ QString reasonNotSelected(const Row &row, bool secondary)
     const QString policy = secondary ? QStringLiteral("2") : QStringLiteral("1");
     if (waitsForPrimaryAnswer(row, secondary))
         return QStringLiteral("it is waiting for its primary payer's answer");
-    if (missing("CaseFound"))
-        return QStringLiteral("its case row (case %1) is missing").arg(row.text(QStringLiteral("Case Number")));
+    // A chart without its patient row has no case either: the patient is what is missing.
     if (missing("PatientFound"))
         return QStringLiteral("its patient row is missing");
+    if (missing("CaseFound"))
+        return QStringLiteral("its case row (case %1) is missing").arg(row.text(QStringLiteral("Case Number")));
     const QString insured = row.text(QStringLiteral("Insured"));
     if (insured.isEmpty())
         return QStringLiteral("its case names no insured for insurance %1").arg(policy);

@@ -243,9 +243,7 @@ BillingProviderResult ProviderLoops::Build2010i_a(BuildState &state, const Curre
         const Identification id = groupIdentification(rows);
         writeNM1(state, QStringLiteral("85"), {QStringLiteral("2"), col(rows.practice, "Practice Name"), {}, {}}, id);
         checkIdentified(state, id.present(), QStringLiteral("2010AA"), code);
-        const Row &practice = rows.practice;
-        writeAddress(state, col(practice, "Street 1"), col(practice, "Street 2"), col(practice, "City"),
-                     col(practice, "State"), col(practice, "Zip Code"));
+        writePracticeAddress(state, rows, col(rows.practice, "Zip Code"));
         if (!npiOnly)
             writeRef(state, ids.groupQualifier, ids.groupId);
         if (hasNpi(groupNpi)) {
@@ -261,8 +259,7 @@ BillingProviderResult ProviderLoops::Build2010i_a(BuildState &state, const Curre
         const Identification id = npiOrTaxId(npi, employerId(rows), col(provider, "SSN or Fed Tax ID"));
         writeNM1(state, QStringLiteral("85"), personName(provider), id);
         checkIdentified(state, id.present(), QStringLiteral("2010AA"), code);
-        writeAddress(state, col(provider, "Street 1"), col(provider, "Street 2"), col(provider, "City"),
-                     col(provider, "State"), col(provider, "Zip Code"));
+        writeProviderAddress(state, rows, col(provider, "Zip Code"));
         if (!npiOnly) {
             if (!ids.groupId.isEmpty())
                 writeRef(state, ids.groupQualifier, ids.groupId);

@@ -73,9 +73,9 @@ Address addressOf(const Row &row)
 void writeChecked(BuildState &state, const Address &a, const QString &zip, const QString &streetMessage,
                   const QString &cityMessage)
 {
-    writeAddress(state, a.street1, a.street2, a.city, a.state, zip);
     checkStreet(state, a.street1, a.street2, streetMessage);
     checkCityStateZip(state, a.city, a.state, zip, cityMessage);
+    writeAddress(state, a.street1, a.street2, a.city, a.state, zip);
 }
 
 QString providerMessage(const CurrentRows &rows, const char *text)
@@ -91,9 +91,14 @@ void writeGroupAddress(BuildState &state, const CurrentRows &rows, const QString
         writeChecked(state, addressOf(rows.provider), zip, providerMessage(rows, " (Provider) has a blank street address."),
                      providerMessage(rows, " (Provider) has a blank City, State, Zip Code."));
     else
-        writeChecked(state, addressOf(rows.practice), zip,
-                     QStringLiteral("The Practice Information has a blank street address."),
-                     QStringLiteral("The Practice Information has a blank City, State, Zip Code."));
+        writePracticeAddress(state, rows, zip);
+}
+
+void writePracticeAddress(BuildState &state, const CurrentRows &rows, const QString &zip)
+{
+    writeChecked(state, addressOf(rows.practice), zip,
+                 QStringLiteral("The Practice Information has a blank street address."),
+                 QStringLiteral("The Practice Information has a blank City, State, Zip Code."));
 }
 
 void writeProviderAddress(BuildState &state, const CurrentRows &rows, const QString &zip)

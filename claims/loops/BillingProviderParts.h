@@ -30,6 +30,8 @@ QString groupBillingName(const BuildState &state, const CurrentRows &rows);
 void writeGroupAddress(BuildState &state, const CurrentRows &rows, const QString &zip);
 // Individual billing: N3 and N4 of the provider with `zip`, and their checks.
 void writeProviderAddress(BuildState &state, const CurrentRows &rows, const QString &zip);
+// N3 and N4 of the practice's address, checked like the group's.
+void writePracticeAddress(BuildState &state, const CurrentRows &rows, const QString &zip);
 // REF*1J of a P2PLINK receiver, REF*1J of the THCIC option, and (`withG5`) REF*G5 of an EMDEON receiver.
 void writeReceiverRefs(BuildState &state, const CurrentRows &rows, bool withG5);
 // REF*1J with the receiver's "Submitter ID 2" for "BS085" receivers in the given NPI-only mode.

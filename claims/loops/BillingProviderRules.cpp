@@ -209,9 +209,7 @@ BillingProviderResult ProviderLoops::Build2010i_b(BuildState &state, const Curre
             id = {QStringLiteral("24"), taxNumber(practiceTax)};
         writeNM1(state, QStringLiteral("85"), {QStringLiteral("2"), col(rows.practice, "Practice Name"), {}, {}}, id);
         checkIdentified(state, id.present(), QStringLiteral("2010AA"), code);
-        const Row &practice = rows.practice;
-        writeAddress(state, col(practice, "Street 1"), col(practice, "Street 2"), col(practice, "City"),
-                     col(practice, "State"), col(practice, "Zip Code"));
+        writePracticeAddress(state, rows, col(rows.practice, "Zip Code"));
     } else {
         if (npiOnly && !hasNpi(col(provider, "National Provider Identifier")))
             state.addError(QStringLiteral("The Billing Provider (") + code
@@ -225,8 +223,7 @@ BillingProviderResult ProviderLoops::Build2010i_b(BuildState &state, const Curre
             id = {QStringLiteral("34"), taxNumber(col(pra, "SSN"))};
         writeNM1(state, QStringLiteral("85"), personName(provider), id);
         checkIdentified(state, id.present(), QStringLiteral("2010AA"), code);
-        writeAddress(state, col(provider, "Street 1"), col(provider, "Street 2"), col(provider, "City"),
-                     col(provider, "State"), col(provider, "Zip Code"));
+        writeProviderAddress(state, rows, col(provider, "Zip Code"));
     }
     if (!npiOnly)
         writeLegacyIds(state, pra, 2, LegacyFilter::List, kBillingQualifiers, kBillingQualifiers,

@@ -64,6 +64,8 @@ struct ClaimPass {
     QString claimNumber() const { return claim.text(QStringLiteral("Claim Number")); }
     QString chartNumber() const { return claim.text(QStringLiteral("Chart Number")); }
     QString caseNumber() const { return claim.text(QStringLiteral("Case Number")); }
+    // The claim as the build messages name it: "Claim 6 (chart AAA01)".
+    QString claimLabel() const { return QStringLiteral("Claim %1 (chart %2)").arg(claimNumber(), chartNumber()); }
     // The payer's ID column of the data version: "PrimaryClaimsPayerID" from 27, "EMC Payor Number" below.
     QString payerIdColumn(const Row &insurance) const
     {

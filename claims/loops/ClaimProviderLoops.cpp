@@ -151,9 +151,9 @@ void ProviderLoops::Build2310D_a(BuildState &state, const CurrentRows &, const R
         const QString qualifier = other.left(2);
         const QString &qualifiers = facilityQualifiers(state);
         if (isPartOf(qualifier, qualifiers) && !other.mid(3).isEmpty()) {
-            state.write(MakeREF(qualifier, other.mid(3)));
             if (!isListEntry(qualifier, qualifiers))
                 reportQualifier(state, facilityOwner(code), qualifier);
+            state.write(MakeREF(qualifier, other.mid(3)));
         }
     }
 }

@@ -54,7 +54,7 @@ void lookUpDiagnoses(ClaimPass &p, const DiagnosisTable &table)
                                                                       : found->code1;
     }
     if (p.diagnoses[0].isEmpty() && !unknownFirst)
-        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" is missing the first diagnosis code."));
+        p.state.addError(p.claimLabel() + QStringLiteral(" is missing the first diagnosis code."));
 }
 
 }  // namespace diagnosisslots

@@ -84,8 +84,23 @@ QString nineDigits(int number)
 
 QString InstitutionalClaimLoop::twoDigitHour(const QString &hour)
 {
+    bool number = false;
+    const int value = hour.toInt(&number);
+    if (!number || hour.size() > 2 || value < 0 || value > 23 || !hour.at(0).isDigit())
+        return {};
     return hour.size() == 1 ? QLatin1Char('0') + hour : hour;
 }
+
+namespace {
+
+void reportHour(ClaimPass &p, const char *field, const QString &hour)
+{
+    p.state.addError(QStringLiteral("%1: the %2 \"%3\" is not an hour from 0 to 23; correct it in the claim's "
+                                    "UB-04 information.")
+                         .arg(p.claimLabel(), QLatin1String(field), hour));
+}
+
+}  // namespace
 
 void InstitutionalClaimLoop::write(ClaimPass &p)
 {
@@ -121,14 +136,18 @@ void InstitutionalClaimLoop::write(ClaimPass &p)
 void InstitutionalClaimLoop::writeDates(ClaimPass &p)
 {
     const QString discharge = ub(p, "Discharge_Hour");
-    if (!discharge.isEmpty())
-        p.state.write(MakeDTPTM("096", twoDigitHour(discharge) + QStringLiteral("00")));
+    if (!discharge.isEmpty()) {
+        const QString hour = twoDigitHour(discharge);
+        if (hour.isEmpty())
+            reportHour(p, "Discharge Hour", discharge);
+        else
+            p.state.write(MakeDTPTM("096", hour + QStringLiteral("00")));
+    }
 
     const std::optional<Row> statement = p.store.statementDates(p.claim.integer(QStringLiteral("Claim Number")));
     const QDate from = statement ? claimDate(*statement, "FromDate") : QDate();
     if (from.isNull()) {
-        p.state.addError(QStringLiteral("Claim ") + p.claimNumber()
-                         + QStringLiteral(" has no charge with a service date to give its statement period."));
+        p.state.addError(p.claimLabel() + QStringLiteral(" has no charge with a service date to give its statement period."));
     } else {
         const QDate stored = claimDate(*statement, "ToDate");
         const QDate to = stored.isNull() ? from : stored;
@@ -138,9 +157,12 @@ void InstitutionalClaimLoop::writeDates(ClaimPass &p)
 
     const QDate admitted = ubDate(p, "Admission_Date");
     if (!admitted.isNull()) {
-        const QString hour = ub(p, "Admission_Hour");
-        const QString time = hour.isEmpty() ? QStringLiteral("0000") : twoDigitHour(hour) + QStringLiteral("00");
-        p.state.write(MakeDTPDT("435", QString::fromStdString(D8Date(admitted)) + time));
+        const QString stored = ub(p, "Admission_Hour");
+        const QString hour = stored.isEmpty() ? QStringLiteral("00") : twoDigitHour(stored);
+        if (hour.isEmpty())
+            reportHour(p, "Admission Hour", stored);
+        else
+            p.state.write(MakeDTPDT("435", QString::fromStdString(D8Date(admitted)) + hour + QStringLiteral("00")));
     }
 }
 

@@ -21,7 +21,8 @@ public:
 
     void write(ClaimPass &pass);
 
-    // A one-digit hour gets its leading zero: "8" gives "08".
+    // A one-digit hour gets its leading zero: "8" gives "08"; anything but an hour 0 to 23 gives the
+    // empty text.
     static QString twoDigitHour(const QString &hour);
 
 private:

@@ -71,16 +71,6 @@ QString revenueCodeOf(const Row &line)
     return own.isEmpty() ? col(line, "Revenue Code") : own;
 }
 
-void checkModifiers(ClaimPass &p, const Procedure &procedure)
-{
-    for (std::size_t n = 0; n < 4; ++n) {
-        if (procedure.modifiers[n].size() == 1) {
-            p.state.addError(lineMessageHead(p) + QStringLiteral(" has a modifier %1 that is too short.").arg(int(n) + 1));
-            return;
-        }
-    }
-}
-
 void writeSV2(ClaimPass &p, const Row &line, const Procedure &procedure, const LineContext &lines)
 {
     const bool minutes = col(line, "Type Of Service") == QLatin1String("7");
@@ -97,7 +87,7 @@ void writeSV2(ClaimPass &p, const Row &line, const Procedure &procedure, const L
     v.unitOfMeasure = col(line, "Quantity_Qualifier");
     v.quantity = line.value(minutes ? QStringLiteral("Minutes") : QStringLiteral("Units")).toDouble();
     p.state.write(MakeSV2(v));
-    checkModifiers(p, procedure);
+    servicelines::checkModifiers(p, procedure.modifiers);
     if (revenue.isEmpty())
         p.state.addErrorOnce(QStringLiteral("Claim ") + p.claimNumber()
                              + QStringLiteral(" is missing a revenue code for procedure ") + col(line, "Code 1"));
@@ -151,7 +141,7 @@ void writeAdjudication(ClaimPass &p, const Row &line, const Procedure &procedure
         p.state.write(MakeSVD(payerId, servicelines::procedureCode(line, codeSet), procedure.segmentModifiers(),
                               QString::number(qint64(units)), revenueCodeOf(line), paid.abs()));
     } catch (const platform::db::Error &) {
-        p.state.addError(QStringLiteral("Trouble creating primary payment information in secondary claim. ")
+        p.state.addErrorOnce(QStringLiteral("Trouble creating primary payment information in secondary claim. ")
                          + col(line, "Chart Number"));
     }
     lineadjudication::writeAdjudicationDate(p);
@@ -199,7 +189,7 @@ void writeServiceLines(ClaimPass &p)
     lines.bundleCode = bundleCode(p.state.options, col(p.payer(), "Type"));
     const std::vector<Row> sent = linesToSend(p.charges, lines.bundleCode);
     if (sent.empty()) {
-        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" has no transactions."));
+        p.state.addError(p.claimLabel() + QStringLiteral(" has no transactions."));
         return;
     }
     int lineNumber = 1;

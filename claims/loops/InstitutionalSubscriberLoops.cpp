@@ -99,8 +99,8 @@ void writeSubscriber(ClaimPass &p, const QString &key)
     p.state.write(MakeNM1("IL", "1", col(c, "gLastName"), col(c, "gFirstName"), col(c, "gMiddleInitial"), "MI",
                           p.policyNumber));
     const partyparts::Address address = partyparts::addressOf(c, "g");
-    partyparts::writeAddress(p, address);
     partyparts::checkAddress(p, address, p.chartNumber(), QStringLiteral("Insured"));
+    partyparts::writeAddress(p, address);
     const QDate born = claimDate(c, "gDateOfBirth");
     if (!born.isNull() && !writeDemographics(p, born, "gSex", "gFlag") && p.patientIsSubscriber)
         p.state.addError(QStringLiteral("The patient ") + col(c, "Insured")
@@ -169,11 +169,11 @@ void writePatient(ClaimPass &p, const QString &key)
 
     p.state.write(MakeNM1("QC", "1", col(c, "pLastName"), col(c, "pFirstName"), col(c, "pMiddleInitial"), "", ""));
     const partyparts::Address address = partyparts::addressOf(c, "p");
-    partyparts::writeAddress(p, address);
     partyparts::checkAddress(p, address, p.chartNumber(), QStringLiteral("Patients"));
+    partyparts::writeAddress(p, address);
     const QDate born = claimDate(c, "pDateOfBirth");
     if (born.isNull())
-        p.state.addError(QStringLiteral("The patient ") + p.chartNumber() + QStringLiteral(" does not have a Date of Birth."));
+        partyparts::reportNoDateOfBirth(p, p.chartNumber());
     else if (!writeDemographics(p, born, "pSex", "pFlag"))
         p.state.addError(QStringLiteral("The patient ") + col(c, "pChartNumber")
                          + QStringLiteral(" does not have a valid Flag indicating race."));

@@ -50,7 +50,7 @@ void writePayment(ClaimPass &p, const Row &line, int entry)
         const double units = line.value(QStringLiteral("Units")).toDouble();
         p.state.write(MakeSVD(payerId, code, modifiers, QString::number(qint64(units)), "", paid.abs()));
     } catch (const platform::db::Error &) {
-        p.state.addError(QStringLiteral("Trouble creating primary payment information in secondary claim. ") + chart);
+        p.state.addErrorOnce(QStringLiteral("Trouble creating primary payment information in secondary claim. ") + chart);
     }
 }
 
@@ -103,15 +103,20 @@ QString outOfBalanceMessage(int dataVersion, const QString &chart, const QString
 
 void writeAdjudicationDate(ClaimPass &p)
 {
+    // The payment's date goes through the same reader of dates as the claim's: the empty date of older
+    // practice databases (12/30/1899) counts as no date.
     QDate date = claimDate(p.claim, "Adjudication Date");
     if (date.isNull()) {
         platform::db::Query payments = p.dm.claims.qryAdjDate(p.claim.integer(QStringLiteral("Claim Number")));
-        while (payments.next())
-            date = payments.date(QStringLiteral("Date From"));
+        while (payments.next()) {
+            const QDate from = payments.date(QStringLiteral("Date From"));
+            if (IsD8Date(from))
+                date = from;
+        }
     }
     if (date.isNull()) {
-        p.state.addErrorOnce(QStringLiteral("Secondary claim ") + p.claimNumber()
-                             + QStringLiteral(" has neither an adjudication date nor a payment of the primary "
+        p.state.addErrorOnce(p.claimLabel()
+                             + QStringLiteral(", a secondary claim, has neither an adjudication date nor a payment of the primary "
                                               "payer, so the date of the primary payer's answer is unknown."));
         return;
     }

@@ -4,6 +4,7 @@
 #include "claims/SegmentBuilders.h"
 #include "x12/X12Elements.h"
 #include "claims/loops/ClaimPass.h"
+#include "claims/loops/PartyParts.h"
 #include "claims/loops/ProviderLoops.h"
 #include "core/data/TdmQuery.h"
 #include "x12/TextFilters.h"
@@ -92,11 +93,8 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
     }
 
     if (person.born.isNull()) {
-        if (patient)
-            p.state.addError(QStringLiteral("The patient ") + p.chartNumber() + QStringLiteral(" does not have a Date of Birth."));
-        else
-            p.state.addError(QStringLiteral("The Chart Number ") + (p.secondary() ? person.chart : policy.insured)
-                             + QStringLiteral(" does not have a Date of Birth."));
+        partyparts::reportNoDateOfBirth(p, patient ? p.chartNumber() : p.secondary() ? person.chart : policy.insured,
+                                        patient);
     } else {
         p.state.write(MakeDMG(D8Date(person.born), person.sex, ""));
     }

@@ -43,6 +43,12 @@ void checkAddress(ClaimPass &p, const Address &a, const QString &chart, const QS
                              + QStringLiteral(" has an invalid City, State, Zip Code in the %1's information.").arg(whose));
 }
 
+void reportNoDateOfBirth(ClaimPass &p, const QString &chart, bool patient)
+{
+    p.state.addErrorOnce((patient ? QStringLiteral("The patient ") : QStringLiteral("The Chart Number ")) + chart
+                         + QStringLiteral(" does not have a Date of Birth."));
+}
+
 QString payerIdentifier(const ClaimPass &p, const QString &payerKey)
 {
     const QString gatewayPhone = p.state.contractorGatewayPhone;

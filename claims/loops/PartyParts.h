@@ -21,6 +21,9 @@ void writeAddress(ClaimPass &pass, const Address &address);
 // The street and city/state/ZIP checks; each message once per build, naming `chart` and whose
 // information it is ("Insured", "Patient", ...).
 void checkAddress(ClaimPass &pass, const Address &address, const QString &chart, const QString &whose);
+// Names, once a build, the patient (or another insured, by chart) without a date of birth: the
+// subscriber, patient and other-subscriber loops of one claim each meet it.
+void reportNoDateOfBirth(ClaimPass &pass, const QString &chart, bool patient = true);
 // The receiver's payer ID of a payer key: prefixed with the receiver's "Extra 2" for a contractor
 // gateway receiver, TMHP's own ID for TMHP, else the key itself.
 QString payerIdentifier(const ClaimPass &pass, const QString &payerKey);

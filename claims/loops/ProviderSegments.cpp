@@ -172,9 +172,9 @@ void writeLegacyIds(BuildState &state, const Row &rule, int count, LegacyFilter 
         }
         if (!passes)
             continue;
-        state.write(MakeREF(filter == LegacyFilter::AsStored ? stored : qualifier, id));
         if (!isListEntry(qualifier, codes))
             reportQualifier(state, owner, qualifier);
+        state.write(MakeREF(filter == LegacyFilter::AsStored ? stored : qualifier, id));
     }
 }
 

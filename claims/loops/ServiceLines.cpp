@@ -32,20 +32,17 @@ bool notesDocumented(const Row &line)
     return occursIn(col(line, "Documentation Type"), kNoteDocumentationTypes);
 }
 
-// Modifiers are checked in order; the first one of a single character is reported and ends the check.
-void checkModifiers(ClaimPass &p, const Row &line)
+}  // namespace
+
+void checkModifiers(ClaimPass &p, const std::array<QString, 4> &modifiers)
 {
-    static const QString modifiers[] = {QStringLiteral("Modifier 1"), QStringLiteral("Modifier 2"),
-                                        QStringLiteral("Modifier 3"), QStringLiteral("Modifier 4")};
-    for (int n = 1; n <= 4; ++n) {
-        if (x12::AlphaNumOnly(line.text(modifiers[n - 1])).size() == 1) {
-            p.state.addError(lineMessageHead(p) + QStringLiteral(" has a modifier %1 that is too short.").arg(n));
+    for (std::size_t n = 0; n < modifiers.size(); ++n) {
+        if (x12::AlphaNumOnly(modifiers[n]).size() == 1) {
+            p.state.addError(lineMessageHead(p) + QStringLiteral(" has a modifier %1 that is too short.").arg(n + 1));
             return;
         }
     }
 }
-
-}  // namespace
 
 bool leaveOutNegativeCharges(ClaimPass &p)
 {
@@ -86,7 +83,7 @@ void writeSV1(ClaimPass &p, const Row &line, const QString &pointers)
     const QString code = procedureCode(line, col(p.payer(), "Procedure Code Set")).left(5);
     if (code.isEmpty())
         p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a procedure code."));
-    checkModifiers(p, line);
+    checkModifiers(p, {col(line, "Modifier 1"), col(line, "Modifier 2"), col(line, "Modifier 3"), col(line, "Modifier 4")});
     const QString place = col(line, "Place of Service");
     SV1Values v;
     v.procedureQualifier = "HC";
@@ -302,7 +299,7 @@ void writeServiceLines(ClaimPass &p)
 {
     const std::vector<Row> &lines = p.charges;
     if (lines.empty()) {
-        p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(" has no transactions."));
+        p.state.addError(p.claimLabel() + QStringLiteral(" has no transactions."));
         return;
     }
     if (p.dataVersion() >= 28)

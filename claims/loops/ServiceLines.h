@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 
 struct ClaimPass;
@@ -26,6 +27,10 @@ bool leaveOutTooManyLines(ClaimPass &pass, const char *kind, std::size_t maxLine
 // The diagnosis pointers of a charge: "1" to "4" for its flags 1 to 4, then from data version 25
 // "5" to "8" for flags 5 to 8 whose diagnosis code the claim has, at most four in all.
 QString diagnosisPointers(const ClaimPass &pass, const Row &line);
+
+// The modifiers of a charge in order, as the claim file cleans them (letters and digits): the first of
+// a single character is named with the claim and ends the check. Professional and institutional.
+void checkModifiers(ClaimPass &pass, const std::array<QString, 4> &modifiers);
 
 // The procedure code of the payer's "Procedure Code Set": "Code 2" for "2", "Code 3" for "3", else "Code 1".
 QString procedureCode(const Row &line, const QString &codeSet);

@@ -116,15 +116,14 @@ void writeSubscriber(ClaimPass &p)
             p.state.write(MakeNM1("IL", "2", name, "", "", "", ""));
     }
     const Address address = addressOf(c, "g");
-    writeAddress(p, address);
     if (p.patientIsSubscriber)
         checkAddress(p, address, col(c, "pChartNumber"), QStringLiteral("Insured"));
+    writeAddress(p, address);
     if (!organisation) {
         const QDate born = claimDate(c, "gDateOfBirth");
         if (born.isNull()) {
             if (p.patientIsSubscriber)
-                p.state.addError(QStringLiteral("The patient ") + col(c, "pChartNumber")
-                                 + QStringLiteral(" does not have a Date of Birth."));
+                partyparts::reportNoDateOfBirth(p, col(c, "pChartNumber"));
         } else {
             p.state.write(MakeDMG(D8Date(born), col(c, "gSex"), ""));
         }
@@ -172,11 +171,11 @@ void writePatient(ClaimPass &p)
     else
         p.state.write(MakeNM1("QC", "1", col(c, "pLastName"), col(c, "pFirstName"), col(c, "pMiddleInitial"), "", ""));
     const Address address = addressOf(c, "p");
-    writeAddress(p, address);
     checkAddress(p, address, p.chartNumber(), QStringLiteral("Patient"));
+    writeAddress(p, address);
     const QDate born = claimDate(c, "pDateOfBirth");
     if (born.isNull())
-        p.state.addError(QStringLiteral("The patient ") + p.chartNumber() + QStringLiteral(" does not have a Date of Birth."));
+        partyparts::reportNoDateOfBirth(p, p.chartNumber());
     else
         p.state.write(MakeDMG(D8Date(born), col(c, "pSex"), ""));
     writeSocialSecurity(p, "pSocial");

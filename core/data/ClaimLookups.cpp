@@ -13,14 +13,16 @@ const char *const kPrimaryPaymentsOfClaim =
     R"(WHERE c."Claim Number" = :cla AND p."Transaction Type" = 'I' AND x."Who Paid" = '1')";
 
 // Cases of claims ready to send with a missing insured, or with no case row at all ("CaseFound"
-// null); %1 is 1 or 2 (primary or secondary).
+// null), or whose chart has no patient row ("PatientFound" null); %1 is 1 or 2 (primary or secondary).
 QString badInsuredSql(const char *conditions, int insured)
 {
     return QStringLiteral(
-               R"(SELECT DISTINCT cl."Chart Number", cl."Case Number", cs."Insured #%1", cs."Case Number" "CaseFound" )"
+               R"(SELECT DISTINCT cl."Chart Number", cl."Case Number", cs."Insured #%1", cs."Case Number" "CaseFound", )"
+               R"(pa."Chart Number" "PatientFound" )"
                R"(FROM "MWCLA" cl LEFT OUTER JOIN "MWCAS" cs ON cs."Chart Number" = cl."Chart Number" AND cs."Case Number" = cl."Case Number" )"
+               R"(LEFT OUTER JOIN "MWPAT" pa ON pa."Chart Number" = cl."Chart Number" )"
                R"(WHERE %2 )"
-               R"(AND (cs."Case Number" IS NULL OR cs."Insured #%1" IS NULL OR cs."Insured #%1" = '' )"
+               R"(AND (cs."Case Number" IS NULL OR pa."Chart Number" IS NULL OR cs."Insured #%1" IS NULL OR cs."Insured #%1" = '' )"
                R"(OR NOT EXISTS (SELECT 1 FROM "MWPAT" pt WHERE pt."Chart Number" = cs."Insured #%1")))")
         .arg(insured)
         .arg(QLatin1String(conditions));

@@ -2,6 +2,7 @@
 
 #include "platform/Windows1252.h"
 #include "x12/SegmentReader.h"
+#include "x12/X12Elements.h"
 
 #include <cmath>
 #include <string_view>
@@ -26,24 +27,6 @@ QDate eightDigitDate(const std::string &text)
     }
     const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
     return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
-}
-
-// An X12 decimal: an optional sign, digits and at most one point, at least one digit.
-bool isDecimal(std::string_view s)
-{
-    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
-        s.remove_prefix(1);
-    bool digit = false;
-    bool point = false;
-    for (char c : s) {
-        if (isDigit(c))
-            digit = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digit;
 }
 
 QString lineText(int line) { return QStringLiteral("Line %1 of the 835 file").arg(line); }
@@ -103,7 +86,7 @@ Money Era835Segment::money(int n, Fallback fallback) const
     const std::string *value = raw(n, fallback, useDefault);
     if (useDefault)
         return {};
-    if (isDecimal(*value)) {
+    if (x12::IsDecimal(*value)) {
         if (const auto amount = Money::parse(QString::fromLatin1(value->data(), qsizetype(value->size()))))
             return *amount;
     }
@@ -118,7 +101,7 @@ double Era835Segment::number(int n, Fallback fallback) const
     const std::string *value = raw(n, fallback, useDefault);
     if (useDefault)
         return 0;
-    if (isDecimal(*value)) {
+    if (x12::IsDecimal(*value)) {
         bool ok = false;
         const double d = QString::fromLatin1(value->data(), qsizetype(value->size())).toDouble(&ok);
         if (ok && std::isfinite(d))

@@ -79,6 +79,19 @@ TEST(GuideCheck, FindsWhatTheGuidesForbid)
         {"total not the lines' sum", "CLM*A-1*68***11::1*Y*A*Y*Y~LX*1~SV1*HC:99213*118*UN*1***1~",
          "CLM02 is not the sum of the line charges (118.00)"},
         {"a control character", "NM1*40*2*RECEIVER\x01*****46*X~", "byte 0x01 is not printable ASCII"},
+        {"a caret", "NM1*40*2*O^BRIEN*****46*X~", "\"^\" is outside the X12 character sets"},
+        {"a back quote", "N3*12 MAIN `ST~", "\"`\" is outside the X12 character sets"},
+        {"a city of one character", "N4*A*TX*75001~", "N401 (city) has at least 2 characters"},
+        {"no state", "N4*SPRINGFIELD*NA*62701~", "N402 is a state or province code"},
+        {"a subscriber without first name", "NM1*IL*1*SMITH****MI*123~",
+         "NM104 (first name) of the subscriber or patient is required"},
+        {"a group number of nothing", "REF*IG~", "element 2 is required"},
+        {"an exception code off the list", "REF*4N*-5~", "REF*4N takes a code 1 to 7"},
+        {"a discharge hour of letters", "DTP*096*TM*XY00~", "DTP needs a qualifier and a date in its format"},
+        {"an admission hour with letters", "DTP*435*DT*2011101112abc00~", "DTP needs a qualifier and a date in its format"},
+        {"the empty date", "DTP*573*D8*18991230~", "DTP needs a qualifier and a date in its format"},
+        {"a value code amount of letters", "HI*BE:01:::abc~", "a value code (BE) carries its amount"},
+        {"a modifier of one character", "LX*1~SV1*HC:99213:5*10*UN*1***1~", "a procedure modifier has 2 characters"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include "platform/Money.h"
 
+#include <QDate>
 #include <QSet>
 #include <QString>
 
@@ -43,9 +44,48 @@ bool isOneOf(const QString &value, std::initializer_list<const char *> codes)
     return false;
 }
 
+bool allDigits(const QString &value)
+{
+    return std::all_of(value.begin(), value.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// CCYYMMDD, a day of the calendar after the empty date of the practice databases (1899-12-30).
 bool isDate(const QString &value)
 {
-    return value.size() == 8 && std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); });
+    if (value.size() != 8 || !allDigits(value))
+        return false;
+    const QDate date = QDate::fromString(value, QStringLiteral("yyyyMMdd"));
+    return date.isValid() && date > QDate(1899, 12, 30);
+}
+
+// HHMM, a time of day.
+bool isTime(const QString &value)
+{
+    return value.size() == 4 && allDigits(value) && value.left(2).toInt() < 24 && value.mid(2).toInt() < 60;
+}
+
+// The date of a format qualifier: D8, RD8 (from-to), TM, DT (CCYYMMDDHHMM).
+bool isDateIn(const QString &format, const QString &value)
+{
+    if (format == QLatin1String("D8"))
+        return isDate(value);
+    if (format == QLatin1String("RD8"))
+        return value.size() == 17 && value.at(8) == QLatin1Char('-') && isDate(value.left(8)) && isDate(value.mid(9));
+    if (format == QLatin1String("TM"))
+        return isTime(value);
+    if (format == QLatin1String("DT"))
+        return value.size() == 12 && isDate(value.left(8)) && isTime(value.mid(8));
+    return false;
+}
+
+// The codes of the guides' code source 22 (states and provinces) that the builder may write.
+bool isStateCode(const QString &value)
+{
+    static const QStringList codes = QStringLiteral(
+        "AL AK AZ AR CA CO CT DE DC FL GA HI ID IL IN IA KS KY LA ME MD MA MI MN MS MO MT NE NV NH NJ NM NY NC ND OH "
+        "OK OR PA RI SC SD TN TX UT VT VA WA WV WI WY AS FM GU MH MP PR VI AE AA AP "
+        "AB BC MB NB NL NS NT NU ON PE QC SK YT").split(QLatin1Char(' '));
+    return codes.contains(value);
 }
 
 std::optional<platform::Money> amount(const QString &value)
@@ -105,6 +145,11 @@ private:
                 fail(s, QStringLiteral("byte 0x%1 is not printable ASCII").arg(int((unsigned char)c), 2, 16, QLatin1Char('0')));
                 break;
             }
+            // Neither the basic nor the extended character set of 004010 holds these two.
+            if (c == '^' || c == '`') {
+                fail(s, QStringLiteral("\"%1\" is outside the X12 character sets").arg(QLatin1Char(c)));
+                break;
+            }
         }
         // Empty elements and components at the end of a segment are left out (the ISA has fixed widths).
         if (s.tag() == QLatin1String("ISA"))
@@ -153,7 +198,7 @@ private:
         else if (tag == QLatin1String("N3"))
             requireElements(s, {1});
         else if (tag == QLatin1String("N4"))
-            requireElements(s, {1, 2, 3});
+            address(s);
         else if (tag == QLatin1String("REF"))
             reference(s);
         else if (tag == QLatin1String("PRV")) {
@@ -163,14 +208,11 @@ private:
             require(s, s.at(1) == QLatin1String("D8") && isDate(s.at(2)) && isOneOf(s.at(3), {"F", "M", "U"}),
                     "DMG needs D8, a date of birth and a gender F, M or U");
         } else if (tag == QLatin1String("DTP")) {
-            const bool single = s.at(2) == QLatin1String("D8") && isDate(s.at(3));
-            const bool range = s.at(2) == QLatin1String("RD8") && s.at(3).size() == 17;
-            const bool time = s.at(2) == QLatin1String("TM") || s.at(2) == QLatin1String("DT");
-            require(s, !s.at(1).isEmpty() && (single || range || time), "DTP needs a qualifier and a date in its format");
+            require(s, !s.at(1).isEmpty() && isDateIn(s.at(2), s.at(3)), "DTP needs a qualifier and a date in its format");
         } else if (tag == QLatin1String("CR1")) {
             ambulance(s);
         } else if (tag == QLatin1String("HI")) {
-            require(s, s.composite(1).size() >= 2 && !s.composite(1).at(1).isEmpty(), "HI01 needs its qualifier and code");
+            healthCodes(s);
         } else if (tag == QLatin1String("AMT")) {
             require(s, !s.at(1).isEmpty() && amount(s.at(2)).has_value(), "AMT needs a qualifier and an amount");
         } else if (tag == QLatin1String("PER")) {
@@ -182,6 +224,37 @@ private:
             require(s, isOneOf(s.at(1), {"CO", "CR", "OA", "PI", "PR"}) && !s.at(2).isEmpty() && amount(s.at(3)).has_value(),
                     "CAS needs a group code, a reason and an amount");
         }
+    }
+
+    void address(const Segment &s)
+    {
+        requireElements(s, {1, 3});
+        require(s, s.at(1).size() >= 2, "N401 (city) has at least 2 characters");
+        if (s.at(4).isEmpty())
+            require(s, isStateCode(s.at(2)), "N402 is a state or province code");
+        require(s, s.at(3).size() >= 3, "N403 (postal code) has at least 3 characters");
+    }
+
+    void healthCodes(const Segment &s)
+    {
+        require(s, s.composite(1).size() >= 2 && !s.composite(1).at(1).isEmpty(), "HI01 needs its qualifier and code");
+        for (int n = 1; n < s.elements.size(); ++n) {
+            const QStringList c = s.composite(n);
+            if (s.at(n).isEmpty())
+                continue;
+            require(s, c.size() >= 2 && !c.at(1).isEmpty(), "each HI element needs its qualifier and code");
+            if (c.value(2).size() > 0)
+                require(s, isDateIn(c.at(2), c.value(3)), "an HI date is in the form of its qualifier");
+            if (c.at(0) == QLatin1String("BE"))
+                require(s, amount(c.value(4)).has_value(), "a value code (BE) carries its amount");
+        }
+    }
+
+    // The modifiers of a procedure composite (from its third component) are two characters each.
+    void modifiers(const Segment &s, const QStringList &procedure)
+    {
+        for (int n = 2; n < procedure.size() && n < 6; ++n)
+            require(s, procedure.at(n).size() == 2, "a procedure modifier has 2 characters");
     }
 
     void startTransaction(const Segment &s)
@@ -251,6 +324,8 @@ private:
             return;
         }
         require(s, !s.at(3).isEmpty(), "NM103 (last or organisation name) is required");
+        if (isOneOf(entity, {"IL", "QC"}) && s.at(2) == QLatin1String("1"))
+            require(s, !s.at(4).isEmpty(), "NM104 (first name) of the subscriber or patient is required");
 
         QStringList qualifiers;
         bool required = false;
@@ -279,6 +354,8 @@ private:
     void reference(const Segment &s)
     {
         requireElements(s, {1, 2});
+        if (s.at(1) == QLatin1String("4N"))
+            require(s, isOneOf(s.at(2), {"1", "2", "3", "4", "5", "6", "7"}), "REF*4N takes a code 1 to 7");
         if (loop_ == Loop::BillingProvider && isOneOf(s.at(1), {"EI", "SY"}))
             billingTaxId_ = true;
         if (institutional_ && facilityLoop_ && loop_ == Loop::Claim)
@@ -338,6 +415,7 @@ private:
     {
         const QStringList procedure = s.composite(1);
         require(s, procedure.size() >= 2 && !procedure.at(1).isEmpty(), "SV101 needs its qualifier and code");
+        modifiers(s, procedure);
         addLineCharge(s, s.at(2));
         require(s, isOneOf(s.at(3), {"UN", "MJ", "F2"}) && !s.at(4).isEmpty(), "SV103 and SV104 give the units");
         require(s, !s.at(7).isEmpty(), "SV107 (diagnosis pointer) is required");
@@ -346,6 +424,7 @@ private:
     void institutionalLine(const Segment &s)
     {
         require(s, !s.at(1).isEmpty(), "SV201 (revenue code) is required");
+        modifiers(s, s.composite(2));
         addLineCharge(s, s.at(3));
         require(s, isOneOf(s.at(4), {"DA", "F2", "UN"}) && !s.at(5).isEmpty(), "SV204 and SV205 give the units");
     }

@@ -101,7 +101,9 @@ TEST(SegmentBuilders, NamesAndAddresses)
         {"N4 city cleaned", MakeN4("Spring:field", "I.L", "1234", ""), "N4*SPRINGFIELD*IL*1234~"},
         {"REF no qualifier", MakeREF("", "x"), ""},
         {"REF upper-cased", MakeREF("ei", "12-345"), "REF*EI*12-345~"},
-        {"REF empty value", MakeREF("D9", ""), "REF*D9~"},
+        {"REF empty value", MakeREF("D9", ""), ""},
+        {"REF value of delimiters and blanks", MakeREF("IG", "~ : "), ""},
+        {"REF value of characters outside the X12 sets", MakeREF("LX", "\u00A9\u00AE^`"), ""},
         {"PER phone", MakePER("Jane Doe", "TE", "(800) 555-0100", "", "", "", ""), "PER*IC*JANE DOE*TE*8005550100~"},
         {"PER other", MakePER("x", "EM", "a@b.c", "FX", "555*1", "", ""), "PER*IC*X*EM*a@b.c*FX*5551~"},
         {"PRV", MakePRV("BI", "207Q00000X", "ZZ"), "PRV*BI*ZZ*207Q00000X~"},
@@ -290,9 +292,10 @@ TEST(SegmentBuilders, ServiceLines)
     });
 }
 
-// A value holding delimiters and line breaks must give the same segment as the value without the
-// delimiters and with a blank for the line break: nothing typed into the practice data can end a
-// segment or add an element, and the words around a line break stay apart.
+// A value holding delimiters, line breaks and characters outside the X12 sets must give the same
+// segment as the value without them and with a blank for the line break: nothing typed into the
+// practice data can end a segment, add an element or put a character into the file that the guides
+// do not allow ("^", "`", control characters), and the words around a line break stay apart.
 TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
 {
     using Builder = std::function<std::string(const Value &)>;
@@ -343,7 +346,7 @@ TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
         {"CAS", [](const Value &v) { return EndSegment(MakeCAS(MakeCAS("", v, v, {}, 1), v, v, {}, 1)); }},
         {"MOA", [](const Value &v) { return MakeMOA({v, v, v, {}, {}, v, v, {}, {}}); }},
     };
-    const Value dirty("A*B:C~D\r\nE");
+    const Value dirty("A*B^:C~`D\r\nE\x01\u00A9");
     const Value clean("ABCD E");
     for (const auto &[name, build] : builders) {
         const std::string segment = build(dirty);

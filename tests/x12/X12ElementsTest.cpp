@@ -110,7 +110,7 @@ TEST(ElementLengths, CutsTextAndNamesLongerIdentifiers)
     std::vector<std::string> named;
     const auto fit = [&named](const std::string &segment) {
         named.clear();
-        const std::optional<std::string> fitted = FitElementLengths(segment, [&named](const ElementTooLong &e) {
+        const std::optional<std::string> fitted = FitElementLengths(segment, [&named](const ElementFault &e) {
             named.push_back(std::string(e.tag) + std::to_string(e.position) + '-' + std::to_string(e.component) + ' '
                             + e.element->name + ' ' + std::to_string(e.element->maxLength));
         });

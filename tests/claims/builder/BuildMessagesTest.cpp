@@ -70,6 +70,74 @@ const Fault kFaults[] = {
     {"LineBreakInAName", 28, "P", "MEDIGAP1",
      "UPDATE \"MWPAT\" SET \"First Name\" = 'ANNE\r\nMARIE' WHERE \"Chart Number\" = 'MEDIGAP1'", R"(\*ANNE MARIE\*)",
      2},   // the insured of both payers
+    // Characters outside the X12 sets never reach the file.
+    {"CaretAndBackQuoteInAName", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWPAT" SET "Last Name" = 'O^BR`IEN' WHERE "Chart Number" = 'MEDIGAP1')", R"(\*1\*OBRIEN\*)", 2, "O^BR"},
+    {"BackQuoteInAStreet", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWPAT" SET "Street 1" = '12 MAIN `ST' WHERE "Chart Number" = 'MEDIGAP1')", R"(~N3\*12 MAIN ST[*~])", 2,
+     "`"},
+    // An optional segment whose only value cleans down to nothing is left out.
+    {"GroupNumberOfDelimitersOnly", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWCAS" SET "Group Number #2" = '~:' WHERE "Chart Number" = 'MEDIGAP1')", R"(^ISA\*)", 1, "REF*IG"},
+    {"IdeNumberOfOtherCharactersOnly", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWCAS\" SET \"IDE Number\" = '\u00A9\u00AE' WHERE \"Chart Number\" = 'MEDIGAP1'", R"(^ISA\*)", 1,
+     "REF*LX"},
+    // A required value that cleans down to nothing stops the claim, named with its field.
+    {"BlankInsuredLastName", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWPAT" SET "Last Name" = '' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim \d+ \(chart MEDIGAP1\): the Last Name is empty, or holds only characters a claim file cannot carry, )"
+     R"(and the claim file requires it \(NM103 of NM1\*IL\); correct it in the practice program\.$)"},
+    {"FirstNameOfOtherCharactersOnly", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWPAT\" SET \"First Name\" = '\u65E5\u672C' WHERE \"Chart Number\" = 'MEDIGAP1'",
+     R"(^Claim \d+ \(chart MEDIGAP1\): the First Name is empty, or holds only characters a claim file cannot carry, )"},
+    {"BlankPracticeName", 28, "P", "MEDIGAP1", R"(UPDATE "MWPRA" SET "Practice Name" = '   ')",
+     R"(^The receiver DEMO01: the Practice Name is empty, or holds only characters a claim file cannot carry, and )"
+     R"(the claim file requires it \(NM103 of NM1\*41\); correct it in the practice program\.$)"},
+    // Codes, hours, amounts and shortest lengths are checked where the file is written.
+    {"SexOutsideTheList", 28, "P", "MEDIGAP1", R"(UPDATE "MWPAT" SET "Sex" = 'N' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim \d+ \(chart MEDIGAP1\): the Sex "N" is not a code the claim file can carry \(DMG03 of DMG\*D8\): it )"
+     R"(takes F, M or U; correct it in the practice program\.$)"},
+    {"ExceptionCodeOffTheList", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWCAS" SET "Service Authorization Exception Code" = '-5' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim \d+ \(chart MEDIGAP1\): the Service Authorization Exception Code "-5" is not a code the claim file )"
+     R"(can carry \(REF02 of REF\*4N\): it takes 1 to 7; correct it in the practice program\.$)"},
+    {"CityOfOneCharacter", 28, "P", "MEDIGAP1", R"(UPDATE "MWPAT" SET "City" = 'A' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim \d+ \(chart MEDIGAP1\): the City "A" is shorter than the 2 characters the claim file requires )"
+     R"(\(N401 of N4\*A\); correct it in the practice program\.$)"},
+    {"DischargeHourOfLetters", 28, "IP", "INSTIT01",
+     R"(UPDATE "MWUBF" SET "Discharge_Hour" = 'XY' WHERE "Chart Number" = 'INSTIT01')",
+     R"(^Claim \d+ \(chart INSTIT01\): the Discharge Hour "XY" is not an hour from 0 to 23; correct it in the )"
+     R"(claim's UB-04 information\.$)", 1, "DTP*096"},
+    {"AdmissionHourWithLetters", 28, "IP", "INSTIT01",
+     R"(UPDATE "MWUBF" SET "Admission_Hour" = '12abc' WHERE "Chart Number" = 'INSTIT01')",
+     R"(^Claim \d+ \(chart INSTIT01\): the Admission Hour "12abc" is not an hour from 0 to 23)", 1, "DTP*435"},
+    {"ValueCodeAmountOfLetters", 28, "IP", "INSTIT01",
+     R"(UPDATE "MWUBF" SET "Value_Code39a_Amount" = 'abc' WHERE "Chart Number" = 'INSTIT01')",
+     R"(^Claim \d+ \(chart INSTIT01\): the Value Code Amount "abc" is not a number \(HI01-5 of HI\*BE:80:::abc\); )"},
+    // One rule in both builds: a blank practice state, a modifier of one character once cleaned.
+    {"BlankPracticeStateOfAnInstitutionalBuild", 28, "IP", "INSTIT01", R"(UPDATE "MWPRA" SET "State" = '')",
+     R"(^The Practice Information has a blank City, State, Zip Code\.$)", 1, "N402"},
+    {"ModifierOfOneCharacterOnceCleanedInAnInstitutionalBuild", 28, "IP", "INSTIT01",
+     R"(UPDATE "MWTRN" SET "Modifier 1" = '-5' WHERE "Entry Number" =
+        (SELECT MIN("Entry Number") FROM "MWTRN" WHERE "Chart Number" = 'INSTIT01'))",
+     R"(^Claim INSTIT01-\d+ has a modifier 1 that is too short\.$)"},
+    // Messages: one line each, once, naming the practice's field, the claim and the chart.
+    {"PracticeStateOfAName", 28, "P", "MEDIGAP1", R"(UPDATE "MWPRA" SET "State" = 'O''Brien')",
+     R"(^The Practice Information has a blank City, State, Zip Code\.$)", 1, "N402"},
+    {"LineBreakInAQuotedValue", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWCLA\" SET \"Diagnosis Code 1\" = 'ZZZ\n.99' WHERE \"Chart Number\" = 'MEDIGAP1'",
+     R"(^Claim \d+ \(chart MEDIGAP1\): diagnosis code 1 "ZZZ \.99" is not in the practice's list of diagnosis )"
+     R"(codes, so the claim cannot send it\.$)"},
+    {"FirstDiagnosisMissing", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWCLA" SET "Diagnosis Code 1" = '' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim \d+ \(chart MEDIGAP1\) is missing the first diagnosis code\.$)"},
+    {"SecondaryPatientWithoutDateOfBirth", 28, "S", "SECOND01",
+     R"(UPDATE "MWPAT" SET "Date of Birth" = NULL WHERE "Chart Number" = 'SECOND01')",
+     R"(^The patient SECOND01 does not have a Date of Birth\.$)"},
+    {"PrimaryClaimWithoutItsPatientRow", 28, "P", "MEDIGAP1", R"(DELETE FROM "MWPAT" WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^MEDIGAP1 : \d+ : the patient row is missing$)", 1, "case row", true},
+    {"SecondaryClaimWithoutItsPatientRow", 28, "S", "SECOND01", R"(DELETE FROM "MWPAT" WHERE "Chart Number" = 'SECOND01')",
+     R"(^Claim \d+ \(chart SECOND01\) was not sent: its patient row is missing\.$)", 1, "waiting", true},
 };
 
 void PrintTo(const Fault &f, std::ostream *os) { *os << f.name; }
@@ -83,7 +151,7 @@ protected:
         demo::makeDemoPractice(
             {.dataFolder = data, .dataVersion = f.dataVersion, .claims = 0, .server = platform::db::Connection::server()});
         dm.connDatapath.openPractice(data + QStringLiteral("MWDDF.ADD"));
-        dm.connDatapath.execute(QString::fromLatin1(f.change));
+        dm.connDatapath.execute(QString::fromUtf8(f.change));
         const bool institutional = f.sequence[0] == 'I';
         run = demogolden::demoRun(dm, data, dir.path() + QStringLiteral("work/"), f.dataVersion);
         run.ReceiverCode = institutional ? QStringLiteral("DEMUB") : QStringLiteral("DEMO01");

@@ -200,7 +200,7 @@ TEST_F(ClaimsLeftOut, WhatAClaimFileCannotCarryIsNamed)
         {"I", "INSTIT01", R"(UPDATE "MWUBF" SET "Admission_Date" = '1899-12-30' WHERE "Chart Number" = 'INSTIT01')",
          nullptr, nullptr, "DTP\\*435\\*DT\\*\\d{4}~"},
         {"I", "SNFSTAY1", R"(UPDATE "MWTRN" SET "Date From" = '1899-12-30' WHERE "Chart Number" = 'SNFSTAY1')",
-         "^Claim \\d+ has no charge with a service date to give its statement period\\.$", nullptr,
+         "^Claim \\d+ \\(chart SNFSTAY1\\) has no charge with a service date to give its statement period\\.$", nullptr,
          "DTP\\*434\\*(D8~|RD8\\*-)"},
         // Box 74B without its code; boxes B to E without box 74A.
         {"I", "INPAT001", R"(UPDATE "MWUBF" SET "Other_Procedure_Box74B" = NULL WHERE "Chart Number" = 'INPAT001')",

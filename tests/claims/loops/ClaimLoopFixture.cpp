@@ -235,6 +235,7 @@ ClaimLoopFixture::Output ClaimLoopFixture::write(bool secondary, int claimNumber
         if (!segment.isEmpty())
             out.segments << QString::fromLatin1(segment);
     }
+    state.beginWriting(QString());   // the end of the writing, as the envelope writer ends it
     out.errors = state.BuildErrors;
     return out;
 }

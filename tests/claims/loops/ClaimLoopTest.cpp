@@ -248,7 +248,7 @@ TEST(ProfessionalClaimLoop, Diagnoses)
          {"Claim 1 (chart PAT1): diagnosis code 1 \"999.99\" is not in the practice's list of diagnosis codes, so the "
           "claim cannot send it."}},
         {"first code missing", claimColumns({{"Diagnosis Code 1", QVariant()}}), {"HI*BK:*BF:4019"}, {},
-         {"Claim 1 is missing the first diagnosis code."}},
+         {"Claim 1 (chart PAT1) is missing the first diagnosis code."}},
         {"codes 5 to 8 from version 25",
          claimColumns({{"Diagnosis_Code6", "401.9"}}), {"HI*BK:25000*BF:4019****BF:4019"}, {}, {}, false, 25},
         {"codes 5 to 8 not read below version 25", nullptr, {"HI*BK:25000*BF:4019"}, {}, {}, false, 24},

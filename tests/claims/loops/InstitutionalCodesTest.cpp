@@ -31,4 +31,6 @@ TEST(InstitutionalCodes, PatientRelationshipFilingIndicatorAndHour)
 
     EXPECT_EQ(InstitutionalClaimLoop::twoDigitHour(QStringLiteral("7")), QStringLiteral("07"));
     EXPECT_EQ(InstitutionalClaimLoop::twoDigitHour(QStringLiteral("14")), QStringLiteral("14"));
+    for (const char *notAnHour : {"XY", "12abc", "24", "-1", "+5", " 7", "123"})
+        EXPECT_EQ(InstitutionalClaimLoop::twoDigitHour(QLatin1String(notAnHour)), QString()) << notAnHour;
 }

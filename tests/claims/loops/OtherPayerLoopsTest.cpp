@@ -116,6 +116,15 @@ TEST(LineAdjudication, PaymentsAdjustmentsAndDates)
              f.addPrimaryPayment(1, 102, "0", QDate(2011, 10, 25));
          },
          {"DTP*573*D8*20111025"}, {}, {}, true},
+        {"a primary payment on the empty date 12/30/1899 gives no adjudication date",
+         [](ClaimLoopFixture &f) {
+             f.set("MWERC", {{"Adjudication Date", QVariant()}}, {{"Claim Number", 1}});
+             f.set("MWTRN", {{"Date From", QDate(1899, 12, 30)}}, {{"Entry Number", 101}});
+         },
+         {"SVD*67890*60*HC:99213**1"}, {"DTP*573"},
+         {"Claim 1 (chart PAT1), a secondary claim, has neither an adjudication date nor a payment of the primary "
+          "payer, so the date of the primary payer's answer is unknown."},
+         true},
         {"neither adjudication date nor payment",
          [](ClaimLoopFixture &f) {
              f.set("MWERC", {{"Adjudication Date", QVariant()}}, {{"Claim Number", 1}});
@@ -124,7 +133,7 @@ TEST(LineAdjudication, PaymentsAdjustmentsAndDates)
              f.set("MWTRN", {{"Amount", "0"}}, {{"Entry Number", 1}});
          },
          {"SVD*67890*0*HC:99213**1"}, {"DTP*573"},
-         {"Secondary claim 1 has neither an adjudication date nor a payment of the primary payer, so the date of the "
+         {"Claim 1 (chart PAT1), a secondary claim, has neither an adjudication date nor a payment of the primary payer, so the date of the "
           "primary payer's answer is unknown."},
          true},
         {"no line adjudication in a primary run", nullptr, {}, {"SVD", "CAS", "DTP*573"}, {}},

@@ -171,8 +171,9 @@ QStringList ProviderLoopsFixture::segments()
     return out;
 }
 
-QStringList ProviderLoopsFixture::errors() const
+QStringList ProviderLoopsFixture::errors()
 {
+    state.beginWriting(QString());   // the end of the writing, as the envelope writer ends it
     return state.BuildErrors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

@@ -38,7 +38,7 @@ public:
 
     // The segments written so far, each without its terminator; then forgets them.
     QStringList segments();
-    QStringList errors() const;
+    QStringList errors();
     // The verification rows written.
     QVariantMap batchRow();
     QVariantMap claimNpis();

@@ -67,7 +67,7 @@ TEST(ServiceLines, Sv1AndLineSegments)
          {"SV1*HC:99213*100*UN*1***1**Y***Y"}, {}, {}},
         {"no charges",
          [](ClaimLoopFixture &f) { f.set("MWTRN", {{"Insurance 1 Responsible", false}}, {{"Entry Number", 1}}); },
-         {}, {"LX"}, {"Claim 1 has no transactions."}},
+         {}, {"LX"}, {"Claim 1 (chart PAT1) has no transactions."}},
     });
 }
 
