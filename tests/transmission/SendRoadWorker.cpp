@@ -158,7 +158,7 @@ int main(int argc, char **argv)
         Sessions sessions(settings);
         NoDialup dialup;
         CopyAsEncrypted encryptor;
-        TransmissionDispatch dispatch({settings, prompter, sessions, dialup, encryptor, [row] { return row; }, {}});
+        TransmissionDispatch dispatch({settings, prompter, sessions, dialup, encryptor, [row] { return row; }, {}, {}});
         SendJournal journal(dm, clock, prompter, [&](const SendRecord &record, QString *detail) {
             return dispatch.checkUpload(in, record.claimKind, record.remotePath, record.size, detail);
         });
