@@ -159,7 +159,7 @@ void TdmQuery::makeFolders(RunValues &values, const Environment &environment, Cr
     platform::db::folderschemas::setReplaceableTables(verificationtables::tables());
     try {
         connCorvessa.openFolder(values.ownTableFolder);
-        result.messages << platform::db::folderschemas::adoptAll(knownFolders(values));
+        result.messages << platform::db::folderschemas::adoptAll(connCorvessa, knownFolders(values));
     } catch (const platform::db::Error &error) {
         result.messages << error.message();
         result.usable = false;

@@ -18,7 +18,8 @@ class PgDatabase;
 // A database error: the statement failed, or the file could not be opened. `code` is the engine's
 // own code of the error: SQLite's extended result code as a number, or the server's SQLSTATE (five
 // characters, "42501"), so callers can recognise a constraint violation without reading message text.
-// `source` says which of the two it is; the program's own errors carry no code.
+// `source` says which of the two it is (a code passed on without it is read by its shape); the
+// program's own errors carry none.
 class Error : public std::runtime_error {
 public:
     enum class Source { Program, Sqlite, Server };

@@ -351,15 +351,20 @@ QString adopt(Connection &server, const QString &folder, const QString &keptWith
     return message;
 }
 
-QStringList adoptAll(const QList<FolderToAdopt> &folders)
+QStringList adoptAll(Connection &server, const QList<FolderToAdopt> &folders)
 {
-    const ServerAddress address = Connection::server();
-    if (!address.isSet())
+    if (server.engine() != Connection::Engine::Postgres)
         return {};
+    // The schemas earlier versions made, read once: a folder without one has nothing to take over.
+    std::set<QString> earlier;
+    Query q(server, QStringLiteral("SELECT nspname FROM pg_catalog.pg_namespace WHERE nspname LIKE 'folder\\_%'"));
+    q.exec();
+    while (q.next())
+        earlier.insert(q.value(0).toString());
     QStringList messages;
-    Connection server;
-    server.openServer(address);
     for (const FolderToAdopt &f : folders) {
+        if (!earlier.count(pathSchemaOf(f.folder)))
+            continue;
         const QString message = adopt(server, f.folder, f.keptWith);
         if (!message.isEmpty())
             messages << message;

@@ -58,9 +58,9 @@ struct FolderToAdopt {
     QString folder;
     QString keptWith;
 };
-// adopt for each folder in order, on one connection to the process's server; nothing on SQLite.
-// Returns the messages of all of them.
-QStringList adoptAll(const QList<FolderToAdopt> &folders);
+// adopt for each folder in order, on `server` (a connection on the server's database, in any schema);
+// nothing on SQLite. Returns the messages of all of them.
+QStringList adoptAll(Connection &server, const QList<FolderToAdopt> &folders);
 
 // What openFolder's own adopt had to tell since the last call (folders the start did not know of).
 QStringList takeNotices();

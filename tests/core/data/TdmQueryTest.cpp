@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using testsupport::PracticeFixture;
 
 namespace {
@@ -189,13 +187,7 @@ TEST(DataModuleCreateOnAServer, ARefusalIsToldAsTheServerSaidItNotAsInUse)
     PracticeFixture practice(dir.path());
     practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("AVAILITY"), QStringLiteral("Sub1"));
     practice.setDataVersion(27);
-    const QString clerk = QStringLiteral("refused%1").arg(::getpid());
-    practice.db.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(clerk, server.password()));
-    practice.db.execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(clerk));
-    practice.db.execute(QStringLiteral(R"(REVOKE SELECT ON "MWECR" FROM %1)").arg(clerk));
-    platform::db::ServerAddress address = server.address();
-    address.user = clerk;
-    platform::db::Connection::useServer(address, server.password());
+    server.useLoginRefusedOn(practice.db, QStringLiteral("MWECR"));
 
     RunValues values;
     values.ReceiverCode = QStringLiteral("DEMO01");

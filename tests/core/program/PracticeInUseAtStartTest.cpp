@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
 // Whether the main window's command of that menu item is enabled, and why not.
@@ -91,13 +89,7 @@ TEST(PracticeInUseAtStart, AServersRefusalIsToldAsItIsAndTheStartDoesNotWait)
     practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"));
     practice.setDataVersion(27);
     practice.registerWith(QStringLiteral("DEMO01"));
-    const QString clerk = QStringLiteral("startrefused%1").arg(::getpid());
-    practice.db.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(clerk, server.password()));
-    practice.db.execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(clerk));
-    practice.db.execute(QStringLiteral(R"(REVOKE SELECT ON "MWECR" FROM %1)").arg(clerk));
-    platform::db::ServerAddress address = server.address();
-    address.user = clerk;
-    platform::db::Connection::useServer(address, server.password());
+    server.useLoginRefusedOn(practice.db, QStringLiteral("MWECR"));
 
     RunValues values;
     StartArguments::resolve({}, StartArguments::MedisoftRegistry::current(), values);
