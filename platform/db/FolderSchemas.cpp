@@ -110,6 +110,30 @@ QString quoteLiteral(QString text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
+// The columns of the table's index named "...PRIMARY" (the first by name), in the index's order.
+QStringList primaryIndexColumns(Connection &c, const QString &schema, const QString &table)
+{
+    Query q(c, QStringLiteral("SELECT ic.relname, a.attname FROM pg_catalog.pg_index i "
+                              "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+                              "JOIN pg_catalog.pg_class t ON t.oid = i.indrelid "
+                              "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace "
+                              "CROSS JOIN LATERAL unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY AS k(attnum, position) "
+                              "JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+                              "WHERE n.nspname = :s AND t.relname = :t AND upper(ic.relname) LIKE '%PRIMARY' "
+                              "ORDER BY ic.relname, k.position"));
+    q.bind(QStringLiteral(":s"), schema).bind(QStringLiteral(":t"), table).exec();
+    QString index;
+    QStringList columns;
+    while (q.next()) {
+        if (index.isNull())
+            index = q.value(0).toString();
+        if (q.value(0).toString() != index)
+            break;
+        columns << q.value(1).toString();
+    }
+    return columns;
+}
+
 QString qualified(const QString &schema, const QString &table)
 {
     return quoteIdentifier(schema) + QLatin1Char('.') + quoteIdentifier(table);
@@ -135,6 +159,19 @@ QString missingRows(const QString &from, const QString &into, const QString &tab
 {
     const QString list = columnList(columns);
     return QStringLiteral("SELECT %1 FROM %2 EXCEPT SELECT %1 FROM %3").arg(list, qualified(from, table), qualified(into, table));
+}
+
+// Whether a row of `from` that the practice's table lacks has a key the practice's table holds.
+bool keyTaken(Connection &c, const QString &from, const QString &into, const QString &table, const QStringList &columns,
+              const QStringList &key)
+{
+    QStringList same;
+    for (const QString &column : key)
+        same << QStringLiteral("p.%1 IS NOT DISTINCT FROM m.%1").arg(quoteIdentifier(column));
+    Query q(c, QStringLiteral("SELECT 1 FROM (%1) m WHERE EXISTS (SELECT 1 FROM %2 p WHERE %3) LIMIT 1")
+                   .arg(missingRows(from, into, table, columns), qualified(into, table), same.join(QStringLiteral(" AND "))));
+    q.exec();
+    return q.next();
 }
 
 enum class Outcome { Nothing, Moved, Merged, Kept };
@@ -168,12 +205,18 @@ Outcome takeTable(Connection &c, const QString &from, const QString &into, const
             trying.release();
             return Outcome::Nothing;   // every row is in the practice's table already
         }
-        // Rows are added only where a unique key tells each row's identity: a row that would take the
-        // key of another keeps the whole table apart. Without a key, two lists of rows cannot be told
-        // apart from two versions of one list (a counter, a last build).
+        // Rows are added only where a key tells each row's identity: a row that would take the key of
+        // another keeps the whole table apart. The key is a unique one, or else the columns of the
+        // table's "PRIMARY" index (the program's tables of rules and messages are looked up by it): a
+        // row of this workstation whose key the practice's table holds with other values is one fact
+        // told two ways. Without a key, two lists of rows cannot be told apart from two versions of one
+        // list (a counter, a last build).
         if (!hasUniqueKey(c, into, table)) {
-            trying.rollback();
-            return Outcome::Kept;
+            const QStringList key = primaryIndexColumns(c, into, table);
+            if (key.isEmpty() || keyTaken(c, from, into, table, fromColumns, key)) {
+                trying.rollback();
+                return Outcome::Kept;
+            }
         }
         c.execute(QStringLiteral("INSERT INTO %1 (%2) %3")
                       .arg(qualified(into, table), columnList(fromColumns), missingRows(from, into, table, fromColumns)));

@@ -141,6 +141,12 @@ TEST_F(PracticeFolderTables, AnUpgradeTakesOverBothWorkstationsEarlierTablesAndL
         R"(CREATE UNIQUE INDEX "EDITRACKERCLAIMS_PRIMARY" ON "EDITRACKERCLAIMS" ("ChartNumber", "ClaimNumber", "FileControlNumber"))");
     const QString versions = QStringLiteral(R"(CREATE TABLE "SchemaVersions" ("TableName" VARCHAR(64) NOT NULL PRIMARY KEY, "Version" INTEGER NOT NULL))");
     const QString eobs = QStringLiteral(R"(CREATE TABLE "EOBS" ("ID" INTEGER NOT NULL PRIMARY KEY, "FileName" VARCHAR(200)))");
+    // Rules learnt at each workstation, looked up by their "PRIMARY" index: the same rule at both, and one
+    // each only one of them learnt.
+    const QString rules = QStringLiteral(R"(CREATE TABLE "APADJS" ("InsuranceCode" VARCHAR(10), "GroupCode" VARCHAR(2), "ReasonCode" VARCHAR(5), "Post" BOOLEAN))");
+    const QString rulesKey = QStringLiteral(R"(CREATE INDEX "APADJS:PRIMARY" ON "APADJS" ("InsuranceCode", "GroupCode", "ReasonCode"))");
+    madeByTheEarlierVersion(own1, {rules, rulesKey, R"(INSERT INTO "APADJS" VALUES ('AET00', 'CO', '45', TRUE), ('AET00', 'PR', '1', FALSE))"});
+    madeByTheEarlierVersion(own2, {rules, rulesKey, R"(INSERT INTO "APADJS" VALUES ('AET00', 'CO', '45', TRUE), ('HUM01', 'CO', '45', TRUE))"});
     madeByTheEarlierVersion(own1, {versions, tracker, trackerKey, R"(INSERT INTO "SchemaVersions" VALUES ('claimTracker', 2))",
                                    R"(INSERT INTO "EDITRACKERCLAIMS" VALUES ('A', 1, '101', TRUE), ('A', 2, '101', FALSE))",
                                    R"(CREATE TABLE "CVVerify" ("CLAIM" INTEGER))", R"(INSERT INTO "CVVerify" VALUES (1))"});
@@ -192,6 +198,8 @@ TEST_F(PracticeFolderTables, AnUpgradeTakesOverBothWorkstationsEarlierTablesAndL
     EXPECT_EQ(rows(two.connCorvessa, QStringLiteral(R"(SELECT "ChartNumber", "ClaimNumber", "Done" FROM "EDITRACKERCLAIMS" ORDER BY 2)")),
               (QStringList{"A 1 true", "A 2 false", "B 3 false"}));
     EXPECT_EQ(rows(two.connCorvessa, QStringLiteral(R"(SELECT "CLAIM" FROM "CVVerify")")), QStringList{"1"});
+    EXPECT_EQ(rows(two.connCorvessa, QStringLiteral(R"(SELECT * FROM "APADJS" ORDER BY 1, 2)")),
+              (QStringList{"AET00 CO 45 true", "AET00 PR 1 false", "HUM01 CO 45 true"}));
     EXPECT_EQ(rows(two.connCorvessa, QStringLiteral(R"(SELECT "TableName", "Version" FROM "SchemaVersions")")),
               QStringList{"claimTracker 2"});
     Connection list;
