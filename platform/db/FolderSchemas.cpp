@@ -110,27 +110,17 @@ QString quoteLiteral(QString text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-// The columns of the table's index named "...PRIMARY" (the first by name), in the index's order.
-QStringList primaryIndexColumns(Connection &c, const QString &schema, const QString &table)
+// The columns of the table's indexes, by which the program looks its rows up, in the table's order.
+QStringList indexedColumns(Connection &c, const QString &schema, const QString &table)
 {
-    Query q(c, QStringLiteral("SELECT ic.relname, a.attname FROM pg_catalog.pg_index i "
-                              "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
-                              "JOIN pg_catalog.pg_class t ON t.oid = i.indrelid "
-                              "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace "
-                              "CROSS JOIN LATERAL unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY AS k(attnum, position) "
-                              "JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-                              "WHERE n.nspname = :s AND t.relname = :t AND upper(ic.relname) LIKE '%PRIMARY' "
-                              "ORDER BY ic.relname, k.position"));
+    Query q(c, QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class t ON t.oid = a.attrelid "
+                              "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = :s AND t.relname = :t "
+                              "AND a.attnum > 0 AND NOT a.attisdropped AND EXISTS (SELECT 1 FROM pg_catalog.pg_index i "
+                              "WHERE i.indrelid = t.oid AND a.attnum = ANY (CAST(i.indkey AS int2[]))) ORDER BY a.attnum"));
     q.bind(QStringLiteral(":s"), schema).bind(QStringLiteral(":t"), table).exec();
-    QString index;
     QStringList columns;
-    while (q.next()) {
-        if (index.isNull())
-            index = q.value(0).toString();
-        if (q.value(0).toString() != index)
-            break;
-        columns << q.value(1).toString();
-    }
+    while (q.next())
+        columns << q.value(0).toString();
     return columns;
 }
 
@@ -207,12 +197,12 @@ Outcome takeTable(Connection &c, const QString &from, const QString &into, const
         }
         // Rows are added only where a key tells each row's identity: a row that would take the key of
         // another keeps the whole table apart. The key is a unique one, or else the columns of the
-        // table's "PRIMARY" index (the program's tables of rules and messages are looked up by it): a
-        // row of this workstation whose key the practice's table holds with other values is one fact
-        // told two ways. Without a key, two lists of rows cannot be told apart from two versions of one
-        // list (a counter, a last build).
+        // table's indexes (the program looks its rules, payer IDs and messages up by them): a row of this
+        // workstation whose key the practice's table holds with other values is one fact told two ways.
+        // Without a key, two lists of rows cannot be told apart from two versions of one list (a
+        // counter, a last build).
         if (!hasUniqueKey(c, into, table)) {
-            const QStringList key = primaryIndexColumns(c, into, table);
+            const QStringList key = indexedColumns(c, into, table);
             if (key.isEmpty() || keyTaken(c, from, into, table, fromColumns, key)) {
                 trying.rollback();
                 return Outcome::Kept;
