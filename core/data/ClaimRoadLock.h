@@ -10,14 +10,17 @@
 // (or fail on a table the other had just dropped), and two sends of the same ready claims would bill
 // them twice. The lock is held from before the tables are made until the claims are marked, and is
 // gone with the process that holds it. On an SQLite file it is the write lock of a small lock database
-// in the own table folder; on a database server a session lock named after the folder's schema.
+// in the own table folder (shared by the workstations that share the data folder); on a database server
+// a session lock of the practice's database, whatever folder each workstation has. A lock file that
+// cannot serve (not writable by this user, a link, not a lock database) refuses the work: take()
+// throws platform::db::Error with isUnusableLock() and a message naming the file.
 class ClaimRoadLock {
 public:
     // `own`: the connection on the practice's own table folder (the data module's connCorvessa).
     explicit ClaimRoadLock(platform::db::Connection &own);
 
     // Takes the lock without waiting. False while another workstation builds or sends the claims.
-    // Throws platform::db::Error.
+    // Throws platform::db::Error (isUnusableLock(): the lock file cannot serve, the work is refused).
     bool take() { return lock_.take(); }
 
     // Why a build or send did not start while another held the lock.

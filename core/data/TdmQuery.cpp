@@ -1,13 +1,16 @@
 #include "core/data/TdmQuery.h"
 
 #include "core/data/RunFolders.h"
+#include "core/data/VerificationTables.h"
 #include "core/routines/Corvessa.h"
 #include "platform/FolderSwap.h"
 #include "platform/Paths.h"
 #include "platform/PracticeLogin.h"
 #include "platform/Registry.h"
 #include "platform/ShellFolders.h"
+#include "platform/db/FolderSchemas.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using platform::db::Query;
@@ -20,6 +23,24 @@ const QString kPracticeBusy = QStringLiteral(
     "Another workstation or program is using the practice database, so Tessaline cannot read it now. Tessaline "
     "tries again every few seconds and finishes starting as soon as the database is free; if it stays in use, "
     "close the other program and try again.");
+
+// The folders whose tables the program keeps, as far as the start knows them: on a server the tables
+// earlier versions kept there under this workstation's paths are taken over at start.
+QList<platform::db::folderschemas::FolderToAdopt> knownFolders(const RunValues &values)
+{
+    QList<platform::db::folderschemas::FolderToAdopt> folders{{values.ownTableFolder, {}}, {values.productFolder, {}}};
+    if (values.reportsFolder.isEmpty())
+        return folders;
+    const QString remittances = values.remittanceFolder();
+    folders << platform::db::folderschemas::FolderToAdopt{values.reportsFolder, {}}
+            << platform::db::folderschemas::FolderToAdopt{remittances, {}}
+            << platform::db::folderschemas::FolderToAdopt{values.eligibilityFolder(), {}};
+    // Each remittance's work folder ("<ID>/" or "<ID>-<PREFIX>/" in the 835 folder) belongs with the list
+    // whose IDs name it.
+    for (const QString &work : QDir(remittances).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        folders << platform::db::folderschemas::FolderToAdopt{remittances + work + QLatin1Char('/'), remittances};
+    return folders;
+}
 
 }  // namespace
 
@@ -139,12 +160,19 @@ void TdmQuery::makeFolders(RunValues &values, const Environment &environment, Cr
         result.messages << failures;
         result.usable = false;
     }
+    // On a server, the own tables of each folder are named after its place among these two, the same on
+    // every workstation of the practice.
+    platform::db::folderschemas::usePracticeFolders(values.dataFolder, values.rootDataPath);
+    // Each workstation's last build: kept apart where the workstations' differ, not merged.
+    platform::db::folderschemas::setReplaceableTables(verificationtables::tables());
     try {
         connCorvessa.openFolder(values.ownTableFolder);
+        result.messages << platform::db::folderschemas::adoptAll(connCorvessa, knownFolders(values));
     } catch (const platform::db::Error &error) {
         result.messages << error.message();
         result.usable = false;
     }
+    result.messages << platform::db::folderschemas::takeNotices();
 }
 
 void TdmQuery::readDataVersion(RunValues &values, CreateResult &result)

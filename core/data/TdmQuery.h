@@ -63,7 +63,9 @@ public:
     // Opens the practice database and the own table folder and fills the rest of `values`:
     // credentials, submitter ID and password, ClearinghouseCode (asking through the environment
     // when none results, then writing that clearinghouse's presets into the receiver row), the
-    // folders (made when missing) and the Medisoft data version.
+    // folders (made when missing) and the Medisoft data version. On a server it names the practice's
+    // folders for the schemas of their tables and takes over those of earlier versions (FolderSchemas.h),
+    // with a message for tables it kept apart.
     CreateResult DataModuleCreate(RunValues &values, const Environment &environment);
     // Whether the practice database can be read at once: false while another workstation or program
     // holds it locked. Reads on a connection of its own that does not wait for the lock.

@@ -71,11 +71,14 @@ const platform::db::TableSchema &schema()
 
 }  // namespace
 
+QStringList tables()
+{
+    return {QStringLiteral("CVVerify"), QStringLiteral("CVVerifyBat"), QStringLiteral("CVVerifyRec"), QStringLiteral("CVVerifyNotSent")};
+}
+
 void recreate(platform::db::Connection &own)
 {
-    platform::db::dropTables(own, schema(),
-                             {QStringLiteral("CVVerify"), QStringLiteral("CVVerifyBat"), QStringLiteral("CVVerifyRec"),
-                              QStringLiteral("CVVerifyNotSent")});
+    platform::db::dropTables(own, schema(), tables());
     platform::db::upgrade(own, schema());
 }
 

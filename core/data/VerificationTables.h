@@ -27,4 +27,7 @@ void mkCVVERIFYNOTSENT(platform::db::Connection &own);
 // build's rows. Throws platform::db::Error.
 void recreate(platform::db::Connection &own);
 
+// The four tables' names.
+QStringList tables();
+
 }  // namespace verificationtables

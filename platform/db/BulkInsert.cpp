@@ -360,7 +360,7 @@ private:
     {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         const QString code = QString::number(sqlite3_extended_errcode(db_));
-        throw Error(sql.isEmpty() ? message : message + QStringLiteral("\n") + sql, code);
+        throw Error(sql.isEmpty() ? message : message + QStringLiteral("\n") + sql, code, Error::Source::Sqlite);
     }
 
     sqlite3 *db_;

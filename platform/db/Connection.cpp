@@ -1,11 +1,11 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/FolderSchemas.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerTls.h"
 #include "platform/db/SqliteStatement.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -18,22 +18,42 @@
 
 namespace platform::db {
 
-Error::Error(const QString &message, QString code)
-    : std::runtime_error(message.toStdString()), code_(std::move(code))
+Error::Error(const QString &message, QString code, Source source)
+    : std::runtime_error(message.toStdString()), code_(std::move(code)), source_(source)
 {
+}
+
+Error Error::unusableLock(const QString &message)
+{
+    Error e(message);
+    e.unusableLock_ = true;
+    return e;
+}
+
+bool Error::fromServer() const
+{
+    if (source_ != Source::Program)
+        return source_ == Source::Server;
+    // A code passed on without its source: a SQLSTATE has five characters, SQLite's extended result
+    // codes (a byte and the extension above it) have at most four digits.
+    return code_.size() == 5;
 }
 
 bool Error::isUniqueViolation() const
 {
     // SQLITE_CONSTRAINT_PRIMARYKEY (1555) and SQLITE_CONSTRAINT_UNIQUE (2067); PostgreSQL's 23505.
-    return code_ == QLatin1String("1555") || code_ == QLatin1String("2067") || code_ == QLatin1String("23505");
+    if (fromServer())
+        return code_ == QLatin1String("23505");
+    return code_ == QLatin1String("1555") || code_ == QLatin1String("2067");
 }
 
 bool Error::isBusy() const
 {
-    // SQLITE_BUSY and SQLITE_LOCKED in any of their extended forms; PostgreSQL's lock_not_available.
-    if (code_ == QLatin1String("55P03"))
-        return true;
+    // A server says lock_not_available (a lock it waited for past lock_timeout, or NOWAIT); its other
+    // SQLSTATEs are not numbers to read (42501, insufficient privilege, is no lock).
+    if (fromServer())
+        return code_ == QLatin1String("55P03");
+    // SQLITE_BUSY and SQLITE_LOCKED in any of their extended forms.
     bool number = false;
     const int sqlite = code_.toInt(&number) & 0xff;
     return number && (sqlite == 5 || sqlite == 6);
@@ -138,7 +158,8 @@ void Connection::openDriver(const QString &driver, const QString &describe)
         const QSqlError err = db_.lastError();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
-        throw Error(QStringLiteral("Unable to open the database %1: %2").arg(describe, err.text()), err.nativeErrorCode());
+        throw Error(QStringLiteral("Unable to open the database %1: %2").arg(describe, err.text()), err.nativeErrorCode(),
+                    driver == QLatin1String("QPSQL") ? Error::Source::Server : Error::Source::Sqlite);
     }
     engine_ = driver == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;
     statements_ = std::make_shared<StatementCache>();
@@ -214,23 +235,25 @@ void Connection::openServer(const ServerAddress &address, const QString &schema)
     db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     openDriver(QStringLiteral("QPSQL"), address.describe());
     path_ = address.describe();
-    if (!schema.isEmpty()) {
-        try {
-            execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoteIdentifier(schema));
-        } catch (const Error &e) {
-            // Two workstations creating the same schema at once: the other one's is as good.
-            if (!e.isUniqueViolation())
-                throw;
-        }
-        execute(QStringLiteral("SET search_path TO ") + quoteIdentifier(schema));
+    if (!schema.isEmpty())
+        enterSchema(schema);
+}
+
+void Connection::enterSchema(const QString &schema)
+{
+    try {
+        execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoteIdentifier(schema));
+    } catch (const Error &e) {
+        // Two workstations creating the same schema at once: the other one's is as good.
+        if (!e.isUniqueViolation())
+            throw;
     }
+    execute(QStringLiteral("SET search_path TO ") + quoteIdentifier(schema));
 }
 
 QString Connection::folderSchema(const QString &folder)
 {
-    QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    const QByteArray digest = QCryptographicHash::hash(clean.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("folder_") + QString::fromLatin1(digest.left(24));
+    return folderschemas::schemaOf(folder);
 }
 
 void Connection::openFolder(const QString &folder)
@@ -244,7 +267,12 @@ void Connection::openFolder(const QString &folder)
         openFile(file, true);
         return;
     }
-    openServer(address, folderSchema(folder));
+    openServer(address);
+    // The tables earlier versions kept for this folder under a name of this workstation's path.
+    const QString notice = folderschemas::adopt(*this, folder);
+    if (!notice.isEmpty())
+        folderschemas::addNotice(notice);
+    enterSchema(folderSchema(folder));
     path_ = file;
 }
 

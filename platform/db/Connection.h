@@ -15,27 +15,43 @@ class StatementCache;
 class SqliteDatabase;
 class PgDatabase;
 
-// A database error: the statement failed, or the file could not be opened. `code` is the driver's
-// native error code (SQLite's extended result code), so callers can recognise a constraint
-// violation without reading message text.
+// A database error: the statement failed, or the file could not be opened. `code` is the engine's
+// own code of the error: SQLite's extended result code as a number, or the server's SQLSTATE (five
+// characters, "42501"), so callers can recognise a constraint violation without reading message text.
+// `source` says which of the two it is (a code passed on without it is read by its shape); the
+// program's own errors carry none.
 class Error : public std::runtime_error {
 public:
-    Error(const QString &message, QString code = {});
+    enum class Source { Program, Sqlite, Server };
+
+    Error(const QString &message, QString code = {}, Source source = Source::Program);
+    // A lock the program cannot use as a lock (a file it cannot write, a link, a file that is not a
+    // lock database): the work is refused, as when another holds the lock, with `message` saying why.
+    static Error unusableLock(const QString &message);
+
     const QString &code() const { return code_; }
+    Source source() const { return source_; }
     QString message() const { return QString::fromStdString(what()); }
     // A UNIQUE or PRIMARY KEY constraint refused the row.
     bool isUniqueViolation() const;
-    // Another connection (another workstation or program) holds a lock the statement needed.
+    // Another connection (another workstation or program) holds a lock the statement needed: SQLite's
+    // BUSY or LOCKED, a server's lock_not_available. Nothing else is "in use".
     bool isBusy() const;
+    bool isUnusableLock() const { return unusableLock_; }
 
 private:
+    bool fromServer() const;
+
     QString code_;
+    Source source_ = Source::Program;
+    bool unusableLock_ = false;
 };
 
 // One connection: either on the practice database, or on a folder, where the program's own tables
 // of that folder live. Both live in SQLite files (the practice's dictionary file; one file inside each
 // folder) unless the process uses a database server: then the practice is the server's database and
-// each folder is a schema of it, named after the folder, so that several workstations share them.
+// each folder is a schema of it, named after the folder's place among the practice's folders, so that
+// several workstations share them whatever path each has for the folder (FolderSchemas.h).
 // Statements are written with named parameters (":name") and double-quoted identifiers; no statement
 // text is built from input.
 class Connection {
@@ -81,7 +97,8 @@ public:
     // default schema. The user is the address's (setLogin's when the address names none); the
     // password the process's server password, or setLogin's when the process has none.
     void openServer(const ServerAddress &address, const QString &schema = {});
-    // The schema that holds a folder's tables on a server.
+    // The schema that holds a folder's tables on a server: named after the folder's place among the
+    // practice's folders, the same on every workstation (folderschemas::schemaOf).
     static QString folderSchema(const QString &folder);
     Engine engine() const { return engine_; }
     void close();
@@ -111,6 +128,8 @@ public:
 
 private:
     void openDriver(const QString &driver, const QString &describe);
+    // Creates the schema when missing and makes it the one statements work in (server).
+    void enterSchema(const QString &schema);
     QStringList tableNames() const;
 
     QString name_;

@@ -172,14 +172,14 @@ void PgDatabase::fail(const PGresult *result, const QString &what) const
         throw Error(QStringLiteral("The connection to the database server was lost (%1). Work not saved before is not "
                                    "in the database; try again once the server can be reached.")
                         .arg(text.simplified()),
-                    QStringLiteral("08006"));
+                    QStringLiteral("08006"), Error::Source::Server);
     // As Qt's driver worded it: the server's message, its SQLSTATE, then what failed.
     const QString code = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
     if (result)
         text += QLatin1Char('(') + code + QLatin1Char(')');
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char(' ');
-    throw Error(text + QStringLiteral("QPSQL: ") + what, code);
+    throw Error(text + QStringLiteral("QPSQL: ") + what, code, Error::Source::Server);
 }
 
 PgStatement::PgStatement(std::shared_ptr<PgDatabase> database, const QString &sql)
@@ -220,7 +220,7 @@ void PgStatement::prepare()
         try {
             database_->fail(prepared.get(), QStringLiteral("Unable to prepare statement"));
         } catch (const Error &e) {
-            throw Error(e.message() + QLatin1Char('\n') + sql_, e.code());
+            throw Error(e.message() + QLatin1Char('\n') + sql_, e.code(), e.source());
         }
     }
     const Result description(PQdescribePrepared(c, name_.constData()));

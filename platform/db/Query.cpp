@@ -27,6 +27,11 @@ bool changesSchema(const QString &sql)
     return false;
 }
 
+Error::Source errorSource(const Connection &connection)
+{
+    return connection.engine() == Connection::Engine::Postgres ? Error::Source::Server : Error::Source::Sqlite;
+}
+
 }  // namespace
 
 std::shared_ptr<PreparedStatement> StatementCache::take(const QString &sql)
@@ -280,12 +285,12 @@ Transaction::Transaction(Connection &connection, Start start)
         QSqlQuery begin(connection_.handle());
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw Error(QStringLiteral("Unable to start a transaction: ") + begin.lastError().text(),
-                        begin.lastError().nativeErrorCode());
+                        begin.lastError().nativeErrorCode(), Error::Source::Sqlite);
         return;
     }
     if (!connection_.handle().transaction())
         throw Error(QStringLiteral("Unable to start a transaction: ") + connection_.handle().lastError().text(),
-                    connection_.handle().lastError().nativeErrorCode());
+                    connection_.handle().lastError().nativeErrorCode(), errorSource(connection_));
 }
 
 Transaction::~Transaction()
@@ -298,7 +303,7 @@ void Transaction::commit()
 {
     if (!connection_.handle().commit())
         throw Error(QStringLiteral("Unable to commit: ") + connection_.handle().lastError().text(),
-                    connection_.handle().lastError().nativeErrorCode());
+                    connection_.handle().lastError().nativeErrorCode(), errorSource(connection_));
     done_ = true;
 }
 

@@ -119,7 +119,7 @@ SqliteStatement::SqliteStatement(std::shared_ptr<SqliteDatabase> database, const
     if (tail && !QByteArray(tail).trimmed().isEmpty()) {
         sqlite3_finalize(statement_);
         statement_ = nullptr;
-        throw Error(QStringLiteral("Unable to execute multiple statements at a time"), QString::number(SQLITE_MISUSE));
+        throw Error(QStringLiteral("Unable to execute multiple statements at a time"), QString::number(SQLITE_MISUSE), Error::Source::Sqlite);
     }
     parameters_ = sqlite3_bind_parameter_count(statement_);
     columnCount_ = sqlite3_column_count(statement_);
@@ -152,7 +152,7 @@ void SqliteStatement::fail(const QString &what, int code) const
 {
     // As Qt's driver words it: the database's message, then what failed.
     const QString message = db() ? QString::fromUtf8(sqlite3_errmsg(db())) : QString();
-    throw Error(message.isEmpty() ? what : message + QLatin1Char(' ') + what, QString::number(code));
+    throw Error(message.isEmpty() ? what : message + QLatin1Char(' ') + what, QString::number(code), Error::Source::Sqlite);
 }
 
 int SqliteStatement::parameterIndex(const QString &name)

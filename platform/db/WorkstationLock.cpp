@@ -1,15 +1,111 @@
 #include "platform/db/WorkstationLock.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqliteStatement.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::db {
 
 namespace {
 
-// The session lock's key on a server: the lock's name followed by the schema the work runs in.
-constexpr const char *ServerKey = "hashtext(CAST(:name AS TEXT) || current_schema())";
+// The session lock's key on a server: the program's class of locks and the lock's name. A server's
+// locks belong to its database, which is the practice: nothing of the workstation's folders is in it.
+constexpr const char *ServerKey = "1414745166, hashtext(CAST(:name AS TEXT))";
+
+QString userName()
+{
+    if (const passwd *pw = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(geteuid());
+}
+
+// What a lock file that is not a regular file is, in words.
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device");
+}
+
+QString deleteIt(const QString &path)
+{
+    return QStringLiteral(" It holds nothing of the practice: when no one is working in the practice, delete %1 and try "
+                          "again (Tessaline makes the lock file anew).")
+        .arg(path);
+}
+
+[[noreturn]] void refuseNotALock(const QString &path, const QString &what)
+{
+    throw Error::unusableLock(QStringLiteral("The lock file %1 is %2, not a lock file of Tessaline, so the work was not "
+                                             "started.")
+                                  .arg(path, what)
+                              + deleteIt(path));
+}
+
+[[noreturn]] void refuseUnwritable(const QString &path)
+{
+    throw Error::unusableLock(
+        QStringLiteral("This user (%1) cannot write the lock file %2, so Tessaline cannot take the lock and did not start "
+                       "the work (without the lock another workstation could do the same work at once). Give the group "
+                       "that shares the practice folder write access to it (chmod g+w %2, by its owner or an "
+                       "administrator), or delete it when no one is working in the practice; Tessaline makes it anew so "
+                       "that every user of that group can take it.")
+            .arg(userName(), path));
+}
+
+// Makes the lock file where there is none: an empty file (an empty SQLite database) that the group
+// sharing the folder may write, as the owner may, whatever the file-creation mask takes from the group.
+void makeLockFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return;   // made at this moment by another: checked as any other
+        throw Error::unusableLock(QStringLiteral("This user (%1) cannot make the lock file %2 (%3), so the work was not "
+                                                 "started. The folder must be writable by every user of the practice.")
+                                      .arg(userName(), path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    if (mode & S_IRGRP)
+        mode |= S_IWGRP;
+    ::fchmod(fd, mode);
+    ::close(fd);
+}
+
+// Refuses a lock file that is a link, not a regular file, or not writable by this user.
+void checkLockFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        makeLockFile(path);
+        if (::lstat(name.constData(), &st) != 0)
+            throw Error(QStringLiteral("The lock file %1 cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (S_ISLNK(st.st_mode))
+        refuseNotALock(path, QStringLiteral("a link (Tessaline does not follow links to its lock files)"));
+    if (!S_ISREG(st.st_mode))
+        refuseNotALock(path, kindOf(st.st_mode));
+    if (::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        refuseUnwritable(path);
+}
 
 }  // namespace
 
@@ -32,6 +128,11 @@ WorkstationLock::~WorkstationLock()
     }
 }
 
+QString WorkstationLock::filePath() const
+{
+    return QFileInfo(near_.path()).absolutePath() + QLatin1Char('/') + QString::fromLatin1(fileName_);
+}
+
 bool WorkstationLock::take()
 {
     if (!near_.isOpen())
@@ -42,7 +143,25 @@ bool WorkstationLock::take()
         serverLock_ = q.next() && q.value(0).toBool();
         return serverLock_;
     }
-    lock_.openFile(QFileInfo(near_.path()).absolutePath() + QLatin1Char('/') + QString::fromLatin1(fileName_), true);
+    return takeFile();
+}
+
+bool WorkstationLock::takeFile()
+{
+    const QString path = filePath();
+    checkLockFile(path);
+    try {
+        lock_.openFile(path);
+    } catch (const Error &e) {
+        if (e.code() == QLatin1String("26"))
+            refuseNotALock(path, QStringLiteral("not a lock database (its content is something else)"));
+        throw;
+    }
+    // SQLite opens a file it may not write read-only, without a word: such a "write lock" is none.
+    if (!lock_.sqlite() || sqlite3_db_readonly(lock_.sqlite()->db(), "main") != 0) {
+        lock_.close();
+        refuseUnwritable(path);
+    }
     // Not waiting: the other workstation's work may run for minutes.
     lock_.execute(QStringLiteral("PRAGMA busy_timeout = 0"));
     try {
@@ -52,6 +171,9 @@ bool WorkstationLock::take()
         // Another workstation holds the lock.
         if (e.isBusy())
             return false;
+        // SQLITE_NOTADB: the file has other content.
+        if (e.code() == QLatin1String("26"))
+            refuseNotALock(path, QStringLiteral("not a lock database (its content is something else)"));
         throw;
     }
     return true;

@@ -16,7 +16,14 @@ class Transaction;
 //
 // On an SQLite file it is the write lock of a small lock database beside the file of `near` (shared by
 // every workstation that opens that folder); on a database server a session lock of near's session,
-// named after `name` and near's schema.
+// named after `name` alone: the server's locks belong to its database, so the lock is the practice's,
+// whatever schema (folder) near works in and whatever folder the workstation has.
+//
+// A lock database the program cannot use as a lock is never taken as held: one this user cannot
+// write (a second user of the machine, a file made by another without group write access), a link
+// (never followed), or a file that is no lock database (a folder, a named pipe, other content) makes
+// take() throw Error::unusableLock with a message that names the file and says what to do. The lock
+// databases it makes itself every user of the folder's group can write.
 class WorkstationLock {
 public:
     // `fileName`: the lock database's name in the folder of near's file; `name`: the lock's name on a
@@ -26,10 +33,16 @@ public:
     WorkstationLock(const WorkstationLock &) = delete;
     WorkstationLock &operator=(const WorkstationLock &) = delete;
 
-    // Takes the lock without waiting. False when another holds it. Throws Error.
+    // Takes the lock without waiting. False when another holds it. Throws Error (isUnusableLock()
+    // for a lock database that cannot serve).
     bool take();
 
+    // The lock database's path for `near` (SQLite).
+    QString filePath() const;
+
 private:
+    bool takeFile();
+
     Connection &near_;
     const char *fileName_;
     const char *name_;

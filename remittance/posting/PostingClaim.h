@@ -14,7 +14,9 @@ namespace posting {
 // posting to its end and is gone with the process that holds it, so a posting cut short never keeps
 // the practice from being posted into again. On an SQLite file it is the write lock of a small lock
 // database beside the practice database (shared by every workstation that opens the practice); on a
-// database server a session lock named after the practice's schema.
+// database server a session lock of the practice's database. A posting.lock that cannot serve (not
+// writable by this user, a link, not a lock database) refuses the posting: take() throws
+// platform::db::Error with isUnusableLock() and a message naming the file.
 class PostingClaim {
 public:
     explicit PostingClaim(platform::db::Connection &practice);

@@ -192,6 +192,18 @@ QString PostgresPractice::password() const
     return server_ ? server_->password() : QString();
 }
 
+void PostgresPractice::useLoginRefusedOn(platform::db::Connection &practice, const QString &table)
+{
+    static int logins = 0;
+    const QString user = QStringLiteral("refused_%1_%2").arg(::getpid()).arg(++logins);
+    practice.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(user, password()));
+    practice.execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(user));
+    practice.execute(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(platform::db::quoteIdentifier(table), user));
+    platform::db::ServerAddress login = address_;
+    login.user = user;
+    platform::db::Connection::useServer(login, password());
+}
+
 PostgresPractice::~PostgresPractice()
 {
     platform::db::Connection::useFiles();

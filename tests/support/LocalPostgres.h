@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/ServerAddress.h"
 
 #include <QString>
@@ -51,6 +52,9 @@ public:
     bool ok() const { return server_ != nullptr; }
     platform::db::ServerAddress address() const { return address_; }
     QString password() const;
+    // Makes the process log in as a new user of the server that may read every table of the practice
+    // (open on `practice`) but `table`, as a practice whose administrator forgot a grant has it.
+    void useLoginRefusedOn(platform::db::Connection &practice, const QString &table);
 
 private:
     LocalPostgres *server_ = nullptr;

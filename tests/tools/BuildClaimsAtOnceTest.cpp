@@ -9,6 +9,8 @@
 #include "tests/support/TestSupport.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -41,12 +43,10 @@ struct Outcome {
     QString out, err;
 };
 
-}  // namespace
 
-TEST(BuildClaimsAtOnce, EachBuildListsEveryClaimOnceOrIsRefused)
+// The demo practice (on the process's server when it has one), and the claims a build alone lists.
+QStringList makePractice(testsupport::IsolatedUser &user, demo::DemoPracticeOptions &options)
 {
-    testsupport::IsolatedUser user;
-    demo::DemoPracticeOptions options;
     options.dataFolder = user.home() + QStringLiteral("Practices/DEMO");
     options.claims = 100;
     const platform::db::ServerAddress server = platform::db::Connection::server();
@@ -59,26 +59,27 @@ TEST(BuildClaimsAtOnce, EachBuildListsEveryClaimOnceOrIsRefused)
         options.server = server;
     }
     demo::makeDemoPractice(options);
-    const QStringList arguments{QStringLiteral("DEMO01"), options.dataFolder};
-    const QString tool = testsupport::binDir() + QStringLiteral("/build-claims");
-
-    // A build alone: the claims that every build lists.
     QProcess alone;
-    alone.start(tool, arguments);
-    ASSERT_TRUE(alone.waitForFinished(240000));
-    ASSERT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().toStdString();
+    alone.start(testsupport::binDir() + QStringLiteral("/build-claims"), {QStringLiteral("DEMO01"), options.dataFolder});
+    EXPECT_TRUE(alone.waitForFinished(240000));
+    EXPECT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().toStdString();
     QStringList ready = claimsWritten(QString::fromUtf8(alone.readAllStandardOutput()));
     ready.sort();
-    ASSERT_GT(ready.size(), 50);
-    ASSERT_EQ(ready.removeDuplicates(), 0);
+    return ready;
+}
 
+// Two builds started together, one with each data folder, again and again until one found the other
+// building: each lists every ready claim once or is refused in the clerk's words.
+void buildTogether(const QString &first, const QString &second, const QStringList &ready)
+{
+    const QString tool = testsupport::binDir() + QStringLiteral("/build-claims");
     int rounds = 0, refused = 0, completed = 0;
     while (refused == 0 && rounds < MostRounds) {
         ++rounds;
         std::array<std::unique_ptr<QProcess>, 2> builds;
-        for (auto &build : builds) {
-            build = std::make_unique<QProcess>();
-            build->start(tool, arguments);
+        for (std::size_t i = 0; i < builds.size(); ++i) {
+            builds[i] = std::make_unique<QProcess>();
+            builds[i]->start(tool, {QStringLiteral("DEMO01"), i == 0 ? first : second});
         }
         for (auto &build : builds) {
             ASSERT_TRUE(build->waitForFinished(240000));
@@ -104,3 +105,29 @@ TEST(BuildClaimsAtOnce, EachBuildListsEveryClaimOnceOrIsRefused)
     EXPECT_GT(refused, 0) << "no two builds overlapped in " << rounds << " rounds";
     EXPECT_GT(completed, 0);
 }
+
+TEST(BuildClaimsAtOnce, EachBuildListsEveryClaimOnceOrIsRefused)
+{
+    testsupport::IsolatedUser user;
+    demo::DemoPracticeOptions options;
+    const QStringList ready = makePractice(user, options);
+    ASSERT_GT(ready.size(), 50);
+    ASSERT_EQ(QStringList(ready).removeDuplicates(), 0);
+    buildTogether(options.dataFolder, options.dataFolder, ready);
+}
+
+// The same with two workstations that mount the practice's folder at different paths (a link stands for
+// the second mount point): on a server the claims are the practice's, whatever path each has.
+TEST(BuildClaimsAtOnce, WorkstationsWithTheFolderAtDifferentPathsMeetToo)
+{
+    testsupport::IsolatedUser user;
+    demo::DemoPracticeOptions options;
+    const QStringList ready = makePractice(user, options);
+    ASSERT_GT(ready.size(), 50);
+    const QString mounted = user.home() + QStringLiteral("mnt/office");
+    QDir().mkpath(user.home() + QStringLiteral("mnt"));
+    ASSERT_TRUE(QFile::link(user.home() + QStringLiteral("Practices"), mounted));
+    buildTogether(options.dataFolder, mounted + QStringLiteral("/DEMO"), ready);
+}
+
+}  // namespace

@@ -125,3 +125,20 @@ TEST_F(BuildClaims, NamesTheClaimsItLeftOut)
                                     QRegularExpression::MultilineOption);
     EXPECT_TRUE(r.out.contains(listed)) << r.out.toStdString();
 }
+
+// A claims lock file that is not a lock (left by something else, or damaged) refuses the build with the
+// status of claims held elsewhere, naming the file and saying it can be deleted; deleted, the build runs.
+TEST_F(BuildClaims, AClaimsLockThatIsNoLockRefusesWithStatus3AndNamesIt)
+{
+    const QString lock = folder + "/Tessaline/claims.lock";
+    testsupport::writeFile(lock, QByteArray(2048, 'x'));
+    const Outcome r = runBuildClaims({"DEMO01", folder});
+    EXPECT_EQ(r.exitCode, 3) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(lock)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("delete")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("file is not a database")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+
+    QFile::remove(lock);
+    EXPECT_EQ(runBuildClaims({"DEMO01", folder}).exitCode, 0);
+}

@@ -151,6 +151,11 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
     } catch (const FilterError &error) {
         return refuse(err, error.message());
     } catch (const platform::db::Error &error) {
+        // A claims lock that cannot serve refuses the build as one held by another workstation does.
+        if (error.isUnusableLock()) {
+            std::fprintf(err, "build-claims: %s\n", qPrintable(error.message()));
+            return ClaimsBusy;
+        }
         std::fprintf(out, "No file was built.\nBuild messages:\n");
         printLines(out, error.message());
         return BuildMessages;

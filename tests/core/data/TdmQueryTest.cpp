@@ -2,6 +2,7 @@
 
 #include "core/data/TdmQuery.h"
 #include "platform/db/Query.h"
+#include "tests/support/LocalPostgres.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -193,4 +194,60 @@ TEST_F(DataModuleCreate, PutsBackAReportsFolderThatAKilledRestoreLeftAside)
     EXPECT_EQ(testsupport::readFile(reports + QStringLiteral("/835/ERA0001.835")), "ISA*01~");
     EXPECT_EQ(QDir(practice.rootDataPath + QStringLiteral("Tessaline")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("ENS_SUB1")});
+}
+
+// What a server says is told as it said it: a login without SELECT on the receivers' table is refused,
+// not "in use", and the start does not wait for a lock that is not there.
+TEST(DataModuleCreateOnAServer, ARefusalIsToldAsTheServerSaidItNotAsInUse)
+{
+    testsupport::IsolatedUser user;
+    testsupport::PostgresPractice server;
+    if (!server.ok())
+        GTEST_SKIP();
+    testsupport::TempDir dir;
+    PracticeFixture practice(dir.path());
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("AVAILITY"), QStringLiteral("Sub1"));
+    practice.setDataVersion(27);
+    server.useLoginRefusedOn(practice.db, QStringLiteral("MWECR"));
+
+    RunValues values;
+    values.ReceiverCode = QStringLiteral("DEMO01");
+    values.dataFolder = practice.dataFolder;
+    values.dictionaryPath = practice.dictionaryPath;
+    values.rootDataPath = practice.rootDataPath;
+    TdmQuery::Environment environment;
+    environment.appDataFolder = dir.path() + QStringLiteral("AppData/");
+    environment.programFolder = dir.path() + QStringLiteral("Program/");
+    environment.passwordSetting = QStringLiteral("tulkimer");
+    platform::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))};
+    TdmQuery dm(clock);
+    const TdmQuery::CreateResult result = dm.DataModuleCreate(values, environment);
+    EXPECT_FALSE(result.practiceBusy);
+    EXPECT_FALSE(result.usable);
+    ASSERT_EQ(result.messages.size(), 1) << result.messages.join('|').toStdString();
+    EXPECT_TRUE(result.messages.front().contains(QLatin1String("permission denied for table MWECR")))
+        << result.messages.front().toStdString();
+    EXPECT_FALSE(result.messages.front().contains(QLatin1String("Another workstation")));
+    // Nothing holds the practice: a start waiting for it would wait for ever.
+    EXPECT_TRUE(TdmQuery::practiceFree(values));
+}
+
+TEST(DatabaseErrors, OnlyALockIsInUse)
+{
+    using platform::db::Error;
+    // The server's SQLSTATEs, whatever their digits: only lock_not_available is a lock.
+    for (const char *code : {"42501", "22021", "22022", "42P01", "23505", "40001", "08006"})
+        EXPECT_FALSE(Error(QStringLiteral("x"), QString::fromLatin1(code), Error::Source::Server).isBusy()) << code;
+    EXPECT_TRUE(Error(QStringLiteral("x"), QStringLiteral("55P03"), Error::Source::Server).isBusy());
+    // SQLite's BUSY and LOCKED in their extended forms; nothing else.
+    for (const char *code : {"5", "261", "517", "773", "6", "262", "518"})
+        EXPECT_TRUE(Error(QStringLiteral("x"), QString::fromLatin1(code), Error::Source::Sqlite).isBusy()) << code;
+    for (const char *code : {"1", "8", "14", "26", "1555", "2067"})
+        EXPECT_FALSE(Error(QStringLiteral("x"), QString::fromLatin1(code), Error::Source::Sqlite).isBusy()) << code;
+    // A code passed on without its source is read by its shape.
+    EXPECT_FALSE(Error(QStringLiteral("x"), QStringLiteral("42501")).isBusy());
+    EXPECT_TRUE(Error(QStringLiteral("x"), QStringLiteral("517")).isBusy());
+    EXPECT_TRUE(Error(QStringLiteral("x"), QStringLiteral("23505"), Error::Source::Server).isUniqueViolation());
+    EXPECT_TRUE(Error(QStringLiteral("x"), QStringLiteral("2067"), Error::Source::Sqlite).isUniqueViolation());
+    EXPECT_FALSE(Error(QStringLiteral("x"), QStringLiteral("2067"), Error::Source::Server).isUniqueViolation());
 }

@@ -6,6 +6,7 @@
 #include "core/windows/TfrmMain.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "tests/support/LocalPostgres.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
@@ -73,4 +74,35 @@ TEST(PracticeInUseAtStart, StartSaysSoAndFinishesOnceTheDatabaseIsFree)
         const auto [enabled, reason] = stateOf(*start.frmMain, item);
         EXPECT_TRUE(enabled) << item << ": " << reason.toStdString();
     }
+}
+
+// A practice on a server whose login may not read the receivers' table: the start says what the server
+// said, once, and finishes without waiting for a lock that is not there (the activities stay off).
+TEST(PracticeInUseAtStart, AServersRefusalIsToldAsItIsAndTheStartDoesNotWait)
+{
+    testsupport::IsolatedUser user;
+    testsupport::PostgresPractice server;
+    if (!server.ok())
+        GTEST_SKIP();
+    testsupport::TempDir dir;
+    testsupport::PracticeFixture practice(dir.path());
+    practice.addReceiver(QStringLiteral("DEMO01"), QStringLiteral("ENS"));
+    practice.setDataVersion(27);
+    practice.registerWith(QStringLiteral("DEMO01"));
+    server.useLoginRefusedOn(practice.db, QStringLiteral("MWECR"));
+
+    RunValues values;
+    StartArguments::resolve({}, StartArguments::MedisoftRegistry::current(), values);
+    testsupport::ScriptedPrompter prompter;
+    platform::SystemClock clock;
+    ProgramStart start(values, prompter, clock);
+    start.createAll();
+
+    EXPECT_FALSE(start.waitsForPractice());
+    EXPECT_TRUE(start.retryPractice());
+    ASSERT_FALSE(prompter.shown.isEmpty());
+    EXPECT_TRUE(prompter.shown.front().contains(QLatin1String("permission denied for table MWECR")))
+        << prompter.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(prompter.shown.join(QLatin1Char('\n')).contains(QLatin1String("Another workstation")));
+    EXPECT_FALSE(stateOf(*start.frmMain, "SendClaims1").first);
 }

@@ -1,0 +1,68 @@
+// One workstation taking the practice's claims turn or posting turn, for the tests of several
+// workstations (and several users of one machine) at once:
+//   workstation_lock_holder claims <own table folder> [<server>]
+//   workstation_lock_holder posting <data folder> [<server>]
+// With <server> ("host=… port=… dbname=… user=…") the practice and the folder are on that PostgreSQL
+// server and the password is read from the first line of standard input. It says "held" and waits for
+// a line on standard input before it lets the lock go (exit 0); "busy" when another holds the lock and
+// "refused: <message>" when the lock cannot serve, both with exit status 3; "error: <message>", exit 1.
+#include "core/data/ClaimRoadLock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ServerAddress.h"
+#include "remittance/posting/PostingClaim.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void say(const QString &text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return 2;
+    QTextStream in(stdin);
+    if (args.size() > 2) {
+        const std::optional<platform::db::ServerAddress> server = platform::db::ServerAddress::parse(args.at(2));
+        if (!server)
+            return 2;
+        platform::db::Connection::useServer(*server, in.readLine());
+    }
+    try {
+        platform::db::Connection near;
+        std::unique_ptr<ClaimRoadLock> claims;
+        std::unique_ptr<posting::PostingClaim> posting;
+        bool held = false;
+        if (args.at(0) == QLatin1String("claims")) {
+            near.openFolder(args.at(1));
+            claims = std::make_unique<ClaimRoadLock>(near);
+            held = claims->take();
+        } else {
+            near.openPractice(args.at(1) + QStringLiteral("MWDDF.ADD"));
+            posting = std::make_unique<posting::PostingClaim>(near);
+            held = posting->take();
+        }
+        if (!held) {
+            say(QStringLiteral("busy"));
+            return 3;
+        }
+        say(QStringLiteral("held"));
+        in.readLine();
+    } catch (const platform::db::Error &e) {
+        say((e.isUnusableLock() ? QStringLiteral("refused: ") : QStringLiteral("error: ")) + e.message());
+        return e.isUnusableLock() ? 3 : 1;
+    }
+    return 0;
+}
