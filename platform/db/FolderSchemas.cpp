@@ -70,15 +70,21 @@ bool schemaExists(Connection &c, const QString &schema, QString *comment = nullp
     return true;
 }
 
+// The first column of every row an executed query gives.
+QStringList firstColumn(Query &q)
+{
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 QStringList tablesOf(Connection &c, const QString &schema)
 {
     Query q(c, QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                               "WHERE n.nspname = :s AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
     q.bind(QStringLiteral(":s"), schema).exec();
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return firstColumn(q);
 }
 
 QStringList columnsOf(Connection &c, const QString &schema, const QString &table)
@@ -87,10 +93,7 @@ QStringList columnsOf(Connection &c, const QString &schema, const QString &table
                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = :s AND c.relname = :t "
                               "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
     q.bind(QStringLiteral(":s"), schema).bind(QStringLiteral(":t"), table).exec();
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return firstColumn(q);
 }
 
 bool hasUniqueKey(Connection &c, const QString &schema, const QString &table)
