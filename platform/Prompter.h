@@ -16,8 +16,11 @@ public:
     virtual ~Prompter() = default;
 
     virtual void showMessage(const QString &text, Icon icon = Icon::Information) = 0;
-    virtual bool askYesNo(const QString &text) = 0;
-    virtual Answer askYesNoCancel(const QString &text) = 0;
+    // `defaultAnswer` is the button Return presses. A question whose Yes deletes or overwrites the
+    // clerk's data, or marks as done what may not be, gives No or Cancel here, so that no answer by
+    // a reflex does what cannot be taken back. Escape always answers No (Cancel where offered).
+    virtual bool askYesNo(const QString &text, Answer defaultAnswer = Answer::Yes) = 0;
+    virtual Answer askYesNoCancel(const QString &text, Answer defaultAnswer = Answer::Yes) = 0;
     // A line of text; returns false when cancelled. `secret` hides what is typed.
     virtual bool askText(const QString &caption, const QString &prompt, QString *value, bool secret = false) = 0;
     // An empty result means the user cancelled.

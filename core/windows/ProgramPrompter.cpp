@@ -27,16 +27,16 @@ void ProgramPrompter::showMessage(const QString &text, Icon icon)
         dialogs_.showMessage(text, icon);
 }
 
-bool ProgramPrompter::askYesNo(const QString &text)
+bool ProgramPrompter::askYesNo(const QString &text, Answer defaultAnswer)
 {
     echo(text);
-    return interactive_ && dialogs_.askYesNo(text);
+    return interactive_ && dialogs_.askYesNo(text, defaultAnswer);
 }
 
-platform::Prompter::Answer ProgramPrompter::askYesNoCancel(const QString &text)
+platform::Prompter::Answer ProgramPrompter::askYesNoCancel(const QString &text, Answer defaultAnswer)
 {
     echo(text);
-    return interactive_ ? dialogs_.askYesNoCancel(text) : Answer::Cancel;
+    return interactive_ ? dialogs_.askYesNoCancel(text, defaultAnswer) : Answer::Cancel;
 }
 
 bool ProgramPrompter::askText(const QString &caption, const QString &prompt, QString *value, bool secret)

@@ -15,8 +15,8 @@ public:
     bool isInteractive() const { return interactive_; }
 
     void showMessage(const QString &text, Icon icon = Icon::Information) override;
-    bool askYesNo(const QString &text) override;
-    Answer askYesNoCancel(const QString &text) override;
+    bool askYesNo(const QString &text, Answer defaultAnswer = Answer::Yes) override;
+    Answer askYesNoCancel(const QString &text, Answer defaultAnswer = Answer::Yes) override;
     bool askText(const QString &caption, const QString &prompt, QString *value, bool secret = false) override;
     QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
     QStringList chooseOpenFiles(const QString &caption, const QString &folder, const QString &filter) override;

@@ -13,10 +13,18 @@ namespace {
 // A message box wide enough for its title: a short text ("Done.") would make the box so narrow that
 // the title bar cuts the program's name down to a letter or two.
 QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                QMessageBox::StandardButtons buttons)
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     const QString title = QApplication::applicationDisplayName();
     QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    // Escape is the answer that changes nothing: Cancel where offered, else No.
+    if (buttons.testFlag(QMessageBox::Cancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons.testFlag(QMessageBox::No))
+        box.setEscapeButton(QMessageBox::No);
     QFont titleFont = box.font();
     titleFont.setBold(true);
     // The title bar also holds the window's icon and its buttons.
@@ -38,14 +46,30 @@ void QtPrompter::showMessage(const QString &text, Icon icon)
     }
 }
 
-bool QtPrompter::askYesNo(const QString &text)
+namespace {
+
+QMessageBox::StandardButton buttonOf(Prompter::Answer answer)
 {
-    return ask(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    switch (answer) {
+    case Prompter::Answer::Yes: return QMessageBox::Yes;
+    case Prompter::Answer::No: return QMessageBox::No;
+    case Prompter::Answer::Cancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::Cancel;
 }
 
-Prompter::Answer QtPrompter::askYesNoCancel(const QString &text)
+}  // namespace
+
+bool QtPrompter::askYesNo(const QString &text, Answer defaultAnswer)
 {
-    switch (ask(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    const auto button = defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
+    return ask(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, button) == QMessageBox::Yes;
+}
+
+Prompter::Answer QtPrompter::askYesNoCancel(const QString &text, Answer defaultAnswer)
+{
+    switch (ask(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                buttonOf(defaultAnswer))) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     default: return Answer::Cancel;

@@ -23,15 +23,17 @@ void ScriptedPrompter::showMessage(const QString &text, Icon icon)
         warnings << text;
 }
 
-bool ScriptedPrompter::askYesNo(const QString &text)
+bool ScriptedPrompter::askYesNo(const QString &text, Answer defaultAnswer)
 {
     shown << text;
+    defaults.push_back(defaultAnswer);
     return next().toBool();
 }
 
-platform::Prompter::Answer ScriptedPrompter::askYesNoCancel(const QString &text)
+platform::Prompter::Answer ScriptedPrompter::askYesNoCancel(const QString &text, Answer defaultAnswer)
 {
     shown << text;
+    defaults.push_back(defaultAnswer);
     const QVariant v = next();
     if (v.typeId() == QMetaType::fromType<Answer>().id())
         return v.value<Answer>();

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <vector>
 
 namespace testsupport {
 
@@ -26,12 +27,14 @@ public:
     // The folder each file or folder choice started in, in order.
     QStringList folders;
     std::deque<QVariant> answers;
+    // The default answer (the one Return gives) of each question asked, in order.
+    std::vector<Answer> defaults;
 
     void queue(const QVariant &answer) { answers.push_back(answer); }
 
     void showMessage(const QString &text, Icon icon = Icon::Information) override;
-    bool askYesNo(const QString &text) override;
-    Answer askYesNoCancel(const QString &text) override;
+    bool askYesNo(const QString &text, Answer defaultAnswer = Answer::Yes) override;
+    Answer askYesNoCancel(const QString &text, Answer defaultAnswer = Answer::Yes) override;
     bool askText(const QString &caption, const QString &prompt, QString *value, bool secret = false) override;
     QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
     QStringList chooseOpenFiles(const QString &caption, const QString &folder, const QString &filter) override;

@@ -48,12 +48,12 @@ class PrintingPrompter final : public platform::Prompter {
 public:
     explicit PrintingPrompter(Answer settle) : settle_(settle) {}
     void showMessage(const QString &text, Icon) override { print(text); }
-    bool askYesNo(const QString &text) override
+    bool askYesNo(const QString &text, Answer) override
     {
         print(text);
         return text.startsWith(QStringLiteral("Do you wish to send"));
     }
-    Answer askYesNoCancel(const QString &text) override
+    Answer askYesNoCancel(const QString &text, Answer) override
     {
         print(text);
         return settle_;

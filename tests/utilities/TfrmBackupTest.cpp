@@ -31,8 +31,11 @@ public:
     QStringList offered;
 
     void showMessage(const QString &text, Icon icon) override { script.showMessage(text, icon); }
-    bool askYesNo(const QString &text) override { return script.askYesNo(text); }
-    Answer askYesNoCancel(const QString &text) override { return script.askYesNoCancel(text); }
+    bool askYesNo(const QString &text, Answer defaultAnswer) override { return script.askYesNo(text, defaultAnswer); }
+    Answer askYesNoCancel(const QString &text, Answer defaultAnswer) override
+    {
+        return script.askYesNoCancel(text, defaultAnswer);
+    }
     bool askText(const QString &caption, const QString &prompt, QString *value, bool secret) override
     {
         return script.askText(caption, prompt, value, secret);
