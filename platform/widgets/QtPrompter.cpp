@@ -4,11 +4,51 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace platform {
 
 namespace {
+
+// A text too tall for the screen (a question naming a thousand claims) goes into a scrolling area,
+// so that the box, its explanation and its buttons stay on the screen. The text is measured at the
+// narrowest width a message box wraps it to, so the estimate errs towards scrolling.
+void fitToScreen(QMessageBox &box, const QString &text)
+{
+    const QWidget *parent = box.parentWidget();
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!screen || !grid || !label)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int wrapWidth = qMin(QtPrompter::WrapWidth, available.width() / 2);
+    const int textHeight = QFontMetrics(label->font())
+                               .boundingRect(QRect(0, 0, wrapWidth, QWIDGETSIZE_MAX), Qt::TextWordWrap, text)
+                               .height();
+    const int room = available.height() - QtPrompter::BoxFrameReserve;
+    if (textHeight <= room)
+        return;
+    const int index = grid->indexOf(label);
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    delete grid->takeAt(index);
+    auto *scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("scrollText"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    label->setWordWrap(true);
+    label->setMinimumWidth(wrapWidth);
+    scroll->setWidget(label);
+    scroll->setMinimumWidth(wrapWidth + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setFixedHeight(qMax(room, label->fontMetrics().height() * 3));
+    grid->addWidget(scroll, row, column, rowSpan, columnSpan);
+}
 
 // A message box wide enough for its title: a short text ("Done.") would make the box so narrow that
 // the title bar cuts the program's name down to a letter or two.
@@ -18,6 +58,7 @@ QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const Q
 {
     const QString title = QApplication::applicationDisplayName();
     QMessageBox box(icon, title, text, buttons, parent);
+    fitToScreen(box, text);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     // Escape is the answer that changes nothing: Cancel where offered, else No.

@@ -13,6 +13,10 @@ public:
     // What a title bar holds besides its title (the window's icon and buttons), in pixels: a message
     // box is at least as wide as its title and this.
     static constexpr int TitleBarExtra = 160;
+    // The narrowest width a message box wraps its text to, and the height kept on the screen for a box's
+    // title bar, margins and buttons besides its text: a taller text scrolls.
+    static constexpr int WrapWidth = 500;
+    static constexpr int BoxFrameReserve = 220;
 
     explicit QtPrompter(QWidget *parent = nullptr) : parent_(parent) {}
     void setParent(QWidget *parent) { parent_ = parent; }
