@@ -142,7 +142,8 @@ TEST_F(ClearinghouseSessionTest, UnsafeNamesAreSkippedAndAFailedUploadIsNotSent)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The upload of C.837 failed (Could not upload")))
         << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("The file is not on the server."))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("before any byte of it was sent: the file is not sent.")))
+        << messages[0].toStdString();
 }
 
 TEST_F(ClearinghouseSessionTest, AReportThatCannotBeFetchedAfterASendLeavesTheFileSent)

@@ -1,6 +1,7 @@
 // An upload that fails is checked against the server's folder: a file the server took whole although
 // its answer never came counts as sent, a part it kept is removed where it lets the session, and one it
-// will not remove is named for the clearinghouse to discard. And the session window's title names the
+// will not remove is named for the clearinghouse to discard. A file there that is not what the upload
+// left (larger, or there although no byte went) is named and left alone. And the session window's title names the
 // port the session really uses.
 
 #include "tests/support/LocalServers.h"
@@ -35,7 +36,7 @@ protected:
         hooks.upload.starting = [this](const QString &, const QString &remote, qint64 size) {
             started << QStringLiteral("%1 %2").arg(remote).arg(size);
         };
-        hooks.upload.checked = [this](UploadCheck check) { checks << check; };
+        hooks.upload.checked = [this](UploadCheck check, const QString &) { checks << check; };
         return FtpSession(*settings, hooks).run(c);
     }
 
@@ -78,6 +79,13 @@ TEST_F(FailedUploadTest, TheServersFolderDecidesWhatAFailedUploadLeft)
         {"the server goes mid-upload and keeps the part", {"--upload", "cut=60000", "--no-delete"}, false,
          UploadCheck::PartLeft, 60000, "left part of the file on the server as /SendFiles/C.837, which could not be "
                                        "removed"},
+        // Someone else's file of that name is neither taken as this send's nor removed.
+        {"the server refuses the upload but lists a file of that name", {"--upload", "refuse", "--preload",
+         "C.837=300000"}, false, UploadCheck::NothingSent, size, "before any byte of it was sent: the file is not "
+         "sent. The server's folder already holds a file of that name, /SendFiles/C.837 (300000 bytes)"},
+        {"the answer is lost and the folder lists a larger file", {"--upload", "lose-reply+1"}, false,
+         UploadCheck::Foreign, size + 1, "holds /SendFiles/C.837 with 300001 bytes, where 300000 were sent: that file "
+                                         "is not what this send left, and was left as it is"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

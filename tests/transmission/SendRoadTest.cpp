@@ -36,6 +36,7 @@ struct Road {
     bool throws = false;
     bool dialup = false;      // the session leaves the file in the working folder
     bool testMode = false;    // the receiver is in test mode: the claims are not marked sent
+    bool held = false;        // claims are on hold after a send that did not finish
 };
 
 class SendRoadTest : public ::testing::Test {
@@ -61,6 +62,7 @@ protected:
         s.showBuildErrors = [this] { ran << "errors"; };
         s.showFileText = [this](const QString &) { ran << "text"; };
         s.verifiedClaims = [road] { return road.claims; };
+        s.heldClaims = [road] { return road.held ? QStringLiteral("3 claims are on hold since 11/02/2011 09:30") : QString(); };
         s.showVerificationReport = [this](const VerificationReportSetup &) { ran << "report"; };
         s.transmit = [this, road](const QString &, const QString &path, int &received, bool &sentSoFar) {
             ran << "transmit";
@@ -100,32 +102,41 @@ TEST_F(SendRoadTest, EachRoadLeavesTheFileMarkingAndReportsAsItShould)
          "tables|build PPD|finish", "Claim file was not created.", false, ""},
         {"no claims match", false, true, false, 0, {}, false, Road::Sent, 0, 0, "tables|build PP|finish",
          "There are no claims that match the current filters.", false, ""},
+        {"no claims match and some are held", false, true, false, 0, {}, false, Road::Sent, 0, 0, "tables|build PP|finish",
+         "There are no claims ready to send that match the current filters. 3 claims are on hold since 11/02/2011 "
+         "09:30", false, "", false, false, false, true},
         {"no file written", false, false, false, 0, {}, false, Road::Sent, 0, 0, "tables|build PP|finish", "", false, ""},
         {"No at the question", false, true, false, 2, {no}, false, Road::Sent, 0, 0, "tables|build PP|report|finish",
          "Do you wish to send claims now?", false, ""},
         {"build errors printed, then sent", false, true, true, 2, {yes, yes}, false, Road::Sent, 0, 0,
          "tables|build PP|errors|report|transmit|mark1|receive|finish",
          "An error was encountered during file creation. It should be corrected before transmitting the file. Do you "
-         "wish to print a report?|Do you wish to send claims now?",
+         "wish to print a report?|Do you wish to send claims now?|The file 1234.837 went to the clearinghouse with 2 "
+         "professional claims, billed to the primary carrier; they are now marked sent.",
          false, "1234.837"},
         {"build only", false, true, false, 2, {yes}, true, Road::Sent, 0, 0, "tables|build PP|report|mark1|finish",
          "Do you wish to send claims now?", true, "1234.837"},
         {"send OK", false, true, false, 2, {yes}, false, Road::Sent, 0, 0,
-         "tables|build PP|report|transmit|mark1|receive|finish", "Do you wish to send claims now?", false, "1234.837"},
+         "tables|build PP|report|transmit|mark1|receive|finish", "Do you wish to send claims now?|The file 1234.837 went to the clearinghouse with 2 professional claims, "
+         "billed to the primary carrier; they are now marked sent.", false, "1234.837"},
         {"secondary send OK", false, true, false, 2, {yes}, false, Road::Sent, 0, 1,
-         "tables|build PS|report|transmit|mark2|receive|finish", "Do you wish to send claims now?", false, "1234.837"},
+         "tables|build PS|report|transmit|mark2|receive|finish", "Do you wish to send claims now?|The file 1234.837 went to the clearinghouse with 2 professional claims, "
+         "billed to the secondary carrier; they are now marked sent.", false, "1234.837"},
         {"send failed", false, true, false, 2, {yes}, false, Road::NotSent, 0, 0,
          "tables|build PP|report|transmit|finish", "Do you wish to send claims now?", false, ""},
         {"dispatch throws after the upload", false, true, false, 2, {yes}, false, Road::ThrowsAfterUpload, 0, 0,
-         "tables|build PP|report|transmit|mark1|finish", "Do you wish to send claims now?", false, "1234.837", true},
+         "tables|build PP|report|transmit|mark1|finish", "Do you wish to send claims now?|The file 1234.837 went to the clearinghouse with 2 professional claims, "
+         "billed to the primary carrier; they are now marked sent.", false, "1234.837", true},
         {"dispatch throws before the upload", false, true, false, 2, {yes}, false, Road::ThrowsBeforeUpload, 0, 0,
          "tables|build PP|report|transmit|finish", "Do you wish to send claims now?", true, "", true},
         // A dial-up send leaves the file in the working folder: the copy is made from there.
         {"dial-up send with no reports", false, true, false, 2, {yes}, false, Road::Sent, 0, 0,
-         "tables|build PP|report|transmit|mark1|receive|finish", "Do you wish to send claims now?", true, "1234.837",
+         "tables|build PP|report|transmit|mark1|receive|finish", "Do you wish to send claims now?|The file 1234.837 went to the clearinghouse with 2 professional claims, "
+         "billed to the primary carrier; they are now marked sent.", true, "1234.837",
          false, true},
         {"dial-up send with 3 reports", false, true, false, 2, {yes}, false, Road::Sent, 3, 0,
-         "tables|build PP|report|transmit|mark1|receive|reports|finish", "Do you wish to send claims now?", true,
+         "tables|build PP|report|transmit|mark1|receive|reports|finish", "Do you wish to send claims now?|The file 1234.837 went to the clearinghouse with 2 professional claims, "
+         "billed to the primary carrier; they are now marked sent.", true,
          "1234.837", false, true},
         {"send in test mode is told", false, true, false, 2, {yes}, false, Road::Sent, 0, 0,
          "tables|build PP|report|transmit|mark1|receive|finish",

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -48,6 +49,9 @@ struct BillingPlan {
     QList<ClaimToMark> claims;
     // CVVerify rows whose claim is no longer in the practice (MWCLA): left alone.
     QList<int> claimsNotFound;
+    // When set, a claim is marked only while the billed carrier's claim status is one of these, as read
+    // under the write lock: a claim that moved on since (paid, say) keeps its state.
+    QStringList onlyFromStatuses;
 
     // The claim status a billed carrier gets: "2" (sent).
     static constexpr const char *SentStatus = "2";

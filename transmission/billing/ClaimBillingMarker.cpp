@@ -57,6 +57,11 @@ QString submissionColumn(Carrier carrier)
                                        : QStringLiteral("Secondary Submission Cnt");
 }
 
+QString statusColumn(Carrier carrier)
+{
+    return carrier == Carrier::Primary ? QStringLiteral("Claim Status 1") : QStringLiteral("Claim Status 2");
+}
+
 }  // namespace
 
 QList<BillingPlan::FileClaim> ClaimBillingMarker::claimsOfFile(Carrier carrier)
@@ -139,7 +144,8 @@ BillingPlan ClaimBillingMarker::plan(Carrier carrier, const QString &receiverCod
     return plan;
 }
 
-ClaimBillingMarker::Result ClaimBillingMarker::apply(const BillingPlan &planned, ProgressReporter *progress)
+ClaimBillingMarker::Result ClaimBillingMarker::apply(const BillingPlan &planned, ProgressReporter *progress,
+                                                     QList<KeptClaim> *kept)
 {
     BillingStatements &billing = dm_.billing;
     const QString sent = QString::fromLatin1(BillingPlan::SentStatus);
@@ -165,6 +171,15 @@ ClaimBillingMarker::Result ClaimBillingMarker::apply(const BillingPlan &planned,
         for (const BillingPlan::ClaimToMark &mark : plan.claims) {
             if (progress)
                 progress->nextItem(QString::fromLatin1(ProgressCaption));
+            if (!plan.onlyFromStatuses.isEmpty()) {
+                Query claimRow = dm_.verify.tblMWCLA(mark.claim);
+                const QString status = claimRow.next() ? claimRow.text(statusColumn(plan.carrier)) : QString();
+                if (!plan.onlyFromStatuses.contains(status)) {
+                    if (kept)
+                        *kept << KeptClaim{mark.claim, status};
+                    continue;
+                }
+            }
             writeNote(mark.note);
             if (plan.carrier == Carrier::Primary) {
                 billing.updtInitBillDate1(mark.claim, plan.today);

@@ -30,6 +30,12 @@ public:
     // Whether every claim has been marked billed to the carrier since its count was taken.
     bool markedSince(BillingPlan::Carrier carrier, const QList<BillingPlan::FileClaim> &claims);
 
+    // A claim of the plan that kept its state, and the status it has.
+    struct KeptClaim {
+        int claim = 0;
+        QString status;
+        bool operator==(const KeptClaim &) const = default;
+    };
     struct Result {
         int claimsMarked = 0;
         int notesWritten = 0;
@@ -37,7 +43,8 @@ public:
     };
     // Writes the plan; `progress` (may be null) hears of each claim. The batch numbers are taken
     // afresh inside the write, so the plan's are a preview. Throws platform::db::Error.
-    Result apply(const BillingPlan &plan, ProgressReporter *progress = nullptr);
+    // `kept` (may be null) gets the claims left as they were (see BillingPlan::onlyFromStatuses).
+    Result apply(const BillingPlan &plan, ProgressReporter *progress = nullptr, QList<KeptClaim> *kept = nullptr);
 
     // plan() then apply(): what the Electronic Claims window runs after a primary file
     // (SetBillStatus1) or a secondary file (SetBillStatus2).

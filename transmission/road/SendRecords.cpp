@@ -24,6 +24,13 @@ const platform::db::TableSchema &schema()
                                         R"("Claim" INTEGER NOT NULL, "MediGap" INTEGER, "Chart" VARCHAR(20), )"
                                         R"("Insurance" TEXT, "Submissions" INTEGER, PRIMARY KEY ("RecordID", "Claim")))")});
             },
+            [](Connection &db) {
+                platform::db::executeAll(
+                    db, {QStringLiteral(R"(ALTER TABLE "SENDRECORDS" ADD COLUMN "HeldSince" VARCHAR(19))"),
+                         QStringLiteral(R"(ALTER TABLE "SENDRECORDS" ADD COLUMN "Found" TEXT)"),
+                         QStringLiteral(R"(ALTER TABLE "SENDRECORDS" ADD COLUMN "FoundAt" VARCHAR(19))"),
+                         QStringLiteral(R"(ALTER TABLE "SENDRECORDS" ADD COLUMN "Leftover" INTEGER)")});
+            },
         },
     };
     return records;
@@ -85,13 +92,49 @@ void SendRecords::uploadStarting(int id, const QString &fileName, qint64 size, c
     unit.commit();
 }
 
-void SendRecords::hold(int id)
+void SendRecords::hold(int id, const QDateTime &since)
 {
     Transaction unit(own_);
-    Query(own_, QStringLiteral(R"(UPDATE "SENDRECORDS" SET "Held" = 1 WHERE "RecordID" = :id)"))
+    Query(own_, QStringLiteral(R"(UPDATE "SENDRECORDS" SET "Held" = 1, "HeldSince" = :since )"
+                               R"(WHERE "RecordID" = :id AND ("Held" IS NULL OR "Held" = 0))"))
+        .bind(QStringLiteral(":since"), since.toString(QString::fromLatin1(TimeFormat)))
         .bind(QStringLiteral(":id"), id)
         .exec();
     unit.commit();
+}
+
+void SendRecords::keepFinding(int id, const QString &found, const QDateTime &at)
+{
+    Transaction unit(own_);
+    Query(own_, QStringLiteral(R"(UPDATE "SENDRECORDS" SET "Found" = :found, "FoundAt" = :at )"
+                               R"(WHERE "RecordID" = :id AND ("Found" IS NULL OR "Found" = ''))"))
+        .bind(QStringLiteral(":found"), found)
+        .bind(QStringLiteral(":at"), at.toString(QString::fromLatin1(TimeFormat)))
+        .bind(QStringLiteral(":id"), id)
+        .exec();
+    unit.commit();
+}
+
+void SendRecords::leaveOnServer(int id)
+{
+    Transaction unit(own_);
+    Query(own_, QStringLiteral(R"(UPDATE "SENDRECORDS" SET "Leftover" = 1, "Held" = 0 WHERE "RecordID" = :id)"))
+        .bind(QStringLiteral(":id"), id)
+        .exec();
+    unit.commit();
+}
+
+SendRecords::Held SendRecords::held()
+{
+    Held held;
+    Query q(own_, QStringLiteral(R"(SELECT COUNT(*) AS "Claims", MIN(COALESCE(r."HeldSince", r."Started")) AS "Since" FROM "SENDRECORDS" r )"
+                                 R"(JOIN "SENDRECORDCLAIMS" c ON c."RecordID" = r."RecordID" WHERE r."Held" = 1)"));
+    q.exec();
+    if (q.next()) {
+        held.claims = q.integer(QStringLiteral("Claims"));
+        held.since = QDateTime::fromString(q.text(QStringLiteral("Since")), QString::fromLatin1(TimeFormat));
+    }
+    return held;
 }
 
 void SendRecords::close(int id)
@@ -120,6 +163,10 @@ std::vector<SendRecord> SendRecords::openRecords(const QString &receiver)
         r.remotePath = q.text(QStringLiteral("RemotePath"));
         r.started = QDateTime::fromString(q.text(QStringLiteral("Started")), QString::fromLatin1(TimeFormat));
         r.held = q.integer(QStringLiteral("Held")) != 0;
+        r.heldSince = QDateTime::fromString(q.text(QStringLiteral("HeldSince")), QString::fromLatin1(TimeFormat));
+        r.found = q.text(QStringLiteral("Found"));
+        r.foundAt = QDateTime::fromString(q.text(QStringLiteral("FoundAt")), QString::fromLatin1(TimeFormat));
+        r.leftover = q.integer(QStringLiteral("Leftover")) != 0;
         records.push_back(r);
     }
     for (SendRecord &r : records) {

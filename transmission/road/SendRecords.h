@@ -25,6 +25,12 @@ struct SendRecord {
     QString remotePath;               // its path on the server; empty until the upload began
     QDateTime started;
     bool held = false;                // the clerk keeps its claims on hold until the clearinghouse is asked
+    QDateTime heldSince;              // when the clerk held them
+    QString found;                    // what the program found of the file when it first asked the clerk
+    QDateTime foundAt;
+    // The claims are settled (ready to send again), but what the send left on the server could not be
+    // removed or looked at: the record stays to try again, and to name the file to the clerk, at each send.
+    bool leftover = false;
     QList<BillingPlan::FileClaim> claims;
 };
 
@@ -40,10 +46,22 @@ public:
     int open(const SendRecord &record);
     // The upload begins: the file as it goes (name, size) and where.
     void uploadStarting(int id, const QString &fileName, qint64 size, const QString &remotePath);
-    void hold(int id);
+    // The claims are held from `since`; a record held already keeps its time.
+    void hold(int id, const QDateTime &since);
+    // What the program found of the file when it first asked; kept from the first asking on.
+    void keepFinding(int id, const QString &found, const QDateTime &at);
+    // The claims are settled; only what the send left on the server is still to be removed.
+    void leaveOnServer(int id);
     void close(int id);
     // The open records of a receiver, oldest first.
     std::vector<SendRecord> openRecords(const QString &receiver);
+
+    // The claims held by the clerk in all open records of the practice, and since when.
+    struct Held {
+        int claims = 0;
+        QDateTime since;   // the earliest hold
+    };
+    Held held();
 
 private:
     platform::db::Connection &own_;

@@ -107,8 +107,15 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
     }
     if (path.isEmpty())
         return;
-    if (steps_.verifiedClaims() == 0) {
-        prompter_.showMessage(QStringLiteral("There are no claims that match the current filters."));
+    const int claimCount = steps_.verifiedClaims();
+    if (claimCount == 0) {
+        // Claims held after a send that did not finish are named, with the way to release them.
+        const QString held = steps_.heldClaims ? steps_.heldClaims() : QString();
+        prompter_.showMessage(held.isEmpty()
+                                  ? QStringLiteral("There are no claims that match the current filters.")
+                                  : QStringLiteral("There are no claims ready to send that match the current "
+                                                   "filters. ")
+                                      + held);
         QFile::remove(path);
         return;
     }
@@ -149,6 +156,16 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
     claims.reset();   // marked: the receive and the reports window hold no other workstation up
     if (sent && !marked)
         prompter_.showMessage(QString::fromLatin1(TestModeNotice));
+    else if (sent)
+        prompter_.showMessage(QStringLiteral("The file %1 went to the clearinghouse with %2 %3 %4, billed to the %5 "
+                                             "carrier; %6 now marked sent.")
+                                  .arg(QFileInfo(path).fileName())
+                                  .arg(claimCount)
+                                  .arg(claimKind == QLatin1String("P") ? QStringLiteral("professional")
+                                                                       : QStringLiteral("institutional"),
+                                       claimCount == 1 ? QStringLiteral("claim") : QStringLiteral("claims"),
+                                       form.claimSequence == 0 ? QStringLiteral("primary") : QStringLiteral("secondary"),
+                                       claimCount == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
     if (failure)
         std::rethrow_exception(failure);
     if (sent) {

@@ -66,6 +66,8 @@ public:
         std::function<void()> showBuildErrors;                  // the output window with the builder's messages
         std::function<void(const QString &path)> showFileText;  // the output window with the file's text
         std::function<int()> verifiedClaims;                    // rows of CVVerify
+        // The practice's held claims said to the clerk (SendJournal::heldNotice); empty when none.
+        std::function<QString()> heldClaims;
         std::function<void(const VerificationReportSetup &)> showVerificationReport;
         // Records the send of the file before it goes (SendJournal::begin); unset: nothing recorded.
         std::function<void(const QString &path)> recordSend;

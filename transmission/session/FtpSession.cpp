@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <variant>
 
 using clearinghouses::AfterFetch;
 using clearinghouses::HostDefault;
@@ -133,8 +135,11 @@ QString extension3(const QString &name)
     return {};
 }
 
-// Looks for `remotePath` in its folder, connecting again when the session was lost: see checkUpload.
-UploadCheck inspectUpload(FtpClient &client, const QString &remotePath, qint64 size, QString *detail)
+// What the folder of `remotePath` lists under its name: the file's size (-1 when the listing gives
+// none), nothing when it is not there, or Unknown with `detail` when the folder could not be read.
+// Connects again when the session was lost.
+std::variant<std::optional<qint64>, UploadCheck> listedSize(FtpClient &client, const QString &remotePath,
+                                                            QString *detail)
 {
     if (!client.isConnected()) {
         if (const auto again = client.connect(); !again) {
@@ -153,12 +158,32 @@ UploadCheck inspectUpload(FtpClient &client, const QString &remotePath, qint64 s
     const auto found = std::find_if(entries.begin(), entries.end(),
                                     [&name](const RemoteEntry &e) { return !e.isFolder() && e.name == name; });
     if (found == entries.end())
+        return std::optional<qint64>();
+    return std::optional<qint64>(found->size);
+}
+
+// Looks for `remotePath` in its folder: see checkUpload. Only a shorter file is this upload's part and
+// removed; a larger one is some other file of that name, and left alone.
+UploadCheck inspectUpload(FtpClient &client, const QString &remotePath, qint64 size, QString *detail)
+{
+    const auto listed = listedSize(client, remotePath, detail);
+    if (const auto *check = std::get_if<UploadCheck>(&listed))
+        return *check;
+    const std::optional<qint64> found = std::get<std::optional<qint64>>(listed);
+    if (!found)
         return UploadCheck::Absent;
-    if (found->size == size)
+    if (*found == size)
         return UploadCheck::Whole;
-    if (found->size < 0) {
+    if (*found < 0) {
         *detail = QStringLiteral("the server's listing gives no size");
         return UploadCheck::Unknown;
+    }
+    if (*found > size) {
+        *detail = QStringLiteral("the server's folder holds %1 with %2 bytes, where %3 were sent")
+                      .arg(remotePath)
+                      .arg(*found)
+                      .arg(size);
+        return UploadCheck::Foreign;
     }
     if (const auto removed = client.remove(remotePath); !removed) {
         *detail = removed.error;
@@ -441,16 +466,31 @@ bool FtpSession::sendPhase(Run &run)
 bool FtpSession::afterFailedUpload(Run &run, const QString &remotePath, qint64 size, const QString &failure)
 {
     QString detail;
+    const QString name = QFileInfo(run.call.fileName).fileName();
+    if (bytesMoved_ == 0) {
+        // No byte left: the file is not sent, whatever the server's folder holds, and a file of that
+        // name there is someone else's, not to be touched. It is named so the clerk knows of it.
+        const auto listed = listedSize(*run.client, remotePath, &detail);
+        const auto *found = std::get_if<std::optional<qint64>>(&listed);
+        QString there;
+        if (found && *found)
+            there = QStringLiteral("The server's folder already holds a file of that name, %1 (%2 bytes), which "
+                                   "this send did not put there and which was left as it is.")
+                        .arg(remotePath)
+                        .arg(**found);
+        if (hooks_.upload.checked)
+            hooks_.upload.checked(UploadCheck::NothingSent, there);
+        warn(QStringLiteral("The upload of %1 failed (%2) before any byte of it was sent: the file is not sent.%3")
+                 .arg(name, failure, there.isEmpty() ? QString() : QLatin1Char(' ') + there));
+        return false;
+    }
     UploadCheck check = inspectUpload(*run.client, remotePath, size, &detail);
     // A file that is not there after all its bytes went may have been taken by the clearinghouse
-    // already: that is not known. One of which no byte left is not there, whatever the server says.
+    // already: that is not known.
     if (check == UploadCheck::Absent && bytesMoved_ >= size)
         check = UploadCheck::Unknown;
-    else if (check == UploadCheck::Unknown && bytesMoved_ == 0)
-        check = UploadCheck::Absent;
     if (hooks_.upload.checked)
-        hooks_.upload.checked(check);
-    const QString name = QFileInfo(run.call.fileName).fileName();
+        hooks_.upload.checked(check, detail);
     switch (check) {
     case UploadCheck::Whole:
         warn(QStringLiteral("The server did not confirm the upload of %1 (%2), but its folder holds the whole file "
@@ -473,6 +513,12 @@ bool FtpSession::afterFailedUpload(Run &run, const QString &remotePath, qint64 s
                             "again.")
                  .arg(name, failure, remotePath, detail));
         break;
+    case UploadCheck::Foreign:
+        warn(QStringLiteral("The upload of %1 failed (%2), and %3: that file is not what this send left, and was "
+                            "left as it is. Whether the clearinghouse has the claims is not known.")
+                 .arg(name, failure, detail));
+        break;
+    case UploadCheck::NothingSent:
     case UploadCheck::Unknown:
         warn(QStringLiteral("The upload of %1 failed (%2) after up to %3 of its %4 bytes had gone. Whether the server holds "
                             "the file could not be found out (%5): the program cannot know whether the "

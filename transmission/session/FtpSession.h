@@ -30,8 +30,10 @@ struct RoutineCall {
 
 // What the server's folder showed of an uploaded file when it was looked for: there with all its bytes,
 // not there, there in part and then removed, there in part and not removable, or not known (the server
-// could not be reached or its folder read, or it gives no sizes).
-enum class UploadCheck { Whole, Absent, PartRemoved, PartLeft, Unknown };
+// could not be reached or its folder read, or it gives no sizes). Two more say the file there is not
+// what this upload left: Foreign, a file of that name larger than what was sent (left alone); and
+// NothingSent, an upload that handed over no byte (not sent, whatever the folder holds).
+enum class UploadCheck { Whole, Absent, PartRemoved, PartLeft, Unknown, Foreign, NothingSent };
 
 // Who follows an upload (the record of the send under way).
 struct UploadWatch {
@@ -39,8 +41,8 @@ struct UploadWatch {
     // what it records is on the disk before the server sees anything. An error it throws ends the
     // routine before the upload.
     std::function<void(const QString &localFile, const QString &remotePath, qint64 size)> starting;
-    // Told what the server's folder showed after an upload failed.
-    std::function<void(UploadCheck check)> checked;
+    // Told what the server's folder showed after an upload failed, and what the server said of it.
+    std::function<void(UploadCheck check, const QString &detail)> checked;
 };
 
 // What one routine run did: whether the file was sent (the upload, and the move the clearinghouse

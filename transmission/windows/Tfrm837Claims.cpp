@@ -161,6 +161,11 @@ QWidget *Tfrm837Claims::createSendPage()
     layout->addWidget(rgClaimType);
     layout->addWidget(chkSendToCV);
     layout->addWidget(cbProduction);
+    lblHeld = new QLabel(page);
+    lblHeld->setObjectName(QStringLiteral("lblHeld"));
+    lblHeld->setWordWrap(true);
+    lblHeld->hide();
+    layout->addWidget(lblHeld);
     layout->addStretch();
     return page;
 }
@@ -224,7 +229,20 @@ void Tfrm837Claims::showEvent(QShowEvent *event)
 {
     ClearEdits();
     rgClaimType->setItemIndex(s_.claimOptions.claimTypeDefault);
+    showHeldClaims();
     QDialog::showEvent(event);
+}
+
+void Tfrm837Claims::showHeldClaims()
+{
+    QString held;
+    try {
+        held = SendJournal::heldNotice(s_.dm.connCorvessa);
+    } catch (const std::exception &) {
+        // The own tables cannot be read now: the send road says why when it runs.
+    }
+    lblHeld->setText(held);
+    lblHeld->setVisible(!held.isEmpty());
 }
 
 bool Tfrm837Claims::eventFilter(QObject *watched, QEvent *event)
@@ -410,6 +428,7 @@ void Tfrm837Claims::SettleUnfinishedSends()
     if (!claims.take())
         return;   // another workstation sends: it settles them itself
     makeJournal()->settle(s_.run.ReceiverCode, s_.frmProgress);
+    showHeldClaims();
 }
 
 SendRoad::Steps Tfrm837Claims::roadSteps(const std::shared_ptr<SendJournal> &journal)
@@ -470,7 +489,9 @@ SendRoad::Steps Tfrm837Claims::roadSteps(const std::shared_ptr<SendJournal> &jou
     };
     steps.receiveOnly = [this] { ReceiveOnly(); };
     steps.showReports = [this] { ShowReports(); };
+    steps.heldClaims = [this] { return SendJournal::heldNotice(s_.dm.connCorvessa); };
     steps.finish = [this] {
+        showHeldClaims();
         s_.frmFtp.watchUploads({});
         EnableButtons(true);
         chkSendToCV->setChecked(false);

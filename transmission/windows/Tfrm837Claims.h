@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -99,6 +100,11 @@ public:
     QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
     QCheckBox *chkSendToCV;
     QCheckBox *cbProduction;
+    // How many claims a send that did not finish holds, since when, and how to release them; hidden
+    // when none is held.
+    QLabel *lblHeld;
+    // Shows the held claims in lblHeld as the own tables have them now.
+    void showHeldClaims();
 
 public slots:
     void Button1Click();

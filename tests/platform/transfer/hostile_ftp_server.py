@@ -5,8 +5,10 @@ ends, "/trickle" one that arrives two bytes a second, "/small.txt" an ordinary f
 fetched), any other names the three files and the folder "SendFiles".
 
 Uploads are kept in memory. --upload says how the server takes one: "keep" (the default) answers 226;
-"lose-reply" takes the whole file and closes the connection without answering; "cut=N" keeps the first
-N bytes and closes the connection. With --no-delete a DELE is refused."""
+"lose-reply" takes the whole file and closes the connection without answering; "lose-reply+1" does the
+same but keeps one byte more than it got; "cut=N" keeps the first N bytes and closes the connection;
+"refuse" answers 553 before any byte. With --no-delete a DELE is refused. --preload NAME=SIZE puts a
+file of SIZE bytes in "/SendFiles" at the start."""
 import argparse
 import socket
 import threading
@@ -79,6 +81,9 @@ def uploaded_listing():
 
 def receive_upload(control, listener, name, mode):
     """Takes an upload as `mode` says. Returns False when the control connection is to be dropped."""
+    if mode == "refuse":
+        control.sendall(b"553 Could not create file.\r\n")
+        return True
     control.sendall(b"150 Ready for data.\r\n")
     data, _ = listener.accept()
     limit = int(mode.split("=")[1]) if mode.startswith("cut=") else None
@@ -91,6 +96,8 @@ def receive_upload(control, listener, name, mode):
             received += chunk
     if limit is not None:
         received = received[:limit]
+    if mode == "lose-reply+1":
+        received += b"x"
     with LOCK:
         UPLOADED[name] = received
     if mode != "keep":
@@ -164,7 +171,11 @@ def main():
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--upload", default="keep")
     parser.add_argument("--no-delete", action="store_true")
+    parser.add_argument("--preload", action="append", default=[])
     args = parser.parse_args()
+    for preload in args.preload:
+        name, size = preload.split("=")
+        UPLOADED[name] = b"y" * int(size)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", args.port))
