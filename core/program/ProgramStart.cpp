@@ -33,6 +33,7 @@
 #include "platform/LibraryText.h"
 #include "platform/Registry.h"
 #include "reports/tracker/windows/TfrmClaimTracking.h"
+#include "transmission/road/SendJournal.h"
 #include "transmission/windows/SendRoadWiring.h"
 #include "transmission/windows/Tfrm837Claims.h"
 #include "transmission/windows/TfrmFTPSetup.h"
@@ -300,7 +301,8 @@ void ProgramStart::connectCommands()
     targets.clearinghouseVendor = [this] { frmVendorCH->exec(); };
     if (activitiesUsable_)
         targets.claimTracking = [this](const QString &reportsFolder) {
-            openClaimTracker(frmMain, prompter_, clock_, dmQuery->connDatapath, reportsFolder);
+            openClaimTracker(frmMain, prompter_, clock_, dmQuery->connDatapath, reportsFolder,
+                             [this] { return SendJournal::heldNotice(dmQuery->connCorvessa); });
         };
     if (activitiesUsable_)
         targets.openSavedReport = [this] {

@@ -73,10 +73,15 @@ TfrmClaimTracking::TfrmClaimTracking(Services services, QWidget *parent)
     lblNotListed->setObjectName(QStringLiteral("lblNotListed"));
     lblNotListed->setWordWrap(true);
     lblNotListed->hide();
+    lblHeld = new QLabel(this);
+    lblHeld->setObjectName(QStringLiteral("lblHeld"));
+    lblHeld->setWordWrap(true);
+    lblHeld->hide();
     menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
+    layout->addWidget(lblHeld);
     layout->addWidget(lblNotListed);
     layout->addWidget(levels);
 
@@ -193,6 +198,11 @@ bool TfrmClaimTracking::openTracker(const QString &trackerFolder)
         s_.prompter.showMessage(error.message(), platform::Prompter::Icon::Error);
         return false;
     }
+    QString held;
+    if (s_.heldClaims)
+        guarded([&] { held = s_.heldClaims(); });
+    lblHeld->setText(held);
+    lblHeld->setVisible(!held.isEmpty());
     reload();
     return true;
 }
@@ -399,8 +409,9 @@ void TfrmClaimTracking::Open837File1Click()
 }
 
 void openClaimTracker(QWidget *parent, platform::Prompter &prompter, const platform::Clock &clock,
-                      platform::db::Connection &practice, const QString &reportsFolder)
+                      platform::db::Connection &practice, const QString &reportsFolder,
+                      std::function<QString()> heldClaims)
 {
-    TfrmClaimTracking window({prompter, clock, practice}, parent);
+    TfrmClaimTracking window({prompter, clock, practice, std::move(heldClaims)}, parent);
     window.ShowCV(reportsFolder);
 }

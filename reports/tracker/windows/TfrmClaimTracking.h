@@ -43,6 +43,9 @@ public:
         const platform::Clock &clock;
         // The practice database, for the patient of a claim trace; may be closed.
         platform::db::Connection &practice;
+        // The claims held after a send that did not finish, said to the clerk with the way to release
+        // them; empty (or unset) when none is held.
+        std::function<QString()> heldClaims = {};
     };
 
     TfrmClaimTracking(Services services, QWidget *parent = nullptr);
@@ -53,6 +56,8 @@ public:
     QMenuBar *menuBar;
     // What the views leave out of the list, and how to list it; empty when nothing is left out.
     QLabel *lblNotListed;
+    // The claims on hold after a send that did not finish (Services::heldClaims); hidden when none.
+    QLabel *lblHeld;
     QTableView *grdClaims;
     QTableView *grdReports;
     QTableView *grdMessages;
@@ -118,4 +123,5 @@ private:
 
 // Opens the claim tracker on the reports folder, modally (the main window's "Claim Tracking").
 void openClaimTracker(QWidget *parent, platform::Prompter &prompter, const platform::Clock &clock,
-                      platform::db::Connection &practice, const QString &reportsFolder);
+                      platform::db::Connection &practice, const QString &reportsFolder,
+                      std::function<QString()> heldClaims = {});
