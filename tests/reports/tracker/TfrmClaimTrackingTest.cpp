@@ -246,3 +246,23 @@ TEST(TfrmClaimTracking, SaysWhatTheViewsLeaveOutAndItsKeysListIt)
                           + hidden + "\n1 done and hidden claim is not listed: turn off both to list it.");
     EXPECT_FALSE(QApplication::activePopupWidget());
 }
+
+namespace {
+
+// Claims held after a send that did not finish are said above the list each time the tracker opens,
+// and nothing is said when none is held.
+TEST(TfrmClaimTracking, SaysWhatClaimsASendThatDidNotFinishHolds)
+{
+    WindowFixture f;
+    QString held = QStringLiteral("2 claims are on hold since 04/01/2024 08:00: ...");
+    TfrmClaimTracking window{{f.prompter, f.clock, f.practice, [&held] { return held; }}};
+    ASSERT_TRUE(window.openTracker(f.reports.path()));
+    EXPECT_TRUE(window.lblHeld->isVisibleTo(&window));
+    EXPECT_EQ(window.lblHeld->text(), held);
+    window.closeTracker();
+    held.clear();
+    ASSERT_TRUE(window.openTracker(f.reports.path()));
+    EXPECT_FALSE(window.lblHeld->isVisibleTo(&window));
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTextEdit>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -202,6 +203,12 @@ TEST_F(Tfrm837ClaimsTest, ASendLeftOpenIsSettledWhenTheProgramIsReady)
     q.exec();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(QStringLiteral("Claim Status 1")), QStringLiteral("0"));
+    // Return and Escape hold the claims; the window then says they are held, since when, and how to
+    // release them.
+    EXPECT_EQ(prompter.defaults, std::vector<platform::Prompter::Answer>{platform::Prompter::Answer::Cancel});
+    EXPECT_TRUE(form->lblHeld->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->lblHeld->text().startsWith(QStringLiteral("1 claim is on hold since "))) << form->lblHeld->text().toStdString();
+    EXPECT_TRUE(form->lblHeld->text().contains(QStringLiteral("choose Send Claims"))) << form->lblHeld->text().toStdString();
 }
 
 }  // namespace
