@@ -4,7 +4,8 @@
 // Builds every claim of receiver DEMO01 that is ready to send, answers Yes to "Do you wish to send
 // claims now?", sends the file through the clearinghouse session of AVAILITY and marks its claims billed
 // (production assumed); a send that an earlier run left open is settled first, and <answer> ("yes",
-// "no", "cancel") is the clerk's choice when asked. <stop> kills the process with SIGKILL at one moment:
+// "no", "cancel") is the clerk's choice when asked, or "return": every question, the one before the send
+// included, gets the answer its default button gives. <stop> kills the process with SIGKILL at one moment:
 // "recorded" (the send recorded), "upload-began" (before the first byte), "mid-upload" (half the bytes
 // gone), "uploaded" (before the marking), "marked" (marked, the record not yet closed), or "none".
 // Connection type 4 "encrypts" by copying (see CopyAsEncrypted). Every message is printed on standard output, one a line. Exit 0 when the road ended.
@@ -25,6 +26,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -46,17 +48,20 @@ void print(const QString &text)
 
 class PrintingPrompter final : public platform::Prompter {
 public:
-    explicit PrintingPrompter(Answer settle) : settle_(settle) {}
+    // `settle` unset: Return at every question.
+    explicit PrintingPrompter(std::optional<Answer> settle) : settle_(settle) {}
     void showMessage(const QString &text, Icon) override { print(text); }
-    bool askYesNo(const QString &text, Answer) override
+    bool askYesNo(const QString &text, Answer defaultAnswer) override
     {
         print(text);
+        if (!settle_)
+            return defaultAnswer == Answer::Yes;
         return text.startsWith(QStringLiteral("Do you wish to send"));
     }
-    Answer askYesNoCancel(const QString &text, Answer) override
+    Answer askYesNoCancel(const QString &text, Answer defaultAnswer) override
     {
         print(text);
-        return settle_;
+        return settle_.value_or(defaultAnswer);
     }
     bool askText(const QString &, const QString &, QString *, bool) override { return false; }
     QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
@@ -65,7 +70,7 @@ public:
     QString chooseFolder(const QString &, const QString &) override { return {}; }
 
 private:
-    Answer settle_;
+    std::optional<Answer> settle_;
 };
 
 // The clearinghouse sessions without the session window.
@@ -128,9 +133,11 @@ int main(int argc, char **argv)
     const QString data = args.at(0);
     stopAt = args.at(7);
     const QString answer = args.at(8);
-    PrintingPrompter prompter(answer == QLatin1String("yes")  ? platform::Prompter::Answer::Yes
-                              : answer == QLatin1String("no") ? platform::Prompter::Answer::No
-                                                              : platform::Prompter::Answer::Cancel);
+    using Answer = platform::Prompter::Answer;
+    PrintingPrompter prompter(answer == QLatin1String("return") ? std::nullopt
+                              : answer == QLatin1String("yes")  ? std::optional(Answer::Yes)
+                              : answer == QLatin1String("no")   ? std::optional(Answer::No)
+                                                                : std::optional(Answer::Cancel));
     platform::SystemClock clock;
     TdmQuery dm(clock);
     RunValues run;
@@ -181,6 +188,7 @@ int main(int argc, char **argv)
                 ++n;
             return n;
         };
+        steps.heldClaims = [&] { return SendJournal::heldNotice(dm.connCorvessa); };
         steps.recordSend = [&](const QString &path) {
             journal.begin(run.ReceiverCode, QStringLiteral("P"), BillingPlan::Carrier::Primary, true, false, path);
             sessions.watchUploads(journal.uploadWatch());

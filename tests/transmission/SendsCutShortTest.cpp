@@ -47,6 +47,16 @@ protected:
         return worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 0;
     }
 
+    // How many claims have the claim status `status` ("0" held, "1" ready).
+    int claimsWithStatus(const char *status)
+    {
+        platform::db::Connection practice;
+        practice.openFile(data() + QStringLiteral("MWDDF.ADD"));
+        platform::db::Query q(practice, QStringLiteral(R"(SELECT COUNT(*) AS "N" FROM "MWCLA" WHERE "Claim Status 1" = :s)"));
+        q.bind(QStringLiteral(":s"), QString::fromLatin1(status)).exec();
+        return q.next() ? q.integer(QStringLiteral("N")) : -1;
+    }
+
     QHash<int, int> submissionCounts()
     {
         platform::db::Connection practice;
@@ -153,6 +163,60 @@ TEST_F(SendsCutShort, AKillAtAnyMomentThenARestartAndASendBillsEachClaimOnce)
         if (readyClaims < 0)
             readyClaims = c.billed;
         EXPECT_EQ(c.billed, readyClaims);
+    }
+}
+
+// A clerk who presses Return at every question after a kill: whatever the moment, no claim is billed
+// that is not in a whole file on the server, none twice, and none is lost: each is billed, held (and
+// said to be), or still ready. Releasing the held claims ("send them again") then sends each once.
+TEST_F(SendsCutShort, AKillThenReturnAtEveryQuestionBillsNothingNotOnTheServer)
+{
+    const char *moments[] = {"recorded", "upload-began", "mid-upload", "uploaded", "marked"};
+    int sentClaims = -1;
+    for (const char *moment : moments) {
+        SCOPED_TRACE(moment);
+        scenario(QString::fromLatin1(moment));
+        const int ready = claimsWithStatus("1");
+        testsupport::SshServer server;
+        if (!server.start(true))
+            GTEST_SKIP() << server.error().toStdString();
+        QDir().mkpath(server.files() + "SendFiles");
+        writeSftpSettings(server, root);
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        const auto onServer = [&] {
+            QList<QByteArray> files;
+            for (const QString &name : QDir(server.files() + "SendFiles").entryList(QDir::Files))
+                files << testsupport::readFile(server.files() + "SendFiles/" + name);
+            return count(files);
+        };
+        EXPECT_FALSE(send(address, server.user(), 2, QString::fromLatin1(moment))) << output.toStdString();
+        for (const char *answer : {"return", "return", "no"}) {
+            output.clear();
+            EXPECT_TRUE(send(address, server.user(), 2, QStringLiteral("none"), QString::fromLatin1(answer)))
+                << output.toStdString();
+            const Count c = onServer();
+            const int held = claimsWithStatus("0");
+            std::printf("killed at \"%s\", then a send answered \"%s\": %s, held %d, ready %d\n", moment, answer,
+                        c.text().toLocal8Bit().constData(), held, claimsWithStatus("1"));
+            EXPECT_LE(c.files, 1) << output.toStdString();
+            EXPECT_EQ(c.billedTwice, 0);
+            EXPECT_EQ(c.inTwoFiles, 0);
+            int inFiles = 0;
+            for (int n : c.claimsPerFile)
+                inFiles += n;
+            EXPECT_EQ(c.billed, inFiles) << output.toStdString();
+            EXPECT_EQ(c.billed + held + claimsWithStatus("1"), ready);
+            // Held claims are said, never "no claims match".
+            if (held > 0) {
+                EXPECT_TRUE(output.contains(QStringLiteral("claims are on hold since"))) << output.toStdString();
+            }
+        }
+        // Released, every claim the build takes ends in the one file, billed once, whatever the moment.
+        const int billed = onServer().billed;
+        if (sentClaims < 0)
+            sentClaims = billed;
+        EXPECT_EQ(billed, sentClaims);
+        EXPECT_EQ(claimsWithStatus("0"), 0);
     }
 }
 
