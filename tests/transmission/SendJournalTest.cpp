@@ -108,8 +108,13 @@ TEST_F(SendJournalTest, AnOpenRecordIsSettledByTheServerOrByTheClerk)
             prompter.queue(QVariant::fromValue(*c.answer));
         journal(c.server)->settle(QStringLiteral("DEMO01"));
         EXPECT_TRUE(prompter.answers.empty());
-        ASSERT_EQ(prompter.shown.size(), 1);
+        // A hold is confirmed with the way to release it.
+        ASSERT_EQ(prompter.shown.size(), c.answer == Answer::Cancel ? 2 : 1);
         EXPECT_TRUE(prompter.shown[0].contains(QString::fromLatin1(c.told))) << prompter.shown[0].toStdString();
+        if (c.answer == Answer::Cancel) {
+            EXPECT_TRUE(prompter.shown[1].startsWith(QStringLiteral("1 claim is on hold since 11/02/2011 09:30")))
+                << prompter.shown[1].toStdString();
+        }
         if (c.answer) {
             EXPECT_TRUE(prompter.shown[0].contains(QStringLiteral("It held 1 claims: 1."))) << prompter.shown[0].toStdString();
             // Return and Escape keep the claims as they are.
@@ -153,7 +158,7 @@ TEST_F(SendJournalTest, AHeldSendIsAskedAboutWithWhatWasFoundFirst)
 
     prompter.queue(QVariant::fromValue(Answer::Cancel));
     journal(UploadCheck::Absent)->settle(QStringLiteral("DEMO01"));
-    const QString again = prompter.shown.last();
+    const QString again = prompter.shown.at(prompter.shown.size() - 2);   // the question, then the hold confirmed
     EXPECT_TRUE(again.contains(QStringLiteral("When the program first looked, on 11/02/2011 09:30: The server's folder "
                                               "could not be read (no route to host).\nNow: The server's folder does not "
                                               "hold it")))

@@ -268,6 +268,7 @@ void SendJournal::settleOne(const SendRecord &record, std::optional<UploadCheck>
     case platform::Prompter::Answer::Cancel:
         records_.keepFinding(record.id, found, clock_.now());
         hold(record);
+        prompter_.showMessage(heldNotice(dm_.connCorvessa));   // the hold confirmed, and the way out
         break;
     }
 }

@@ -197,7 +197,7 @@ TEST_F(Tfrm837ClaimsTest, ASendLeftOpenIsSettledWhenTheProgramIsReady)
     prompter.queue(QVariant::fromValue(platform::Prompter::Answer::Cancel));
     frmMain.setStartupComplete(true);
     frmMain.Timer1Timer();
-    ASSERT_EQ(prompter.shown.size(), 1) << prompter.shown.join('|').toStdString();
+    ASSERT_EQ(prompter.shown.size(), 2) << prompter.shown.join('|').toStdString();
     EXPECT_TRUE(prompter.shown[0].startsWith(QStringLiteral("A send did not finish: the file C.837"))) << prompter.shown[0].toStdString();
     platform::db::Query q(dm.connDatapath, QStringLiteral(R"(SELECT "Claim Status 1" FROM "MWCLA" WHERE "Claim Number" = 1)"));
     q.exec();
