@@ -1,7 +1,8 @@
 // Shows one question of the program's prompter, naming as many claims as its argument says, on the
 // screen the Qt platform gives; presses Return on the key focus as a clerk would; and prints what the
 // box was: the screen's free area, the box's frame, each button, whether its text scrolls, and the
-// answer (0 Yes, 1 No, 2 Cancel). The window test runs it on a screen of a set size.
+// answer (0 Yes, 1 No, 2 Cancel). A second argument names a PNG file that gets a picture of the box.
+// The window test runs it on a screen of a set size.
 
 #include "platform/widgets/QtPrompter.h"
 
@@ -35,10 +36,13 @@ int main(int argc, char **argv)
                                         "Cancel: hold them.\n\nIt held %1 claims: %2.")
                              .arg(claims)
                              .arg(numbers.join(QStringLiteral(", ")));
-    QTimer::singleShot(0, [] {
+    const QString picture = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QTimer::singleShot(0, [picture] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
+        if (!picture.isEmpty())
+            box->grab().save(picture);
         print("screen", box->screen()->availableGeometry());
         print("box", box->frameGeometry());
         for (QAbstractButton *button : box->buttons())
