@@ -302,7 +302,10 @@ void ProgramStart::connectCommands()
     if (activitiesUsable_)
         targets.claimTracking = [this](const QString &reportsFolder) {
             openClaimTracker(frmMain, prompter_, clock_, dmQuery->connDatapath, reportsFolder,
-                             [this] { return SendJournal::heldNotice(dmQuery->connCorvessa); });
+                             [this] {
+                                 return dmQuery->connCorvessa.isOpen() ? SendJournal::heldNotice(dmQuery->connCorvessa)
+                                                                       : QString();
+                             });
         };
     if (activitiesUsable_)
         targets.openSavedReport = [this] {

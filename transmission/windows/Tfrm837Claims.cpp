@@ -237,8 +237,9 @@ void Tfrm837Claims::showHeldClaims()
 {
     QString held;
     try {
-        held = SendJournal::heldNotice(s_.dm.connCorvessa);
-    } catch (const std::exception &) {
+        if (s_.dm.connCorvessa.isOpen())
+            held = SendJournal::heldNotice(s_.dm.connCorvessa);
+    } catch (const platform::db::Error &) {
         // The own tables cannot be read now: the send road says why when it runs.
     }
     lblHeld->setText(held);
