@@ -220,6 +220,47 @@ TEST_F(SendsCutShort, AKillThenReturnAtEveryQuestionBillsNothingNotOnTheServer)
     }
 }
 
+// A server that misbehaves during the upload, and a clerk who presses Return at every question: a
+// part it kept is removed without a question; a file of another size than was sent is left alone and
+// its claims held. Either way nothing is billed, and the next send bills each claim once.
+TEST_F(SendsCutShort, AMisbehavingServerAndReturnAtEveryQuestionBillNothing)
+{
+    struct Case {
+        const char *name;
+        const char *upload;
+        bool held;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"that goes mid-upload", "cut=30000", false, "The part of the file the server had received was removed"},
+        {"whose answer is lost and which lists a larger file", "lose-reply+1", true, "was left as it is"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario(QString::fromLatin1(c.upload).replace(QLatin1Char('='), QLatin1Char('-')));
+        testsupport::writeFile(root + "transmission.ini", "[Connections]\n[Dispatch]\nAvailityKeyId=TESTKEY\n");
+        testsupport::HostileFtpServer bad, back;
+        ASSERT_TRUE(bad.start({"--upload", c.upload})) << bad.error().toStdString();
+        ASSERT_TRUE(back.start()) << back.error().toStdString();
+        EXPECT_TRUE(send(QStringLiteral("127.0.0.1:%1").arg(bad.port()), QStringLiteral("anonymous"), 4,
+                         QStringLiteral("none"), QStringLiteral("return")))
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QString::fromLatin1(c.told))) << output.toStdString();
+        const int held = claimsWithStatus("0");
+        std::printf("a server %s, Return at every question: claims billed %d, held %d\n", c.name, count({}).billed, held);
+        EXPECT_EQ(count({}).billed, 0);
+        EXPECT_EQ(held > 0, c.held);
+        output.clear();
+        EXPECT_TRUE(send(QStringLiteral("127.0.0.1:%1").arg(back.port()), QStringLiteral("anonymous"), 4,
+                         QStringLiteral("none"), QStringLiteral("no")))
+            << output.toStdString();
+        const Count after = count({});
+        EXPECT_EQ(after.billedTwice, 0);
+        EXPECT_GT(after.billed, 0);
+        EXPECT_EQ(claimsWithStatus("0"), 0);
+    }
+}
+
 // The server goes in the middle of the upload, keeping what it had: the part is removed and the claims
 // stay ready; the next send puts them on the server once and bills them once.
 TEST_F(SendsCutShort, AServerGoneMidUploadLeavesNothingAndTheNextSendBillsOnce)
