@@ -154,7 +154,7 @@ TEST_F(SendJournalTest, AHeldSendIsAskedAboutWithWhatWasFoundFirst)
     journal(UploadCheck::Unknown)->settle(QStringLiteral("DEMO01"));
     const QString held = SendJournal::heldNotice(dm.connCorvessa);
     EXPECT_TRUE(held.startsWith(QStringLiteral("1 claim is on hold since 11/02/2011 09:30"))) << held.toStdString();
-    EXPECT_TRUE(held.contains(QStringLiteral("choose Send Claims"))) << held.toStdString();
+    EXPECT_TRUE(held.contains(QStringLiteral("choose Send Claims (EDI receiver DEMO01)"))) << held.toStdString();
 
     prompter.queue(QVariant::fromValue(Answer::Cancel));
     journal(UploadCheck::Absent)->settle(QStringLiteral("DEMO01"));

@@ -160,12 +160,13 @@ QString SendJournal::heldNotice(platform::db::Connection &own)
     if (held.claims == 0)
         return {};
     return QStringLiteral("%1 on hold since %2: a send that did not finish held %3 until the clearinghouse is "
-                          "asked whether it has %3. To release %3, choose Send Claims: the program asks about that "
-                          "send again; answer Yes if the clearinghouse has %3 (%4 marked sent) or No to send %3 "
-                          "again.")
+                          "asked whether it has %3. To release %3, choose Send Claims (EDI receiver %5): the program "
+                          "asks about that send again; answer Yes if the clearinghouse has %3 (%4 marked sent) or No "
+                          "to send %3 again.")
         .arg(held.claims == 1 ? QStringLiteral("1 claim is") : QStringLiteral("%1 claims are").arg(held.claims),
              when(held.since), held.claims == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-             held.claims == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+             held.claims == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+             held.receivers.join(QStringLiteral(", ")));
 }
 
 void SendJournal::release(const SendRecord &record)

@@ -134,6 +134,11 @@ SendRecords::Held SendRecords::held()
         held.claims = q.integer(QStringLiteral("Claims"));
         held.since = QDateTime::fromString(q.text(QStringLiteral("Since")), QString::fromLatin1(TimeFormat));
     }
+    Query receivers(own_, QStringLiteral(R"(SELECT DISTINCT "Receiver" FROM "SENDRECORDS" WHERE "Held" = 1 )"
+                                         R"(ORDER BY "Receiver")"));
+    receivers.exec();
+    while (receivers.next())
+        held.receivers << receivers.text(QStringLiteral("Receiver"));
     return held;
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -60,6 +61,7 @@ public:
     struct Held {
         int claims = 0;
         QDateTime since;   // the earliest hold
+        QStringList receivers;   // the EDI receivers of the held sends, whose Send Claims asks about them
     };
     Held held();
 
