@@ -86,15 +86,23 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
         EXPECT_EQ(m.captured(2), QStringLiteral("no"));
         ids << m.captured(1);
     }
-    int linesPosted = 0;
+    int linesPosted = 0, exitedWithMoneyToEnter = 0;
     for (const QString &id : ids) {
         SCOPED_TRACE(id.toStdString());
         const Outcome r = post835({QStringLiteral("post"), id});
         const QRegularExpressionMatch m = posted.match(r.out.section(QLatin1Char('\n'), 0, 0));
         ASSERT_TRUE(m.hasMatch()) << r.out.toStdString() << r.err.toStdString();
-        // Exit 0 only when every line taken up was posted and no setting kept one out.
+        // Exit 0 only when every line taken up was posted and no setting kept one out; 4 when so, but
+        // provider-level adjustments (interest, takebacks) are left to enter by hand, which the
+        // summary then counts.
         const bool applied = m.captured(2) == QLatin1String("0") && !r.out.contains(QLatin1String("not marked applied"));
-        EXPECT_EQ(r.exitCode, applied ? 0 : 1) << r.out.toStdString();
+        const bool byHand = r.out.contains(QLatin1String("enter it by hand"));
+        EXPECT_EQ(r.exitCode, applied ? (byHand ? 4 : 0) : 1) << r.out.toStdString();
+        if (byHand) {
+            EXPECT_TRUE(r.out.contains(QLatin1String("provider-level adjustment(s) of the check are not posted: enter them by hand")))
+                << r.out.toStdString();
+        }
+        exitedWithMoneyToEnter += applied && byHand ? 1 : 0;
         // A reversal the carrier's default setup does not post is named with the setting, and keeps the
         // remittance from being applied.
         if (r.out.contains(QLatin1String("Apply Reversals is off"))) {
@@ -110,6 +118,7 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
         linesPosted += m.captured(1).toInt();
     }
     EXPECT_GT(linesPosted, 0);
+    EXPECT_GT(exitedWithMoneyToEnter, 0) << "the demo remittance carries provider-level adjustments";
     EXPECT_NE(transactions(), before);
     for (const QString &row : post835({QStringLiteral("list")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         EXPECT_TRUE(row.contains(QLatin1String(" posted yes "))) << row.toStdString();
