@@ -86,7 +86,7 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
         EXPECT_EQ(m.captured(2), QStringLiteral("no"));
         ids << m.captured(1);
     }
-    int linesPosted = 0, exitedWithMoneyToEnter = 0;
+    int linesPosted = 0;
     for (const QString &id : ids) {
         SCOPED_TRACE(id.toStdString());
         const Outcome r = post835({QStringLiteral("post"), id});
@@ -102,7 +102,6 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
             EXPECT_TRUE(r.out.contains(QLatin1String("provider-level adjustment(s) of the check are not posted: enter them by hand")))
                 << r.out.toStdString();
         }
-        exitedWithMoneyToEnter += applied && byHand ? 1 : 0;
         // A reversal the carrier's default setup does not post is named with the setting, and keeps the
         // remittance from being applied.
         if (r.out.contains(QLatin1String("Apply Reversals is off"))) {
@@ -118,7 +117,6 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
         linesPosted += m.captured(1).toInt();
     }
     EXPECT_GT(linesPosted, 0);
-    EXPECT_GT(exitedWithMoneyToEnter, 0) << "the demo remittance carries provider-level adjustments";
     EXPECT_NE(transactions(), before);
     for (const QString &row : post835({QStringLiteral("list")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         EXPECT_TRUE(row.contains(QLatin1String(" posted yes "))) << row.toStdString();

@@ -1,8 +1,10 @@
-// post-835 killed as a power cut or `kill -9` would kill it, right after each database commit of an
-// undo (or of a posting) of the demo remittance, and then the clerk posts the remittance: the
-// practice ends as the uninterrupted posting left it, the second post's exit status and lines are
-// those of the first, and no line is ever named "not posted" without its reason. On the PostgreSQL
-// run the practice and the program's tables are on the server.
+// The demo remittance posted with post-835 as bad luck has it. Killed as a power cut or `kill -9`
+// would kill it, right after each database commit of an undo (or of a posting), and then posted by
+// the clerk: the practice ends as the uninterrupted posting left it, the second post's exit status is
+// that of the first, and no line is ever named "not posted" without its reason. Posted by two
+// workstations at the same moment before its working tables are made: one posts, the other is told
+// another workstation is posting and to try again. On the PostgreSQL run the practice and the
+// program's tables are on the server.
 
 #include "ToolRun.h"
 #include "platform/PracticeLogin.h"
@@ -12,6 +14,9 @@
 
 #include <QRegularExpression>
 
+#include <array>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +24,7 @@ namespace {
 using tooltest::Outcome;
 using tooltest::run;
 
-class PostingCutShort : public ::testing::Test {
+class DemoRemittancePosting : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -109,7 +114,7 @@ void expectReasons(const Outcome &o)
 
 }  // namespace
 
-TEST_F(PostingCutShort, AnUndoOrPostingKilledAtEachCommitThenPostedEndsAsPostedOnce)
+TEST_F(DemoRemittancePosting, AnUndoOrPostingKilledAtEachCommitThenPostedEndsAsPostedOnce)
 {
     const QStringList rows = post835({QStringLiteral("list")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(rows.isEmpty());
@@ -148,4 +153,41 @@ TEST_F(PostingCutShort, AnUndoOrPostingKilledAtEachCommitThenPostedEndsAsPostedO
         std::printf("EOB %s: posting killed at %d of %d commits, each then posted\n", qPrintable(id), postKilled, postCommits);
         EXPECT_EQ(state(), posted);   // the last round posted it whole
     }
+}
+
+TEST_F(DemoRemittancePosting, TwoPostingsOfOneRemittanceAtOnceBeforeItsTablesAreMadePostItOnceOrSayWhy)
+{
+    const QStringList rows = post835({QStringLiteral("list")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(rows.isEmpty());
+    int refused = 0;
+    for (const QString &row : rows) {
+        const QString id = row.section(QLatin1Char(' '), 1, 1);
+        SCOPED_TRACE("EOB " + id.toStdString());
+        // Both started together, on a remittance whose working tables no command has made yet.
+        std::array<std::unique_ptr<QProcess>, 2> posts;
+        for (auto &p : posts) {
+            p = std::make_unique<QProcess>();
+            p->start(testsupport::binDir() + QStringLiteral("/post-835"), {QStringLiteral("DEMO01"), data, QStringLiteral("post"), id});
+        }
+        int posted = 0;
+        for (auto &p : posts) {
+            ASSERT_TRUE(p->waitForFinished(240000));
+            const Outcome o{p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()), QString::fromUtf8(p->readAllStandardError())};
+            if (o.out.startsWith(QLatin1String("posted "))) {
+                ++posted;
+                continue;
+            }
+            ++refused;
+            EXPECT_EQ(o.exitCode, 1);
+            EXPECT_EQ(o.err, QStringLiteral("post-835: A remittance of this practice is being posted or undone at another "
+                                            "workstation. Nothing was written; try again when that is done.\n"));
+        }
+        EXPECT_GE(posted, 1);
+        // Posted once: the one refused, posting again, writes nothing more.
+        const QString once = state();
+        const Outcome again = post835({QStringLiteral("post"), id});
+        EXPECT_TRUE(again.out.startsWith(QLatin1String("posted 0 "))) << again.out.toStdString() << again.err.toStdString();
+        EXPECT_EQ(state(), once);
+    }
+    std::printf("%lld remittances posted twice at once, %d posting(s) refused\n", static_cast<long long>(rows.size()), refused);
 }
