@@ -179,8 +179,13 @@ TEST_F(DemoRemittancePosting, TwoPostingsOfOneRemittanceAtOnceBeforeItsTablesAre
             }
             ++refused;
             EXPECT_EQ(o.exitCode, 1);
-            EXPECT_EQ(o.err, QStringLiteral("post-835: A remittance of this practice is being posted or undone at another "
-                                            "workstation. Nothing was written; try again when that is done.\n"));
+            // (A server's driver may say more on standard error: a notice of a schema already made.)
+            EXPECT_TRUE(o.err.split(QLatin1Char('\n')).contains(
+                QStringLiteral("post-835: A remittance of this practice is being posted or undone at another workstation. "
+                               "Nothing was written; try again when that is done.")))
+                << o.err.toStdString();
+            EXPECT_FALSE(o.err.contains(QLatin1String("locked")) || o.err.contains(QLatin1String("relation \"")))
+                << o.err.toStdString();
         }
         EXPECT_GE(posted, 1);
         // Posted once: the one refused, posting again, writes nothing more.
