@@ -8,6 +8,7 @@
 #include "remittance/eob/Record835.h"
 #include "remittance/eob/windows/TfrmRemitInfo.h"
 #include "remittance/era/EraCodeLookups.h"
+#include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/windows/Tfrm835Autopost.h"
 #include "remittance/reports/EraClaimFilter.h"
 #include "remittance/review/EraReview.h"
@@ -123,6 +124,10 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
     platform::db::Connection &practice = p_.dmQuery.connDatapath;
     const EraSetupOptions setup = setupOptions();
     const QString carrier = c.eob.medisoftInsuranceCode;
+    // What a crash left of an earlier posting or undo is finished first, in the posting turn: the
+    // review then weighs the working tables as the practice holds them.
+    if (const QStringList finished = posting::reconcileUnlessPosting(c.work, practice); !finished.isEmpty())
+        p_.prompter.showMessage(finished.join(QLatin1Char('\n')));
     EraReview review({c.work, own, practice},
                      EraReviewOptions{setup.useChartPrefix, setup.chartPrefix, p_.values.medisoftDataVersion});
     const QString refused = review.useCarrier(carrier);

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/GroupFiles.h"
 #include "platform/db/FolderSchemas.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/Query.h"
@@ -7,6 +8,7 @@
 #include "platform/db/SqliteStatement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -15,6 +17,9 @@
 
 #include <atomic>
 #include <mutex>
+
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace platform::db {
 
@@ -187,7 +192,15 @@ void Connection::openFile(const QString &path, bool create)
     db_.setUserName(userName_);
     db_.setPassword(password_);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    openDriver(QStringLiteral("QSQLITE"), path);
+    try {
+        openDriver(QStringLiteral("QSQLITE"), path);
+    } catch (const Error &e) {
+        // A file of another clerk this user may not use: named with its owner, group and what to change.
+        if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)
+            throw Error(groupfiles::cannotWrite(path) + QStringLiteral(" (") + e.message() + QLatin1Char(')'), e.code(),
+                        Error::Source::Sqlite);
+        throw;
+    }
     path_ = path;
 }
 
@@ -258,13 +271,24 @@ QString Connection::folderSchema(const QString &folder)
 
 void Connection::openFolder(const QString &folder)
 {
-    // The folder is made on a server too: the program keeps files beside the tables.
-    if (!QDir().mkpath(folder))
+    // The folder is made on a server too: the program keeps files beside the tables. Every clerk of
+    // the practice's group works with the folder and its tables.
+    if (!groupfiles::makeFolders(folder))
         throw Error(QStringLiteral("Unable to create the folder %1.").arg(folder));
     const QString file = QDir(folder).filePath(QString::fromLatin1(FolderDatabaseName));
     const ServerAddress address = server();
     if (!address.isSet()) {
+        const bool made = !QFileInfo::exists(file);
         openFile(file, true);
+        // SQLite makes a new database file readable by the group only; its journals take its rights.
+        if (made)
+            groupfiles::share(file);
+        // SQLite opens a file this user may not write read-only, without a word: the folder's tables
+        // are written by every command, so the clerk is told now what to change.
+        if (sqlite_ && sqlite3_db_readonly(sqlite_->db(), "main") == 1) {
+            close();
+            throw Error(groupfiles::cannotWrite(file), QString::number(SQLITE_READONLY), Error::Source::Sqlite);
+        }
         return;
     }
     openServer(address);

@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 
+#include "platform/CrashPoints.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/Values.h"
@@ -305,6 +306,7 @@ void Transaction::commit()
         throw Error(QStringLiteral("Unable to commit: ") + connection_.handle().lastError().text(),
                     connection_.handle().lastError().nativeErrorCode(), errorSource(connection_));
     done_ = true;
+    platform::crashpoints::reached("committed", connection_.path());
 }
 
 void Transaction::lockTable(const QString &table)

@@ -1,5 +1,6 @@
 #include "platform/db/SqliteStatement.h"
 
+#include "platform/GroupFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Values.h"
 
@@ -152,7 +153,14 @@ void SqliteStatement::fail(const QString &what, int code) const
 {
     // As Qt's driver words it: the database's message, then what failed.
     const QString message = db() ? QString::fromUtf8(sqlite3_errmsg(db())) : QString();
-    throw Error(message.isEmpty() ? what : message + QLatin1Char(' ') + what, QString::number(code), Error::Source::Sqlite);
+    QString text = message.isEmpty() ? what : message + QLatin1Char(' ') + what;
+    // A database this user may not write (another clerk's file without the group's write access):
+    // named with its owner, group and what to change.
+    if ((code & 0xff) == SQLITE_READONLY && db()) {
+        if (const char *file = sqlite3_db_filename(db(), "main"); file && *file)
+            text = groupfiles::cannotWrite(QString::fromUtf8(file)) + QStringLiteral(" (") + text + QLatin1Char(')');
+    }
+    throw Error(text, QString::number(code), Error::Source::Sqlite);
 }
 
 int SqliteStatement::parameterIndex(const QString &name)

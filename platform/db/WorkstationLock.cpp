@@ -1,5 +1,6 @@
 #include "platform/db/WorkstationLock.h"
 
+#include "platform/GroupFiles.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteStatement.h"
 
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,13 +21,6 @@ namespace {
 // The session lock's key on a server: the program's class of locks and the lock's name. A server's
 // locks belong to its database, which is the practice: nothing of the workstation's folders is in it.
 constexpr const char *ServerKey = "1414745166, hashtext(CAST(:name AS TEXT))";
-
-QString userName()
-{
-    if (const passwd *pw = getpwuid(geteuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(geteuid());
-}
 
 // What a lock file that is not a regular file is, in words.
 QString kindOf(mode_t mode)
@@ -58,13 +51,11 @@ QString deleteIt(const QString &path)
 
 [[noreturn]] void refuseUnwritable(const QString &path)
 {
-    throw Error::unusableLock(
-        QStringLiteral("This user (%1) cannot write the lock file %2, so Tessaline cannot take the lock and did not start "
-                       "the work (without the lock another workstation could do the same work at once). Give the group "
-                       "that shares the practice folder write access to it (chmod g+w %2, by its owner or an "
-                       "administrator), or delete it when no one is working in the practice; Tessaline makes it anew so "
-                       "that every user of that group can take it.")
-            .arg(userName(), path));
+    throw Error::unusableLock(groupfiles::cannotWrite(path)
+                              + QStringLiteral(" Tessaline cannot take the lock without it and did not start the work "
+                                               "(without the lock another workstation could do the same work at once). "
+                                               "Deleting it when no one is working in the practice also does: Tessaline "
+                                               "makes it anew so that every user of that group can take it."));
 }
 
 // Makes the lock file where there is none: an empty file (an empty SQLite database) that the group
@@ -78,15 +69,10 @@ void makeLockFile(const QString &path)
             return;   // made at this moment by another: checked as any other
         throw Error::unusableLock(QStringLiteral("This user (%1) cannot make the lock file %2 (%3), so the work was not "
                                                  "started. The folder must be writable by every user of the practice.")
-                                      .arg(userName(), path, QString::fromLocal8Bit(std::strerror(errno))));
+                                      .arg(groupfiles::userName(), path, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_t mode = 0666 & ~mask;
-    if (mode & S_IRGRP)
-        mode |= S_IWGRP;
-    ::fchmod(fd, mode);
     ::close(fd);
+    groupfiles::share(path);
 }
 
 // Refuses a lock file that is a link, not a regular file, or not writable by this user.

@@ -2,6 +2,7 @@
 
 #include "remittance/posting/DuplicateRemittanceGuard.h"
 #include "remittance/posting/PostingClaim.h"
+#include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/PostingRun.h"
 
 namespace posting {
@@ -30,6 +31,9 @@ QString PostingResult::summary() const
                                "is off (ERA 835 Setup).").arg(linesNotPosted);
     if (applied() && linesWithMoneyLeft > 0)
         text += QStringLiteral(" %1 line(s) carrying payments were not posted (named below).").arg(linesWithMoneyLeft);
+    if (leavesMoneyToEnter())
+        text += QStringLiteral(" %1 provider-level adjustment(s) of the check are not posted: enter them by hand (named "
+                               "below).").arg(adjustmentsToEnterByHand);
     if (!complete())
         text += QStringLiteral(" The remittance is not marked applied.");
     return text;
@@ -48,7 +52,8 @@ PostingResult stopped(const DuplicateRemittanceGuard::Check &check)
 
 }  // namespace
 
-PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter *progress, const InTurn &inTurn)
+PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter *progress, const InTurn &inTurn,
+                               const Prepare &prepare)
 {
     PostingClaim claim(practice_);
     if (!claim.take()) {
@@ -56,17 +61,31 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
         busy.stopMessage = PostingClaim::busyMessage();
         return busy;
     }
-    if (inTurn) {
-        if (const QString refused = inTurn(); !refused.isEmpty()) {
+    if (prepare) {
+        if (const QString refused = prepare(); !refused.isEmpty()) {
             PostingResult out;
             out.stopMessage = refused;
             return out;
         }
     }
+    // Before the review: a line whose undo reached the practice but not the working tables would
+    // otherwise be reviewed as still posted, and left out.
+    const QStringList reconciled = reconcilePosting(work_, practice_);
+    if (inTurn) {
+        if (const QString refused = inTurn(); !refused.isEmpty()) {
+            PostingResult out;
+            out.stopMessage = refused;
+            out.messages = reconciled;
+            return out;
+        }
+    }
     DuplicateRemittanceGuard guard(work_, listing_, clock_);
     const DuplicateRemittanceGuard::Check check = guard.beginPosting(settings.duplicateConfirmed);
-    if (check.verdict != DuplicateRemittanceGuard::Verdict::Post)
-        return stopped(check);
+    if (check.verdict != DuplicateRemittanceGuard::Verdict::Post) {
+        PostingResult out = stopped(check);
+        out.messages = reconciled;
+        return out;
+    }
     PostingResult result;
     try {
         if (const DuplicateRemittanceGuard::Check held = guard.checkPractice(practice_);
@@ -81,6 +100,7 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
     }
     if (const QString problem = guard.endPosting(); !problem.isEmpty())
         result.messages << problem;
+    result.messages = reconciled + result.messages;
     return result;
 }
 

@@ -37,6 +37,9 @@ struct PostingResult {
     // (their claim refused by the review, the line refused, its charge paid before, failed, waiting);
     // each is named in `notPosted` or `messages`.
     int linesWithMoneyLeft = 0;
+    // The remittance's provider-level adjustments (PLB: interest, takebacks, ...) carrying money: never
+    // posted, each named in `notPosted` for the clerk to enter by hand.
+    int adjustmentsToEnterByHand = 0;
     // Everything of the remittance that carries money and was not posted, one line each with its
     // amount and why: claims and lines, adjustments held back, provider-level adjustments, and what
     // of the check is left applied to nothing.
@@ -50,6 +53,8 @@ struct PostingResult {
     // Every payment of the remittance is in the practice: applied, and no line carrying money was left
     // out for any reason.
     bool complete() const { return applied() && linesWithMoneyLeft == 0; }
+    // Complete, yet money of the check is left for the clerk to enter by hand (provider-level adjustments).
+    bool leavesMoneyToEnter() const { return adjustmentsToEnterByHand > 0; }
     // What the posting wrote: the lines it wrote, not the lines it looked at.
     QString summary() const;
 };
@@ -92,8 +97,16 @@ public:
     // review made there decides on the practice as the posting finds it. Returns why the posting must
     // not go on (it stops with that message), empty to go on.
     using InTurn = std::function<QString()>;
+    // Runs first once the turn is held: opens the remittance's working tables on `work` (building them
+    // from its 835 file when they are not there yet), so that two workstations posting one remittance
+    // never build its tables at the same time. Returns why the posting must not go on, empty to go on.
+    using Prepare = std::function<QString()>;
 
-    PostingResult post(const PostingSettings &settings, ProgressReporter *progress = nullptr, const InTurn &inTurn = {});
+    // In the turn: `prepare`, then what a crash left of an earlier posting or undo is finished
+    // (reconcilePosting), so that `inTurn`'s review and the posting decide on the working tables as
+    // the practice holds them, then `inTurn`, then the posting.
+    PostingResult post(const PostingSettings &settings, ProgressReporter *progress = nullptr, const InTurn &inTurn = {},
+                       const Prepare &prepare = {});
 
 private:
     platform::db::Connection &work_;

@@ -10,7 +10,7 @@
 
 namespace posting {
 
-UndoResult EraPostingUndo::undo(ProgressReporter *progress)
+UndoResult EraPostingUndo::undo(ProgressReporter *progress, const Prepare &prepare)
 {
     UndoResult result;
     PostingClaim claim(practice_);
@@ -18,6 +18,13 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress)
         result.busy = true;
         result.messages << PostingClaim::busyMessage();
         return result;
+    }
+    if (prepare) {
+        if (const QString refused = prepare(); !refused.isEmpty()) {
+            result.refused = true;
+            result.messages << refused;
+            return result;
+        }
     }
     PostingLedger ledger(work_);
     ledger.createMissing();

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class ProgressReporter;
 
 namespace posting {
@@ -14,6 +16,7 @@ struct UndoResult {
     int unitsUndone = 0;
     int unitsKept = 0;
     bool busy = false;      // another posting or undo of the remittance was running: nothing was done
+    bool refused = false;   // the working tables could not be opened: nothing was done (the messages say why)
     QStringList messages;   // what was kept, and why
 };
 
@@ -39,7 +42,11 @@ public:
     {
     }
 
-    UndoResult undo(ProgressReporter *progress = nullptr);
+    // Runs first once the practice's posting turn is held: opens the remittance's working tables on
+    // `work`. Returns why the undo must not go on (it is told in the messages), empty to go on.
+    using Prepare = std::function<QString()>;
+
+    UndoResult undo(ProgressReporter *progress = nullptr, const Prepare &prepare = {});
 
 private:
     platform::db::Connection &work_;

@@ -3,7 +3,6 @@
 #include "platform/ProgressReporter.h"
 #include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingLedger.h"
-#include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/PostingTexts.h"
 
 #include <algorithm>
@@ -33,6 +32,18 @@ QString identityOf(const EraWorkHeader &h, const EraWorkLine &line, const EraWor
         .arg(line.chargeEntry)
         .arg(amounts.join(QLatin1Char('/')))
         .arg(claim.clmSeq);
+}
+
+// Why the review left a claim or line out: its reason, or, where the review gave none, what its
+// status says and what to do. Nothing left out is ever named without a reason.
+QString whyNotPostable(const QString &status, const QString &reason)
+{
+    if (!reason.trimmed().isEmpty())
+        return reason;
+    if (status.trimmed().isEmpty())
+        return QStringLiteral("it has not been reviewed; review the remittance again, then post");
+    return QStringLiteral("the review marked it \"%1\" without a reason; review the remittance again, then post")
+        .arg(status.trimmed());
 }
 
 }  // namespace
@@ -88,7 +99,6 @@ PostingResult PostingRun::run(ProgressReporter *progress)
 bool PostingRun::start()
 {
     PostingLedger(workDb_).createMissing();
-    result_.messages << reconcilePosting(workDb_, practiceDb_);
     context_.header = work_.header();
     if (context_.header.insuranceCode.isEmpty()) {
         result_.stopMessage = QStringLiteral("Unable to post EOB, Insurance Company Unknown");
@@ -457,18 +467,22 @@ void PostingRun::tellNotPosted()
                                        + (checks.isEmpty() ? QString() : QStringLiteral(" (check %1)").arg(checks.join(QStringLiteral(", "))))
                                        + QLatin1Char('.');
             } else {
-                result_.notPosted << where + sentence(line.reason);
+                result_.notPosted << where + sentence(whyNotPostable(line.status, line.reason));
             }
         }
         if (!claimMoney.isZero())
             result_.notPosted << QStringLiteral("%1: payment of %2 not posted: %3")
-                                     .arg(claim.patientControl.trimmed(), claimMoney.format(2), sentence(claim.reason));
+                                     .arg(claim.patientControl.trimmed(), claimMoney.format(2), sentence(whyNotPostable(claim.status, claim.reason)));
     }
-    for (const PostingWorkStore::ProviderAdjustment &p : work_.providerAdjustments())
+    for (const PostingWorkStore::ProviderAdjustment &p : work_.providerAdjustments()) {
+        if (p.amount.isZero())
+            continue;
+        ++result_.adjustmentsToEnterByHand;
         result_.notPosted << QStringLiteral("Provider-level adjustment %1%2 of %3 not posted: provider-level adjustments are "
                                             "not posted; enter it by hand.")
                                  .arg(p.reasonCode, p.reference.isEmpty() ? QString() : QLatin1Char(' ') + p.reference,
                                       p.amount.format(2));
+    }
     if (context_.header.depositId != 0) {
         const Money unapplied = practice_.depositUnapplied(context_.header.depositId);
         if (!unapplied.isZero())
@@ -501,8 +515,9 @@ void PostingRun::paidElsewhere(const EraWorkClaim &claim, const EraWorkLine &lin
     }
 }
 
-void PostingRun::lineFailed(const EraWorkClaim &claim, const EraWorkLine &line, const QString &failure)
+void PostingRun::lineFailed(const EraWorkClaim &claim, const EraWorkLine &line, const QString &given)
 {
+    const QString failure = given.trimmed().isEmpty() ? QStringLiteral("the database gave no reason; post again") : given;
     ++result_.linesFailed;
     if (claim.reversal())
         reversalsFailed_.insert(line.chargeEntry);

@@ -29,7 +29,7 @@ public:
     PostingResult run(ProgressReporter *progress);
 
 private:
-    // Finishes what a crash left and reads the remittance's header and carrier. False, with the stop
+    // Reads the remittance's header and carrier (EraPosting has finished what a crash left). False, with the stop
     // message in the result, when the remittance cannot be posted.
     bool start();
     // Whether what the review held back as already paid is still paid, as the practice stands in the

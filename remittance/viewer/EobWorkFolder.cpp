@@ -1,5 +1,6 @@
 #include "remittance/viewer/EobWorkFolder.h"
 
+#include "platform/GroupFiles.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaSteps.h"
 #include "remittance/era/Era835.h"
@@ -142,7 +143,7 @@ void EobWorkFolder::recordHolder(Connection &work)
 
 bool EobWorkFolder::prepare(Connection &work, const Sources &sources, ProgressReporter *progress)
 {
-    if (QFileInfo(bare()).isSymLink() || !QDir().mkpath(path_))
+    if (QFileInfo(bare()).isSymLink() || !platform::groupfiles::makeFolders(path_))
         throw Era835Error(QStringLiteral("Unable to create the folder %1.").arg(path_));
     work.close();
     work.openFolder(path_);

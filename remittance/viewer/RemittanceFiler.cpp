@@ -2,6 +2,7 @@
 
 #include "platform/CrashPoints.h"
 #include "platform/DurableFiles.h"
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "remittance/viewer/EobsStore.h"
@@ -60,7 +61,7 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
     // the rows leaves that copy where the next import files it again, into the same stored file (it
     // holds the same bytes), so the list and the stored files agree again after the next import.
     QString error;
-    if (!QDir().mkpath(folder_)) {
+    if (!platform::groupfiles::makeFolders(folder_)) {
         out.problems << QStringLiteral("Unable to create the folder %1.").arg(folder_);
         return out;
     }
@@ -71,6 +72,7 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
         out.problems << QStringLiteral("Unable to store the 835 file %1: %2").arg(name, error);
         return out;
     }
+    platform::groupfiles::share(target);
     if (!platform::files::syncFileAndFolder(target)) {
         out.problems << QStringLiteral("Unable to write the 835 file %1 to the disk.").arg(target);
         return out;

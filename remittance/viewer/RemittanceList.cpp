@@ -1,5 +1,6 @@
 #include "remittance/viewer/RemittanceList.h"
 
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraRuleTables.h"
@@ -26,7 +27,7 @@ void RemittanceList::open()
     // Never a folder relative to wherever the program was started.
     if (folder835_.isEmpty() || QDir::isRelativePath(folder835_))
         throw platform::db::Error(QStringLiteral("The reports folder of this submitter is not known, so the 835 list cannot be opened."));
-    if (!QDir().mkpath(folder835_))
+    if (!platform::groupfiles::makeFolders(folder835_))
         throw platform::db::Error(QStringLiteral("Unable to create the folder %1.").arg(folder835_));
     if (!c_.eobs.isOpen())
         c_.eobs.openFolder(folder835_);

@@ -1,5 +1,6 @@
 #include "reports/converters/Era835XmlFiles.h"
 
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "reports/converters/Era835Splitter.h"
@@ -88,11 +89,12 @@ Era835XmlFiles::Written Era835XmlFiles::Convert835toXML(const QString &path835)
         platform::db::Transaction unit(db_);
         EdiFilesStore(db_).replace(row);
         QString error;
-        if (!QDir().mkpath(reportsFolder_)
+        if (!platform::groupfiles::makeFolders(reportsFolder_)
             || !platform::paths::writeFileAtomically(out.xmlPath, QByteArray::fromStdString(document.xml), &error)) {
             out.message = QStringLiteral("Unable to write %1: %2").arg(out.xmlPath, error);
             return out;
         }
+        platform::groupfiles::share(out.xmlPath);
         unit.commit();
     } catch (const platform::db::Error &error) {
         out.message = QStringLiteral("The document %1 could not be added to the reports: %2").arg(out.xmlPath, error.message());

@@ -1,5 +1,6 @@
 #include "reports/index/ReportFileMoves.h"
 
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "x12/X12Normalize.h"
 
@@ -73,6 +74,7 @@ bool copyReplacing(const QString &from, const QString &to, QString *error)
             *error = QStringLiteral("Unable to copy %1 to %2: %3").arg(from, to, why);
         return false;
     }
+    platform::groupfiles::share(to);
     return setModified(to, modified, error);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/CrashPoints.h"
 #include "platform/DurableFiles.h"
 #include "platform/FileRoutines.h"
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "platform/transfer/PartialFile.h"
@@ -197,10 +198,11 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
 
     const QString staged = reportsFolder_ + filingName(row.fileName);
     QString error;
-    if (!QDir().mkpath(reportsFolder_))
+    if (!platform::groupfiles::makeFolders(reportsFolder_))
         return failed(QStringLiteral("Unable to create %1").arg(reportsFolder_));
     if (!moveReplacing(path, staged, &error))
         return failed(error);
+    platform::groupfiles::share(staged);
     if (!platform::files::syncFileAndFolder(staged)) {
         moveReplacing(staged, path, nullptr);
         return failed(QStringLiteral("Unable to write %1 to the disk.").arg(staged));

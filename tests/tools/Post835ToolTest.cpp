@@ -92,9 +92,16 @@ TEST_F(Post835Tool, ListsPostsAndUndoesTheDemoRemittance)
         const Outcome r = post835({QStringLiteral("post"), id});
         const QRegularExpressionMatch m = posted.match(r.out.section(QLatin1Char('\n'), 0, 0));
         ASSERT_TRUE(m.hasMatch()) << r.out.toStdString() << r.err.toStdString();
-        // Exit 0 only when every line taken up was posted and no setting kept one out.
+        // Exit 0 only when every line taken up was posted and no setting kept one out; 4 when so, but
+        // provider-level adjustments (interest, takebacks) are left to enter by hand, which the
+        // summary then counts.
         const bool applied = m.captured(2) == QLatin1String("0") && !r.out.contains(QLatin1String("not marked applied"));
-        EXPECT_EQ(r.exitCode, applied ? 0 : 1) << r.out.toStdString();
+        const bool byHand = r.out.contains(QLatin1String("enter it by hand"));
+        EXPECT_EQ(r.exitCode, applied ? (byHand ? 4 : 0) : 1) << r.out.toStdString();
+        if (byHand) {
+            EXPECT_TRUE(r.out.contains(QLatin1String("provider-level adjustment(s) of the check are not posted: enter them by hand")))
+                << r.out.toStdString();
+        }
         // A reversal the carrier's default setup does not post is named with the setting, and keeps the
         // remittance from being applied.
         if (r.out.contains(QLatin1String("Apply Reversals is off"))) {

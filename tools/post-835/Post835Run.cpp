@@ -61,20 +61,26 @@ public:
         const QString carrier = mapCarrier(eob, request.carrier);
         list_.saveInsuranceDef(carrier);
         platform::db::Connection work;
-        list_.prepareWork(eob, options(), work);
+        // The working tables are opened (built from the 835 file the first time) inside the posting's
+        // turn: two workstations posting the same remittance never build them at once.
+        const posting::EraPosting::Prepare prepare = [&] {
+            list_.prepareWork(eob, options(), work);
+            return QString();
+        };
 
         // As the posting window: the carrier stamped on the remittance, and a review unless it is applied
         // (every line posted) and still in the practice.
         EraReview review({work, dm_.connCorvessa, dm_.connDatapath},
                          EraReviewOptions{setup_.useChartPrefix, setup_.chartPrefix, values_.medisoftDataVersion});
-        if (const QString refused = review.useCarrier(carrier); !refused.isEmpty())
-            throw Refusal{refused};
         // The review runs inside the posting's turn, so that what it finds already paid (or not) is what
         // the posting finds: no undo or other posting can come between them.
         QStringList notes;
-        const bool reviews = !eob.applied || !eob.isPosted();
         const posting::EraPosting::InTurn reviewInTurn = [&] {
-            if (!reviews)
+            if (const QString refused = review.useCarrier(carrier); !refused.isEmpty())
+                return refused;
+            // Whether it is applied is read in the turn too: an undo since marked it not applied.
+            const EobRow now = row(request.eobId);
+            if (now.applied && now.isPosted())
                 return QString();
             const EraReview::Outcome outcome = review.showAdjustments(true, {});
             notes = outcome.summary.notes;
@@ -88,12 +94,12 @@ public:
         InsuranceOptionsTable carrierOptions(dm_.connCorvessa);
         carrierOptions.createMissing();
         settings.options = carrierOptions.ensure(carrier).forPosting();
-        posting::PostingResult result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings, nullptr, reviewInTurn);
+        posting::PostingResult result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings, nullptr, reviewInTurn, prepare);
         if (result.needsConfirmation) {
             if (!request.yes)
                 throw Refusal{result.stopMessage + QStringLiteral(" Answered No (--yes answers Yes).")};
             settings.duplicateConfirmed = true;
-            result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings, nullptr, reviewInTurn);
+            result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings, nullptr, reviewInTurn, prepare);
         }
         if (!result.stopMessage.isEmpty())
             throw Refusal{result.stopMessage};
@@ -104,29 +110,36 @@ public:
         printLines(out, result.messages);
         printLines(out, result.notPosted);
         printLines(out, notes);
-        if (!result.complete())
+        if (!result.complete() || result.leavesMoneyToEnter())
             printLines(out, {result.summary()});
         // Applied, and done, only when every payment of the remittance is in the practice: a line left
         // out for any reason (its chart not found, its charge paid before, failed...) keeps it
         // unapplied, so that the next post reviews it again. With a chart prefix only some claims are
-        // posted, so the 835 Viewer never marks the EOB applied.
+        // posted, so the 835 Viewer never marks the EOB applied. Provider-level adjustments are never
+        // posted, so posting again would change nothing: a remittance whose every line is in is applied,
+        // and its own exit status tells that money is left for the clerk to enter by hand.
         if (!setup_.useChartPrefix)
             list_.store().setFlag(eob.id, EobsStore::Flag::Applied, result.complete());
-        return result.complete() ? Done : NotDone;
+        if (!result.complete())
+            return NotDone;
+        return result.leavesMoneyToEnter() ? MoneyToEnter : Done;
     }
 
     int undo(const Request &request, const platform::Clock &clock, std::FILE *out)
     {
         const EobRow eob = row(request.eobId);
         platform::db::Connection work;
-        list_.prepareWork(eob, options(), work);
-        const posting::UndoResult undone = posting::EraPostingUndo(work, list_.listing(), dm_.connDatapath, &clock).undo();
-        if (undone.busy)
+        const posting::UndoResult undone =
+            posting::EraPostingUndo(work, list_.listing(), dm_.connDatapath, &clock).undo(nullptr, [&] {
+                list_.prepareWork(eob, options(), work);
+                // From the undo's first change on the remittance is applied no more, and the next post
+                // reviews it: an undo cut short leaves lines marked for a new review.
+                list_.store().setFlag(eob.id, EobsStore::Flag::Applied, false);
+                return QString();
+            });
+        if (undone.busy || undone.refused)
             throw Refusal{undone.messages.join(QLatin1Char('\n'))};
         std::fprintf(out, "undone %d kept %d\n", undone.unitsUndone, undone.unitsKept);
-        // Taken back whole, the remittance is no longer applied: the next post reviews it again.
-        if (undone.unitsUndone > 0 && undone.unitsKept == 0)
-            list_.store().setFlag(eob.id, EobsStore::Flag::Applied, false);
         printLines(out, undone.messages);
         return undone.unitsKept == 0 ? Done : NotDone;
     }

@@ -21,7 +21,9 @@ struct Request {
 };
 
 // Exit statuses of post-835.
-enum ExitStatus { Done = 0, NotDone = 1, BadArguments = 2 };
+// MoneyToEnter: posted and marked applied, but money of the check is left for the clerk to enter by
+// hand (provider-level adjustments: interest, takebacks).
+enum ExitStatus { Done = 0, NotDone = 1, BadArguments = 2, MoneyToEnter = 4 };
 
 // Runs the command; prints its lines to `out`, refusals and errors to `err`.
 int run(const Request &request, std::FILE *out, std::FILE *err);

@@ -13,7 +13,8 @@
 //
 // Exit status: 0 done (every line carrying a payment is in the practice; an undo kept nothing), 1 a
 // line carrying a payment not posted for any reason, or the command refused (the message on standard
-// error), 2 bad arguments.
+// error), 2 bad arguments, 4 posted and marked applied, but money is left for the clerk to enter by
+// hand (provider-level adjustments, named in the output).
 
 #include "tools/post-835/Post835Run.h"
 #include "platform/PrivateFiles.h"

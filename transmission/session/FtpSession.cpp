@@ -1,6 +1,7 @@
 #include "transmission/session/FtpSession.h"
 
 #include "platform/CrashPoints.h"
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "platform/transfer/TransferFailure.h"
 #include "transmission/session/ConnectionModes.h"
@@ -617,6 +618,7 @@ void FtpSession::fetchFolder(Run &run, const QString &folder)
         }
         run.outcome.fileReceived = true;
         ++run.outcome.receivedFiles;
+        platform::groupfiles::share(local);
         platform::crashpoints::reached("report-fetched", local);
         platform::transfer::Result after{true, 0, 0, {}};
         if (rule.after == AfterFetch::Delete)

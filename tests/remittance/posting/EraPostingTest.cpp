@@ -571,3 +571,31 @@ TEST(EraPosting, ABatchTakenBackTwiceKeepsTheReasonsGivenInIt)
     const QString takenBack = f.workValue(QStringLiteral(R"(SELECT "PostingReason" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 2)")).toString();
     EXPECT_TRUE(takenBack.startsWith(QLatin1String("Posting failed: taken back"))) << takenBack.toStdString();
 }
+
+// A line left out is never named without its reason: one the review left "Can not be posted" with no
+// reason (an undo clears the reasons of what it takes back, for the next review), or never reviewed,
+// is named with what its status says and that it is to be reviewed again.
+TEST(EraPosting, ALineLeftOutWithoutAReasonIsNamedWithWhatToDo)
+{
+    const struct {
+        const char *status;
+        const char *told;
+    } cases[] = {
+        {"Can not be posted", "not posted: the review marked it \"Can not be posted\" without a reason; review the remittance again, then post."},
+        {"", "not posted: it has not been reviewed; review the remittance again, then post."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        PostingFixture f;
+        platform::db::Query(f.workDb, QStringLiteral(R"(UPDATE "ERA2110" SET "Status" = :st, "PostingReason" = '', "Apply" = :no )"
+                                                     R"(WHERE "ID2100" = 1 AND "ID2110" = 1)"))
+            .bind(QStringLiteral(":st"), QString::fromLatin1(c.status))
+            .bind(QStringLiteral(":no"), false)
+            .exec();
+        const posting::PostingResult r = f.post();
+        EXPECT_FALSE(r.complete());
+        const QString told = r.notPosted.join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String(": .")) || told.contains(QLatin1String(": \n"))) << told.toStdString();
+    }
+}

@@ -224,6 +224,13 @@ TEST(RemittanceTotals, PartsAddUpToTheCentAndWhatIsLeftUndoneIsNamed)
                                     [&](const QString &line) { return line.contains(QLatin1String(told)); }))
                 << told << "\n" << joined(result.notPosted);
         }
+        // Provider-level adjustments are left for the clerk to enter, and the summary counts them.
+        const auto byHand = std::count_if(c.told.begin(), c.told.end(), [](const char *told) {
+            return QLatin1String(told).startsWith(QLatin1String("Provider-level adjustment"));
+        });
+        EXPECT_EQ(result.adjustmentsToEnterByHand, int(byHand));
+        EXPECT_EQ(result.summary().contains(QLatin1String("of the check are not posted: enter them by hand")), byHand > 0)
+            << result.summary().toStdString();
         for (const auto &[charge, owed] : c.owed)
             EXPECT_EQ(r.owed(charge).format(2), money(owed).format(2)) << "charge " << charge;
         // The patients' balances moved by what the transactions written add up to; the deposit holds
