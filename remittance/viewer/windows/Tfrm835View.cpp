@@ -385,7 +385,7 @@ void Tfrm835View::PrintEOBLegend()
 void Tfrm835View::DeleteReport()
 {
     const std::optional<EobRow> eob = current();
-    if (!eob || !s_.prompter.askYesNo(QStringLiteral("Do you want to delete this check?")))
+    if (!eob || !s_.prompter.askYesNo(QStringLiteral("Do you want to delete this check?"), platform::Prompter::Answer::No))
         return;
     try {
         list_->store().remove(eob->id);
@@ -427,13 +427,14 @@ void Tfrm835View::ViewLog()
 
 void Tfrm835View::ClearLog()
 {
-    if (s_.prompter.askYesNo(QStringLiteral("Are you sure you want to erase the Autopost log file?")))
+    if (s_.prompter.askYesNo(QStringLiteral("Are you sure you want to erase the Autopost log file?"),
+                             platform::Prompter::Answer::No))
         QFile::remove(list_->autopostLog());
 }
 
 void Tfrm835View::MarkAllPrinted()
 {
-    if (!s_.prompter.askYesNo(QStringLiteral("Do you want to mark all EOBs printed?")))
+    if (!s_.prompter.askYesNo(QStringLiteral("Do you want to mark all EOBs printed?"), platform::Prompter::Answer::No))
         return;
     try {
         list_->store().markAllPrinted();
@@ -481,7 +482,8 @@ void Tfrm835View::DeleteWorkingTables()
                                                    "they hold the record the undo needs."));
             return;
         }
-        if (!s_.prompter.askYesNo(QStringLiteral("Do you want to delete the working tables. All progress for the EOB will be lost.")))
+        if (!s_.prompter.askYesNo(QStringLiteral("Do you want to delete the working tables. All progress for the EOB will be lost."),
+                                  platform::Prompter::Answer::No))
             return;
         s_.prompter.showMessage(folder.deleteTables() == EobWorkFolder::Deletion::Deleted
                                     ? QStringLiteral("Directory sucessfully deleted")
