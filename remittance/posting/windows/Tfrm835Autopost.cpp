@@ -177,9 +177,12 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
     DeleteDepositReference1->setObjectName(QStringLiteral("DeleteDepositReference1"));
     edtDepositID->addAction(DeleteDepositReference1);
     auto *panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(QStringLiteral("Payment Date")));
+    auto *dateLabel = new QLabel(QStringLiteral("Payment &Date"));
+    dateLabel->setBuddy(cxDateEdit1);
+    panel->addWidget(dateLabel);
     panel->addWidget(cxDateEdit1);
-    auto *depositLabel = new QLabel(QStringLiteral("Deposit ID"));
+    auto *depositLabel = new QLabel(QStringLiteral("Deposit &ID"));
+    depositLabel->setBuddy(edtDepositID);
     QFont bold = depositLabel->font();
     bold.setBold(true);
     depositLabel->setFont(bold);
