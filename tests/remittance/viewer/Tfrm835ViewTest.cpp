@@ -314,6 +314,27 @@ TEST_F(Tfrm835ViewTest, ARemittanceIsPostedByKeysAlone)
     EXPECT_FALSE(w->isVisible());
 }
 
+// The viewer's questions whose Yes deletes or marks as done answer No to Return: nothing goes unless Yes
+// is chosen.
+TEST_F(Tfrm835ViewTest, QuestionsThatDeleteOrMarkAnswerNoToReturn)
+{
+    Tfrm835View::Hooks hooks;
+    hooks.print = [](EobCommand &, RemittanceList::ClaimFilter) { return false; };
+    auto w = window(hooks);
+    chooseCarrier(*w, ids[0], QStringLiteral("ACME"));
+    w->Print835(RemittanceList::ClaimFilter::All);   // builds the working tables
+    testsupport::writeFile(w->list().autopostLog(), "log");
+    prompter.shown.clear();
+    w->DeleteWorkingTables();
+    w->ClearLog();
+    w->MarkAllPrinted();
+    w->DeleteReport();
+    EXPECT_EQ(prompter.shown.size(), 4) << prompter.shown.join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(prompter.defaults, std::vector<platform::Prompter::Answer>(4, platform::Prompter::Answer::No));
+    EXPECT_TRUE(QFile::exists(w->list().autopostLog()));
+    EXPECT_EQ(w->model().rowCount(), 2);
+}
+
 TEST_F(Tfrm835ViewTest, ARepeatedPaymentIsShownBesideTheFlags)
 {
     const auto again = RemittanceFiler(f.eobs, f.remittanceFolder())
