@@ -159,6 +159,14 @@ QStringList IniFile::keys(const QString &section) const
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    // Nothing is escaped: a line break would end the line early and leave the rest as a line of its own,
+    // read back as another key or a section. Such a text is refused, the file left as it was.
+    for (const QString *text : {&section, &key, &value}) {
+        if (text->contains(QLatin1Char('\n')) || text->contains(QLatin1Char('\r')) || text->contains(QChar(0))) {
+            lastError_ = QStringLiteral("%1 cannot be stored in %2: it holds a line break.").arg(*text, path_);
+            return false;
+        }
+    }
     const std::vector<Line> before = lines_;
     const QString name = key.trimmed();
     const QString text = name + QLatin1Char('=') + value;

@@ -31,7 +31,8 @@ public:
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 
-    // Each returns false (with lastError()) when the file cannot be written; the file is then unchanged.
+    // Each returns false (with lastError()) when the file cannot be written, or a section, key or value
+    // holds a line break (which no INI line can keep); the file is then unchanged.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);

@@ -143,7 +143,7 @@ void KeyManager::Delete(int row)
     const QString fingerprint = rows_[row].fingerPrint;
     for (const char *question : {"Are you sure you want to delete this key?", "Are you completely sure you want to delete this key?",
                                  "Are you completely completely sure you want to delete this key?"}) {
-        if (!prompter_.askYesNo(QString::fromLatin1(question)))
+        if (!prompter_.askYesNo(QString::fromLatin1(question), platform::Prompter::Answer::No))
             return;
     }
     if (!fingerprint.isEmpty())
@@ -163,7 +163,7 @@ void KeyManager::BackupKeys()
     for (const QString &item : keyringfiles::items()) {
         if (!keyringfiles::holds(home, item))
             continue;
-        if (keyringfiles::holds(target, item) && !prompter_.askYesNo(replaceQuestion(target, item)))
+        if (keyringfiles::holds(target, item) && !prompter_.askYesNo(replaceQuestion(target, item), platform::Prompter::Answer::No))
             continue;
         if (!keyringfiles::copyItem(home, target, item))
             prompter_.showMessage(QStringLiteral("%1 could not be copied to %2.").arg(item, target), platform::Prompter::Icon::Error);
@@ -184,7 +184,7 @@ void KeyManager::RestoreKeys()
     for (const QString &item : keyringfiles::items()) {
         if (!keyringfiles::holds(source, item))
             continue;
-        if (keyringfiles::holds(home, item) && !prompter_.askYesNo(replaceQuestion(home, item)))
+        if (keyringfiles::holds(home, item) && !prompter_.askYesNo(replaceQuestion(home, item), platform::Prompter::Answer::No))
             continue;
         if (!keyringfiles::copyItem(source, home, item))
             prompter_.showMessage(QStringLiteral("%1 could not be copied to %2.").arg(item, home), platform::Prompter::Icon::Error);

@@ -128,9 +128,9 @@ void Tfrm837::createControls()
     PageControl1->addTab(TabSheet2, QStringLiteral("&Institutional"));
     PageControl1->addTab(TabSheet3, QStringLiteral("A&mbulance"));
     PageControl1->addTab(TabSheet4, QStringLiteral("&Advanced Setup"));
-    PageControl1->addTab(TabSheet5, QStringLiteral("Versions 11 to 15"));
+    PageControl1->addTab(TabSheet5, QStringLiteral("&Versions 11 to 15"));
 
-    btnDefaults = named(new QPushButton(QStringLiteral("Defaults"), this), "btnDefaults");
+    btnDefaults = named(new QPushButton(QStringLiteral("&Defaults"), this), "btnDefaults");
     btnCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel");
     btnSave = named(new QPushButton(QStringLiteral("&Save"), this), "btnSave");
     btnSave->setDefault(true);
@@ -159,10 +159,10 @@ QWidget *Tfrm837::createGeneralTab()
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
     rgClaimTypeDefault = radioGroup(tab, "rgClaimTypeDefault", QStringLiteral("Claim Type Default"),
-                                    {QStringLiteral("Professional (1500)"), QStringLiteral("Institutional (UB)")});
+                                    {QStringLiteral("P&rofessional (1500)"), QStringLiteral("Instit&utional (UB)")});
     rgVerRptStyle = radioGroup(tab, "rgVerRptStyle", QStringLiteral("Verification Report Style"),
-                               {QStringLiteral("Detail"), QStringLiteral("Summary")});
-    cbShowFilters = checkBox(tab, "cbShowFilters", QStringLiteral("Prompt for Filters before creating file."));
+                               {QStringLiteral("De&tail"), QStringLiteral("Summar&y")});
+    cbShowFilters = checkBox(tab, "cbShowFilters", QStringLiteral("&Prompt for Filters before creating file."));
     layout->addWidget(rgClaimTypeDefault);
     layout->addWidget(rgVerRptStyle);
     layout->addWidget(cbShowFilters);
@@ -174,7 +174,7 @@ QWidget *Tfrm837::createInstitutionalTab()
 {
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
-    auto *bundle = new QGroupBox(QStringLiteral("Default Bundle Code"), tab);
+    auto *bundle = new QGroupBox(QStringLiteral("Default &Bundle Code"), tab);
     auto *bundleLayout = new QFormLayout(bundle);
     EDTCAREHCPC = edit(bundle, "EDTCAREHCPC", ClaimOptions::BundleCodeLength);
     EDTCAIDHCPC = edit(bundle, "EDTCAIDHCPC", ClaimOptions::BundleCodeLength);
@@ -189,10 +189,10 @@ QWidget *Tfrm837::createInstitutionalTab()
     EDTBLUEHCPC->setVisible(false);
     EDTBLUEHCPC->setEnabled(false);
     edtTypOfBill = edit(tab, "edtTypOfBill", ClaimOptions::TypeOfBillLength);
-    cbTHCIC = checkBox(tab, "cbTHCIC", QStringLiteral("THCIC Data Collection"));
+    cbTHCIC = checkBox(tab, "cbTHCIC", QStringLiteral("T&HCIC Data Collection"));
     layout->addWidget(bundle);
     auto *bill = new QFormLayout;
-    bill->addRow(QStringLiteral("Default Type of Bill"), edtTypOfBill);
+    bill->addRow(QStringLiteral("Default &Type of Bill"), edtTypOfBill);
     layout->addLayout(bill);
     layout->addWidget(cbTHCIC);
     layout->addStretch();
@@ -203,9 +203,9 @@ QWidget *Tfrm837::createAmbulanceTab()
 {
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
-    chkAmbulance = checkBox(tab, "chkAmbulance", QStringLiteral("Use custom data to send ambulance information."));
+    chkAmbulance = checkBox(tab, "chkAmbulance", QStringLiteral("&Use custom data to send ambulance information."));
     rbAmbulance = radioGroup(tab, "rbAmbulance", QStringLiteral("Custom Tab"),
-                             {QStringLiteral("Use Custom Case"), QStringLiteral("Use Custom Patient")});
+                             {QStringLiteral("Use Custom Cas&e"), QStringLiteral("Use Custom &Patient")});
     layout->addWidget(chkAmbulance);
     layout->addWidget(rbAmbulance);
     layout->addStretch();
@@ -216,37 +216,37 @@ QWidget *Tfrm837::createAdvancedTab()
 {
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
-    cbNPIONLY = checkBox(tab, "cbNPIONLY", QStringLiteral("Send NPI Only Claims."));
+    cbNPIONLY = checkBox(tab, "cbNPIONLY", QStringLiteral("Send &NPI Only Claims."));
     cbNPIONLY->setStyleSheet(QStringLiteral("color: blue;"));
-    cbBuildOnly = checkBox(tab, "cbBuildOnly", QStringLiteral("Build File and Mark Status Sent and Do Not Send File."));
-    cbAdvHeaders = checkBox(tab, "cbAdvHeaders", QStringLiteral("Use advanced header settings."));
+    cbBuildOnly = checkBox(tab, "cbBuildOnly", QStringLiteral("&Build File and Mark Status Sent and Do Not Send File."));
+    cbAdvHeaders = checkBox(tab, "cbAdvHeaders", QStringLiteral("Use advanced &header settings."));
     cmbIQualifier = named(new QComboBox(tab), "cmbIQualifier");
     cmbIQualifier->addItems(ClaimOptions::interchangeQualifiers());
     cbUseClassName = checkBox(tab, "cbUseClassName",
-                              QStringLiteral("Send Provider Class Name as the Billing Provider Name in loop 2010AA."));
+                              QStringLiteral("Send &Provider Class Name as the Billing Provider Name in loop 2010AA."));
     cbUseInsClassName = checkBox(tab, "cbUseInsClassName",
-                                 QStringLiteral("Send Insurance Class Name as the Billing Provider Name in loop 2010AA."));
+                                 QStringLiteral("Send Ins&urance Class Name as the Billing Provider Name in loop 2010AA."));
     cbIgnorePract = checkBox(tab, "cbIgnorePract",
-                             QStringLiteral("Send the Attending Provider name and address as the Billing Provider in "
+                             QStringLiteral("Send the A&ttending Provider name and address as the Billing Provider in "
                                             "loop 2010AA. Class NPI will be sent in loop 2010AA."));
-    cbSend2010AB = checkBox(tab, "cbSend2010AB", QStringLiteral("Send Practice Information in 2010AB Pay to Provider Loop."));
-    cbChartOnly = checkBox(tab, "cbChartOnly", QStringLiteral("Send only Chart Number as primary Claim ID."));
+    cbSend2010AB = checkBox(tab, "cbSend2010AB", QStringLiteral("Send Practice Information in 2010AB Pa&y to Provider Loop."));
+    cbChartOnly = checkBox(tab, "cbChartOnly", QStringLiteral("Send &only Chart Number as primary Claim ID."));
     cbIgnoreProv = checkBox(tab, "cbIgnoreProv",
-                            QStringLiteral("Ignore transaction attending provider when it differs from the claim provider."));
-    cbClaimFacility = checkBox(tab, "cbClaimFacility", QStringLiteral("Use Claim Facility instead of Case Facility"));
+                            QStringLiteral("Ignore t&ransaction attending provider when it differs from the claim provider."));
+    cbClaimFacility = checkBox(tab, "cbClaimFacility", QStringLiteral("Use C&laim Facility instead of Case Facility"));
     edtTaxIDex = edit(tab, "edtTaxIDex");
     edtOveragePayerIds = edit(tab, "edtOveragePayerIds");
 
     for (QCheckBox *box : {cbNPIONLY, cbBuildOnly, cbAdvHeaders})
         layout->addWidget(box);
     auto *qualifier = new QFormLayout;
-    qualifier->addRow(QStringLiteral("Interchange ID Qualifier (ISA07)"), cmbIQualifier);
+    qualifier->addRow(QStringLiteral("Interchange ID &Qualifier (ISA07)"), cmbIQualifier);
     layout->addLayout(qualifier);
     for (QCheckBox *box : {cbUseClassName, cbUseInsClassName, cbIgnorePract, cbSend2010AB, cbChartOnly, cbIgnoreProv,
                            cbClaimFacility})
         layout->addWidget(box);
-    addLabelled(layout, QStringLiteral("Send Tax ID in loop 2310B for the following Payer IDs."), edtTaxIDex);
-    addLabelled(layout, QStringLiteral("Use alternate method to calculate primary payment for these payers IDs"),
+    addLabelled(layout, QStringLiteral("Send Ta&x ID in loop 2310B for the following Payer IDs."), edtTaxIDex);
+    addLabelled(layout, QStringLiteral("Use alternat&e method to calculate primary payment for these payers IDs"),
                 edtOveragePayerIds);
     layout->addStretch();
     return tab;
@@ -256,9 +256,9 @@ QWidget *Tfrm837::createVersionsTab()
 {
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
-    cbUseGroup = checkBox(tab, "cbUseGroup", QStringLiteral("Use EDI Receiver Group Practice to determine Group Practice"));
+    cbUseGroup = checkBox(tab, "cbUseGroup", QStringLiteral("Use EDI Receiver Group &Practice to determine Group Practice"));
     cbOrderingProv = checkBox(tab, "cbOrderingProv",
-                              QStringLiteral("Send Referring Provider as Ordering Provider. Required for DME Claims."));
+                              QStringLiteral("Send Referring Provider as &Ordering Provider. Required for DME Claims."));
     edtLoop2010AATaxonomy = edit(tab, "edtLoop2010AATaxonomy");
     edtGroupEx = edit(tab, "edtGroupEx");
     edtEPSDTPayers2310B = edit(tab, "edtEPSDTPayers2310B");
@@ -266,13 +266,13 @@ QWidget *Tfrm837::createVersionsTab()
     edtForce2310Ex = edit(tab, "edtForce2310Ex");
     layout->addWidget(cbUseGroup);
     layout->addWidget(cbOrderingProv);
-    addLabelled(layout, QStringLiteral("Send Billing Provider Taxonomy for these payers. Taxonomy Code must be placed "
+    addLabelled(layout, QStringLiteral("Send Billing Provider &Taxonomy for these payers. Taxonomy Code must be placed "
                                        "in Provider Class/Description."), edtLoop2010AATaxonomy);
-    addLabelled(layout, QStringLiteral("Use Legacy Pins when deciding to bill with Group NPI."), edtGroupEx);
-    addLabelled(layout, QStringLiteral("Do not send loop 2310B for these payers when Case/Medicaid/EPSDT is checked."),
+    addLabelled(layout, QStringLiteral("Use &Legacy Pins when deciding to bill with Group NPI."), edtGroupEx);
+    addLabelled(layout, QStringLiteral("Do &not send loop 2310B for these payers when Case/Medicaid/EPSDT is checked."),
                 edtEPSDTPayers2310B);
-    addLabelled(layout, QStringLiteral("Create 2310B Loop when payer is not excluded by other lists."), edtForce2310B);
-    addLabelled(layout, QStringLiteral("Send Billing Provider Taxonomy Code when forcing 2310B loop."), edtForce2310Ex);
+    addLabelled(layout, QStringLiteral("C&reate 2310B Loop when payer is not excluded by other lists."), edtForce2310B);
+    addLabelled(layout, QStringLiteral("Send Billing Provider Taxonomy Code when &forcing 2310B loop."), edtForce2310Ex);
     layout->addStretch();
     return tab;
 }
@@ -286,7 +286,7 @@ void Tfrm837::adjustToDataVersion()
 {
     if (s_.run.medisoftDataVersion > kEdiIdentifierRulesAbove) {
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet5), false);
-        cbSend2010AB->setText(QStringLiteral("Send 2010AB Pay to Provider Loop."));
+        cbSend2010AB->setText(QStringLiteral("Send 2010AB Pa&y to Provider Loop."));
     }
 }
 

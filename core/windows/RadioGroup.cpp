@@ -14,15 +14,32 @@ RadioGroup::RadioGroup(const QString &caption, QWidget *parent)
     });
 }
 
+namespace {
+
+// An item's caption without the mark of its letter ("&&" is a "&" of the caption).
+QString withoutLetterMark(const QString &item)
+{
+    QString caption;
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        if (item.at(i) == QLatin1Char('&') && i + 1 < item.size())
+            ++i;
+        caption += item.at(i);
+    }
+    return caption;
+}
+
+}  // namespace
+
 void RadioGroup::setItems(const QStringList &items)
 {
     for (QAbstractButton *button : buttons_->buttons()) {
         buttons_->removeButton(button);
         delete button;
     }
-    items_ = items;
-    for (int i = 0; i < items_.size(); ++i) {
-        auto *button = new QRadioButton(items_.at(i), this);
+    items_.clear();
+    for (int i = 0; i < items.size(); ++i) {
+        items_ << withoutLetterMark(items.at(i));
+        auto *button = new QRadioButton(items.at(i), this);
         buttons_->addButton(button, i);
         layout_->addWidget(button);
     }

@@ -14,6 +14,8 @@ class RadioGroup : public QGroupBox {
 public:
     explicit RadioGroup(const QString &caption = {}, QWidget *parent = nullptr);
 
+    // Each item may mark its letter with "&" (Alt with it chooses the item); the texts read back
+    // without the mark.
     void setItems(const QStringList &items);
     QStringList items() const { return items_; }
     int count() const { return int(items_.size()); }

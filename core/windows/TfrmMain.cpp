@@ -200,7 +200,7 @@ QString TfrmMain::buttonHint(const QAction *item) const
 
 void TfrmMain::buildToolBar()
 {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1 = addToolBar(QStringLiteral("Tool Bar"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(32, 32));
@@ -465,7 +465,7 @@ void TfrmMain::updatePPNClick()
     run([this] {
         if (!prompter_.askYesNo(QStringLiteral("Add \"6F XZCP34\" to Insurance EDI Sub ID?")))
             return;
-        if (prompter_.askYesNo(QStringLiteral("Do you wish to overwrite existing values?")))
+        if (prompter_.askYesNo(QStringLiteral("Do you wish to overwrite existing values?"), platform::Prompter::Answer::No))
             dmQuery_->receivers.updtPPN_ow();
         else
             dmQuery_->receivers.updtPPN_now();

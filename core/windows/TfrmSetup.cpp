@@ -446,7 +446,7 @@ void TfrmSetup::Button5Click()
 void TfrmSetup::Button4Click()
 {
     Button4->setEnabled(false);
-    if (s_.prompter.askYesNo(QStringLiteral("Are you sure you want to mark claims?"))) {
+    if (s_.prompter.askYesNo(QStringLiteral("Are you sure you want to mark claims?"), platform::Prompter::Answer::No)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             const int changed = s_.dm->receivers.qryClaimPrimaryBillingDate(

@@ -90,37 +90,39 @@ void TfrmPostTransmitDB::buildControls()
     toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // Large buttons with a short caption under the picture and the whole hint as tool tip, so that the
-    // whole bar, "Copy File To" and "Close" included, shows on a screen 1280 pixels wide.
+    // whole bar, "Copy File To" and "Close" included, shows on a screen 1280 pixels wide. Each caption
+    // shows its letter: Alt with it presses the button.
     const auto tool = [this](const char *name, const QString &caption, QStyle::StandardPixmap picture, const QString &hint,
                              void (TfrmPostTransmitDB::*slot)()) {
         QAction *action = toolBar->addAction(style()->standardIcon(picture), caption);
         action->setObjectName(QLatin1String(name));
+        action->setIconText(caption);   // the button's caption, with its letter
         action->setToolTip(hint);
         action->setStatusTip(hint);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
     using P = QStyle;
-    tbPrint = tool("tbPrint", QStringLiteral("Print"), P::SP_FileIcon, QStringLiteral("Print Selected Report"),
+    tbPrint = tool("tbPrint", QStringLiteral("&Print"), P::SP_FileIcon, QStringLiteral("Print Selected Report"),
                    &TfrmPostTransmitDB::tbPrintClick);
-    tbPrintall = tool("tbPrintall", QStringLiteral("Print All"), P::SP_FileDialogListView,
+    tbPrintall = tool("tbPrintall", QStringLiteral("Print &All"), P::SP_FileDialogListView,
                       QStringLiteral("Print All Unprinted Reports"), &TfrmPostTransmitDB::tbPrintallClick);
-    ToolButton1 = tool("ToolButton1", QStringLiteral("Process"), P::SP_DialogApplyButton, QStringLiteral("Process this report"),
+    ToolButton1 = tool("ToolButton1", QStringLiteral("P&rocess"), P::SP_DialogApplyButton, QStringLiteral("Process this report"),
                        &TfrmPostTransmitDB::ToolButton1Click);
-    ToolButton2 = tool("ToolButton2", QStringLiteral("Process All"), P::SP_DialogYesToAllButton,
+    ToolButton2 = tool("ToolButton2", QStringLiteral("Process A&ll"), P::SP_DialogYesToAllButton,
                        QStringLiteral("Process all unprocessed reports"), &TfrmPostTransmitDB::ToolButton2Click);
     toolBar->addSeparator();
-    ToolButton4 = tool("ToolButton4", QStringLiteral("Add"), P::SP_FileDialogNewFolder, QStringLiteral("Add report(s)"),
+    ToolButton4 = tool("ToolButton4", QStringLiteral("A&dd"), P::SP_FileDialogNewFolder, QStringLiteral("Add report(s)"),
                        &TfrmPostTransmitDB::ToolButton4Click);
-    tbDelete = tool("tbDelete", QStringLiteral("Delete"), P::SP_TrashIcon, QStringLiteral("Delete report"),
+    tbDelete = tool("tbDelete", QStringLiteral("D&elete"), P::SP_TrashIcon, QStringLiteral("Delete report"),
                     &TfrmPostTransmitDB::tbDeleteClick);
-    ToolButton6 = tool("ToolButton6", QStringLiteral("Find File"), P::SP_FileDialogContentsView,
+    ToolButton6 = tool("ToolButton6", QStringLiteral("&Find File"), P::SP_FileDialogContentsView,
                        QStringLiteral("Find file containing text"), &TfrmPostTransmitDB::ToolButton6Click);
-    ToolButton7 = tool("ToolButton7", QStringLiteral("Search"), P::SP_FileDialogDetailedView,
+    ToolButton7 = tool("ToolButton7", QStringLiteral("&Search"), P::SP_FileDialogDetailedView,
                        QStringLiteral("Search report for text"), &TfrmPostTransmitDB::ToolButton7Click);
-    tbCopyFile = tool("tbCopyFile", QStringLiteral("Copy File To"), P::SP_DialogSaveButton, QStringLiteral("Copy File To"),
+    tbCopyFile = tool("tbCopyFile", QStringLiteral("&Copy File To"), P::SP_DialogSaveButton, QStringLiteral("Copy File To"),
                       &TfrmPostTransmitDB::tbCopyFileClick);
-    tbExit = tool("tbExit", QStringLiteral("Close"), P::SP_DialogCloseButton, QStringLiteral("Close"),
+    tbExit = tool("tbExit", QStringLiteral("Cl&ose"), P::SP_DialogCloseButton, QStringLiteral("Close"),
                   &TfrmPostTransmitDB::tbExitClick);
     // F10 opens the menus; Escape leaves a menu first, then closes the window as "Close" does, wherever
     // the focus is in it.
@@ -128,12 +130,14 @@ void TfrmPostTransmitDB::buildControls()
     layout->addWidget(toolBar);
 
     auto *searchBar = new QHBoxLayout;
-    searchBar->addWidget(new QLabel(QStringLiteral("Search by file name"), this));
+    auto *searchLabel = new QLabel(QStringLiteral("Search by file &name"), this);
+    searchBar->addWidget(searchLabel);
     edtRSPSrch = new QLineEdit(this);
     edtRSPSrch->setObjectName(QStringLiteral("edtRSPSrch"));
+    searchLabel->setBuddy(edtRSPSrch);
     connect(edtRSPSrch, &QLineEdit::returnPressed, this, &TfrmPostTransmitDB::edtRSPSrchEnter);
     searchBar->addWidget(edtRSPSrch);
-    chkDisplayReport = new QCheckBox(QStringLiteral("Display Reports"), this);
+    chkDisplayReport = new QCheckBox(QStringLiteral("Displa&y Reports"), this);
     chkDisplayReport->setObjectName(QStringLiteral("chkDisplayReport"));
     connect(chkDisplayReport, &QCheckBox::toggled, this, [this] {
         if (listOpen_ && !filling_)

@@ -215,7 +215,8 @@ void TfrmPostTransmitDB::ToolButton4Click()
                            "Files (*)"));
         if (!chosen.isEmpty() && index_) {
             const bool printed =
-                s_.prompter.askYesNo(QStringLiteral("Would you like to mark the new files as if they have been printed?"));
+                s_.prompter.askYesNo(QStringLiteral("Would you like to mark the new files as if they have been printed?"),
+                                     platform::Prompter::Answer::No);
             // Registering moves a file into the reports folder; the user decides whether the chosen
             // originals go, or copies of them are registered instead.
             QStringList files = chosen;
@@ -223,7 +224,8 @@ void TfrmPostTransmitDB::ToolButton4Click()
                                                                  : s_.run.workingFolder + QStringLiteral("add-XXXXXX"));
             if (chosenreports::anyOutside(chosen, reportsFolder_)
                 && !s_.prompter.askYesNo(QStringLiteral("The chosen files are moved into the reports folder. "
-                                                        "Remove them from the folder they are in now?"))) {
+                                                        "Remove them from the folder they are in now?"),
+                                                        platform::Prompter::Answer::No)) {
                 QStringList errors;
                 files = copies.isValid() ? chosenreports::copiesToRegister(chosen, reportsFolder_, copies.path(), &errors)
                                          : QStringList{};
@@ -242,10 +244,10 @@ void TfrmPostTransmitDB::tbDeleteClick()
 {
     MenusDisabled busy(*this);
     const ReportsListStore::Row *row = selected();
-    if (!row || !s_.prompter.askYesNo(QStringLiteral("Delete report(s)?")))
+    if (!row || !s_.prompter.askYesNo(QStringLiteral("Delete report(s)?"), platform::Prompter::Answer::No))
         return;
     const QString fileName = row->fileName;
-    if (s_.prompter.askYesNo(QStringLiteral("Delete report from report directory?"))) {
+    if (s_.prompter.askYesNo(QStringLiteral("Delete report from report directory?"), platform::Prompter::Answer::No)) {
         // A row whose name is no file of the reports folder (a restored index may hold any text)
         // deletes nothing outside it; the row itself still goes.
         const QString path = reportsindex::reportPath(reportsFolder_, fileName);
@@ -396,14 +398,14 @@ void TfrmPostTransmitDB::CopyFileToClipboard1Click()
 
 void TfrmPostTransmitDB::MarkAllProcessed1Click()
 {
-    if (s_.prompter.askYesNo(QStringLiteral("Do you want to mark all reports processed?"))
+    if (s_.prompter.askYesNo(QStringLiteral("Do you want to mark all reports processed?"), platform::Prompter::Answer::No)
         && runGuarded([&] { ReportsListStore(connPostTransmit).markAllProcessed(); }))
         Refresh1Click();
 }
 
 void TfrmPostTransmitDB::MarkAllPrinted1Click()
 {
-    if (s_.prompter.askYesNo(QStringLiteral("Do you want to mark all reports printed?"))
+    if (s_.prompter.askYesNo(QStringLiteral("Do you want to mark all reports printed?"), platform::Prompter::Answer::No)
         && runGuarded([&] { ReportsListStore(connPostTransmit).markAllPrinted(); }))
         Refresh1Click();
 }

@@ -52,3 +52,25 @@ TEST(IniFile, FailedWriteKeepsState)
     EXPECT_FALSE(ini.lastError().isEmpty());
     EXPECT_FALSE(ini.hasSection("S"));
 }
+
+// A line break cannot be kept on an INI line: a section, key or value holding one is refused, and the
+// file stays as it was (no half line read back as another key).
+TEST(IniFile, ALineBreakIsRefusedAndTheFileKept)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file("d.ini");
+    IniFile ini(path, IniFile::Encoding::Utf8);
+    ASSERT_TRUE(ini.writeString("S", "k", "v"));
+    const QByteArray before = testsupport::readFile(path);
+    const struct { const char *section, *key, *value; } cases[] = {
+        {"S", "k", "/tmp/a\nc/"}, {"S", "k", "a\rb"}, {"S", "new\nkey", "v"}, {"S\nT", "k", "v"}};
+    for (const auto &c : cases) {
+        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value)) << c.value;
+        EXPECT_TRUE(ini.lastError().contains("line break")) << ini.lastError().toStdString();
+        EXPECT_EQ(testsupport::readFile(path), before) << c.value;
+    }
+    EXPECT_EQ(IniFile(path).readString("S", "k"), "v");
+    // A backslash is kept as it is.
+    ASSERT_TRUE(ini.writeString("S", "k", "a\\b"));
+    EXPECT_EQ(IniFile(path).readString("S", "k"), "a\\b");
+}

@@ -7,15 +7,19 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPair>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QTest>
 
 #include <functional>
@@ -83,16 +87,52 @@ Place placeOf(QWidget *widget, QWidget *window)
     return place;
 }
 
+// The pages of tab widgets that hold `widget` in `window`, from the widget outwards.
+using Pages = QList<QPair<QTabWidget *, int>>;
+
+Pages pagesOf(QWidget *widget, QWidget *window)
+{
+    Pages pages;
+    for (QWidget *w = widget; w && w != window; w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0)
+            pages.append({tabs, tabs->indexOf(w)});
+    }
+    return pages;
+}
+
+// Whether two places are on different pages of one tab widget: never shown together.
+bool apart(const Pages &a, const Pages &b)
+{
+    for (const auto &[tabs, page] : a)
+        for (const auto &[otherTabs, otherPage] : b)
+            if (tabs == otherTabs && page != otherPage)
+                return true;
+    return false;
+}
+
 // The fields a label names: what the user types or chooses in.
 bool isField(QWidget *w)
 {
     if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractItemView *>(w))
         return true;
-    // The edit box inside a list or a date is theirs.
-    if (qobject_cast<QLineEdit *>(w))
-        return !qobject_cast<QComboBox *>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
+    // The edit box inside a list or a date is theirs; a read-only one only shows what is chosen elsewhere.
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return !edit->isReadOnly() && !qobject_cast<QComboBox *>(w->parentWidget())
+            && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
     if (auto *text = qobject_cast<QTextEdit *>(w))
         return !text->isReadOnly();
+    return false;
+}
+
+// Whether `widget` is inside a group box whose title has a letter: the letter takes the focus to the
+// group's first field, and Tab goes on through the rest.
+bool inLetteredGroup(QWidget *widget, QWidget *window)
+{
+    for (QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget())
+        if (auto *group = qobject_cast<QGroupBox *>(w); group && !letterOf(group->title()).isNull())
+            return true;
     return false;
 }
 
@@ -131,6 +171,44 @@ QList<KeyPath> keyPaths(const QList<QAction *> &actions, QStringList *faults, co
     return paths;
 }
 
+QList<KeyPath> toolKeys(QToolBar *bar, QStringList *faults, const QList<QChar> &taken)
+{
+    QList<KeyPath> paths;
+    QList<QChar> letters = taken;
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator() || !a->isVisible() || qobject_cast<QWidgetAction *>(a))
+            continue;
+        const QChar key = letterOf(a->iconText());
+        if (key.isNull()) {
+            faults->append(captionOf(a) + QStringLiteral(" has no letter"));
+            continue;
+        }
+        if (letters.contains(key))
+            faults->append(captionOf(a) + QStringLiteral(" shares its letter ") + key);
+        letters << key;
+        paths.append({a, {key}});
+    }
+    return paths;
+}
+
+void expectKeysPressEachTool(QWidget *window, QToolBar *bar, const QList<KeyPath> &paths)
+{
+    // Commands are reached, not run: the click a button's letter makes goes unheard.
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const KeyPath &path : paths)
+        quiet.push_back(std::make_unique<QSignalBlocker>(path.item));
+    for (const KeyPath &path : paths) {
+        auto *button = qobject_cast<QAbstractButton *>(bar->widgetForAction(path.item));
+        ASSERT_TRUE(button) << captionOf(path.item).toStdString();
+        if (!button->isEnabled())
+            continue;
+        QTest::keyClick(window, path.keys.first().toLatin1(), Qt::AltModifier);
+        EXPECT_TRUE(button->isDown()) << captionOf(path.item).toStdString() << ": not pressed";
+        EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isDown(); }));
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
 bool showActive(QWidget *window)
 {
     window->show();
@@ -143,11 +221,26 @@ QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults)
     QList<FieldKey> keys;
     QList<QWidget *> named;
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    // A button a label names (a "..." next to a read-only field) is reached by the label's letter.
+    QList<QWidget *> buddies;
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        if (label->buddy() && placeOf(const_cast<QLabel *>(label), window).shown)
+            buddies << label->buddy();
     for (QWidget *w : widgets) {
         const Place place = placeOf(w, window);
         if (!place.shown)
             continue;
-        if (qobject_cast<QPushButton *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+        if (buddies.contains(w) && qobject_cast<QAbstractButton *>(w))
+            continue;
+        // In a lettered group box, a push button or a label ("From", "To") without a letter of its own
+        // is reached through the group.
+        if (auto *label = qobject_cast<QLabel *>(w); label && letterOf(label->text()).isNull() && inLetteredGroup(w, window))
+            continue;
+        if (auto *button = qobject_cast<QPushButton *>(w); button && letterOf(button->text()).isNull() && inLetteredGroup(w, window))
+            continue;
+        if (auto *group = qobject_cast<QGroupBox *>(w); group && !letterOf(group->title()).isNull()) {
+            keys.append({group, -1, letterOf(group->title()), captionOf(group->title())});
+        } else if (qobject_cast<QPushButton *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
             const QString text = static_cast<QAbstractButton *>(w)->text();
             keys.append({w, -1, letterOf(text), captionOf(text)});
         } else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy()) {
@@ -158,16 +251,34 @@ QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults)
                 keys.append({tabs, i, letterOf(tabs->tabText(i)), captionOf(tabs->tabText(i))});
         }
     }
-    QList<QChar> letters;
-    for (const FieldKey &k : std::as_const(keys)) {
-        if (k.key.isNull())
+    // Two letters clash unless the window never shows both at once: on two pages of one tab widget (a
+    // tab's own letter is shown with every page of its tab widget).
+    QList<Pages> pages;
+    for (const FieldKey &k : std::as_const(keys))
+        pages << pagesOf(k.target, window);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const FieldKey &k = keys.at(i);
+        if (k.key.isNull()) {
             faults->append(k.caption + QStringLiteral(" has no letter"));
-        else if (letters.contains(k.key.toLower()))
-            faults->append(k.caption + QStringLiteral(" shares its letter ") + k.key.toLower());
-        letters << k.key.toLower();
+            continue;
+        }
+        for (qsizetype j = 0; j < i; ++j)
+            if (keys.at(j).key.toLower() == k.key.toLower() && !apart(pages.at(i), pages.at(j))) {
+                faults->append(k.caption + QStringLiteral(" shares its letter ") + k.key.toLower());
+                break;
+            }
     }
+    // Alt with a menu's letter opens the menu: no field or button of the window may have it too.
+    QList<QChar> menus;
+    for (const QMenuBar *bar : window->findChildren<QMenuBar *>())
+        for (const QAction *menu : bar->actions())
+            if (menu->isVisible() && !letterOf(menu).isNull())
+                menus << letterOf(menu);
+    for (const FieldKey &k : std::as_const(keys))
+        if (!k.key.isNull() && menus.contains(k.key.toLower()))
+            faults->append(k.caption + QStringLiteral(" shares its letter ") + k.key.toLower() + QStringLiteral(" with a menu"));
     for (QWidget *w : widgets) {
-        if (!isField(w) || named.contains(w))
+        if (!isField(w) || named.contains(w) || inLetteredGroup(w, window))
             continue;
         const Place place = placeOf(w, window);
         if (!place.shown)

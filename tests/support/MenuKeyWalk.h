@@ -6,6 +6,7 @@
 
 class QAction;
 class QMenuBar;
+class QToolBar;
 class QWidget;
 
 namespace testsupport {
@@ -26,12 +27,21 @@ QList<KeyPath> keyPaths(const QList<QAction *> &actions, QStringList *faults, co
 // on the way.
 bool pressKeys(QWidget *window, const KeyPath &path, QString *why);
 
+// The commands of a tool bar, each with the letter its button's caption marks (Alt with it presses the
+// button, pictures-only buttons too): `faults` gets each without a letter, or with one another of them
+// or of `taken` (the window's menus' and fields' letters) has. Fields on the bar are passed over.
+QList<KeyPath> toolKeys(QToolBar *bar, QStringList *faults, const QList<QChar> &taken = {});
+
+// Presses Alt with the letter of each path in the shown, active `window`, as the user does: expects the
+// button of its command on `bar` pressed (reached, not run; disabled ones are passed over).
+void expectKeysPressEachTool(QWidget *window, QToolBar *bar, const QList<KeyPath> &paths);
+
 // Shows `window` and waits until it is the active window, where the keys go; false when it never is.
 bool showActive(QWidget *window);
 
 // A button, field or tab of a window and the letter that reaches it with Alt.
 struct FieldKey {
-    QWidget *target = nullptr;   // the button, the field its label names, or the tab widget
+    QWidget *target = nullptr;   // the button, the field its label names, the group box, or the tab widget
     int tab = -1;                // a tab: its index
     QChar key;
     QString caption;
@@ -39,8 +49,13 @@ struct FieldKey {
 
 // Walks a window's buttons, check boxes, labelled fields and tabs, those shown and those on every page
 // of its tab widgets (not those inside a grid's cells): each with its letter. `faults` gets each without
-// a letter or with one another of the window has, and each field (an edit box, a list, a date, a grid)
-// that no label with a letter names; a grid may be named by its page's tab instead.
+// a letter or with one another of the window (or a menu of its menu bar) shows at the same time (on two
+// pages of one tab widget two
+// may share one: Alt with a letter reaches only what is shown), and each field (an edit box not read-only,
+// a list, a date, a grid) that no label with a letter names; a grid may be named by its page's tab
+// instead. A button a label names (a "..." beside a read-only field) has the label's letter. A group box
+// whose title has a letter names the fields and the push buttons in it: its letter takes the focus to
+// its first one, Tab to the others.
 QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults);
 
 // Presses Alt with each letter in the shown, active `window`, as the user does (on the page that holds

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -35,6 +36,10 @@ TEST(MakeDemoPractice, RefusesBadArgumentsWithAMessage)
         {{"--data", dir.path() + "P", "--claims", "-3"}, "--claims needs a whole number"},
         {{"--data", dir.path() + "P", "--data-version", "0"}, "--data-version needs a whole number"},
         {{"--data", dir.path() + "P", "--seed", "x"}, "--seed needs a whole number"},
+        // Folder names the settings would not give back as given: refused before anything is made.
+        {{"--data", dir.path() + "a\nb/P", "--register"}, "has a backslash or a line break"},
+        {{"--data", dir.path() + "a\\b/P", "--register"}, "has a backslash or a line break"},
+        {{"--data", dir.path() + "P", "--root", dir.path() + "r\rs/"}, "has a backslash or a line break"},
     };
     for (const auto &c : cases) {
         const Outcome r = runTool(c.arguments);
@@ -42,6 +47,7 @@ TEST(MakeDemoPractice, RefusesBadArgumentsWithAMessage)
         EXPECT_TRUE(r.output.contains(c.message)) << r.output.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.path() + "P/MWDDF.ADD"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }
 
 TEST(MakeDemoPractice, MakesAndRegistersThePractice)

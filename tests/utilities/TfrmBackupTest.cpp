@@ -4,14 +4,17 @@
 #include "utilities/windows/TfrmBackup.h"
 
 #include "platform/ShellFolders.h"
+#include "platform/widgets/QtPrompter.h"
 #include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -165,6 +168,72 @@ TEST_F(TfrmBackupTest, RestoreStopsWhenNotConfirmedAndSaysWhichNameItNeeds)
         EXPECT_EQ(testsupport::readFile(reports + "ediFiles.db"), "index rows");
         prompter.answers.clear();
         prompter.warnings.clear();
+    }
+}
+
+// Return on the restore question, in the program's own question box, answers No: the reports stay as
+// they were and no archive is asked for. Escape answers No as well.
+TEST_F(TfrmBackupTest, ReturnOnTheRestoreQuestionLeavesTheReportsAsTheyWere)
+{
+    const QString archive = dir.path() + "AVAILITY_12345.zip";
+    prompter.queue(archive);
+    ASSERT_TRUE(run(&TfrmBackup::btnBackup));
+    testsupport::writeFile(reports + "ediFiles.db", "changed");
+
+    // The question in a real box; the archive a Yes would go on to choose comes from the script.
+    struct RealQuestions final : platform::Prompter {
+        platform::QtPrompter box;
+        testsupport::ScriptedPrompter script;
+        void showMessage(const QString &text, Icon icon) override { script.showMessage(text, icon); }
+        bool askYesNo(const QString &text, Answer defaultAnswer) override
+        {
+            script.shown << text;
+            return box.askYesNo(text, defaultAnswer);
+        }
+        Answer askYesNoCancel(const QString &text, Answer defaultAnswer) override { return box.askYesNoCancel(text, defaultAnswer); }
+        bool askText(const QString &caption, const QString &prompt, QString *value, bool secret) override
+        {
+            return script.askText(caption, prompt, value, secret);
+        }
+        QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override
+        {
+            return script.chooseOpenFile(caption, folder, filter);
+        }
+        QStringList chooseOpenFiles(const QString &caption, const QString &folder, const QString &filter) override
+        {
+            return script.chooseOpenFiles(caption, folder, filter);
+        }
+        QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override
+        {
+            return script.chooseSaveFile(caption, folder, filter);
+        }
+        QString chooseFolder(const QString &caption, const QString &folder) override { return script.chooseFolder(caption, folder); }
+    } real;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        real.script.shown.clear();
+        real.script.queue(archive);
+        TfrmBackup form(real);
+        real.box.setParent(&form);
+        bool answered = false;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, &form, [&] {
+            auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (answered || !question || QApplication::activeWindow() != question)
+                return;
+            answered = true;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : question, key);
+        });
+        press.start(20);
+        QTimer::singleShot(0, &form, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+            QTest::keyClick(&form, 'r', Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answered && !qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }));
+            form.reject();
+        });
+        form.DoBackupRestore(reports, root, dir.path() + "product", "AVAILITY", "12345");
+        EXPECT_TRUE(answered) << key;
+        EXPECT_EQ(real.script.shown, QStringList{RestoreQuestion}) << key;
+        EXPECT_EQ(testsupport::readFile(reports + "ediFiles.db"), "changed") << key;
     }
 }
 

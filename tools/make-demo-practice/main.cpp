@@ -28,6 +28,16 @@ bool readNumber(const QString &text, long long low, long long high, long long &o
     return ok && out >= low && out <= high;
 }
 
+// A folder whose name the practice settings cannot give back as it is: the program reads a backslash
+// in a folder as a separator, and a settings line ends at a line break.
+bool unstorableFolder(const QString &folder)
+{
+    for (const QChar c : folder)
+        if (c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -66,6 +76,12 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("unexpected argument %1.").arg(parser.positionalArguments().first()));
     if (!parser.isSet(data) || parser.value(data).isEmpty())
         return fail(QStringLiteral("--data <folder> is required."));
+
+    for (const QCommandLineOption *folder : {&data, &root})
+        if (parser.isSet(*folder) && unstorableFolder(parser.value(*folder)))
+            return fail(QStringLiteral("--%1: the folder \"%2\" has a backslash or a line break in its name, which the "
+                                       "practice settings cannot keep as given. Choose a folder without one.")
+                            .arg(folder->names().first(), parser.value(*folder)));
 
     demo::DemoPracticeOptions options;
     options.dataFolder = parser.value(data);

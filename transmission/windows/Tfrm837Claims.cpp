@@ -109,12 +109,12 @@ void Tfrm837Claims::createControls()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(createSendPage(), QStringLiteral("Send Claims"));
-    PageControl1->addTab(createFiltersPage(), QStringLiteral("Filters"));
+    PageControl1->addTab(createSendPage(), QStringLiteral("S&end Claims"));
+    PageControl1->addTab(createFiltersPage(), QStringLiteral("&Filters"));
 
     Button1 = pushButton(this, "Button1", QStringLiteral("&Send Claims"));
-    btnDownload = pushButton(this, "btnDownload", QStringLiteral("Download"));
-    btnViewReports = pushButton(this, "btnViewReports", QStringLiteral("View Reports"));
+    btnDownload = pushButton(this, "btnDownload", QStringLiteral("&Download"));
+    btnViewReports = pushButton(this, "btnViewReports", QStringLiteral("&View Reports"));
     Button2 = pushButton(this, "Button2", QStringLiteral("&Close"));
     Button3 = pushButton(this, "Button3", QStringLiteral("Primary EOB"));
     Button3->setVisible(false);
@@ -145,13 +145,13 @@ QWidget *Tfrm837Claims::createSendPage()
     auto *page = new QWidget;
     rgClaimSeq = new RadioGroup(QStringLiteral("Claim Sequence"), page);
     rgClaimSeq->setObjectName(QStringLiteral("rgClaimSeq"));
-    rgClaimSeq->setItems({QStringLiteral("Primary"), QStringLiteral("Secondary")});
+    rgClaimSeq->setItems({QStringLiteral("&Primary"), QStringLiteral("Sec&ondary")});
     rgClaimSeq->setItemIndex(0);
     rgClaimType = new RadioGroup(QStringLiteral("Claim Type"), page);
     rgClaimType->setObjectName(QStringLiteral("rgClaimType"));
-    rgClaimType->setItems({QStringLiteral("Professional (1500)"), QStringLiteral("Institutional (UB)")});
+    rgClaimType->setItems({QStringLiteral("P&rofessional (1500)"), QStringLiteral("&Institutional (UB)")});
     rgClaimType->setItemIndex(0);
-    chkSendToCV = new QCheckBox(QStringLiteral("Do not send file. (For diagnostic purposes only)"), page);
+    chkSendToCV = new QCheckBox(QStringLiteral("Do &not send file. (For diagnostic purposes only)"), page);
     chkSendToCV->setObjectName(QStringLiteral("chkSendToCV"));
     cbProduction = new QCheckBox(QStringLiteral("Assume Production"), page);
     cbProduction->setObjectName(QStringLiteral("cbProduction"));
@@ -189,20 +189,20 @@ QWidget *Tfrm837Claims::createFiltersPage()
     SpeedButton3 = pushButton(page, "SpeedButton3", QStringLiteral("..."));
     SpeedButton4 = pushButton(page, "SpeedButton4", QStringLiteral("..."));
 
-    auto *dates = new QGroupBox(QStringLiteral("Claim Date Created"));
+    auto *dates = new QGroupBox(QStringLiteral("Claim Date C&reated"));
     auto *dateForm = new QFormLayout(dates);
     dateForm->addRow(QStringLiteral("From"), edtDCFrom);
     dateForm->addRow(QStringLiteral("To"), edtDCTo);
-    auto *batch = new QGroupBox(QStringLiteral("Batch Number (Caution, this will bill regardless of Claim Status)"));
+    auto *batch = new QGroupBox(QStringLiteral("&Batch Number (Caution, this will bill regardless of Claim Status)"));
     batch->setStyleSheet(QStringLiteral("QGroupBox { color: red; }"));
     auto *batchLayout = new QVBoxLayout(batch);
     batchLayout->addWidget(edtBatch);
 
     auto *grid = new QVBoxLayout(page);
-    grid->addWidget(range(QStringLiteral("Chart Number"), edtChartFrm, edtChartTo, SpeedButton1, SpeedButton2));
-    grid->addWidget(range(QStringLiteral("Claim Number"), edtClaimFrm, edtClaimTo));
-    grid->addWidget(range(QStringLiteral("Claim Provider"), edtProviderFrm, edtProviderTo, SpeedButton3, SpeedButton4));
-    grid->addWidget(range(QStringLiteral("Claim Billing Code"), edtCodeFrm, edtCodeTo));
+    grid->addWidget(range(QStringLiteral("C&hart Number"), edtChartFrm, edtChartTo, SpeedButton1, SpeedButton2));
+    grid->addWidget(range(QStringLiteral("Cl&aim Number"), edtClaimFrm, edtClaimTo));
+    grid->addWidget(range(QStringLiteral("Claim &Provider"), edtProviderFrm, edtProviderTo, SpeedButton3, SpeedButton4));
+    grid->addWidget(range(QStringLiteral("Claim Billin&g Code"), edtCodeFrm, edtCodeTo));
     grid->addWidget(dates);
     grid->addWidget(batch);
     return page;

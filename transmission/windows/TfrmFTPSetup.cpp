@@ -71,13 +71,13 @@ void TfrmFTPSetup::createControls()
     TabSheet1 = createConnectionPage();
     TabSheet2 = createPgpPage();
     TabSheet3 = createModemPage();
-    PageControl1->addTab(TabSheet1, QStringLiteral("Connection Type"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("PGP Setup"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("Modem"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Connection &Type"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("&PGP Setup"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("&Modem"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnSave = addButton(this, "btnSave", QStringLiteral("Save"), &TfrmFTPSetup::btnSaveClick);
+    btnSave = addButton(this, "btnSave", QStringLiteral("&Save"), &TfrmFTPSetup::btnSaveClick);
     btnCancel = addButton(this, "btnCancel", QStringLiteral("&Cancel"), &TfrmFTPSetup::btnCancelClick);
     btnSave->setDefault(true);
     buttons->addWidget(btnSave);
@@ -92,16 +92,16 @@ QWidget *TfrmFTPSetup::createConnectionPage()
 {
     auto *page = named(new QWidget, "TabSheet1");
     rgConnectType = named(new RadioGroup(QStringLiteral("Connection Type")), "rgConnectType");
-    rgConnectType->setItems({QStringLiteral("Dialup BBS"), QStringLiteral("FTP with No Encryption"),
-                             QStringLiteral("FTP with SSH Encryption"), QStringLiteral("FTP with SSL Encryption"),
-                             QStringLiteral("FTP with PGP Encryption")});
+    rgConnectType->setItems({QStringLiteral("&Dialup BBS"), QStringLiteral("FTP with &No Encryption"),
+                             QStringLiteral("FTP with SS&H Encryption"), QStringLiteral("FTP with SS&L Encryption"),
+                             QStringLiteral("FTP with P&GP Encryption")});
     connect(rgConnectType, &RadioGroup::itemIndexChanged, this, &TfrmFTPSetup::rgConnectTypeClick);
 
     auto *ftp = named(new QGroupBox(QStringLiteral("FTP Settings")), "GroupBox1");
-    chkPassiveFTP = named(new QCheckBox(QStringLiteral("Use Active Mode FTP.")), "chkPassiveFTP");
-    cbNoDownload = named(new QCheckBox(QStringLiteral("Do not download Reports.")), "cbNoDownload");
-    btnSetupFTP = addButton(page, "btnSetupFTP", QStringLiteral("Setup FTP"), &TfrmFTPSetup::btnSetupFTPClick);
-    Button7 = addButton(page, "Button7", QStringLiteral("Request SFTP"), &TfrmFTPSetup::Button5Click);
+    chkPassiveFTP = named(new QCheckBox(QStringLiteral("Use &Active Mode FTP.")), "chkPassiveFTP");
+    cbNoDownload = named(new QCheckBox(QStringLiteral("Do not do&wnload Reports.")), "cbNoDownload");
+    btnSetupFTP = addButton(page, "btnSetupFTP", QStringLiteral("Setup &FTP"), &TfrmFTPSetup::btnSetupFTPClick);
+    Button7 = addButton(page, "Button7", QStringLiteral("&Request SFTP"), &TfrmFTPSetup::Button5Click);
     auto *ftpLayout = new QGridLayout(ftp);
     ftpLayout->addWidget(chkPassiveFTP, 0, 0);
     ftpLayout->addWidget(btnSetupFTP, 0, 1);
@@ -130,26 +130,32 @@ QWidget *TfrmFTPSetup::createPgpPage()
     edtPwd2 = maskedEdit("edtPwd2");
     edtP = named(new QLineEdit(page), "edtP");
     edtP->setVisible(false);
-    Button1 = addButton(page, "Button1", QStringLiteral("Password?"), &TfrmFTPSetup::Button1Click);
-    btnSavePwd = addButton(page, "btnSavePwd", QStringLiteral("Save Pwd"), &TfrmFTPSetup::btnSavePwdClick);
-    btnKeyManager = addButton(page, "btnKeyManager", QStringLiteral("Key Manager"), &TfrmFTPSetup::btnKeyManagerClick);
+    Button1 = addButton(page, "Button1", QStringLiteral("Pass&word?"), &TfrmFTPSetup::Button1Click);
+    btnSavePwd = addButton(page, "btnSavePwd", QStringLiteral("Sa&ve Pwd"), &TfrmFTPSetup::btnSavePwdClick);
+    btnKeyManager = addButton(page, "btnKeyManager", QStringLiteral("&Key Manager"), &TfrmFTPSetup::btnKeyManagerClick);
     Button4 = addButton(page, "Button4", QStringLiteral("Send Public Key"), nullptr);
     Button4->setVisible(false);
 
     auto *grid = new QGridLayout(page);
-    grid->addWidget(new QLabel(QStringLiteral("Clearinghouse ID:")), 0, 0);
+    // The IDs are chosen with their "..." buttons (the fields only show them): the labels' letters press them.
+    const auto label = [](const QString &caption, QWidget *buddy) {
+        auto *l = new QLabel(caption);
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("Clearinghouse &ID:"), SpeedButton5), 0, 0);
     grid->addWidget(edtgpgReceiver, 0, 1);
     grid->addWidget(SpeedButton5, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Key ID: ")), 1, 0);
     grid->addWidget(lblRecKeyID, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Your ID:")), 2, 0);
+    grid->addWidget(label(QStringLiteral("&Your ID:"), SpeedButton6), 2, 0);
     grid->addWidget(edtgpgSender, 2, 1);
     grid->addWidget(SpeedButton6, 2, 2);
     grid->addWidget(new QLabel(QStringLiteral("Key ID:")), 3, 0);
     grid->addWidget(lblSndKeyID, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Passphrase")), 4, 0);
+    grid->addWidget(label(QStringLiteral("Passp&hrase"), edtPwd1), 4, 0);
     grid->addWidget(edtPwd1, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Confirm Passphrase")), 5, 0);
+    grid->addWidget(label(QStringLiteral("Con&firm Passphrase"), edtPwd2), 5, 0);
     grid->addWidget(edtPwd2, 5, 1);
     auto *row = new QHBoxLayout;
     row->addWidget(Button1);
@@ -164,7 +170,7 @@ QWidget *TfrmFTPSetup::createPgpPage()
 QWidget *TfrmFTPSetup::createModemPage()
 {
     auto *page = named(new QWidget, "TabSheet3");
-    Button6 = addButton(page, "Button6", QStringLiteral("Clear Last Modem"), &TfrmFTPSetup::Button6Click);
+    Button6 = addButton(page, "Button6", QStringLiteral("Clear &Last Modem"), &TfrmFTPSetup::Button6Click);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(Button6);
     layout->addStretch();

@@ -127,7 +127,8 @@ void TfrmFtp::Button2Click()
 {
     if (running_
         && !s_.prompter.askYesNo(QStringLiteral("Disconnecting before this process is through will cause the program "
-                                                "to not mark your claims sent. Do you want to continue?")))
+                                                "to not mark your claims sent. Do you want to continue?"),
+                                                platform::Prompter::Answer::No))
         return;
     if (running_)
         session_->requestCancel();

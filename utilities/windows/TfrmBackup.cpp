@@ -120,7 +120,7 @@ void TfrmBackup::btnBackupClick()
 
 void TfrmBackup::btnRestoreClick()
 {
-    if (!prompter_.askYesNo(RestoreQuestion))
+    if (!prompter_.askYesNo(RestoreQuestion, platform::Prompter::Answer::No))
         return;
     const QString path = prompter_.chooseOpenFile(QStringLiteral("Open"), platform::shellfolders::startFolder(QString()), OpenFilter);
     if (path.isEmpty())

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -16,6 +17,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+
+#include <utility>
 
 namespace report {
 namespace {
@@ -26,6 +29,43 @@ bool paintOnPrinter(const Document &document, QPrinter &printer)
     printer.setFullPage(true);
     const bool range = printer.printRange() == QPrinter::PageRange;
     return paintDocument(document, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+}
+
+// The letter of each command of the preview's tool bar, pressed with Alt: the bar shows pictures only,
+// so each hint names its keys. The commands are found by the captions the print preview gives them.
+const std::pair<const char *, const char *> ToolLetters[] = {
+    {"Fit width", "Fit &width"},
+    {"Fit page", "Fit pa&ge"},
+    {"Zoom in", "Zoom &in"},
+    {"Zoom out", "Zoo&m out"},
+    {"Portrait", "Po&rtrait"},
+    {"Landscape", "&Landscape"},
+    {"First page", "Firs&t page"},
+    {"Previous page", "Pre&vious page"},
+    {"Next page", "&Next page"},
+    {"Last page", "L&ast page"},
+    {"Show single page", "Show singl&e page"},
+    {"Show facing pages", "Show fa&cing pages"},
+    {"Show overview of all pages", "S&how overview of all pages"},
+    {"Print", "&Print"},
+    {"Page setup", "Page set&up"},
+    {"Save", "&Save"},
+    {"Open", "&Open"},
+};
+
+void giveLetters(QToolBar *toolBar)
+{
+    for (QAction *action : toolBar->actions()) {
+        const QString caption = action->text().remove(QLatin1Char('&'));
+        for (const auto &[plain, lettered] : ToolLetters) {
+            if (caption != QLatin1String(plain))
+                continue;
+            // The button's caption (not shown beside the picture) carries the letter Alt presses.
+            action->setIconText(QString::fromLatin1(lettered));
+            const QKeySequence keys = QKeySequence::mnemonic(action->iconText());
+            action->setToolTip(caption + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        }
+    }
 }
 
 }  // namespace
@@ -58,6 +98,8 @@ bool ReportPreview::exec(const Document &document)
     if (QPrintPreviewWidget *widget = dialog.findChild<QPrintPreviewWidget *>())
         widget->fitInView();
     addFileActions(dialog, document);
+    if (QToolBar *toolBar = dialog.findChild<QToolBar *>())
+        giveLetters(toolBar);
     dialog.setWindowState(Qt::WindowMaximized);
     document.printed(Output::Preview);
     dialog.exec();

@@ -15,7 +15,8 @@ namespace report {
 
 // The modal preview of a laid-out report: a print preview, maximised and zoomed to show the whole
 // page, from which the user prints (after the print dialog), saves the report as a PDF file ("Save")
-// or opens a saved one with the desktop's PDF viewer ("Open").
+// or opens a saved one with the desktop's PDF viewer ("Open"). Every command of its tool bar has a
+// letter that Alt presses, named in its hint.
 class ReportPreview {
 public:
     ReportPreview(platform::Prompter &prompter, QWidget *parent = nullptr) : prompter_(prompter), parent_(parent) {}

@@ -276,7 +276,7 @@ void TfrmRemitCLA::btnCancelClick()
 
 void TfrmRemitCLA::btnDeleteClick()
 {
-    if (!s_.prompter.askYesNo(QStringLiteral("Are you sure you want to delete this claim detail record?")))
+    if (!s_.prompter.askYesNo(QStringLiteral("Are you sure you want to delete this claim detail record?"), platform::Prompter::Answer::No))
         return;
     if (guarded(s_.prompter, [&] { entry_.remove(claim_, chart_); }))
         accept();

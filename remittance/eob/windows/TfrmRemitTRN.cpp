@@ -351,7 +351,7 @@ void TfrmRemitTRN::tbDeleteCASClick()
     const int r = grdRemittance->currentRow();
     if (r < 0 || r >= int(rows_.size()))
         return;
-    if (!s_.prompter.askYesNo(QStringLiteral("Are you sure you want to delete this entry?")))
+    if (!s_.prompter.askYesNo(QStringLiteral("Are you sure you want to delete this entry?"), platform::Prompter::Answer::No))
         return;
     guarded(s_.prompter, [&] {
         entry_.deleteGroup(rows_[r].uniqueId);
@@ -473,7 +473,8 @@ void TfrmRemitTRN::reject()
     guarded(s_.prompter, [&] { explained = entry_.CheckBalance(claim_); });
     const QString overage = s_.overagePayerIds ? s_.overagePayerIds() : QString();
     if (!explained && overage.trimmed().isEmpty()
-        && !s_.prompter.askYesNo(QStringLiteral("Your are not done with all transactions. Do you want to quit any way?")))
+        && !s_.prompter.askYesNo(QStringLiteral("Your are not done with all transactions. Do you want to quit any way?"),
+                                 platform::Prompter::Answer::No))
         return;
     QDialog::reject();
 }

@@ -177,9 +177,12 @@ Tfrm835Autopost::Tfrm835Autopost(Services services, QWidget *parent)
     DeleteDepositReference1->setObjectName(QStringLiteral("DeleteDepositReference1"));
     edtDepositID->addAction(DeleteDepositReference1);
     auto *panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(QStringLiteral("Payment Date")));
+    auto *dateLabel = new QLabel(QStringLiteral("Payment &Date"));
+    dateLabel->setBuddy(cxDateEdit1);
+    panel->addWidget(dateLabel);
     panel->addWidget(cxDateEdit1);
-    auto *depositLabel = new QLabel(QStringLiteral("Deposit ID"));
+    auto *depositLabel = new QLabel(QStringLiteral("Deposit &ID"));
+    depositLabel->setBuddy(edtDepositID);
     QFont bold = depositLabel->font();
     bold.setBold(true);
     depositLabel->setFont(bold);
@@ -288,7 +291,7 @@ void Tfrm835Autopost::tbPostClick()
         cxGrid1->setEnabled(false);
         result = posting::EraPosting(s_.work, s_.listing, s_.practice, s_.clock).post(settings, s_.progress);
         // The same payment came in another EOB whose posting was undone: posted only when the user agrees.
-        if (result.needsConfirmation && s_.prompter.askYesNo(result.stopMessage)) {
+        if (result.needsConfirmation && s_.prompter.askYesNo(result.stopMessage, platform::Prompter::Answer::No)) {
             settings.duplicateConfirmed = true;
             result = posting::EraPosting(s_.work, s_.listing, s_.practice, s_.clock).post(settings, s_.progress);
         }
@@ -381,7 +384,7 @@ void Tfrm835Autopost::ToolButton2Click()
 
 void Tfrm835Autopost::ToolButton3Click()
 {
-    if (!s_.prompter.askYesNo(QStringLiteral("Do you want to undo this 835?")))
+    if (!s_.prompter.askYesNo(QStringLiteral("Do you want to undo this 835?"), platform::Prompter::Answer::No))
         return;
     posting::UndoResult undo;
     QSet<QPair<QString, QString>> before;
@@ -455,7 +458,8 @@ void Tfrm835Autopost::escape()
     // Escape never throws a review away unasked: with one waiting to be posted, the user decides.
     if (Post1->isEnabled()
         && !s_.prompter.askYesNo(QStringLiteral("The review of this 835 has not been posted. Close the window anyway? "
-                                                "Posting it later takes a new review.")))
+                                                "Posting it later takes a new review."),
+                                                platform::Prompter::Answer::No))
         return;
     ToolButton1Click();
 }

@@ -51,17 +51,20 @@ Tfrm835Setup::Tfrm835Setup(Services services, QWidget *parent)
 
     auto *options = new QWidget;
     auto *form = new QFormLayout(options);
-    cbDefDate = named(new QCheckBox(QStringLiteral("Use Adjudication date as the default date.")), "cbDefDate");
-    cbRecordAdj = named(new QCheckBox(QStringLiteral("Record Adjustment Reasons for Charges.")), "cbRecordAdj");
-    cbUsePrefix = named(new QCheckBox(QStringLiteral("Use Chart Prefix")), "cbUsePrefix");
+    cbDefDate = named(new QCheckBox(QStringLiteral("Use Adjudication &date as the default date.")), "cbDefDate");
+    cbRecordAdj = named(new QCheckBox(QStringLiteral("&Record Adjustment Reasons for Charges.")), "cbRecordAdj");
+    cbUsePrefix = named(new QCheckBox(QStringLiteral("Use Chart &Prefix")), "cbUsePrefix");
     edtPrefix = named(new QLineEdit, "edtPrefix");
-    cbUpdateClaimStatusDenied = named(new QCheckBox(QStringLiteral("Change Claim Status for Denied Claims (Set it to Alert Status)")),
+    cbUpdateClaimStatusDenied = named(new QCheckBox(QStringLiteral("Change Claim Status for De&nied Claims (Set it to Alert Status)")),
                                       "cbUpdateClaimStatusDenied");
-    cbShowAdjustments = named(new QCheckBox(QStringLiteral("Show adjustments window before applying rules.")), "cbShowAdjustments");
+    cbShowAdjustments = named(new QCheckBox(QStringLiteral("S&how adjustments window before applying rules.")), "cbShowAdjustments");
     for (QCheckBox *box : {cbDefDate, cbRecordAdj})
         form->addRow(box);
     auto *prefix = new QHBoxLayout;
     prefix->addWidget(cbUsePrefix);
+    auto *prefixLabel = new QLabel(QStringLiteral("Pr&efix"));
+    prefixLabel->setBuddy(edtPrefix);
+    prefix->addWidget(prefixLabel);
     prefix->addWidget(edtPrefix);
     form->addRow(prefix);
     form->addRow(cbUpdateClaimStatusDenied);
@@ -89,7 +92,7 @@ Tfrm835Setup::Tfrm835Setup(Services services, QWidget *parent)
     options->setContextMenuPolicy(Qt::ActionsContextMenu);
     ShowHideLegacyCodes = named(new QAction(QStringLiteral("Show/Hide Legacy Adjustment Codes"), this), "ShowHideLegacyCodes");
     options->addAction(ShowHideLegacyCodes);
-    PageControl1->addTab(options, QStringLiteral("Options"));
+    PageControl1->addTab(options, QStringLiteral("&Options"));
 
     auto *adjustments = new QWidget;
     auto *grids = new QVBoxLayout(adjustments);
@@ -103,7 +106,7 @@ Tfrm835Setup::Tfrm835Setup(Services services, QWidget *parent)
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grids->addWidget(grdInsurance);
     grids->addWidget(grdRules);
-    PageControl1->addTab(adjustments, QStringLiteral("Adjustments"));
+    PageControl1->addTab(adjustments, QStringLiteral("&Adjustments"));
 
     btnSave = named(new QPushButton(QStringLiteral("&Save")), "btnSave");
     btnCancel = named(new QPushButton(QStringLiteral("&Cancel")), "btnCancel");

@@ -5,6 +5,8 @@
 #include "platform/ShellFolders.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/GridColumns.h"
+#include "platform/widgets/GridKeys.h"
+#include "platform/widgets/MenuKeys.h"
 #include "remittance/era/Era835.h"
 #include "remittance/viewer/windows/EobsModel.h"
 
@@ -78,7 +80,8 @@ Tfrm835View::~Tfrm835View() = default;
 void Tfrm835View::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *menus = new QMenuBar(this);
+    auto *menus = menuBar = new QMenuBar(this);
+    menus->setObjectName(QStringLiteral("MainMenu1"));
     layout->setMenuBar(menus);
 
     const auto action = [this](const QString &name, const QString &text, auto slot) {
@@ -87,21 +90,28 @@ void Tfrm835View::buildControls()
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
+    // The tool bar's commands are also the EOB menu's, with their letters: the tool bar shows the
+    // short caption, the menu the whole one.
+    const auto command = [&action](const QString &name, const QString &shortCaption, const QString &text, auto slot) {
+        QAction *a = action(name, text, slot);
+        a->setIconText(shortCaption);
+        return a;
+    };
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    btnApply = action(QStringLiteral("btnApply"), QStringLiteral("Apply"), &Tfrm835View::Apply);
-    btnRecord = action(QStringLiteral("btnRecord"), QStringLiteral("Record"), &Tfrm835View::Record);
-    btnPrint = action(QStringLiteral("btnPrint"), QStringLiteral("Print"), [this] {
+    btnApply = command(QStringLiteral("btnApply"), QStringLiteral("Apply"), QStringLiteral("&Apply 835/EOB"), &Tfrm835View::Apply);
+    btnRecord = command(QStringLiteral("btnRecord"), QStringLiteral("Record"), QStringLiteral("&Record 835/EOB"), &Tfrm835View::Record);
+    btnPrint = command(QStringLiteral("btnPrint"), QStringLiteral("Print"), QStringLiteral("&Print 835/EOB"), [this] {
         btnPrint->setEnabled(false);
         showNormal();
         Print835(RemittanceList::ClaimFilter::All);
         btnPrint->setEnabled(true);
         showMaximized();
     });
-    btnDelete = action(QStringLiteral("btnDelete"), QStringLiteral("Delete"), &Tfrm835View::DeleteReport);
-    btnSetup = action(QStringLiteral("btnSetup"), QStringLiteral("Setup"), &Tfrm835View::Setup);
-    btnLog = action(QStringLiteral("btnLog"), QStringLiteral("Log"), &Tfrm835View::ViewLog);
-    btnClose = action(QStringLiteral("btnClose"), QStringLiteral("Close"), &QDialog::close);
+    btnDelete = command(QStringLiteral("btnDelete"), QStringLiteral("Delete"), QStringLiteral("&Delete Report"), &Tfrm835View::DeleteReport);
+    btnSetup = command(QStringLiteral("btnSetup"), QStringLiteral("Setup"), QStringLiteral("&Setup 835/EOB options"), &Tfrm835View::Setup);
+    btnLog = command(QStringLiteral("btnLog"), QStringLiteral("Log"), QStringLiteral("View &Log"), &Tfrm835View::ViewLog);
+    btnClose = command(QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("C&lose"), &QDialog::close);
     const std::pair<QAction *, const char *> hints[] = {
         {btnApply, "Apply 835/EOB"}, {btnRecord, "Record 835/EOB"}, {btnPrint, "Print 835/EOB"},
         {btnDelete, "Delete Report"}, {btnSetup, "Setup 835/EOB options"}};
@@ -110,25 +120,43 @@ void Tfrm835View::buildControls()
     ToolBar1->addActions({btnApply, btnRecord, btnPrint, btnDelete, btnSetup, btnLog, btnClose});
     layout->addWidget(ToolBar1);
 
+    // The list's pop-up commands, also in the EOB menu.
+    CopyFileTo1 = action(QStringLiteral("CopyFileTo1"), QStringLiteral("&Copy File to..."), &Tfrm835View::CopyFileTo);
+    Open835File1 = action(QStringLiteral("Open835File1"), QStringLiteral("&Open 835 File"), &Tfrm835View::Open835File);
+    Export835File1 = action(QStringLiteral("Export835File1"), QStringLiteral("&Export 835 file"), &Tfrm835View::Export835File);
+    DeleteReport1 = action(QStringLiteral("DeleteReport1"), QStringLiteral("&Delete Report"), &Tfrm835View::DeleteReport);
+    MarkArchived1 = action(QStringLiteral("MarkArchived1"), QStringLiteral("&Mark all items in list as Archived"),
+                           [this] { MarkArchived(true); });
+    MarkNotArchived1 = action(QStringLiteral("MarkNotArchived1"), QStringLiteral("Mark all items in list as &not Archived"),
+                              [this] { MarkArchived(false); });
+
+    QMenu *eob = menus->addMenu(QStringLiteral("&EOB"));
+    eob->addActions({btnApply, btnRecord, btnPrint, btnDelete, btnSetup});
+    eob->addSeparator();
+    eob->addActions({CopyFileTo1, Open835File1, Export835File1, MarkArchived1, MarkNotArchived1});
+    eob->addSeparator();
+    eob->addAction(btnClose);
     QMenu *view = menus->addMenu(QStringLiteral("&View"));
-    Refresh1 = view->addAction(QStringLiteral("Refresh"), this, &Tfrm835View::Refresh);
-    QMenu *log = view->addMenu(QStringLiteral("Autopost Log"));
-    ViewLog1 = log->addAction(QStringLiteral("View"), this, &Tfrm835View::ViewLog);
-    ClearLog1 = log->addAction(QStringLiteral("Clear Log"), this, &Tfrm835View::ClearLog);
+    Refresh1 = view->addAction(QStringLiteral("&Refresh"), this, &Tfrm835View::Refresh);
+    QMenu *log = view->addMenu(QStringLiteral("Autopost &Log"));
+    ViewLog1 = log->addAction(QStringLiteral("&View"), this, &Tfrm835View::ViewLog);
+    ClearLog1 = log->addAction(QStringLiteral("&Clear Log"), this, &Tfrm835View::ClearLog);
     QMenu *tools = menus->addMenu(QStringLiteral("&Tools"));
-    QMenu *mark = tools->addMenu(QStringLiteral("Mark"));
-    MarkAllPrinted1 = mark->addAction(QStringLiteral("Mark All Printed"), this, &Tfrm835View::MarkAllPrinted);
-    FixArchivedStatus1 = mark->addAction(QStringLiteral("Fix Archived Status"), this, &Tfrm835View::FixArchivedStatus);
-    NormalizeANSIFile1 = tools->addAction(QStringLiteral("Normalize ANSI File"));
+    QMenu *mark = tools->addMenu(QStringLiteral("&Mark"));
+    MarkAllPrinted1 = mark->addAction(QStringLiteral("Mark All &Printed"), this, &Tfrm835View::MarkAllPrinted);
+    FixArchivedStatus1 = mark->addAction(QStringLiteral("&Fix Archived Status"), this, &Tfrm835View::FixArchivedStatus);
+    NormalizeANSIFile1 = tools->addAction(QStringLiteral("&Normalize ANSI File"));
     NormalizeANSIFile1->setEnabled(false);   // nothing enables it
-    UpdateERASupportData1 = tools->addAction(QStringLiteral("Update ERA Support Data"), this, &Tfrm835View::UpdateERASupport);
-    DeleteWorkingTables1 = tools->addAction(QStringLiteral("Delete Working Tables"), this, &Tfrm835View::DeleteWorkingTables);
+    UpdateERASupportData1 = tools->addAction(QStringLiteral("&Update ERA Support Data"), this, &Tfrm835View::UpdateERASupport);
+    DeleteWorkingTables1 = tools->addAction(QStringLiteral("&Delete Working Tables"), this, &Tfrm835View::DeleteWorkingTables);
     QMenu *print = menus->addMenu(QStringLiteral("&Print"));
-    PrintEOBLegend1 = print->addAction(QStringLiteral("Print EOB Legend"), this, &Tfrm835View::PrintEOBLegend);
-    PrintDeniedClaims1 = print->addAction(QStringLiteral("Print Denied Claims"), this,
+    PrintEOBLegend1 = print->addAction(QStringLiteral("Print EOB &Legend"), this, &Tfrm835View::PrintEOBLegend);
+    PrintDeniedClaims1 = print->addAction(QStringLiteral("Print &Denied Claims"), this,
                                           [this] { Print835(RemittanceList::ClaimFilter::Denied); });
-    PrintClaimReversals1 = print->addAction(QStringLiteral("Print Claim Reversals"), this,
+    PrintClaimReversals1 = print->addAction(QStringLiteral("Print Claim &Reversals"), this,
                                             [this] { Print835(RemittanceList::ClaimFilter::Reversals); });
+    // F10 opens the EOB menu; Escape leaves a menu first, then closes the window.
+    menukeys::install(this, menus, [this] { reject(); });
 
     edtFilter = new QLineEdit(this);
     edtFilter->setObjectName(QStringLiteral("edtFilter"));
@@ -149,19 +177,12 @@ void Tfrm835View::buildControls()
     grdEOBS->setModel(proxy_);
     grdEOBS->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdEOBS->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdEOBS->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    grdEOBS->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     grdEOBS->setItemDelegateForColumn(EobsModel::MedisoftInsuranceCode, new InsuranceDelegate({}, grdEOBS));
     grdEOBS->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gridkeys::tabLeaves(grdEOBS);
     layout->addWidget(grdEOBS, 1);
 
-    CopyFileTo1 = action(QStringLiteral("CopyFileTo1"), QStringLiteral("Copy File to..."), &Tfrm835View::CopyFileTo);
-    Open835File1 = action(QStringLiteral("Open835File1"), QStringLiteral("Open 835 File"), &Tfrm835View::Open835File);
-    Export835File1 = action(QStringLiteral("Export835File1"), QStringLiteral("Export 835 file"), &Tfrm835View::Export835File);
-    DeleteReport1 = action(QStringLiteral("DeleteReport1"), QStringLiteral("Delete Report"), &Tfrm835View::DeleteReport);
-    MarkArchived1 = action(QStringLiteral("MarkArchived1"), QStringLiteral("Mark all items in list as Archived"),
-                           [this] { MarkArchived(true); });
-    MarkNotArchived1 = action(QStringLiteral("MarkNotArchived1"), QStringLiteral("Mark all items in list as not Archived"),
-                              [this] { MarkArchived(false); });
     grdEOBS->addActions({CopyFileTo1, Open835File1, Export835File1, DeleteReport1, MarkArchived1, MarkNotArchived1});
 
     StatusBar1 = new QStatusBar(this);
@@ -385,7 +406,7 @@ void Tfrm835View::PrintEOBLegend()
 void Tfrm835View::DeleteReport()
 {
     const std::optional<EobRow> eob = current();
-    if (!eob || !s_.prompter.askYesNo(QStringLiteral("Do you want to delete this check?")))
+    if (!eob || !s_.prompter.askYesNo(QStringLiteral("Do you want to delete this check?"), platform::Prompter::Answer::No))
         return;
     try {
         list_->store().remove(eob->id);
@@ -427,13 +448,14 @@ void Tfrm835View::ViewLog()
 
 void Tfrm835View::ClearLog()
 {
-    if (s_.prompter.askYesNo(QStringLiteral("Are you sure you want to erase the Autopost log file?")))
+    if (s_.prompter.askYesNo(QStringLiteral("Are you sure you want to erase the Autopost log file?"),
+                             platform::Prompter::Answer::No))
         QFile::remove(list_->autopostLog());
 }
 
 void Tfrm835View::MarkAllPrinted()
 {
-    if (!s_.prompter.askYesNo(QStringLiteral("Do you want to mark all EOBs printed?")))
+    if (!s_.prompter.askYesNo(QStringLiteral("Do you want to mark all EOBs printed?"), platform::Prompter::Answer::No))
         return;
     try {
         list_->store().markAllPrinted();
@@ -481,7 +503,8 @@ void Tfrm835View::DeleteWorkingTables()
                                                    "they hold the record the undo needs."));
             return;
         }
-        if (!s_.prompter.askYesNo(QStringLiteral("Do you want to delete the working tables. All progress for the EOB will be lost.")))
+        if (!s_.prompter.askYesNo(QStringLiteral("Do you want to delete the working tables. All progress for the EOB will be lost."),
+                                  platform::Prompter::Answer::No))
             return;
         s_.prompter.showMessage(folder.deleteTables() == EobWorkFolder::Deletion::Deleted
                                     ? QStringLiteral("Directory sucessfully deleted")

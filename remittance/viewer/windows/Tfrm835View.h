@@ -13,6 +13,7 @@ class EobsModel;
 class ProgressReporter;
 class QAction;
 class QLineEdit;
+class QMenuBar;
 class QSortFilterProxyModel;
 class QStatusBar;
 class QTableView;
@@ -79,6 +80,8 @@ public:
     // Enables or disables the menus and the tool-bar buttons.
     void DisableButts(bool enabled);
 
+    // Every command by the keyboard: the EOB menu holds the tool bar's commands and the list's pop-up.
+    QMenuBar *menuBar;
     QToolBar *ToolBar1;
     QAction *btnApply, *btnRecord, *btnPrint, *btnDelete, *btnSetup, *btnLog, *btnClose;
     QAction *Refresh1, *ViewLog1, *ClearLog1, *MarkAllPrinted1, *FixArchivedStatus1, *NormalizeANSIFile1,

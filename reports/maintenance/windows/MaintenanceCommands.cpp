@@ -109,7 +109,7 @@ std::optional<QStringList> MaintenanceCommands::rewritten(const QString &fileNam
 std::optional<QStringList> MaintenanceCommands::StripCRLF(const QString &fileName, const QString &ext,
                                                           const QStringList &displayed)
 {
-    if (!s_.prompter.askYesNo(QStringLiteral("Are you sure?")))
+    if (!s_.prompter.askYesNo(QStringLiteral("Are you sure?"), platform::Prompter::Answer::No))
         return std::nullopt;
     if (!reportsmaintenance::qualifiesForStripCRLF(ext, displayed.value(0)))
         return std::nullopt;

@@ -351,7 +351,7 @@ void TfrmClaimTracking::DeleteItem1Click()
         s_.prompter.showMessage(QStringLiteral("This function only deletes 837 files that are missing the 997 ACK."));
         return;
     }
-    if (!s_.prompter.askYesNo(QStringLiteral("Delete report(s) from report directory?")))
+    if (!s_.prompter.askYesNo(QStringLiteral("Delete report(s) from report directory?"), platform::Prompter::Answer::No))
         return;
     if (!guarded([&] { store_->deleteSentFile(claim->key.fileControl, claim->fileName837); }))
         return;

@@ -8,6 +8,7 @@
 #include "core/windows/TfrmProgress.h"
 #include "platform/IniFile.h"
 #include "tests/support/BuildFixture.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
@@ -157,9 +158,30 @@ TEST_F(Tfrm837Test, FollowsThePracticeDataVersion)
         const auto frm837 = open();
         EXPECT_EQ(frm837->PageControl1->isTabVisible(frm837->PageControl1->indexOf(frm837->TabSheet5)),
                   c.versionsTabShown);
-        EXPECT_EQ(frm837->cbSend2010AB->text(), QString::fromLatin1(c.payToCaption));
+        EXPECT_EQ(frm837->cbSend2010AB->text().remove(QLatin1Char('&')), QString::fromLatin1(c.payToCaption));
         EXPECT_EQ(frm837->statements().mmoClaim, ClaimStatements::forDataVersion(c.version).mmoClaim);
     }
+}
+
+// Every page, choice, check box, button and field of Claim Options by its letter, none shared among
+// what the window shows at once (a page's letters may repeat on another page); the bundle codes
+// through their group's letter. The versions page shows for the older data versions.
+TEST_F(Tfrm837Test, EveryPageChoiceAndFieldIsReachedByItsLetter)
+{
+    run.medisoftDataVersion = 23;
+    const auto frm837 = open();
+    ASSERT_TRUE(testsupport::showActive(frm837.get()));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(frm837.get(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    QList<QWidget *> reached;
+    for (const testsupport::FieldKey &k : keys)
+        reached << k.target;
+    for (QWidget *w : std::initializer_list<QWidget *>{frm837->btnDefaults, frm837->cbShowFilters, frm837->edtTypOfBill,
+                                                       frm837->cmbIQualifier, frm837->edtTaxIDex, frm837->edtForce2310Ex})
+        EXPECT_TRUE(reached.contains(w)) << w->objectName().toStdString();
+    testsupport::expectKeysReachEachField(frm837.get(), keys);
+    frm837->hide();
 }
 
 TEST_F(Tfrm837Test, ShowingClearsTheHiddenBlueCrossCodeAndOpensTheFirstTab)

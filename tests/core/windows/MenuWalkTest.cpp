@@ -10,6 +10,7 @@
 #include "core/windows/TfrmMain.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 #include "remittance/posting/windows/Tfrm835Autopost.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -320,7 +322,7 @@ TEST(MenuWalk, EveryCommandOpensItsWindowOrSaysWhyNot)
 
 
 // "View ERA 835" on the demo practice with a remittance that answers its sent claims: the viewer lists
-// it; Apply with the payer's carrier chosen reviews it through the adjustment list and reaches the
+// it; Apply, chosen by its keys with the payer's carrier chosen, reviews it through the adjustment list and reaches the
 // posting window with "Post" enabled; Record marks it recorded and Print previews its EOB.
 TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow)
 {
@@ -376,8 +378,18 @@ TEST(MenuWalk, TheViewerAppliesADemoRemittanceThroughTheReviewToThePostingWindow
                 EXPECT_FALSE(carrier.isEmpty()) << eob.payerName.toStdString();
                 viewer->model().setData(viewer->model().index(0, EobsModel::MedisoftInsuranceCode), carrier, Qt::EditRole);
                 viewer->selectId(eob.id);
-                // Run from the viewer's own loop, so this driver is free for the windows Apply opens.
-                QTimer::singleShot(0, viewer, [viewer] { viewer->Apply(); });
+                // Apply by its keys, as the clerk chooses it (Alt+E, A), from the viewer's own loop, so
+                // this driver is free for the windows Apply opens.
+                QTimer::singleShot(0, viewer, [viewer] {
+                    viewer->activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+                    QStringList faults;
+                    for (const testsupport::KeyPath &path : testsupport::keyPaths(viewer->menuBar->actions(), &faults))
+                        if (path.item == viewer->btnApply) {
+                            QString why;
+                            EXPECT_TRUE(testsupport::pressKeys(viewer, path, &why)) << why.toStdString();
+                        }
+                });
                 step = RecordAndPrint;
             } else if (step == RecordAndPrint && !seen.contains("835 Autopost")) {
                 return;

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -74,6 +76,13 @@ TEST_F(MainWindow, MenusCarryTheirCaptions)
     EXPECT_EQ(TfrmMain::caption(w.PrimaryEOBs1), QStringLiteral("Enter Primary EOBs for EMC Secondaries"));
     EXPECT_EQ(w.Timer1->interval(), 500);
     EXPECT_TRUE(w.stateReport().contains(QStringLiteral("button|tbClaimTracking|Advanced Claim Tracking|disabled")));
+    // The tool bar's menu (right click, or the Menu key) names the tool bar as the clerk sees it.
+    const std::unique_ptr<QMenu> bars(w.createPopupMenu());
+    ASSERT_TRUE(bars);
+    QStringList shown;
+    for (QAction *a : bars->actions())
+        shown << a->text();
+    EXPECT_EQ(shown, QStringList{"Tool Bar"});
 }
 
 TEST_F(MainWindow, ItemsAndButtonsCarryTheirCaptionsHintsAndStartStates)

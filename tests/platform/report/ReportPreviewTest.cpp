@@ -1,5 +1,6 @@
 #include "platform/report/widgets/ReportPreview.h"
 
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "platform/report/ReportLayout.h"
 #include "tests/support/TestSupport.h"
@@ -9,7 +10,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +79,32 @@ TEST(ReportPreview, APrintJobFromThePreviewIsAPrint)
     EXPECT_TRUE(report::ReportPreview(prompter).exec(doc));
     EXPECT_EQ(prints, 1);
     EXPECT_TRUE(testsupport::readFile(printed).startsWith("%PDF-"));
+}
+
+// Every command of the preview's tool bar (pictures only) by Alt and a letter that its hint names,
+// "Open" of a saved report among them.
+TEST(ReportPreview, EveryToolBarCommandIsReachedByItsLetter)
+{
+    report::Report r;
+    r.title = QStringLiteral("CLM0042.QRP");
+    r.pageHeader = report::Band(QStringLiteral("pageHeader"), 20);
+    r.pageHeader.label(QStringLiteral("EMC Verification"), QRectF(0, 0, 200, 14));
+    const report::Document doc = report::Layout(QDateTime(QDate(2024, 3, 5), QTime(9, 0))).run(r);
+    bool walked = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QToolBar *bar = dialog->findChild<QToolBar *>();
+        QStringList faults;
+        const QList<testsupport::KeyPath> paths = testsupport::toolKeys(bar, &faults);
+        EXPECT_EQ(faults, QStringList{});
+        EXPECT_EQ(dialog->findChild<QAction *>(QStringLiteral("actOpenReport"))->toolTip(), QStringLiteral("Open (Alt+O)"));
+        testsupport::expectKeysPressEachTool(dialog, bar, paths);
+        walked = true;
+        dialog->reject();
+    });
+    testsupport::ScriptedPrompter prompter;
+    report::ReportPreview(prompter).exec(doc);
+    EXPECT_TRUE(walked);
 }

@@ -297,6 +297,26 @@ TEST(PostingWindow, PrintCommandsHandTheirClaimsToTheReportWindow)
     EXPECT_EQ(w.window->result(), Tfrm835Autopost::Applied);
 }
 
+// The Payment Date and the Deposit ID by their letters, neither a menu's; the grid, the window's only other
+// field, is reached by Tab.
+TEST(PostingWindow, ThePaymentDateAndTheDepositAreReachedByTheirLetters)
+{
+    PostingFixture f;
+    Window w(f);
+    Tfrm835Autopost &window = *w.window;
+    ASSERT_TRUE(testsupport::showActive(&window));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&window, &faults);
+    EXPECT_EQ(faults, QStringList{"cxGrid1: no label with a letter names this field"});
+    QList<QWidget *> reached;
+    for (const testsupport::FieldKey &k : keys)
+        reached << k.target;
+    EXPECT_EQ(reached, (QList<QWidget *>{window.cxDateEdit1, window.edtDepositID}));
+    testsupport::expectKeysReachEachField(&window, keys);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.cxGrid1);
+}
+
 // The posting report gets the posting date, the Payment Date of the window that the deposit and the
 // posted transactions carry (the remittance's own date is its check's): printed by its keys before the
 // posting, and at its end when Post is chosen by its keys.

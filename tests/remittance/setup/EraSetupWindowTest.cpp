@@ -107,6 +107,29 @@ TEST(Tfrm835Adjs, CancelStoresNothingAndContinueStoresTheOptions)
     EXPECT_TRUE(InsuranceOptionsTable(f.own).find(QStringLiteral("ACME"))->applyReversals);
 }
 
+// Every page, check box, button and field of the setup by its letter, none shared among what the window
+// shows at once; the prefix by its own label (it is typed in once "Use Chart Prefix" is ticked), the
+// grids through their page's tab.
+TEST(Tfrm835Setup, EveryPageCheckBoxAndFieldIsReachedByItsLetter)
+{
+    Folders f;
+    Tfrm835Setup setup({f.run, f.own, f.practice.db, f.prompter});
+    setup.cbUsePrefix->setChecked(true);
+    setup.cbUsePrefixClick();
+    ASSERT_TRUE(testsupport::showActive(&setup));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&setup, &faults);
+    EXPECT_EQ(faults, QStringList{});
+    QList<QWidget *> reached;
+    for (const testsupport::FieldKey &k : keys)
+        reached << k.target;
+    for (QWidget *w : std::initializer_list<QWidget *>{setup.cbDefDate, setup.cbRecordAdj, setup.cbUsePrefix, setup.edtPrefix,
+                                                       setup.cbUpdateClaimStatusDenied, setup.cbShowAdjustments})
+        EXPECT_TRUE(reached.contains(w)) << w->objectName().toStdString();
+    testsupport::expectKeysReachEachField(&setup, keys);
+    setup.hide();
+}
+
 // Every button and field by its letter, each of its own in the window (the grids through their tabs),
 // and Alt+P is "Continue and Post".
 TEST(Tfrm835Adjs, EveryButtonAndFieldIsReachedByItsLetter)

@@ -10,16 +10,24 @@
 #include "remittance/viewer/windows/EobsModel.h"
 #include "remittance/viewer/windows/Tfrm835View.h"
 #include "tests/support/GridChecks.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -225,6 +233,106 @@ TEST_F(Tfrm835ViewTest, CopyFileToStartsInTheEraExportFolder)
     w->CopyFileTo();   // the choice is cancelled
     ASSERT_EQ(prompter.folders.size(), 1);
     EXPECT_EQ(QFileInfo(prompter.folders[0]).absolutePath(), QDir(exported.path()).absolutePath());
+}
+
+// Every command of the viewer has a menu item with its letters, the tool bar's and the list's pop-up
+// included; each letter chooses its own item.
+TEST_F(Tfrm835ViewTest, EveryCommandIsReachedByItsLetters)
+{
+    auto w = window();
+    QStringList faults;
+    const QList<testsupport::KeyPath> paths = testsupport::keyPaths(w->menuBar->actions(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    QList<QAction *> reached;
+    for (const testsupport::KeyPath &path : paths)
+        reached << path.item;
+    for (QAction *command : {w->btnApply, w->btnRecord, w->btnPrint, w->btnDelete, w->btnSetup, w->btnClose,
+                             w->CopyFileTo1, w->Open835File1, w->Export835File1, w->MarkArchived1,
+                             w->MarkNotArchived1, w->Refresh1, w->ViewLog1, w->ClearLog1, w->MarkAllPrinted1,
+                             w->FixArchivedStatus1, w->UpdateERASupportData1, w->DeleteWorkingTables1,
+                             w->PrintEOBLegend1, w->PrintDeniedClaims1, w->PrintClaimReversals1})
+        EXPECT_TRUE(reached.contains(command)) << command->text().toStdString();
+    faults.clear();
+    testsupport::keyPaths(w->grdEOBS->actions(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    ASSERT_TRUE(testsupport::showActive(w.get()));
+    testsupport::expectKeysChooseEachItem(w.get(), w->menuBar, paths);
+}
+
+// A clerk posts by keys alone: Tab to the list, the arrows to the carrier's cell, F2 and Down choose
+// the carrier, Return keeps it, and Alt+E, A applies the remittance. Tab and Ctrl+Tab leave the list.
+TEST_F(Tfrm835ViewTest, ARemittanceIsPostedByKeysAlone)
+{
+    std::optional<int> posted;
+    Tfrm835View::Hooks hooks;
+    hooks.apply = [&](EobCommand &c, bool) {
+        posted = c.eob.id;
+        EXPECT_EQ(RemittanceList::claimCount(c.work, RemittanceList::ClaimFilter::All), 1);
+        return true;
+    };
+    auto w = window(hooks);
+    std::optional<int> current;
+    QTimer::singleShot(0, w.get(), [&] {
+        QWidget *window = w.get();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QTableView *grid = w->grdEOBS;
+        for (int i = 0; i < 4 && QApplication::focusWidget() != grid; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        for (int i = 0; i < EobsModel::MedisoftInsuranceCode && grid->currentIndex().column() != EobsModel::MedisoftInsuranceCode; ++i)
+            QTest::keyClick(grid, Qt::Key_Right);
+        ASSERT_EQ(grid->currentIndex().column(), int(EobsModel::MedisoftInsuranceCode));
+        current = w->model().row(w->view().mapToSource(grid->currentIndex()).row()).id;
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QComboBox *>(editor));
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Return);   // the list keeps the choice a moment later
+        EXPECT_TRUE(QTest::qWaitFor([grid] { return QApplication::focusWidget() == grid; }));
+        EXPECT_EQ(row(*w, *current).medisoftInsuranceCode, QStringLiteral("ACME"));
+
+        // Tab and Ctrl+Tab leave the list, forwards and backwards; Shift+Tab comes back.
+        for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)})
+            for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                QTest::keyClick(grid, key, key == Qt::Key_Backtab ? modifiers | Qt::ShiftModifier : modifiers);
+                EXPECT_NE(QApplication::focusWidget(), grid) << int(modifiers) << key;
+                QTest::keyClick(QApplication::focusWidget(), key == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab,
+                                key == Qt::Key_Tab ? Qt::ShiftModifier : Qt::NoModifier);
+                EXPECT_EQ(QApplication::focusWidget(), grid) << int(modifiers) << key;
+            }
+
+        QTest::keyClick(window, 'e', Qt::AltModifier);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(menu);
+        QTest::keyClick(menu, 'a');
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+    });
+    w->ViewReports();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(posted, current);
+    EXPECT_TRUE(row(*w, *current).applied);
+    EXPECT_FALSE(w->isVisible());
+}
+
+// The viewer's questions whose Yes deletes or marks as done answer No to Return: nothing goes unless Yes
+// is chosen.
+TEST_F(Tfrm835ViewTest, QuestionsThatDeleteOrMarkAnswerNoToReturn)
+{
+    Tfrm835View::Hooks hooks;
+    hooks.print = [](EobCommand &, RemittanceList::ClaimFilter) { return false; };
+    auto w = window(hooks);
+    chooseCarrier(*w, ids[0], QStringLiteral("ACME"));
+    w->Print835(RemittanceList::ClaimFilter::All);   // builds the working tables
+    testsupport::writeFile(w->list().autopostLog(), "log");
+    prompter.shown.clear();
+    w->DeleteWorkingTables();
+    w->ClearLog();
+    w->MarkAllPrinted();
+    w->DeleteReport();
+    EXPECT_EQ(prompter.shown.size(), 4) << prompter.shown.join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(prompter.defaults, std::vector<platform::Prompter::Answer>(4, platform::Prompter::Answer::No));
+    EXPECT_TRUE(QFile::exists(w->list().autopostLog()));
+    EXPECT_EQ(w->model().rowCount(), 2);
 }
 
 TEST_F(Tfrm835ViewTest, ARepeatedPaymentIsShownBesideTheFlags)

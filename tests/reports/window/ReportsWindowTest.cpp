@@ -633,6 +633,32 @@ TEST(ReportsWindow, EveryMenuCommandIsReachedByKeysAndEscapeLeavesAMenuFirst)
     EXPECT_FALSE(w.isVisible());
 }
 
+// Every tool button by its letter (the caption shows it), none a menu's or a field's; the search box and
+// "Display Reports" by theirs; the list, the window's only other field, by Tab.
+TEST(ReportsWindow, EveryToolButtonAndFieldIsReachedByItsLetter)
+{
+    Window window;
+    ASSERT_TRUE(window.open());
+    TfrmPostTransmitDB &w = *window.w;
+    w.resize(1280, 800);   // the whole tool bar shows
+    ASSERT_TRUE(testsupport::showActive(&w));
+    QStringList faults;
+    const QList<testsupport::FieldKey> fields = testsupport::fieldKeys(&w, &faults);
+    EXPECT_EQ(faults, QStringList{"cxGrid1: no label with a letter names this field"});
+    QList<QChar> taken;
+    for (const testsupport::FieldKey &k : fields)
+        taken << k.key.toLower();
+    for (QAction *menu : w.menuBar->actions())
+        taken << menu->text().at(menu->text().indexOf(QLatin1Char('&')) + 1).toLower();
+    faults.clear();
+    const QList<testsupport::KeyPath> tools = testsupport::toolKeys(w.toolBar, &faults, taken);
+    EXPECT_EQ(faults, QStringList{});
+    EXPECT_EQ(tools.size(), 10);
+    EXPECT_EQ(w.tbPrint->iconText(), QStringLiteral("&Print"));   // the button shows its letter
+    testsupport::expectKeysReachEachField(&w, fields);
+    testsupport::expectKeysPressEachTool(&w, w.toolBar, tools);
+}
+
 TEST(ReportsWindow, ToolsCommandsRunOnTheListedReports)
 {
     Window window;

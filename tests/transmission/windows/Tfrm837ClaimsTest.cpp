@@ -9,6 +9,7 @@
 #include "core/windows/TfrmMain.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CommandGuard.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 #include "tests/transmission/SendTestParts.h"
@@ -288,3 +289,24 @@ TEST_F(Tfrm837ClaimsTest, AFailingCommandIsShownAndTheWindowStaysUsable)
 }
 
 }  // namespace
+
+// Every button, choice, page and field of the window by its letter, none shared among what the window
+// shows at once; the filters' fields through the letters of their groups.
+TEST_F(Tfrm837ClaimsTest, EveryButtonChoiceAndFieldIsReachedByItsLetter)
+{
+    const auto form = open();
+    ASSERT_TRUE(testsupport::showActive(form.get()));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(form.get(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    QStringList captions;
+    for (const testsupport::FieldKey &k : keys)
+        captions << k.caption;
+    for (const char *caption : {"Download", "View Reports", "Send Claims", "Filters", "Primary", "Secondary",
+                                "Professional (1500)", "Institutional (UB)", "Do not send file. (For diagnostic purposes only)",
+                                "Chart Number", "Claim Date Created"})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(caption))) << caption;
+    testsupport::expectKeysReachEachField(form.get(), keys);
+    EXPECT_EQ(form->rgClaimSeq->selectedText(), QStringLiteral("Secondary"));   // the captions read without their marks
+    form->hide();
+}

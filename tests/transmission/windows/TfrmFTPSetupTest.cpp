@@ -3,6 +3,7 @@
 #include "core/settings/SettingsFiles.h"
 #include "core/windows/RadioGroup.h"
 #include "platform/IniFile.h"
+#include "tests/support/MenuKeyWalk.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestSupport.h"
 #include "transmission/ConnectionTypeRule.h"
@@ -236,3 +237,21 @@ TEST_F(TfrmFTPSetupTest, ClearLastModemTellsTheUser)
 }
 
 }  // namespace
+
+// Every page, choice, check box, button and field of the window by its letter, none shared among what
+// the window shows at once; the "..." buttons that choose the keys by their labels' letters.
+TEST_F(TfrmFTPSetupTest, EveryPageChoiceAndButtonIsReachedByItsLetter)
+{
+    const auto form = open();
+    ASSERT_TRUE(testsupport::showActive(form.get()));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(form.get(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    QList<QWidget *> reached;
+    for (const testsupport::FieldKey &k : keys)
+        reached << k.target;
+    for (QWidget *w : std::initializer_list<QWidget *>{form->chkPassiveFTP, form->cbNoDownload, form->SpeedButton5,
+                                                       form->SpeedButton6, form->edtPwd1, form->edtPwd2, form->Button6})
+        EXPECT_TRUE(reached.contains(w)) << w->objectName().toStdString();
+    testsupport::expectKeysReachEachField(form.get(), keys);
+}
