@@ -342,8 +342,12 @@ bool PostingRun::addDeposit(const std::function<bool()> &paidMeanwhile, bool alo
     }, alone);
     if (*nothingToWrite || (context_.header.depositId != 0 && practice_.depositExists(context_.header.depositId)))
         return true;
-    // The database's reason (a full disk, a refused right) is told with it, the first time.
-    result_.stopMessage = whyNot->isEmpty() ? NoDeposit : NoDeposit + QLatin1Char('\n') + whyNot->trimmed();
+    // The database's reason (a full disk, a refused right) is told with it, the first time, once.
+    result_.stopMessage = NoDeposit;
+    if (!whyNot->isEmpty()) {
+        result_.messages.removeOne(*whyNot);
+        result_.stopMessage += QLatin1Char('\n') + whyNot->trimmed();
+    }
     return false;
 }
 

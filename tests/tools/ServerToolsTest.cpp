@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/LocalPostgres.h"
 #include "tools/make-demo-practice/DemoPractice.h"
+#include "tools/make-demo-practice/ReceiverRows.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(ToolsOnServer, AServerThatRefusesOrIsGoneEndsWithStatusFive)
 // client left.
 TEST_F(ToolsOnServer, APoolThatSharesSessionsIsRefusedNamingTheModeNeeded)
 {
-    for (const QString mode : {QStringLiteral("session"), QStringLiteral("transaction")}) {
+    for (const QString &mode : {QStringLiteral("session"), QStringLiteral("transaction")}) {
         SCOPED_TRACE(mode.toStdString());
         testsupport::LocalPgBouncer pool(*testsupport::LocalPostgres::instance(), mode);
         if (!pool.whyNot().isEmpty())
@@ -124,8 +125,9 @@ TEST_F(ToolsOnServer, APoolThatSharesSessionsIsRefusedNamingTheModeNeeded)
                 }
             }
         }
-        if (mode == QLatin1String("transaction"))
+        if (mode == QLatin1String("transaction")) {
             EXPECT_GE(refused, 2);
+        }
     }
 }
 

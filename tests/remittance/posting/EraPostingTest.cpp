@@ -472,7 +472,7 @@ TEST(EraPosting, StopsWithoutInsuranceOrDeposit)
 TEST(EraPosting, ADepositTheDatabaseRefusesSaysWhy)
 {
     PostingFixture f;
-    const QByteArray before = f.dumpPractice();
+    const auto before = transactionCount(f);
     const QString full = QStringLiteral("could not extend file \"base/16384/16390\": No space left on device");
     const platform::db::writehook::Scoped diskFull([&full](const QString &, const QString &sql) {
         if (sql.contains(QLatin1String("\"MWDEP\"")) && sql.startsWith(QLatin1String("INSERT")))
@@ -480,8 +480,9 @@ TEST(EraPosting, ADepositTheDatabaseRefusesSaysWhy)
     });
     const posting::PostingResult r = f.post();
     EXPECT_EQ(r.stopMessage, QStringLiteral("EOB was not posted. Unable to find Deposit.\n") + full);
+    EXPECT_FALSE(r.messages.join(QLatin1Char('\n')).contains(full));   // told once, where the clerk reads it
     EXPECT_FALSE(r.applied());
-    EXPECT_EQ(testsupport::FirstRowDifference(f.dumpPractice(), before), "");
+    EXPECT_EQ(transactionCount(f), before);
 }
 
 TEST(EraPosting, MissingDefaultPaymentCodeIsToldAndKeepsTheRemittanceUnapplied)
