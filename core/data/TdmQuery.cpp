@@ -85,6 +85,7 @@ TdmQuery::CreateResult TdmQuery::DataModuleCreate(RunValues &values, const Envir
     } catch (const platform::db::Error &error) {
         connDatapath.close();
         result.practiceBusy = error.isBusy();
+        result.serverRefused = error.isServerRefused();
         result.messages << (result.practiceBusy ? kPracticeBusy : error.message());
         return result;
     }
@@ -165,12 +166,18 @@ void TdmQuery::makeFolders(RunValues &values, const Environment &environment, Cr
     platform::db::folderschemas::usePracticeFolders(values.dataFolder, values.rootDataPath);
     // Each workstation's last build: kept apart where the workstations' differ, not merged.
     platform::db::folderschemas::setReplaceableTables(verificationtables::tables());
+    // The 835 list's payer mappings are found by the payer's identifiers (its carrier index lists a
+    // carrier's several payer IDs): a payer one workstation maps to another carrier is a conflict.
+    platform::db::folderschemas::setLookupKeys(
+        {{QStringLiteral("PAYERIDS"),
+          {QStringLiteral("PayerID"), QStringLiteral("PayerSecondID"), QStringLiteral("BPR10"), QStringLiteral("TRN03")}}});
     try {
         connCorvessa.openFolder(values.ownTableFolder);
         result.messages << platform::db::folderschemas::adoptAll(connCorvessa, knownFolders(values));
     } catch (const platform::db::Error &error) {
         result.messages << error.message();
         result.usable = false;
+        result.serverRefused = result.serverRefused || error.isServerRefused();
     }
     result.messages << platform::db::folderschemas::takeNotices();
 }
@@ -183,6 +190,7 @@ void TdmQuery::readDataVersion(RunValues &values, CreateResult &result)
     } catch (const platform::db::Error &error) {
         result.messages << error.message();
         result.usable = false;
+        result.serverRefused = result.serverRefused || error.isServerRefused();
         return;
     }
     if (values.medisoftDataVersion < OldestSupportedDataVersion)

@@ -53,6 +53,8 @@ public:
         // Another workstation or program held the practice database locked: nothing was read, and
         // the creation can run again once practiceFree() says so.
         bool practiceBusy = false;
+        // The database server refused or went away (platform::db::Error::isServerRefused).
+        bool serverRefused = false;
     };
 
     static constexpr int OldestSupportedDataVersion = 22;

@@ -4,6 +4,7 @@
 #include "platform/db/FolderSchemas.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerSession.h"
 #include "platform/db/ServerTls.h"
 #include "platform/db/SqliteStatement.h"
 
@@ -62,6 +63,20 @@ bool Error::isBusy() const
     bool number = false;
     const int sqlite = code_.toInt(&number) & 0xff;
     return number && (sqlite == 5 || sqlite == 6);
+}
+
+bool Error::isServerRefused() const
+{
+    if (!fromServer())
+        return false;
+    // Connection exceptions, invalid authorization, insufficient resources (a full disk among them),
+    // operator intervention (a shutdown) and system errors; a read-only transaction; a right not
+    // granted.
+    for (const char *refusedClass : {"08", "28", "53", "57", "58"}) {
+        if (code_.startsWith(QLatin1String(refusedClass)))
+            return true;
+    }
+    return code_ == QLatin1String("25006") || code_ == QLatin1String("42501");
 }
 
 namespace {
@@ -163,8 +178,14 @@ void Connection::openDriver(const QString &driver, const QString &describe)
         const QSqlError err = db_.lastError();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
-        throw Error(QStringLiteral("Unable to open the database %1: %2").arg(describe, err.text()), err.nativeErrorCode(),
-                    driver == QLatin1String("QPSQL") ? Error::Source::Server : Error::Source::Sqlite);
+        const bool server = driver == QLatin1String("QPSQL");
+        // A server that cannot be reached or refuses the login gives no SQLSTATE: it could not
+        // establish the connection.
+        QString code = err.nativeErrorCode();
+        if (server && code.size() != 5)
+            code = QStringLiteral("08001");
+        throw Error(QStringLiteral("Unable to open the database %1: %2").arg(describe, err.text()), code,
+                    server ? Error::Source::Server : Error::Source::Sqlite);
     }
     engine_ = driver == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;
     statements_ = std::make_shared<StatementCache>();
@@ -247,6 +268,12 @@ void Connection::openServer(const ServerAddress &address, const QString &schema)
     // Money columns are NUMERIC: read them as text, never through a double.
     db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     openDriver(QStringLiteral("QPSQL"), address.describe());
+    try {
+        serversession::settle(postgres_->connection());
+    } catch (const Error &) {
+        close();
+        throw;
+    }
     path_ = address.describe();
     if (!schema.isEmpty())
         enterSchema(schema);
@@ -404,6 +431,15 @@ void Connection::execute(const QString &sql)
 {
     Query q(*this, sql);
     q.exec();
+}
+
+QString Connection::literal(const QString &text) const
+{
+    if (postgres_)
+        return serversession::literal(postgres_->connection(), text);
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
 QString quoteIdentifier(const QString &name)

@@ -38,6 +38,11 @@ public:
     // BUSY or LOCKED, a server's lock_not_available. Nothing else is "in use".
     bool isBusy() const;
     bool isUnusableLock() const { return unusableLock_; }
+    // The database server refused the work or went away: it could not be reached or lost the
+    // connection, refused the login or a right, is read-only, out of disk or memory, shutting down, or
+    // is reached through a pool that shares the session. Trying again once the server is set right
+    // may succeed; nothing in the request was wrong.
+    bool isServerRefused() const;
 
 private:
     bool fromServer() const;
@@ -111,8 +116,11 @@ public:
     QStringList columns(const QString &table) const;             // as the table spells them
     bool columnExists(const QString &table, const QString &column) const;
 
-    // Runs a statement that returns no rows (create, insert, update, delete). Throws Error.
+    // Runs one statement that returns no rows (create, insert, update, delete). Throws Error.
     void execute(const QString &sql);
+    // `text` as a literal for a statement that takes no parameters (COMMENT): escaped by libpq on a
+    // server, quotes doubled on SQLite. Throws Error.
+    QString literal(const QString &text) const;
 
     QSqlDatabase &handle() { return db_; }
 

@@ -22,7 +22,16 @@ struct Anchors {
     std::set<QString> adopted;   // "<server>|<path schema>" looked at by this process
     QStringList notices;
     QStringList replaceable;
+    QHash<QString, QStringList> lookupKeys;
+    bool upgradeTold = false;   // since the practice's folders were last set (the start)
 };
+
+// What the clerk learns at the first schema of an earlier version taken over.
+const QString UpgradeEveryWorkstation = QStringLiteral(
+    "This workstation's tables of the earlier version of Tessaline are now the practice's, shared by every workstation "
+    "of the practice. Every workstation of the practice must be upgraded to this version: one still on the earlier "
+    "version works in tables of its own, and the 835 remittances, reports and claims it records there are not the "
+    "practice's.");
 
 Anchors &anchors()
 {
@@ -105,14 +114,6 @@ bool hasUniqueKey(Connection &c, const QString &schema, const QString &table)
     return q.next();
 }
 
-// A text as a literal of a statement that takes no parameters (COMMENT): the program's own words and
-// folder names, with each quote doubled.
-QString quoteLiteral(QString text)
-{
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 // The columns of the table's indexes, by which the program looks its rows up, in the table's order.
 QStringList indexedColumns(Connection &c, const QString &schema, const QString &table)
 {
@@ -170,7 +171,8 @@ bool keyTaken(Connection &c, const QString &from, const QString &into, const QSt
 enum class Outcome { Nothing, Moved, Merged, Kept };
 
 // One table of the path's schema `from`, taken into the place's schema `into` where that loses nothing.
-Outcome takeTable(Connection &c, const QString &from, const QString &into, const QString &table, const QStringList &intoTables)
+Outcome takeTable(Connection &c, const QString &from, const QString &into, const QString &table, const QStringList &intoTables,
+                  const QHash<QString, QStringList> &lookupKeys)
 {
     if (!intoTables.contains(table)) {
         c.execute(QStringLiteral("ALTER TABLE %1 SET SCHEMA %2").arg(qualified(from, table), quoteIdentifier(into)));
@@ -205,7 +207,7 @@ Outcome takeTable(Connection &c, const QString &from, const QString &into, const
         // Without a key, two lists of rows cannot be told apart from two versions of one list (a
         // counter, a last build).
         if (!hasUniqueKey(c, into, table)) {
-            const QStringList key = indexedColumns(c, into, table);
+            const QStringList key = lookupKeys.value(table, indexedColumns(c, into, table));
             if (key.isEmpty() || keyTaken(c, from, into, table, fromColumns, key)) {
                 trying.rollback();
                 return Outcome::Kept;
@@ -242,12 +244,13 @@ void keepApart(Connection &c, const QString &folder, const QString &from, const 
 {
     c.execute(QStringLiteral("COMMENT ON SCHEMA %1 IS %2")
                   .arg(quoteIdentifier(from),
-                       quoteLiteral(QStringLiteral("%1 on %2 from \"%3\" (%4): %5")
+                       c.literal(QStringLiteral("%1 on %2 from \"%3\" (%4): %5")
                                         .arg(QLatin1String(KeptApart), QDate::currentDate().toString(Qt::ISODate), into,
                                              placeOf(folder), tables.join(QStringLiteral(", "))))));
 }
 
-QString merge(Connection &c, const QString &folder, const QString &from, const QString &into, const QStringList &replaceable)
+QString merge(Connection &c, const QString &folder, const QString &from, const QString &into, const QStringList &replaceable,
+              const QHash<QString, QStringList> &lookupKeys)
 {
     const QStringList intoTables = tablesOf(c, into);
     QStringList kept, keptReplaceable, emptied;
@@ -256,7 +259,7 @@ QString merge(Connection &c, const QString &folder, const QString &from, const Q
     for (const QString &table : tablesOf(c, from)) {
         if (table == QLatin1String("SchemaVersions"))
             continue;
-        switch (takeTable(c, from, into, table, intoTables)) {
+        switch (takeTable(c, from, into, table, intoTables, lookupKeys)) {
         case Outcome::Kept: (replaceable.contains(table) ? keptReplaceable : kept) << table; break;
         case Outcome::Moved: moved = true; break;
         case Outcome::Merged:
@@ -300,6 +303,7 @@ void usePracticeFolders(const QString &dataFolder, const QString &rootDataPath)
     const std::lock_guard<std::mutex> guard(a.lock);
     a.dataFolder = cleanAbsolute(dataFolder);
     a.rootDataPath = cleanAbsolute(rootDataPath);
+    a.upgradeTold = false;
 }
 
 QString placeOf(const QString &folder)
@@ -328,8 +332,12 @@ QString pathSchemaOf(const QString &folder)
     return hashed(QStringLiteral("folder_"), cleanAbsolute(folder));
 }
 
-QString adopt(Connection &server, const QString &folder, const QString &keptWith)
+namespace {
+
+// adopt; `took` says whether a schema of the earlier version was taken over (renamed or merged).
+QString adoptFolder(Connection &server, const QString &folder, const QString &keptWith, bool &took)
 {
+    took = false;
     const QString place = placeOf(folder);
     if (place.isEmpty())
         return {};
@@ -338,11 +346,13 @@ QString adopt(Connection &server, const QString &folder, const QString &keptWith
     const QString key = server.path() + QLatin1Char('|') + from;
     Anchors &a = anchors();
     QStringList replaceable;
+    QHash<QString, QStringList> lookupKeys;
     {
         const std::lock_guard<std::mutex> guard(a.lock);
         if (a.adopted.count(key))
             return {};
         replaceable = a.replaceable;
+        lookupKeys = a.lookupKeys;
     }
     const auto done = [&a, &key] {
         const std::lock_guard<std::mutex> guard(a.lock);
@@ -371,9 +381,11 @@ QString adopt(Connection &server, const QString &folder, const QString &keptWith
                           .arg(folder, keptWith, from);
         } else if (!schemaExists(server, into)) {
             server.execute(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(quoteIdentifier(from), quoteIdentifier(into)));
-            server.execute(QStringLiteral("COMMENT ON SCHEMA %1 IS %2").arg(quoteIdentifier(into), quoteLiteral(place)));
+            server.execute(QStringLiteral("COMMENT ON SCHEMA %1 IS %2").arg(quoteIdentifier(into), server.literal(place)));
+            took = true;
         } else {
-            message = merge(server, folder, from, into, replaceable);
+            message = merge(server, folder, from, into, replaceable, lookupKeys);
+            took = true;
         }
         unit.commit();
     } catch (const Error &e) {
@@ -382,8 +394,26 @@ QString adopt(Connection &server, const QString &folder, const QString &keptWith
         message = QStringLiteral("The tables this workstation kept for the folder %1 (schema \"%2\" of the practice database) "
                                  "could not be taken into the practice's (schema \"%3\"): %4 They are kept as they were.")
                       .arg(folder, from, into, e.message().trimmed());
+        took = false;
     }
     done();
+    return message;
+}
+
+}  // namespace
+
+QString adopt(Connection &server, const QString &folder, const QString &keptWith)
+{
+    bool took = false;
+    const QString message = adoptFolder(server, folder, keptWith, took);
+    // The earlier version works in tables named after its own paths, which this one has now taken
+    // over: a workstation left on it keeps a list, an index and a tracker of its own.
+    if (took) {
+        Anchors &a = anchors();
+        const std::lock_guard<std::mutex> guard(a.lock);
+        if (!std::exchange(a.upgradeTold, true))
+            a.notices << UpgradeEveryWorkstation;
+    }
     return message;
 }
 
@@ -406,6 +436,13 @@ QStringList adoptAll(Connection &server, const QList<FolderToAdopt> &folders)
             messages << message;
     }
     return messages;
+}
+
+void setLookupKeys(const QHash<QString, QStringList> &keys)
+{
+    Anchors &a = anchors();
+    const std::lock_guard<std::mutex> guard(a.lock);
+    a.lookupKeys = keys;
 }
 
 void setReplaceableTables(const QStringList &tables)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -54,6 +55,11 @@ void setReplaceableTables(const QStringList &tables);
 // nothing. A failure changes nothing and is told the same way.
 QString adopt(Connection &server, const QString &folder, const QString &keptWith = {});
 
+// The lookup keys of tables whose indexes serve more than the lookup (table → columns): a row whose
+// key the practice's table holds with other values is a conflict that keeps the folder apart. Tables
+// not named here are keyed by a unique key, or else by the columns of all their indexes.
+void setLookupKeys(const QHash<QString, QStringList> &keys);
+
 struct FolderToAdopt {
     QString folder;
     QString keptWith;
@@ -62,7 +68,9 @@ struct FolderToAdopt {
 // nothing on SQLite. Returns the messages of all of them.
 QStringList adoptAll(Connection &server, const QList<FolderToAdopt> &folders);
 
-// What openFolder's own adopt had to tell since the last call (folders the start did not know of).
+// What openFolder's own adopt had to tell since the last call (folders the start did not know of),
+// and, once after each usePracticeFolders, that every workstation of the practice must be upgraded
+// when a schema of an earlier version was taken over.
 QStringList takeNotices();
 void addNotice(const QString &notice);
 

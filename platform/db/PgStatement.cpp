@@ -3,12 +3,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/CopySender.h"
 #include "platform/db/PgValues.h"
+#include "platform/db/ServerSession.h"
 #include "platform/db/Values.h"
 
 #include <QSqlField>
 #include <QVarLengthArray>
 
 #include <cstdlib>
+#include <utility>
 
 namespace platform::db {
 
@@ -157,6 +159,15 @@ QString PgDatabase::tableName(Oid table)
     return name;
 }
 
+void PgDatabase::executeBatch(const QByteArray &statements)
+{
+    if (!connection_)
+        throw Error(QStringLiteral("The database is not open."));
+    const Result result(PQexec(connection_, statements.constData()));
+    if (!succeeded(result.get()))
+        fail(result.get(), QStringLiteral("Unable to execute statements"));
+}
+
 QByteArray PgDatabase::newStatementName()
 {
     return "tsln_" + QByteArray::number(++named_);
@@ -216,7 +227,11 @@ void PgStatement::prepare()
     name_ = database_->newStatementName();
     const Result prepared(PQprepare(c, name_.constData(), text_.constData(), 0, nullptr));
     if (!succeeded(prepared.get())) {
-        name_.clear();
+        const QByteArray taken = std::exchange(name_, QByteArray());
+        // A name only this connection gives is taken already: the session was another client's.
+        if (qstrcmp(PQresultErrorField(prepared.get(), PG_DIAG_SQLSTATE), "42P05") == 0)
+            throw serversession::sharedSession(QStringLiteral("the server holds a statement %1 this session did not prepare")
+                                                   .arg(QString::fromLatin1(taken)));
         try {
             database_->fail(prepared.get(), QStringLiteral("Unable to prepare statement"));
         } catch (const Error &e) {
@@ -304,8 +319,9 @@ void PgStatement::clearBindings()
 PGresult *PgStatement::run()
 {
     PGconn *c = connection();
+    // One statement, never several: the extended protocol runs what it is given as one.
     if (direct_)
-        return PQexec(c, text_.constData());
+        return PQexecParams(c, text_.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     const int count = parameterCount();
     const auto n = std::size_t(count);
     QVarLengthArray<const char *, 64> values(count);
@@ -333,6 +349,10 @@ bool PgStatement::exec()
         prepare();
         result.reset(run());
     }
+    // A statement this session prepared is gone: the pool gave the transaction another client's session.
+    if (!succeeded(result.get()) && !direct_ && qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "26000") == 0)
+        throw serversession::sharedSession(QStringLiteral("the statement %1 this session prepared is not on the server")
+                                               .arg(QString::fromLatin1(name_)));
     if (!succeeded(result.get()))
         database_->fail(result.get(), QStringLiteral("Unable to create query"));
     result_ = result.release();

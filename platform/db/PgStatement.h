@@ -27,6 +27,10 @@ public:
     void detachAll();
     // The name of a table by its number, asked of the server once per connection; empty when unknown.
     QString tableName(Oid table);
+    // Runs the program's own statements that take no parameters and return no rows (CREATE TABLE,
+    // CREATE INDEX), several at once, sent and answered in one round trip. Only for constant text: a
+    // statement made from input runs alone (PgStatement). Throws Error.
+    void executeBatch(const QByteArray &statements);
     // A statement name no other statement of the connection has.
     QByteArray newStatementName();
     // Throws the Error of a failed statement: the server's message and SQLSTATE, or, when the

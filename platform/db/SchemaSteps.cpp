@@ -1,5 +1,6 @@
 #include "platform/db/SchemaSteps.h"
 
+#include "platform/db/PgStatement.h"
 #include "platform/db/Query.h"
 
 namespace platform::db {
@@ -86,8 +87,9 @@ void executeAll(Connection &db, const QStringList &statements)
 {
     if (statements.isEmpty())
         return;
-    if (db.engine() == Connection::Engine::Postgres) {
-        db.execute(statements.join(QStringLiteral(";\n")));
+    if (db.postgres()) {
+        db.postgres()->executeBatch(statements.join(QStringLiteral(";\n")).toUtf8());
+        db.clearStatementCache();
         return;
     }
     for (const QString &sql : statements)

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -21,6 +22,16 @@ namespace {
 // The session lock's key on a server: the program's class of locks and the lock's name. A server's
 // locks belong to its database, which is the practice: nothing of the workstation's folders is in it.
 constexpr const char *ServerKey = "1414745166, hashtext(CAST(:name AS TEXT))";
+
+// The key the earlier version took the lock under: the lock's name followed by the name of the schema
+// its connection worked in, as one 64-bit key.
+constexpr const char *EarlierKey = "CAST(hashtext(CAST(:name AS TEXT) || CAST(:schema AS TEXT)) AS bigint)";
+
+// The condition on pg_locks `l` of a session holding the earlier key of schema `n`'s name.
+constexpr const char *EarlierKeyHeld =
+    "l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
+    "AND CAST(l.classid AS bigint) = (CAST(hashtext(CAST(:name AS TEXT) || n.nspname) AS bigint) >> 32) & 4294967295 "
+    "AND CAST(l.objid AS bigint) = CAST(hashtext(CAST(:name AS TEXT) || n.nspname) AS bigint) & 4294967295";
 
 // What a lock file that is not a regular file is, in words.
 QString kindOf(mode_t mode)
@@ -103,6 +114,7 @@ WorkstationLock::WorkstationLock(Connection &near, const char *fileName, const c
 WorkstationLock::~WorkstationLock()
 {
     held_.reset();
+    releaseEarlierKeys();
     if (serverLock_) {
         try {
             Query(near_, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(ServerKey)))
@@ -127,9 +139,73 @@ bool WorkstationLock::take()
         Query q(near_, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(QLatin1String(ServerKey)));
         q.bind(QStringLiteral("name"), QString::fromLatin1(name_)).exec();
         serverLock_ = q.next() && q.value(0).toBool();
+        if (serverLock_ && earlierTable_)
+            takeEarlierKeys();
         return serverLock_;
     }
     return takeFile();
+}
+
+void WorkstationLock::takeEarlierKeys()
+{
+    const QString name = QString::fromLatin1(name_);
+    Query schemas(near_, QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_namespace n WHERE n.nspname LIKE 'folder\\_%' "
+                                        "AND (EXISTS (SELECT 1 FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid "
+                                        "AND c.relname = :table) OR EXISTS (SELECT 1 FROM pg_catalog.pg_locks l WHERE %1)) "
+                                        "ORDER BY 1")
+                                .arg(QLatin1String(EarlierKeyHeld)));
+    schemas.bind(QStringLiteral("name"), name).bind(QStringLiteral("table"), QString::fromLatin1(earlierTable_)).exec();
+    QStringList candidates;
+    while (schemas.next())
+        candidates << schemas.value(0).toString();
+    for (const QString &schema : candidates) {
+        Query take(near_, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(QLatin1String(EarlierKey)));
+        take.bind(QStringLiteral("name"), name).bind(QStringLiteral("schema"), schema).exec();
+        if (take.next() && take.value(0).toBool()) {
+            earlierHeld_ << schema;
+            continue;
+        }
+        // A workstation of the earlier version is at this work: whose session it is, in words.
+        Query holder(near_, QStringLiteral("SELECT a.pid, host(a.client_addr), a.application_name, "
+                                           "to_char(a.backend_start, 'MM/DD/YYYY HH24:MI') FROM pg_catalog.pg_namespace n "
+                                           "JOIN pg_catalog.pg_locks l ON %1 JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+                                           "WHERE n.nspname = :schema")
+                                .arg(QLatin1String(EarlierKeyHeld)));
+        holder.bind(QStringLiteral("name"), name).bind(QStringLiteral("schema"), schema).exec();
+        QString session = QStringLiteral("a session that has ended since");
+        if (holder.next()) {
+            const QString from = holder.value(1).toString();
+            const QString program = holder.value(2).toString();
+            session = QStringLiteral("session %1 on the server%2%3, connected since %4")
+                          .arg(holder.value(0).toString(),
+                               from.isEmpty() ? QStringLiteral(" (on the server's own machine)") : QStringLiteral(" from %1").arg(from),
+                               program.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(program), holder.value(3).toString());
+        }
+        releaseEarlierKeys();
+        Query(near_, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(ServerKey)))
+            .bind(QStringLiteral("name"), name)
+            .exec();
+        serverLock_ = false;
+        throw Error::unusableLock(
+            QStringLiteral("A workstation still on the earlier version of Tessaline is doing this work now (its tables are in "
+                           "schema \"%1\" of the practice database; %2), so it was not started here. Every workstation of "
+                           "the practice must be upgraded to this version; try again when that workstation has finished.")
+                .arg(schema, session));
+    }
+}
+
+void WorkstationLock::releaseEarlierKeys()
+{
+    for (const QString &schema : std::exchange(earlierHeld_, {})) {
+        try {
+            Query(near_, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(EarlierKey)))
+                .bind(QStringLiteral("name"), QString::fromLatin1(name_))
+                .bind(QStringLiteral("schema"), schema)
+                .exec();
+        } catch (const Error &) {
+            // The lock goes with the session.
+        }
+    }
 }
 
 bool WorkstationLock::takeFile()

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -33,8 +34,17 @@ public:
     WorkstationLock(const WorkstationLock &) = delete;
     WorkstationLock &operator=(const WorkstationLock &) = delete;
 
+    // On a server, the earlier version of the program took this lock under another key: the lock's
+    // name followed by the schema its connection worked in, a folder's schema named after the folder's
+    // path on that workstation ("folder_<hash>"). While workstations of both versions work in one
+    // practice, take() takes that key too for each such schema that holds `table` (the table that
+    // folder's work makes) or whose key a session holds, so that neither version starts the work while
+    // the other does it. A program constant.
+    void alsoTakeEarlierKeys(const char *table) { earlierTable_ = table; }
+
     // Takes the lock without waiting. False when another holds it. Throws Error (isUnusableLock()
-    // for a lock database that cannot serve).
+    // for a lock database that cannot serve, or a workstation of the earlier version holding the
+    // earlier key: the message names its schema and its session).
     bool take();
 
     // The lock database's path for `near` (SQLite).
@@ -42,6 +52,8 @@ public:
 
 private:
     bool takeFile();
+    void takeEarlierKeys();
+    void releaseEarlierKeys();
 
     Connection &near_;
     const char *fileName_;
@@ -49,6 +61,8 @@ private:
     Connection lock_;
     std::unique_ptr<Transaction> held_;
     bool serverLock_ = false;
+    const char *earlierTable_ = nullptr;
+    QStringList earlierHeld_;   // the schemas whose earlier key this lock holds
 };
 
 }  // namespace platform::db

@@ -333,6 +333,7 @@ bool PostingRun::addDeposit(const std::function<bool()> &paidMeanwhile, bool alo
     unit.kind = LedgerUnit::Kind::Deposit;
     // The write may run again while the batch is open: it holds what it needs.
     const auto nothingToWrite = std::make_shared<bool>(false);
+    const auto whyNot = std::make_shared<QString>();
     add(unit, [this, paidMeanwhile, nothingToWrite](LedgerUnit &u) {
         *nothingToWrite = paidMeanwhile && paidMeanwhile();
         if (*nothingToWrite)
@@ -342,15 +343,21 @@ bool PostingRun::addDeposit(const std::function<bool()> &paidMeanwhile, bool alo
                          .arg(u.depositEntry).arg(context_.header.checkNumber, context_.header.paymentAmount.format(2));
         context_.header.depositId = u.depositEntry;
         return true;
-    }, {}, [this](const QString &failure) {
+    }, {}, [this, whyNot](const QString &failure) {
         if (!failure.isEmpty()) {
             result_.messages << failure;
+            *whyNot = failure;
             context_.header.depositId = 0;
         }
     }, alone);
     if (*nothingToWrite || (context_.header.depositId != 0 && practice_.depositExists(context_.header.depositId)))
         return true;
+    // The database's reason (a full disk, a refused right) is told with it, the first time, once.
     result_.stopMessage = NoDeposit;
+    if (!whyNot->isEmpty()) {
+        result_.messages.removeOne(*whyNot);
+        result_.stopMessage += QLatin1Char('\n') + whyNot->trimmed();
+    }
     return false;
 }
 

@@ -159,6 +159,74 @@ void LocalPostgres::stop()
     pid_ = 0;
 }
 
+LocalPgBouncer::LocalPgBouncer(const LocalPostgres &server, const QString &poolMode)
+{
+    const QString program = QStringLiteral("/usr/sbin/pgbouncer");
+    if (!QFile::exists(program)) {
+        whyNot_ = QStringLiteral("PgBouncer is not installed (Debian package pgbouncer).");
+        return;
+    }
+    dir_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/pgb-XXXXXX"));
+    const passwd *user = serverUser();
+    const QString root = dir_->path() + QLatin1Char('/');
+    chmod(QFile::encodeName(root).constData(), 0755);
+    socketFolder_ = root + QStringLiteral("s");
+    QDir().mkpath(socketFolder_);
+    const platform::db::ServerAddress target = server.address({});
+    const QString config = root + QStringLiteral("pgbouncer.ini");
+    const QString users = root + QStringLiteral("users");
+    const QString log = root + QStringLiteral("log");
+    {
+        QFile f(users);
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("\"%1\" \"%2\"\n").arg(target.user, server.password()).toUtf8());
+    }
+    {
+        QFile f(config);
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("[databases]\n* = host=%1 port=%2\n[pgbouncer]\nlisten_addr =\nlisten_port = 6432\n"
+                               "unix_socket_dir = %3\nauth_type = scram-sha-256\nauth_file = %4\npool_mode = %5\n"
+                               "default_pool_size = 20\npidfile = %6pid\nlogfile = %7\n")
+                    .arg(target.host).arg(target.port).arg(socketFolder_, users, poolMode, root, log)
+                    .toUtf8());
+    }
+    QFile(log).open(QIODevice::WriteOnly);
+    for (const QString &path : {root, socketFolder_, users, config, log}) {
+        if (!giveTo(user, path)) {
+            whyNot_ = QStringLiteral("Unable to hand the pool's folder to its user.");
+            return;
+        }
+    }
+    if (!run(program, {QStringLiteral("-d"), config}, root + QStringLiteral("start.log"), &whyNot_))
+        return;
+    for (int i = 0; i < 100 && pid_ <= 0; ++i) {
+        QFile pidFile(root + QStringLiteral("pid"));
+        if (pidFile.open(QIODevice::ReadOnly))
+            pid_ = pidFile.readLine().trimmed().toLongLong();
+        if (pid_ <= 0)
+            QThread::msleep(50);
+    }
+    for (int i = 0; i < 100 && !QFile::exists(socketFolder_ + QStringLiteral("/.s.PGSQL.6432")); ++i)
+        QThread::msleep(50);
+    if (pid_ <= 0)
+        whyNot_ = QStringLiteral("PgBouncer started but wrote no pid.");
+}
+
+LocalPgBouncer::~LocalPgBouncer()
+{
+    if (pid_ <= 0)
+        return;
+    // Immediate shutdown: the clients' connections are closed.
+    ::kill(pid_t(pid_), SIGTERM);
+    for (int i = 0; i < 100 && ::kill(pid_t(pid_), 0) == 0; ++i)
+        QThread::msleep(50);
+}
+
+platform::db::ServerAddress LocalPgBouncer::address(const QString &database) const
+{
+    return {socketFolder_, 6432, database, QStringLiteral("tessaline")};
+}
+
 platform::db::ServerAddress LocalPostgres::address(const QString &database) const
 {
     return {socketFolder_, 5432, database, QStringLiteral("tessaline")};

@@ -42,6 +42,28 @@ private:
     int databases_ = 0;
 };
 
+// PgBouncer in front of the program's server, listening on a unix socket in a temporary folder of its
+// own (no network port), with the server's login and `poolMode` ("session", "transaction"); stopped by
+// its pid when the object goes. As root it runs as the server's user.
+class LocalPgBouncer {
+public:
+    LocalPgBouncer(const LocalPostgres &server, const QString &poolMode);
+    ~LocalPgBouncer();
+    LocalPgBouncer(const LocalPgBouncer &) = delete;
+    LocalPgBouncer &operator=(const LocalPgBouncer &) = delete;
+
+    // Empty when it runs; else why it does not (not installed, did not start).
+    const QString &whyNot() const { return whyNot_; }
+    // The database of the server, reached through the pool.
+    platform::db::ServerAddress address(const QString &database) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString socketFolder_;
+    QString whyNot_;
+    qint64 pid_ = 0;
+};
+
 // Makes the process use a fresh database of the program's server for the practice and folder
 // tables for the life of the object, and SQLite files again after. Fails the current test (and
 // says why) when the server cannot start.

@@ -11,6 +11,7 @@
 #include "core/settings/SettingsFiles.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "tools/common/ExitStatus.h"
 #include "tools/common/PracticeStart.h"
 
 #include <QElapsedTimer>
@@ -139,8 +140,9 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
     RunValues values;
     const platform::SystemClock clock;
     TdmQuery dm(clock);
-    if (!toolstart::openPractice("build-claims", request.receiverCode, request.dataFolder, dm, values, err))
-        return BadArguments;
+    int failed = BadArguments;
+    if (!toolstart::openPractice("build-claims", request.receiverCode, request.dataFolder, dm, values, err, &failed))
+        return failed;
     if (values.ClearinghouseCode.isEmpty())
         return refuse(err, QStringLiteral("the receiver %1 names no clearinghouse.").arg(values.ReceiverCode));
 
@@ -158,7 +160,7 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
         }
         std::fprintf(out, "No file was built.\nBuild messages:\n");
         printLines(out, error.message());
-        return BuildMessages;
+        return toolexit::statusFor(error, BuildMessages);
     }
 }
 

@@ -74,6 +74,9 @@ DemoPracticeSummary makeOnServer(const DemoPracticeOptions &options)
         fill(connection, options);
         summary = summarise(connection);
     } catch (const platform::db::Error &e) {
+        // A server that refused or went away is told as such (the tool's exit status says so).
+        if (e.isServerRefused())
+            throw;
         throw DemoPracticeError(QStringLiteral("Unable to make the practice database: %1").arg(e.message()).toStdString());
     }
     summary.databasePath = options.server.describe();

@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "tools/make-demo-practice/DemoPractice.h"
 #include "tools/make-demo-practice/ReceiverRows.h"
+#include "tools/common/ExitStatus.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -121,7 +122,8 @@ int main(int argc, char **argv)
             std::printf("Registered it in %s with receiver %s.\n", qPrintable(registry.path()), qPrintable(demo::DemoReceiverCode));
         }
     } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
+        fail(QString::fromUtf8(e.what()));
+        return toolexit::statusFor(e, 1);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/db/Connection.h"
 #include "remittance/viewer/RemittanceFiler.h"
+#include "tools/common/ExitStatus.h"
 #include "tools/common/PracticeStart.h"
 #include "tools/make-demo-remittance/DemoRemittance.h"
 
@@ -90,8 +91,9 @@ int main(int argc, char **argv)
     RunValues values;
     const platform::SystemClock clock;
     TdmQuery dm(clock);
-    if (!toolstart::openPractice("make-demo-remittance", options.receiver, options.dataFolder, dm, values, stderr))
-        return 1;
+    int failed = toolexit::BadArguments;
+    if (!toolstart::openPractice("make-demo-remittance", options.receiver, options.dataFolder, dm, values, stderr, &failed))
+        return failed == toolexit::ServerRefused ? failed : 1;
     try {
         const demo::DemoRemittance made = demo::makeDemoRemittance(dm.connDatapath, options);
         const QString summary = QStringLiteral("%1 claims in %2 transaction sets, payments %3")
@@ -123,6 +125,7 @@ int main(int argc, char **argv)
         std::printf("Added %s to the 835 list: %s.\n", qPrintable(filed.storedPath), qPrintable(summary));
         return filed.ok() ? 0 : 1;
     } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
+        fail(QString::fromUtf8(e.what()));
+        return toolexit::statusFor(e, 1);
     }
 }

@@ -11,6 +11,7 @@
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "remittance/support/EraSupportTables.h"
 #include "remittance/viewer/RemittanceList.h"
+#include "tools/common/ExitStatus.h"
 #include "tools/common/PracticeStart.h"
 
 #include <exception>
@@ -196,8 +197,9 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
     RunValues values;
     const platform::SystemClock clock;
     TdmQuery dm(clock);
-    if (!toolstart::openPractice("post-835", request.receiverCode, request.dataFolder, dm, values, err))
-        return BadArguments;
+    int failed = BadArguments;
+    if (!toolstart::openPractice("post-835", request.receiverCode, request.dataFolder, dm, values, err, &failed))
+        return failed;
     try {
         Road road(values, dm, corvessa::GetAppPath());
         switch (request.command) {
@@ -209,6 +211,7 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
         std::fprintf(err, "post-835: %s\n", qPrintable(refusal.message));
     } catch (const std::exception &e) {
         std::fprintf(err, "post-835: %s\n", e.what());
+        return toolexit::statusFor(e, NotDone);
     }
     return NotDone;
 }

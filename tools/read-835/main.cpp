@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "remittance/era/Era835Import.h"
 #include "remittance/era/Era835Reader.h"
+#include "tools/common/ExitStatus.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -105,7 +106,8 @@ int main(int argc, char **argv)
     } catch (const platform::MoneyOverflow &) {
         return fail(QStringLiteral("The amounts of the 835 file add up to more than can be counted."));
     } catch (const std::exception &e) {
-        return fail(QString::fromLocal8Bit(e.what()));
+        fail(QString::fromLocal8Bit(e.what()));
+        return toolexit::statusFor(e, 1);
     }
     return 0;
 }

@@ -32,6 +32,16 @@ QStringList rows(Connection &c, const QString &sql)
     return out;
 }
 
+const QString &upgradeEveryWorkstation()
+{
+    static const QString text = QStringLiteral(
+        "This workstation's tables of the earlier version of Tessaline are now the practice's, shared by every "
+        "workstation of the practice. Every workstation of the practice must be upgraded to this version: one still on "
+        "the earlier version works in tables of its own, and the 835 remittances, reports and claims it records there "
+        "are not the practice's.");
+    return text;
+}
+
 class PracticeFolderTables : public ::testing::Test {
 protected:
     void SetUp() override
@@ -173,9 +183,10 @@ TEST_F(PracticeFolderTables, AnUpgradeTakesOverBothWorkstationsEarlierTablesAndL
     const QString keptOwn = platform::db::folderschemas::pathSchemaOf(own2);
     const QString keptList = platform::db::folderschemas::pathSchemaOf(list2);
 
-    // The first workstation upgraded: its tables become the practice's as they were.
+    // The first workstation upgraded: its tables become the practice's as they were, and the clerk
+    // learns that every workstation must be upgraded.
     TdmQuery one(clock);
-    EXPECT_TRUE(start(one, first, dir.path() + QStringLiteral("one/")).isEmpty());
+    EXPECT_EQ(start(one, first, dir.path() + QStringLiteral("one/")), QStringList{upgradeEveryWorkstation()});
     EXPECT_EQ(rows(one.connCorvessa, QStringLiteral(R"(SELECT "CLAIM" FROM "CVVerify")")), QStringList{"1"});
 
     // The second: its rows go into the practice's tables where each row's key tells it apart; a folder
@@ -184,7 +195,8 @@ TEST_F(PracticeFolderTables, AnUpgradeTakesOverBothWorkstationsEarlierTablesAndL
     TdmQuery two(clock);
     const QStringList messages = start(two, second, dir.path() + QStringLiteral("two/"));
     const QString told = messages.join('\n');
-    ASSERT_EQ(messages.size(), 4) << told.toStdString();
+    ASSERT_EQ(messages.size(), 5) << told.toStdString();
+    EXPECT_TRUE(messages.contains(upgradeEveryWorkstation())) << told.toStdString();
     const QString ownMessage = messages.filter(own2).value(0);
     EXPECT_TRUE(ownMessage.contains(QLatin1String("CVVerify")) && ownMessage.contains(keptOwn)) << told.toStdString();
     const QString listMessage = messages.filter(list2 + QLatin1Char(' ')).value(0);
@@ -240,6 +252,74 @@ TEST_F(PracticeFolderTables, AnUpgradeTakesOverBothWorkstationsEarlierTablesAndL
     // Started again, nothing more to tell.
     TdmQuery again(clock);
     EXPECT_TRUE(start(again, second, dir.path() + QStringLiteral("two/")).isEmpty());
+}
+
+// Two workstations mapped one payer to different carriers: the practice's mapping stays, and the other
+// workstation's list folder is kept apart and named, not merged into a second row for the same payer.
+TEST_F(PracticeFolderTables, APayerMappedToAnotherCarrierAtEachWorkstationIsAConflict)
+{
+    const QString payerIds = QStringLiteral(
+        R"(CREATE TABLE "PAYERIDS" ("InsuranceCode" VARCHAR(10), "PayerID" VARCHAR(80), "PayerSecondID" VARCHAR(80), )"
+        R"("BPR10" VARCHAR(10), "BPR11" VARCHAR(9), "TRN03" VARCHAR(10), "TRN04" VARCHAR(30)))");
+    const QStringList indexes{QStringLiteral(R"(CREATE INDEX "PAYERIDS:PRIMARY" ON "PAYERIDS" ("InsuranceCode"))"),
+                              QStringLiteral(R"(CREATE INDEX "PAYERIDS:IDS" ON "PAYERIDS" ("PayerID", "PayerSecondID", "BPR10", "TRN03"))")};
+    const QString index1 = first.rootDataPath + QStringLiteral("Tessaline/AVAILITY_Sub1/");
+    const QString index2 = second.rootDataPath + QStringLiteral("Tessaline/AVAILITY_Sub1/");
+    madeByTheEarlierVersion(index1, QStringList{payerIds} + indexes + QStringList{
+        R"(INSERT INTO "PAYERIDS" VALUES ('TRI01', '99726', '', '1', '', '1999999999', ''), ('AET00', '60054', '', '', '', '', ''))"});
+    madeByTheEarlierVersion(index2, QStringList{payerIds} + indexes + QStringList{
+        R"(INSERT INTO "PAYERIDS" VALUES ('ZTRI01', '99726', '', '1', '', '1999999999', ''), ('AET00', '60054', '', '', '', '', ''))"});
+
+    TdmQuery one(clock), two(clock);
+    start(one, first, dir.path() + QStringLiteral("one/"));
+    const QString told = start(two, second, dir.path() + QStringLiteral("two/")).join('\n');
+    const QString kept = platform::db::folderschemas::pathSchemaOf(index2);
+    EXPECT_TRUE(told.contains(QLatin1String("rows of PAYERIDS ")) && told.contains(kept)) << told.toStdString();
+
+    Connection index;
+    index.openFolder(second.reportsFolder);
+    const QString mappings = QStringLiteral(R"(SELECT "InsuranceCode", "PayerID" FROM "PAYERIDS" ORDER BY 1)");
+    EXPECT_EQ(rows(index, mappings), (QStringList{"AET00 60054", "TRI01 99726"}));
+    Connection db;
+    db.openPractice(second.dictionaryPath);
+    EXPECT_EQ(rows(db, QStringLiteral(R"(SELECT "InsuranceCode", "PayerID" FROM "%1"."PAYERIDS" ORDER BY 1)").arg(kept)),
+              (QStringList{"AET00 60054", "ZTRI01 99726"}));
+}
+
+// Names an earlier version's schema holds (a table's name here) reach the server's statements as
+// libpq escapes them, whatever the server's standard_conforming_strings: a quote after a backslash
+// ends no text, and no second statement runs.
+TEST_F(PracticeFolderTables, APlantedNameRunsNothingWhateverTheServersQuoting)
+{
+    {
+        Connection db;
+        db.openPractice(first.dictionaryPath);
+        db.execute(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off")
+                       .arg(platform::db::quoteIdentifier(server.address().database)));
+    }
+    const QString planted = QStringLiteral(R"(T\'; CREATE TABLE public."PLANTED" ("X" INTEGER); --)");
+    const QString own1 = first.dataFolder + QStringLiteral("Tessaline/"), own2 = second.dataFolder + QStringLiteral("Tessaline/");
+    const QString table = platform::db::quoteIdentifier(planted);
+    madeByTheEarlierVersion(own1, {QStringLiteral("CREATE TABLE %1 (\"A\" INTEGER)").arg(table),
+                                   QStringLiteral("INSERT INTO %1 VALUES (1)").arg(table)});
+    // A column the practice's table has no place for: the folder is kept apart, its schema's comment
+    // naming the table.
+    madeByTheEarlierVersion(own2, {QStringLiteral("CREATE TABLE %1 (\"A\" INTEGER, \"B\" INTEGER)").arg(table),
+                                   QStringLiteral("INSERT INTO %1 VALUES (2, 3)").arg(table)});
+
+    TdmQuery one(clock), two(clock);
+    start(one, first, dir.path() + QStringLiteral("one/"));
+    const QString told = start(two, second, dir.path() + QStringLiteral("two/")).join('\n');
+    EXPECT_TRUE(told.contains(planted)) << told.toStdString();
+
+    Connection db;
+    db.openPractice(second.dictionaryPath);
+    EXPECT_TRUE(rows(db, QStringLiteral("SELECT relname FROM pg_class WHERE relname = 'PLANTED'")).isEmpty());
+    const QStringList comment = rows(db, QStringLiteral("SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = '%1'")
+                                             .arg(platform::db::folderschemas::pathSchemaOf(own2)));
+    ASSERT_EQ(comment.size(), 1);
+    EXPECT_TRUE(comment.first().startsWith(QLatin1String("Kept apart")) && comment.first().endsWith(planted))
+        << comment.first().toStdString();
 }
 
 }  // namespace

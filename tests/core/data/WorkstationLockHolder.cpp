@@ -2,12 +2,17 @@
 // workstations (and several users of one machine) at once:
 //   workstation_lock_holder claims <own table folder> [<server>]
 //   workstation_lock_holder posting <data folder> [<server>]
+//   workstation_lock_holder earlier-claims <own table folder> <server>
+// "earlier-claims" is a workstation of the earlier version taking its claims turn: in the schema named
+// after the folder's path, where its builds make the verification tables, a session lock keyed by the
+// lock's name followed by that schema's name.
 // With <server> ("host=… port=… dbname=… user=…") the practice and the folder are on that PostgreSQL
 // server and the password is read from the first line of standard input. It says "held" and waits for
 // a line on standard input before it lets the lock go (exit 0); "busy" when another holds the lock and
 // "refused: <message>" when the lock cannot serve, both with exit status 3; "error: <message>", exit 1.
 #include "core/data/ClaimRoadLock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/ServerAddress.h"
 #include "remittance/posting/PostingClaim.h"
 
@@ -45,7 +50,13 @@ int main(int argc, char **argv)
         std::unique_ptr<ClaimRoadLock> claims;
         std::unique_ptr<posting::PostingClaim> posting;
         bool held = false;
-        if (args.at(0) == QLatin1String("claims")) {
+        if (args.at(0) == QLatin1String("earlier-claims")) {
+            near.openFolder(args.at(1));
+            near.execute(QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "CVVerify" ("CLAIM" INTEGER))"));
+            platform::db::Query q(near, QStringLiteral("SELECT pg_try_advisory_lock(hashtext(CAST(:name AS TEXT) || current_schema()))"));
+            q.bind(QStringLiteral("name"), QStringLiteral("claims road ")).exec();
+            held = q.next() && q.value(0).toBool();
+        } else if (args.at(0) == QLatin1String("claims")) {
             near.openFolder(args.at(1));
             claims = std::make_unique<ClaimRoadLock>(near);
             held = claims->take();

@@ -4,6 +4,7 @@
 // link, a folder, a named pipe, other content) refuses the work and says which file and what to do.
 #include "core/data/ClaimRoadLock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FolderSchemas.h"
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingClaim.h"
 #include "tests/support/LocalPostgres.h"
@@ -31,8 +32,10 @@ namespace {
 // A workstation holding (or trying to take) a lock in a process of its own.
 class Holder {
 public:
-    // `kind`: "claims" (the own table folder) or "posting" (the data folder). `asUser`: run as that
-    // user of the machine (runuser) instead of this one.
+    // `kind`: "claims" (the own table folder), "posting" (the data folder) or "earlier-claims" (the
+    // earlier version's claims turn, own table folder). `asUser`: run as that user of the machine
+    // (runuser) instead of this one. The process starts at once; said() waits for its answer, so that
+    // several holders made one after the other try together.
     Holder(const QString &kind, const QString &folder, const QString &asUser = {})
     {
         QStringList args{kind, folder};
@@ -48,19 +51,24 @@ public:
         EXPECT_TRUE(process_.waitForStarted(10000));
         if (server.isSet())
             process_.write(testsupport::LocalPostgres::instance()->password().toUtf8() + '\n');
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(60000)) {
-                said_ = QStringLiteral("(nothing)");
-                return;
-            }
-        }
-        said_ = QString::fromUtf8(process_.readLine()).trimmed();
     }
 
     ~Holder() { release(); }
 
     // "held", "busy", "refused: …" or "error: …".
-    const QString &said() const { return said_; }
+    const QString &said()
+    {
+        if (!said_.isNull())
+            return said_;
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(60000)) {
+                said_ = QStringLiteral("(nothing)");
+                return said_;
+            }
+        }
+        said_ = QString::fromUtf8(process_.readLine()).trimmed();
+        return said_;
+    }
 
     // Lets the lock go; the process's exit status.
     int release()
@@ -118,6 +126,49 @@ TEST_F(ServerPracticeLocks, TheClaimsTurnIsThePracticesWhateverTheWorkstationsFo
     EXPECT_TRUE(mine.take());
     Holder again(QStringLiteral("claims"), first + QStringLiteral("Tessaline/"));
     EXPECT_EQ(again.said(), QStringLiteral("busy"));
+}
+
+// A workstation still on the earlier version takes its claims turn under the earlier key (the lock's
+// name and its own folder's schema, where its builds made the verification tables). Each version in a
+// process of its own, round after round: one at work and the other started, or both started together;
+// never do both hold the turn, and this version's refusal names the earlier version's schema and says
+// to upgrade.
+TEST_F(ServerPracticeLocks, TheClaimsTurnHoldsAcrossTheEarlierVersion)
+{
+    const QString earlierFolder = second + QStringLiteral("Tessaline/");
+    const QString earlierSchema = platform::db::folderschemas::pathSchemaOf(earlierFolder);
+    const QString ownFolder = first + QStringLiteral("Tessaline/");
+    {
+        Holder built(QStringLiteral("earlier-claims"), earlierFolder);   // its builds before the upgrade
+        ASSERT_EQ(built.said(), QStringLiteral("held"));
+    }
+    int earlierRefused = 0, thisRefused = 0;
+    for (int round = 0; round < 15; ++round) {
+        std::unique_ptr<Holder> earlier, current;
+        if (round % 3 == 1) {
+            current = std::make_unique<Holder>(QStringLiteral("claims"), ownFolder);
+            ASSERT_EQ(current->said(), QStringLiteral("held"));
+        }
+        earlier = std::make_unique<Holder>(QStringLiteral("earlier-claims"), earlierFolder);
+        if (round % 3 == 0) {
+            ASSERT_EQ(earlier->said(), QStringLiteral("held"));
+        }
+        if (!current)
+            current = std::make_unique<Holder>(QStringLiteral("claims"), ownFolder);
+        const QString a = earlier->said(), b = current->said();
+        SCOPED_TRACE(QStringLiteral("round %1: earlier %2, this %3").arg(round).arg(a, b).toStdString());
+        EXPECT_EQ(int(a == QLatin1String("held")) + int(b == QLatin1String("held")), 1);
+        if (a == QLatin1String("busy"))
+            ++earlierRefused;
+        if (b.startsWith(QLatin1String("refused: "))) {
+            ++thisRefused;
+            EXPECT_TRUE(b.contains(earlierSchema) && b.contains(QLatin1String("must be upgraded"))) << b.toStdString();
+        }
+        earlier->release();
+        current->release();
+    }
+    EXPECT_GE(earlierRefused, 5);
+    EXPECT_GE(thisRefused, 5);
 }
 
 TEST_F(ServerPracticeLocks, ThePostingTurnIsThePracticesWhateverTheLoginsSchema)

@@ -467,6 +467,24 @@ TEST(EraPosting, StopsWithoutInsuranceOrDeposit)
     EXPECT_EQ(transactionCount(f), 12);
 }
 
+// A deposit the database refuses to write (a full disk on the server) stops the posting with the
+// database's own reason, the first time.
+TEST(EraPosting, ADepositTheDatabaseRefusesSaysWhy)
+{
+    PostingFixture f;
+    const auto before = transactionCount(f);
+    const QString full = QStringLiteral("could not extend file \"base/16384/16390\": No space left on device");
+    const platform::db::writehook::Scoped diskFull([&full](const QString &, const QString &sql) {
+        if (sql.contains(QLatin1String("\"MWDEP\"")) && sql.startsWith(QLatin1String("INSERT")))
+            throw platform::db::Error(full, QStringLiteral("53100"), platform::db::Error::Source::Server);
+    });
+    const posting::PostingResult r = f.post();
+    EXPECT_EQ(r.stopMessage, QStringLiteral("EOB was not posted. Unable to find Deposit.\n") + full);
+    EXPECT_FALSE(r.messages.join(QLatin1Char('\n')).contains(full));   // told once, where the clerk reads it
+    EXPECT_FALSE(r.applied());
+    EXPECT_EQ(transactionCount(f), before);
+}
+
 TEST(EraPosting, MissingDefaultPaymentCodeIsToldAndKeepsTheRemittanceUnapplied)
 {
     PostingFixture f;

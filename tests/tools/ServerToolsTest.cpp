@@ -1,0 +1,134 @@
+// The tools on a practice kept on a database server: the server's notices never reach what the clerk
+// reads, and a server that refuses the work or cannot be reached ends a tool with its own exit status
+// (5), never the status of bad arguments.
+#include "ToolRun.h"
+#include "platform/PracticeLogin.h"
+#include "platform/Registry.h"
+#include "platform/db/Connection.h"
+#include "tests/support/LocalPostgres.h"
+#include "tools/make-demo-practice/DemoPractice.h"
+#include "tools/make-demo-practice/ReceiverRows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using tooltest::Outcome;
+using tooltest::run;
+
+class ToolsOnServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.ok())
+            GTEST_SKIP();
+        demo::DemoPracticeOptions options;
+        options.dataFolder = data;
+        options.claims = 20;
+        options.server = server.address();
+        demo::makeDemoPractice(options);
+        // The tools find the practice, the server and its password where the program does.
+        platform::Registry registry;
+        demo::registerDemoPractice(registry, data, user.home() + QStringLiteral("Practices/"), demo::DemoReceiverCode);
+        server.address().writeTo(registry);
+        registry.writeString(platform::practicelogin::SettingKey, platform::practicelogin::SettingValue, server.password());
+    }
+
+    // build-claims and post-835 list, each run as a clerk would run it.
+    QList<Outcome> runTools()
+    {
+        return {run(QStringLiteral("build-claims"), {demo::DemoReceiverCode, data}),
+                run(QStringLiteral("post-835"), {demo::DemoReceiverCode, data, QStringLiteral("list")})};
+    }
+
+    // Sets a setting of the practice's database for every session that starts after.
+    void setForNewSessions(const QString &setting)
+    {
+        platform::db::Connection db;
+        db.openPractice(data + QStringLiteral("MWDDF.ADD"));
+        db.execute(QStringLiteral("ALTER DATABASE %1 SET %2").arg(platform::db::quoteIdentifier(server.address().database), setting));
+    }
+
+    testsupport::IsolatedUser user;
+    testsupport::PostgresPractice server;
+    const QString data = user.home() + QStringLiteral("Practices/DEMO/");
+};
+
+TEST_F(ToolsOnServer, TheServersNoticesStayOutOfWhatTheClerkReads)
+{
+    // Twice: the second start finds every schema made already, which the server would tell.
+    for (int time = 0; time < 2; ++time) {
+        for (const Outcome &o : runTools()) {
+            EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+            EXPECT_FALSE(o.err.contains(QLatin1String("NOTICE")) || o.out.contains(QLatin1String("NOTICE"))) << o.err.toStdString();
+        }
+    }
+}
+
+TEST_F(ToolsOnServer, AServerThatRefusesOrIsGoneEndsWithStatusFive)
+{
+    ASSERT_EQ(runTools().at(0).exitCode, 0);
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"read-only", [this] { setForNewSessions(QStringLiteral("default_transaction_read_only = on")); }, "read-only transaction"},
+        {"gone", [this] {
+             // The registry names a server where none listens.
+             platform::db::ServerAddress gone = server.address();
+             gone.port = 1;
+             platform::Registry registry;
+             gone.writeTo(registry);
+         }, "Unable to open the database"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        for (const Outcome &o : runTools()) {
+            EXPECT_EQ(o.exitCode, 5) << o.out.toStdString() << o.err.toStdString();
+            EXPECT_TRUE(o.err.contains(QLatin1String(c.said)) || o.out.contains(QLatin1String(c.said)))
+                << o.out.toStdString() << o.err.toStdString();
+        }
+    }
+}
+
+// A pool in front of the server: one that gives each workstation a session of its own serves the tools
+// as the server does; one that shares sessions between transactions is refused at the start, naming the
+// pool mode the practice needs, with the server's exit status, and never fails on a statement another
+// client left.
+TEST_F(ToolsOnServer, APoolThatSharesSessionsIsRefusedNamingTheModeNeeded)
+{
+    for (const QString &mode : {QStringLiteral("session"), QStringLiteral("transaction")}) {
+        SCOPED_TRACE(mode.toStdString());
+        testsupport::LocalPgBouncer pool(*testsupport::LocalPostgres::instance(), mode);
+        if (!pool.whyNot().isEmpty())
+            GTEST_SKIP() << pool.whyNot().toStdString();
+        platform::Registry registry;
+        pool.address(server.address().database).writeTo(registry);
+        int refused = 0;
+        for (int time = 0; time < 2; ++time) {
+            for (const Outcome &o : runTools()) {
+                const std::string said = (o.out + o.err).toStdString();
+                EXPECT_FALSE(o.err.contains(QLatin1String("tsln_")) && !o.err.contains(QLatin1String("pool_mode"))) << said;
+                if (mode == QLatin1String("session")) {
+                    EXPECT_EQ(o.exitCode, 0) << said;
+                    continue;
+                }
+                EXPECT_TRUE(o.exitCode == 5 || o.exitCode == 0) << said;
+                if (o.exitCode == 5) {
+                    ++refused;
+                    EXPECT_TRUE(o.err.contains(QLatin1String("pool_mode = session"))) << said;
+                }
+            }
+        }
+        if (mode == QLatin1String("transaction")) {
+            EXPECT_GE(refused, 2);
+        }
+    }
+}
+
+}  // namespace
