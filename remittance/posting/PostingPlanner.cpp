@@ -274,7 +274,8 @@ bool PostingPlanner::stillPaid(const EraWorkClaim &claim, const EraWorkLine &lin
 {
     if (claim.clmSeq < 1 || claim.clmSeq > 3 || !charge.exists)
         return true;   // nothing the review weighed can have changed
-    return appliedLike(claim, charge, line.payment, false) || charge.insurancePaid[std::size_t(claim.clmSeq - 1)];
+    return charge.paidByCheckCopy != 0 || appliedLike(claim, charge, line.payment, false)
+        || charge.insurancePaid[std::size_t(claim.clmSeq - 1)];
 }
 
 LineRecheck PostingPlanner::recheck(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge)
@@ -282,7 +283,11 @@ LineRecheck PostingPlanner::recheck(const EraWorkClaim &claim, const EraWorkLine
     LineRecheck out;
     if (claim.clmSeq < 1 || claim.clmSeq > 3 || !charge.exists)
         return out;
-    auto applied = [&](Money amount, bool adjustment) { return appliedLike(claim, charge, amount, adjustment); };
+    // A check pays a charge once: what another copy of it applied there holds back the whole line,
+    // whichever payer sequence that copy was posted as.
+    auto applied = [&](Money amount, bool adjustment) {
+        return charge.paidByCheckCopy != 0 || appliedLike(claim, charge, amount, adjustment);
+    };
     if (line.paymentEntry < 1 && line.reason != QLatin1String(texts::SimilarPayment)) {
         if (applied(line.payment, false)) {
             out.similarPayment = true;

@@ -1,6 +1,7 @@
 #include "remittance/posting/PostingRun.h"
 
 #include "platform/ProgressReporter.h"
+#include "remittance/posting/CheckIdentity.h"
 #include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingReconciliation.h"
@@ -100,6 +101,11 @@ bool PostingRun::start()
         result_.stopMessage = QStringLiteral("Could not find specified insurance code. ") + context_.header.insuranceCode;
         return false;
     }
+    CheckIdentity check{CheckIdentity::keyOf(context_.header.checkNumber), context_.header.paymentAmount,
+                        PostingLedger(workDb_).deposits()};
+    if (context_.header.depositId != 0)
+        check.ownDeposits.push_back(context_.header.depositId);
+    practice_.setCheck(std::move(check));
     return true;
 }
 
@@ -259,7 +265,10 @@ bool PostingRun::rechecks(const EraWorkClaim &claim, const EraWorkLine &line) co
 
 LinePlan PostingRun::planNow(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge, bool recheck) const
 {
-    const LineRecheck found = recheck ? PostingPlanner::recheck(claim, line, charge) : LineRecheck{};
+    // Another copy of this check paid the charge: whatever the line is (a reversal, its correction), the
+    // check does not pay it again. Charges this posting wrote to were weighed together by the review.
+    const bool copyPaid = charge.paidByCheckCopy != 0 && !chargesWritten_.contains(line.chargeEntry);
+    const LineRecheck found = recheck || copyPaid ? PostingPlanner::recheck(claim, line, charge) : LineRecheck{};
     LinePlan plan;
     if (!found.completeForPayer) {
         plan = planner_.planLine(claim, PostingPlanner::rechecked(line, found), charge);
@@ -328,6 +337,7 @@ bool PostingRun::addDeposit(const std::function<bool()> &paidMeanwhile, bool alo
         if (*nothingToWrite)
             return false;
         u.depositEntry = practice_.insertDeposit(context_.header, context_.carrier, context_.postingDate, u.changes);
+        practice_.addOwnDeposit(u.depositEntry);
         u.identity = QStringLiteral("deposit %1, check %2, amount %3")
                          .arg(u.depositEntry).arg(context_.header.checkNumber, context_.header.paymentAmount.format(2));
         context_.header.depositId = u.depositEntry;
@@ -387,8 +397,22 @@ void PostingRun::recordCheck()
                                                         [](const EraWorkAdjustment &row) { return row.entryNumber > 0; });
         });
     });
-    if (ownClaims && !postedBefore)
-        haveDeposit();
+    if (!ownClaims || postedBefore)
+        return;
+    // Lines refused because another copy of this very check paid their charges: the check's money is
+    // in the practice already, in that copy's deposit, and gets no second one.
+    for (const EraWorkClaim &claim : claims_) {
+        for (const EraWorkLine &line : claim.lines) {
+            if (const int copy = line.chargeEntry > 0 ? practice_.charge(line.chargeEntry).paidByCheckCopy : 0; copy != 0) {
+                result_.messages << QStringLiteral("Check %1 (%2) is already in the practice: another copy of it paid its "
+                                                   "charges into deposit %3. No deposit is made for it.")
+                                        .arg(context_.header.checkNumber, context_.header.paymentAmount.roundedToCents().format(2))
+                                        .arg(copy);
+                return;
+            }
+        }
+    }
+    haveDeposit();
 }
 
 void PostingRun::tellCausesCredit(const EraWorkClaim &claim, const EraWorkLine &line, const std::vector<Verdict> &verdicts)
