@@ -54,6 +54,11 @@ void setReplaceableTables(const QStringList &tables);
 // nothing. A failure changes nothing and is told the same way.
 QString adopt(Connection &server, const QString &folder, const QString &keptWith = {});
 
+// The schemas of earlier versions that were kept apart holding tables of `folder`: this workstation's
+// (named after the folder's path) and any other workstation's whose comment names the folder's
+// place; in name order. Empty on SQLite.
+QStringList keptApartFor(Connection &server, const QString &folder);
+
 struct FolderToAdopt {
     QString folder;
     QString keptWith;

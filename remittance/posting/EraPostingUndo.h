@@ -14,6 +14,9 @@ struct UndoResult {
     int unitsUndone = 0;
     int unitsKept = 0;
     bool busy = false;      // another posting or undo of the remittance was running: nothing was done
+    // The working tables record no posting, but the tables an upgrade kept apart for their folder do
+    // (KeptApartPosting): those schemas. Nothing was undone; the messages say where the posting is.
+    QStringList keptApart;
     QStringList messages;   // what was kept, and why
 };
 

@@ -128,7 +128,8 @@ public:
         if (undone.unitsUndone > 0 && undone.unitsKept == 0)
             list_.store().setFlag(eob.id, EobsStore::Flag::Applied, false);
         printLines(out, undone.messages);
-        return undone.unitsKept == 0 ? Done : NotDone;
+        // A posting recorded in tables an upgrade kept apart is not undone: a failure, not "nothing to do".
+        return undone.unitsKept == 0 && undone.keptApart.isEmpty() ? Done : NotDone;
     }
 
 private:
