@@ -73,8 +73,10 @@ struct LineRecheck {
     bool completeForPayer = false;       // nothing of the line posts
     bool similarPayment = false;         // its payment does not post, adjustments may
     std::vector<int> similarAdjustments; // adjustment rows that do not post
+    // Another copy of the check paid the charge (Charge::paidByCheckCopy): nothing of the line posts.
+    int paidByCheckCopy = 0;
 
-    bool changes() const { return completeForPayer || similarPayment || !similarAdjustments.empty(); }
+    bool changes() const { return completeForPayer || similarPayment || !similarAdjustments.empty() || paidByCheckCopy != 0; }
 };
 
 // Transaction kinds a line or adjustment becomes.

@@ -281,13 +281,16 @@ bool PostingPlanner::stillPaid(const EraWorkClaim &claim, const EraWorkLine &lin
 LineRecheck PostingPlanner::recheck(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge)
 {
     LineRecheck out;
+    // A check pays a charge once: what another copy of it applied there holds back the whole line
+    // (its payment, adjustments and write-offs), whichever payer sequence that copy was posted as.
+    if (charge.paidByCheckCopy != 0) {
+        out.paidByCheckCopy = charge.paidByCheckCopy;
+        out.similarPayment = line.paymentEntry < 1 && line.reason != QLatin1String(texts::SimilarPayment);
+        return out;
+    }
     if (claim.clmSeq < 1 || claim.clmSeq > 3 || !charge.exists)
         return out;
-    // A check pays a charge once: what another copy of it applied there holds back the whole line,
-    // whichever payer sequence that copy was posted as.
-    auto applied = [&](Money amount, bool adjustment) {
-        return charge.paidByCheckCopy != 0 || appliedLike(claim, charge, amount, adjustment);
-    };
+    auto applied = [&](Money amount, bool adjustment) { return appliedLike(claim, charge, amount, adjustment); };
     if (line.paymentEntry < 1 && line.reason != QLatin1String(texts::SimilarPayment)) {
         if (applied(line.payment, false)) {
             out.similarPayment = true;

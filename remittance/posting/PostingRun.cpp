@@ -270,7 +270,7 @@ LinePlan PostingRun::planNow(const EraWorkClaim &claim, const EraWorkLine &line,
     const bool copyPaid = charge.paidByCheckCopy != 0 && !chargesWritten_.contains(line.chargeEntry);
     const LineRecheck found = recheck || copyPaid ? PostingPlanner::recheck(claim, line, charge) : LineRecheck{};
     LinePlan plan;
-    if (!found.completeForPayer) {
+    if (!found.completeForPayer && found.paidByCheckCopy == 0) {
         plan = planner_.planLine(claim, PostingPlanner::rechecked(line, found), charge);
         const std::vector<Verdict> verdicts = PostingPlanner::recheckVerdicts(line, found);
         plan.verdicts.insert(plan.verdicts.end(), verdicts.begin(), verdicts.end());
@@ -508,11 +508,14 @@ void PostingRun::paidElsewhere(const EraWorkClaim &claim, const EraWorkLine &lin
     const bool complete = plan.recheck.completeForPayer;
     if (!line.payment.isZero() && (complete || plan.recheck.similarPayment))
         ++result_.linesWithMoneyLeft;
-    result_.messages << QStringLiteral("%1 line %2: not posted: %3 since the review.")
+    const int copy = plan.recheck.paidByCheckCopy;
+    result_.messages << QStringLiteral("%1 line %2: not posted: %3.")
                             .arg(claim.patientControl)
                             .arg(line.id2110)
-                            .arg(complete ? QStringLiteral("its charge was paid (marked complete for the payer)")
-                                          : QStringLiteral("a payment like it was applied to its charge"));
+                            .arg(copy != 0 ? QStringLiteral("check %1 paid its charge already, as deposit %2 (another copy of the check)")
+                                                 .arg(context_.header.checkNumber).arg(copy)
+                                 : complete ? QStringLiteral("its charge was paid (marked complete for the payer) since the review")
+                                            : QStringLiteral("a payment like it was applied to its charge since the review"));
     try {
         batch_.writeWork([this, &line, plan, complete] {
             work_.setLineVerdict(line.id2100, line.id2110, QString::fromLatin1(texts::CanNotBePosted),

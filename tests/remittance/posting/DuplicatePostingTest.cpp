@@ -187,11 +187,16 @@ TEST(DuplicatePosting, AChargeIsNeverPaidTwiceByOneCheckUnderAnyPayerSequence)
 
     // The copy's review found the payer as the second insurance of the first claim.
     l.work(copy).execute(QStringLiteral(R"(UPDATE "ERA2100" SET "ClmSeq" = 2 WHERE "ID2100" = 1)"));
-    const posting::PostingResult again = postCopy(l, copy, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'OTHER')"));
-    EXPECT_FALSE(again.duplicate) << again.stopMessage.toStdString();
-    EXPECT_EQ(again.linesPosted, 0) << again.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), posted), "");
-    EXPECT_EQ(posting::PostingWorkStore(l.work(copy)).header().depositId, 0);
+    l.work(copy).execute(QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'OTHER')"));
+    // Posted again as its clerk would, with the lines the first try held back marked so.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const posting::PostingResult again = postCopy(l, copy, QString());
+        EXPECT_FALSE(again.duplicate) << again.stopMessage.toStdString();
+        EXPECT_EQ(again.linesPosted, 0) << again.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), posted), "");
+        EXPECT_EQ(posting::PostingWorkStore(l.work(copy)).header().depositId, 0);
+    }
 }
 
 // A check whose lines all find their charges paid by that very check (keyed in and applied by hand, so
@@ -215,6 +220,7 @@ TEST(DuplicatePosting, ACheckWhoseChargesItPaidAlreadyMakesNoDepositOfItsOwn)
         << same.messages.join('\n').toStdString();
 
 }
+
 
 TEST(DuplicatePosting, APostingThatWritesNothingLeavesTheRowAsItWas)
 {
