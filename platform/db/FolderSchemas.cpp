@@ -417,6 +417,27 @@ QString adopt(Connection &server, const QString &folder, const QString &keptWith
     return message;
 }
 
+QStringList keptApartFor(Connection &server, const QString &folder)
+{
+    if (server.engine() != Connection::Engine::Postgres)
+        return {};
+    const QString own = pathSchemaOf(folder);
+    const QString place = placeOf(folder);
+    // keepApart's comment: "Kept apart on <day> from "<schema>" (<place>): <tables>".
+    const QString named = QStringLiteral(" (%1): ").arg(place);
+    Query q(server, QStringLiteral("SELECT n.nspname, obj_description(n.oid, 'pg_namespace') FROM pg_catalog.pg_namespace n "
+                                   "WHERE n.nspname LIKE 'folder\\_%' ORDER BY n.nspname"));
+    q.exec();
+    QStringList out;
+    while (q.next()) {
+        const QString schema = q.value(0).toString();
+        const QString comment = q.value(1).toString();
+        if (comment.startsWith(QLatin1String(KeptApart)) && (schema == own || (!place.isEmpty() && comment.contains(named))))
+            out << schema;
+    }
+    return out;
+}
+
 QStringList adoptAll(Connection &server, const QList<FolderToAdopt> &folders)
 {
     if (server.engine() != Connection::Engine::Postgres)

@@ -60,6 +60,11 @@ QString adopt(Connection &server, const QString &folder, const QString &keptWith
 // not named here are keyed by a unique key, or else by the columns of all their indexes.
 void setLookupKeys(const QHash<QString, QStringList> &keys);
 
+// The schemas of earlier versions that were kept apart holding tables of `folder`: this workstation's
+// (named after the folder's path) and any other workstation's whose comment names the folder's
+// place; in name order. Empty on SQLite.
+QStringList keptApartFor(Connection &server, const QString &folder);
+
 struct FolderToAdopt {
     QString folder;
     QString keptWith;

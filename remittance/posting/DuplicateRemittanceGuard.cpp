@@ -115,12 +115,12 @@ bool DuplicateRemittanceGuard::anyWorkFolder(const std::function<bool(platform::
     return false;
 }
 
-DuplicateRemittanceGuard::Check DuplicateRemittanceGuard::checkPractice(platform::db::Connection &practice)
+DuplicateRemittanceGuard::Check DuplicateRemittanceGuard::checkPractice(platform::db::Connection &practice, int dataVersion)
 {
     const EraWorkHeader header = PostingWorkStore(work_).header();
     if (header.insuranceCode.isEmpty())
         return {};   // the posting refuses it for that
-    for (const PostingPracticeStore::CheckDeposit &deposit : PostingPracticeStore(practice, clock_, 0).depositsOfCheck(header)) {
+    for (const PostingPracticeStore::CheckDeposit &deposit : PostingPracticeStore(practice, clock_, dataVersion).depositsOfCheck(header)) {
         if (deposit.entry == header.depositId)
             continue;
         // Made by a posting of this remittance: of its own folder (with the deposit forgotten since) or

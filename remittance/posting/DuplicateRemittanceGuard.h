@@ -47,11 +47,13 @@ public:
     // Throws platform::db::Error when the list cannot be read; nothing is posted then.
     Check beginPosting(bool confirmed);
     // Whether the remittance's check is in the practice already, whichever 835 list (another receiver's,
-    // another workstation's) it came through: a deposit the posting made for the same check
-    // (PostingPracticeStore::depositsOfCheck) that no work folder of this remittance recorded as its
-    // own. Refused then, naming the deposit and the day it was made. Asked inside the posting's turn,
-    // so that every other posting's deposit is there to be found. Throws platform::db::Error.
-    Check checkPractice(platform::db::Connection &practice);
+    // another workstation's) it came through and however that copy spelt it: a deposit the posting
+    // made for the same check (PostingPracticeStore::depositsOfCheck: the number whatever its case and
+    // blanks, the amount, the payer whatever carrier row it was mapped to, any payment date) that no
+    // work folder of this remittance recorded as its own. Refused then, naming the deposit and the day
+    // it was made. Asked inside the posting's turn, so that every other posting's deposit is there to
+    // be found. `dataVersion`: the practice's, for the carriers' payer IDs. Throws platform::db::Error.
+    Check checkPractice(platform::db::Connection &practice, int dataVersion);
     // Each returns what could not be recorded in the list (the row then stays marked posted); empty
     // when all is well. They never throw.
     QString endPosting();

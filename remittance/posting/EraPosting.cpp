@@ -88,7 +88,7 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
     }
     PostingResult result;
     try {
-        if (const DuplicateRemittanceGuard::Check held = guard.checkPractice(practice_);
+        if (const DuplicateRemittanceGuard::Check held = guard.checkPractice(practice_, settings.dataVersion);
             held.verdict != DuplicateRemittanceGuard::Verdict::Post) {
             result = stopped(held);
         } else {

@@ -3,6 +3,7 @@
 #include "platform/ProgressReporter.h"
 #include "remittance/posting/DuplicateRemittanceGuard.h"
 #include "remittance/posting/FreedCharges.h"
+#include "remittance/posting/KeptApartPosting.h"
 #include "remittance/posting/PostingClaim.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingReconciliation.h"
@@ -30,6 +31,13 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress, const Prepare &prepa
     ledger.createMissing();
     result.messages << reconcilePosting(work_, practice_);
     const std::vector<LedgerUnit> units = ledger.units(LedgerUnit::Posted);
+    if (units.empty()) {
+        result.keptApart = KeptApartPosting::schemasOf(work_);
+        if (!result.keptApart.isEmpty()) {
+            result.messages << KeptApartPosting::message(work_, result.keptApart);
+            return result;
+        }
+    }
     if (progress)
         progress->beginJob(int(units.size()));
     {

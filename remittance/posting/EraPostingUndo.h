@@ -17,6 +17,9 @@ struct UndoResult {
     int unitsKept = 0;
     bool busy = false;      // another posting or undo of the remittance was running: nothing was done
     bool refused = false;   // the working tables could not be opened: nothing was done (the messages say why)
+    // The working tables record no posting, but the tables an upgrade kept apart for their folder do
+    // (KeptApartPosting): those schemas. Nothing was undone; the messages say where the posting is.
+    QStringList keptApart;
     QStringList messages;   // what was kept, and why
 };
 

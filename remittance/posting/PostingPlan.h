@@ -59,6 +59,10 @@ struct Charge {
     Money appliedNotDeductible;   // the applications to it whose transaction is not a deductible
     std::array<bool, 3> insurancePaid{};    // "Insurance 1 Paid" to "Insurance 3 Paid"
     std::vector<Application> applications;
+    // Something is applied to it from another deposit of the check being posted (another copy of the
+    // remittance, through another 835 list or under another carrier): that deposit, 0 when none. That
+    // check paid the charge already, under whatever payer sequence.
+    int paidByCheckCopy = 0;
 };
 
 // What the review decided of a line on the charge as it stood then (a payment like it already applied,
@@ -69,8 +73,10 @@ struct LineRecheck {
     bool completeForPayer = false;       // nothing of the line posts
     bool similarPayment = false;         // its payment does not post, adjustments may
     std::vector<int> similarAdjustments; // adjustment rows that do not post
+    // Another copy of the check paid the charge (Charge::paidByCheckCopy): nothing of the line posts.
+    int paidByCheckCopy = 0;
 
-    bool changes() const { return completeForPayer || similarPayment || !similarAdjustments.empty(); }
+    bool changes() const { return completeForPayer || similarPayment || !similarAdjustments.empty() || paidByCheckCopy != 0; }
 };
 
 // Transaction kinds a line or adjustment becomes.

@@ -274,12 +274,20 @@ bool PostingPlanner::stillPaid(const EraWorkClaim &claim, const EraWorkLine &lin
 {
     if (claim.clmSeq < 1 || claim.clmSeq > 3 || !charge.exists)
         return true;   // nothing the review weighed can have changed
-    return appliedLike(claim, charge, line.payment, false) || charge.insurancePaid[std::size_t(claim.clmSeq - 1)];
+    return charge.paidByCheckCopy != 0 || appliedLike(claim, charge, line.payment, false)
+        || charge.insurancePaid[std::size_t(claim.clmSeq - 1)];
 }
 
 LineRecheck PostingPlanner::recheck(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge)
 {
     LineRecheck out;
+    // A check pays a charge once: what another copy of it applied there holds back the whole line
+    // (its payment, adjustments and write-offs), whichever payer sequence that copy was posted as.
+    if (charge.paidByCheckCopy != 0) {
+        out.paidByCheckCopy = charge.paidByCheckCopy;
+        out.similarPayment = line.paymentEntry < 1 && line.reason != QLatin1String(texts::SimilarPayment);
+        return out;
+    }
     if (claim.clmSeq < 1 || claim.clmSeq > 3 || !charge.exists)
         return out;
     auto applied = [&](Money amount, bool adjustment) { return appliedLike(claim, charge, amount, adjustment); };

@@ -42,7 +42,8 @@ public:
 
     // The review's checks of a line on its charge, made again on the charge as the posting's
     // transaction finds it: a payment like the line's by the same payer already applied, the charge
-    // complete for the payer, an adjustment like a row's already applied. The caller leaves out what
+    // complete for the payer, an adjustment like a row's already applied; and, whatever the payer,
+    // anything applied to the charge by another copy of the same check (Charge::paidByCheckCopy). The caller leaves out what
     // the review leaves out (reversals and the charges they reverse) and the charges this posting
     // wrote to itself.
     static LineRecheck recheck(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge);
@@ -55,7 +56,7 @@ public:
     // charge (its own payment not posted), or the charge marked complete for the payer.
     static bool heldAsPaid(const EraWorkLine &line);
     // Whether the charge as it stands now still holds what held the line back: a payment like the
-    // line's by the claim's payer, or that payer's paid mark. False when that payment is gone (its
+    // line's by the claim's payer, that payer's paid mark, or another copy of the check's payment. False when that payment is gone (its
     // posting undone since the review): the review would now let the line post.
     static bool stillPaid(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge);
 

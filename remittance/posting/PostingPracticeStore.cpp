@@ -86,12 +86,19 @@ Charge PostingPracticeStore::charge(int entry)
     // A charge that nothing is applied to yet, as most are when a remittance is posted, needs no
     // second read.
     if (q.integer(QStringLiteral("apps")) > 0) {
-        Query a(db_, QStringLiteral(R"(SELECT x."Payment Amount", p."Who Paid", p."Transaction Type" FROM "MWPAX" x )"
-                                    R"(JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" WHERE x."Charge Reference" = :e)"));
+        // With the deposit each came from, to tell whether another copy of this check paid the charge.
+        Query a(db_, QStringLiteral(R"(SELECT x."Payment Amount", p."Who Paid", p."Transaction Type", p."Deposit ID", )"
+                                    R"(d."Check Number" AS "CheckNumber", d."Payment Amount" AS "CheckAmount" FROM "MWPAX" x )"
+                                    R"(JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" )"
+                                    R"(LEFT JOIN "MWDEP" d ON d."Entry Number" = p."Deposit ID" WHERE x."Charge Reference" = :e)"));
         a.bind(QStringLiteral(":e"), entry).exec();
-        while (a.next())
+        while (a.next()) {
             c.applications.push_back({a.money(QStringLiteral("Payment Amount")), a.text(QStringLiteral("Who Paid")),
                                       a.text(QStringLiteral("Transaction Type")) == QLatin1String("I")});
+            const int deposit = a.integer(QStringLiteral("Deposit ID"));
+            if (check_.isCopy(deposit, a.text(QStringLiteral("CheckNumber")), a.money(QStringLiteral("CheckAmount"))))
+                c.paidByCheckCopy = deposit;
+        }
     }
     return c;
 }
@@ -128,22 +135,41 @@ QStringList PostingPracticeStore::checksThatPaid(int chargeEntry, int deposit)
 std::vector<PostingPracticeStore::CheckDeposit> PostingPracticeStore::depositsOfCheck(const EraWorkHeader &header)
 {
     std::vector<CheckDeposit> out;
-    if (header.checkNumber.trimmed().isEmpty())
+    const QString number = CheckIdentity::keyOf(header.checkNumber);
+    if (number.isEmpty())
         return out;
-    Query q(db_, QStringLiteral(R"(SELECT "Entry Number", "Date Created", "Deposit Date", "Payment Amount" FROM "MWDEP" )"
-                                R"(WHERE "Check Number" = :chk AND "Insurance Code" = :ins AND "Description" = :des )"
-                                R"(AND "Payor Type" = 'Insurance' ORDER BY "Entry Number")"));
-    q.bind(QStringLiteral(":chk"), header.checkNumber)
-        .bind(QStringLiteral(":ins"), header.insuranceCode)
-        .bind(QStringLiteral(":des"), PostingPlanner::depositDescription(header))
-        .exec();
+    const QString payerId = payerIdColumn();
+    QString ownPayer;
+    {
+        Query q(db_, QStringLiteral(R"(SELECT "%1" FROM "MWINS" WHERE "Code" = :code)").arg(payerId));
+        q.bind(QStringLiteral(":code"), header.insuranceCode).exec();
+        if (q.next())
+            ownPayer = q.value(0).toString().trimmed();
+    }
+    Query q(db_, QStringLiteral(R"(SELECT d."Entry Number", d."Date Created", d."Deposit Date", d."Payment Amount", )"
+                                R"(d."Insurance Code", i."%1" AS "PayerId" FROM "MWDEP" d LEFT JOIN "MWINS" i ON i."Code" = d."Insurance Code" )"
+                                R"(WHERE UPPER(TRIM(d."Check Number")) = :chk AND d."Payor Type" = 'Insurance' )"
+                                R"(AND d."Description" LIKE :made ORDER BY d."Entry Number")")
+                     .arg(payerId));
+    // Made by a posting: its description is the posting's, whatever payment date it carries.
+    q.bind(QStringLiteral(":chk"), number).bind(QStringLiteral(":made"), PostingPlanner::depositDescription(EraWorkHeader{}) + QLatin1Char('%')).exec();
     // The amount is compared here, exactly, rather than as the engine compares its numbers.
     while (q.next()) {
-        if (q.money(QStringLiteral("Payment Amount")) == header.paymentAmount)
+        if (q.money(QStringLiteral("Payment Amount")) != header.paymentAmount)
+            continue;
+        const QString otherPayer = q.text(QStringLiteral("PayerId")).trimmed();
+        const bool samePayer = q.text(QStringLiteral("Insurance Code")) == header.insuranceCode || ownPayer.isEmpty()
+            || otherPayer.isEmpty() || otherPayer.compare(ownPayer, Qt::CaseInsensitive) == 0;
+        if (samePayer)
             out.push_back({q.integer(QStringLiteral("Entry Number")), q.date(QStringLiteral("Date Created")),
                            q.date(QStringLiteral("Deposit Date"))});
     }
     return out;
+}
+
+QString PostingPracticeStore::payerIdColumn() const
+{
+    return dataVersion_ >= 27 ? QStringLiteral("PrimaryClaimsPayerID") : QStringLiteral("EMC Payor Number");
 }
 
 QString PostingPracticeStore::claimComment(int claimNumber, const QString &chart)

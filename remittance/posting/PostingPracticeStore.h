@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "remittance/posting/CheckIdentity.h"
 #include "remittance/posting/PostingPlan.h"
 #include "remittance/posting/RecordingWriter.h"
 
@@ -21,6 +22,10 @@ public:
 
     Carrier carrier(const QString &insuranceCode);
     Codes codes();
+    // The check being posted: a charge read afterwards says whether another copy of it paid the charge
+    // (Charge::paidByCheckCopy). A deposit the posting makes is the check's own.
+    void setCheck(CheckIdentity check) { check_ = std::move(check); }
+    void addOwnDeposit(int entry) { check_.ownDeposits.push_back(entry); }
     Charge charge(int entry);
     bool depositExists(int entry);
     platform::Money depositUnapplied(int entry);
@@ -32,9 +37,10 @@ public:
         int entry = 0;
         QDate created, depositDate;
     };
-    // The deposits an automatic posting made for the check of `header`: the same check number (never
-    // empty), carrier, payment amount and payment date (the deposit's description carries it), in the
-    // order made.
+    // The deposits an automatic posting made for the check of `header`, in the order made: the same
+    // check (CheckIdentity: its number however spelt, its amount exactly) from the same payer: the
+    // same carrier, or another carrier row unless the practice holds payer IDs for both carriers and
+    // they differ. The payment date is not compared: copies of one check carry different ones.
     std::vector<CheckDeposit> depositsOfCheck(const EraWorkHeader &header);
     QString claimComment(int claimNumber, const QString &chart);
     std::vector<std::pair<int, QString>> claimDocumentation(int claimNumber, const QString &chart);
@@ -56,11 +62,14 @@ private:
     RowKey transactionRow(const Transaction &t, const Charge &charge, const EraWorkHeader &header, QDate postingDate,
                           const QDateTime &now) const;
     bool unpaidChargesLeft(int claimNumber, int payer);
+    // The carrier's payer ID column of the data version.
+    QString payerIdColumn() const;
 
     platform::db::Connection &db_;
     const platform::Clock &clock_;
     int dataVersion_;
     RecordingWriter writer_;
+    CheckIdentity check_;
 };
 
 }  // namespace posting

@@ -1,6 +1,7 @@
 #include "remittance/posting/PostingRun.h"
 
 #include "platform/ProgressReporter.h"
+#include "remittance/posting/CheckIdentity.h"
 #include "remittance/posting/PartsInCents.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingTexts.h"
@@ -110,6 +111,11 @@ bool PostingRun::start()
         result_.stopMessage = QStringLiteral("Could not find specified insurance code. ") + context_.header.insuranceCode;
         return false;
     }
+    CheckIdentity check{CheckIdentity::keyOf(context_.header.checkNumber), context_.header.paymentAmount,
+                        PostingLedger(workDb_).deposits()};
+    if (context_.header.depositId != 0)
+        check.ownDeposits.push_back(context_.header.depositId);
+    practice_.setCheck(std::move(check));
     return true;
 }
 
@@ -269,9 +275,12 @@ bool PostingRun::rechecks(const EraWorkClaim &claim, const EraWorkLine &line) co
 
 LinePlan PostingRun::planNow(const EraWorkClaim &claim, const EraWorkLine &line, const Charge &charge, bool recheck) const
 {
-    const LineRecheck found = recheck ? PostingPlanner::recheck(claim, line, charge) : LineRecheck{};
+    // Another copy of this check paid the charge: whatever the line is (a reversal, its correction), the
+    // check does not pay it again. Charges this posting wrote to were weighed together by the review.
+    const bool copyPaid = charge.paidByCheckCopy != 0 && !chargesWritten_.contains(line.chargeEntry);
+    const LineRecheck found = recheck || copyPaid ? PostingPlanner::recheck(claim, line, charge) : LineRecheck{};
     LinePlan plan;
-    if (!found.completeForPayer) {
+    if (!found.completeForPayer && found.paidByCheckCopy == 0) {
         plan = planner_.planLine(claim, PostingPlanner::rechecked(line, found), charge);
         const std::vector<Verdict> verdicts = PostingPlanner::recheckVerdicts(line, found);
         plan.verdicts.insert(plan.verdicts.end(), verdicts.begin(), verdicts.end());
@@ -339,6 +348,7 @@ bool PostingRun::addDeposit(const std::function<bool()> &paidMeanwhile, bool alo
         if (*nothingToWrite)
             return false;
         u.depositEntry = practice_.insertDeposit(context_.header, context_.carrier, context_.postingDate, u.changes);
+        practice_.addOwnDeposit(u.depositEntry);
         u.identity = QStringLiteral("deposit %1, check %2, amount %3")
                          .arg(u.depositEntry).arg(context_.header.checkNumber, context_.header.paymentAmount.format(2));
         context_.header.depositId = u.depositEntry;
@@ -404,8 +414,22 @@ void PostingRun::recordCheck()
                                                         [](const EraWorkAdjustment &row) { return row.entryNumber > 0; });
         });
     });
-    if (ownClaims && !postedBefore)
-        haveDeposit();
+    if (!ownClaims || postedBefore)
+        return;
+    // Lines refused because another copy of this very check paid their charges: the check's money is
+    // in the practice already, in that copy's deposit, and gets no second one.
+    for (const EraWorkClaim &claim : claims_) {
+        for (const EraWorkLine &line : claim.lines) {
+            if (const int copy = line.chargeEntry > 0 ? practice_.charge(line.chargeEntry).paidByCheckCopy : 0; copy != 0) {
+                result_.messages << QStringLiteral("Check %1 (%2) is already in the practice: another copy of it paid its "
+                                                   "charges into deposit %3. No deposit is made for it.")
+                                        .arg(context_.header.checkNumber, context_.header.paymentAmount.roundedToCents().format(2))
+                                        .arg(copy);
+                return;
+            }
+        }
+    }
+    haveDeposit();
 }
 
 void PostingRun::tellCausesCredit(const EraWorkClaim &claim, const EraWorkLine &line, const std::vector<Verdict> &verdicts)
@@ -505,11 +529,14 @@ void PostingRun::paidElsewhere(const EraWorkClaim &claim, const EraWorkLine &lin
     const bool complete = plan.recheck.completeForPayer;
     if (!line.payment.isZero() && (complete || plan.recheck.similarPayment))
         ++result_.linesWithMoneyLeft;
-    result_.messages << QStringLiteral("%1 line %2: not posted: %3 since the review.")
+    const int copy = plan.recheck.paidByCheckCopy;
+    result_.messages << QStringLiteral("%1 line %2: not posted: %3.")
                             .arg(claim.patientControl)
                             .arg(line.id2110)
-                            .arg(complete ? QStringLiteral("its charge was paid (marked complete for the payer)")
-                                          : QStringLiteral("a payment like it was applied to its charge"));
+                            .arg(copy != 0 ? QStringLiteral("check %1 paid its charge already, as deposit %2 (another copy of the check)")
+                                                 .arg(context_.header.checkNumber).arg(copy)
+                                 : complete ? QStringLiteral("its charge was paid (marked complete for the payer) since the review")
+                                            : QStringLiteral("a payment like it was applied to its charge since the review"));
     try {
         batch_.writeWork([this, &line, plan, complete] {
             work_.setLineVerdict(line.id2100, line.id2110, QString::fromLatin1(texts::CanNotBePosted),

@@ -73,7 +73,8 @@ private:
     // to the check (Context::paymentCents).
     void roundPayments();
     // The check's money is on record in its deposit even when no line of it is posted (its charges were
-    // paid before), unless an earlier posting of the remittance put it in one.
+    // paid before by other checks), unless an earlier posting of the remittance put it in one, or
+    // another copy of this same check paid its charges (its money is in that copy's deposit).
     void recordCheck();
     // Names everything that carries money and was not posted: claims and lines the review refused,
     // provider-level adjustments, and what of the check is left applied to nothing.

@@ -142,7 +142,8 @@ public:
             throw Refusal{undone.messages.join(QLatin1Char('\n'))};
         std::fprintf(out, "undone %d kept %d\n", undone.unitsUndone, undone.unitsKept);
         printLines(out, undone.messages);
-        return undone.unitsKept == 0 ? Done : NotDone;
+        // A posting recorded in tables an upgrade kept apart is not undone: a failure, not "nothing to do".
+        return undone.unitsKept == 0 && undone.keptApart.isEmpty() ? Done : NotDone;
     }
 
 private:

@@ -406,7 +406,7 @@ void Tfrm835Autopost::ToolButton3Click()
         s_.prompter.showMessage(e.message(), platform::Prompter::Icon::Error);
     }
     setPostable(false);
-    if (undo.busy) {
+    if (undo.busy || !undo.keptApart.isEmpty()) {
         tell(undo.messages);
         return;
     }

@@ -6,11 +6,14 @@
 
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingLedger.h"
+#include "remittance/posting/PostingWorkStore.h"
 #include "tests/support/GoldenRows.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using platform::db::Query;
 
 const QDate May7(2026, 5, 7), May8(2026, 5, 8);
 
@@ -100,6 +103,124 @@ TEST(DuplicatePosting, ACheckThePracticeHoldsIsNotPostedAgainThroughAnotherList)
     EXPECT_EQ(posting::EraPostingUndo(l.work(again), {}, l.f.practiceDb, &l.f.clock).undo().unitsKept, 0);
     EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), before), "");
 }
+
+// A carrier of the practice paying with the fixture's codes, under `payerId` ("EMC Payor Number").
+void addCarrier(ListedRemittances &l, const QString &code, const QString &payerId)
+{
+    Query(l.f.practiceDb, QStringLiteral(R"(INSERT INTO "MWINS" ("Code", "Name", "EMC Payor Number", "Default Payment Code", )"
+                                         R"("Default Write Off Code", "Default Withhold Code", "Default Deductible Code", )"
+                                         R"("Default Take Back Code") VALUES (:code, 'Acme Health', :payer, 'INSPAY', 'WO', 'WH', 'DED', 'TB'))"))
+        .bind(QStringLiteral(":code"), code)
+        .bind(QStringLiteral(":payer"), payerId)
+        .exec();
+}
+
+// The check of row `id` posted as it would be through another 835 list, after `change` made that
+// copy differ from the first.
+posting::PostingResult postCopy(ListedRemittances &l, int id, const QString &change)
+{
+    if (!change.isEmpty())
+        l.work(id).execute(change);
+    return posting::EraPosting(l.work(id), {}, l.f.practiceDb, l.f.clock).post(l.f.settings);
+}
+
+// Copies of one check differ in the spelling of its number, the payment date they carry and the
+// carrier row the payer was mapped to; each is the check the practice holds and writes nothing.
+// Another payer's check under the same number and amount is another check.
+TEST(DuplicatePosting, ACopyOfTheCheckIsKnownHoweverItIsSpeltDatedOrMapped)
+{
+    ListedRemittances l;
+    l.f.practiceDb.execute(QStringLiteral(R"(UPDATE "MWINS" SET "EMC Payor Number" = 'ACME1' WHERE "Code" = 'ACME')"));
+    addCarrier(l, QStringLiteral("ZACME"), QStringLiteral("acme1"));   // a second row of the same payer
+    addCarrier(l, QStringLiteral("NOIDS"), QString());                  // a row the practice holds no payer ID for
+    const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    setDay(l, May7);
+    ASSERT_TRUE(l.post(first).applied());
+    const QByteArray posted = l.f.dumpPractice();
+    const int deposit = l.f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
+
+    struct Copy {
+        const char *change;
+        const char *checkShown;
+    };
+    const Copy copies[] = {
+        {R"(UPDATE "ERA1000" SET "CheckEFTNumber" = 'eft778')", "eft778"},
+        {R"(UPDATE "ERA1000" SET "CheckEFTNumber" = ' EFT778')", " EFT778"},
+        {R"(UPDATE "ERA1000" SET "PaymentDate" = '2026-05-02')", "EFT778"},
+        {R"(UPDATE "ERA1000" SET "InsuranceCode" = 'ZACME')", "EFT778"},
+        {R"(UPDATE "ERA1000" SET "InsuranceCode" = 'NOIDS')", "EFT778"},
+    };
+    setDay(l, May8);
+    int isa = 10;
+    for (const Copy &copy : copies) {
+        SCOPED_TRACE(copy.change);
+        const int id = l.arrive(QStringLiteral("copy%1.835").arg(isa), QString::number(isa));
+        ++isa;
+        const posting::PostingResult refused = postCopy(l, id, QString::fromLatin1(copy.change));
+        EXPECT_TRUE(refused.duplicate);
+        EXPECT_EQ(refused.stopMessage, QStringLiteral("Check %1 of ACME HEALTH (350.00) is already in the practice: it was "
+                                                      "posted on 05/07/2026 into deposit %2. It is not posted again.")
+                                           .arg(QString::fromLatin1(copy.checkShown))
+                                           .arg(deposit));
+        EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), posted), "");
+    }
+
+    // Another payer's check (payer IDs held for both, and different) is not refused as this one.
+    addCarrier(l, QStringLiteral("OTHER"), QStringLiteral("OTHER9"));
+    const int other = l.arrive(QStringLiteral("other.835"), QStringLiteral("40"));
+    EXPECT_FALSE(postCopy(l, other, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'OTHER')")).duplicate);
+}
+
+// The check posted under one carrier and one payer sequence, and a copy of it mapped to another payer's
+// carrier (whose payer ID differs, so the practice-wide check lets it by), where that carrier is the
+// first claim's Insurance 2: no charge the check paid is paid by it again, under either sequence, the
+// reversal and its correction included, and the copy makes no deposit.
+TEST(DuplicatePosting, AChargeIsNeverPaidTwiceByOneCheckUnderAnyPayerSequence)
+{
+    ListedRemittances l;
+    l.f.practiceDb.execute(QStringLiteral(R"(UPDATE "MWINS" SET "EMC Payor Number" = 'ACME1' WHERE "Code" = 'ACME')"));
+    addCarrier(l, QStringLiteral("OTHER"), QStringLiteral("OTHER9"));
+    const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    const int copy = l.arrive(QStringLiteral("B.835"), QStringLiteral("2"));
+    ASSERT_TRUE(l.post(first).applied());
+    const QByteArray posted = l.f.dumpPractice();
+
+    // The copy's review found the payer as the second insurance of the first claim.
+    l.work(copy).execute(QStringLiteral(R"(UPDATE "ERA2100" SET "ClmSeq" = 2 WHERE "ID2100" = 1)"));
+    l.work(copy).execute(QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'OTHER')"));
+    // Posted again as its clerk would, with the lines the first try held back marked so.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const posting::PostingResult again = postCopy(l, copy, QString());
+        EXPECT_FALSE(again.duplicate) << again.stopMessage.toStdString();
+        EXPECT_EQ(again.linesPosted, 0) << again.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), posted), "");
+        EXPECT_EQ(posting::PostingWorkStore(l.work(copy)).header().depositId, 0);
+    }
+}
+
+// A check whose lines all find their charges paid by that very check (keyed in and applied by hand, so
+// not a deposit a posting made): its money is in the practice already and gets no deposit. (Paid by
+// other checks, the money came twice and is kept in a deposit of its own: ConcurrentPostingTest.)
+TEST(DuplicatePosting, ACheckWhoseChargesItPaidAlreadyMakesNoDepositOfItsOwn)
+{
+    ListedRemittances l;
+    const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    const int copy = l.arrive(QStringLiteral("B.835"), QStringLiteral("2"));
+    ASSERT_TRUE(l.post(first).applied());
+    const int deposit = l.f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
+    l.f.practiceDb.execute(QStringLiteral(R"(UPDATE "MWDEP" SET "Description" = 'Keyed by hand' WHERE "Entry Number" = %1)").arg(deposit));
+    const QByteArray keyed = l.f.dumpPractice();
+
+    const posting::PostingResult same = postCopy(l, copy, QString());
+    EXPECT_EQ(same.linesPosted, 0);
+    EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), keyed), "");
+    EXPECT_TRUE(same.messages.contains(QStringLiteral("Check EFT778 (350.00) is already in the practice: another copy of it "
+                                                      "paid its charges into deposit %1. No deposit is made for it.").arg(deposit)))
+        << same.messages.join('\n').toStdString();
+
+}
+
 
 TEST(DuplicatePosting, APostingThatWritesNothingLeavesTheRowAsItWas)
 {
