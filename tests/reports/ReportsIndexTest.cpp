@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testsupport::TempDir;
 
 namespace {
@@ -168,20 +175,52 @@ TEST(ReportsIndex, EligibilityAndEncryptedFilesStayWithoutARow)
     EXPECT_FALSE(f.row("R.PGP"));
 }
 
-TEST(ReportsIndex, ASecondFileOfTheSameNameReplacesRowAndFile)
+// A clearinghouse reuses a name, or sends names that differ only in case: every report is kept and
+// listed, the later one under the first free "<stem>_<n>" name, and the clerk is told. The same report
+// fetched again (its server copy outlived a cut-short download) takes its own place.
+TEST(ReportsIndex, AReportWhoseNameIsFiledAlreadyIsKeptUnderANewName)
 {
-    Fixture f;
-    f.index.AddFile(f.arrive("A.IBR", "old"), true);
-    const QString again = f.work.file("a.ibr");
-    testsupport::writeFile(again, "new");
+    struct Case {
+        const char *name;
+        const char *secondArrivesAs;
+        QByteArray secondContent;
+        bool rowOnly;             // the first report's file is gone; only its row holds the name
+        const char *secondStoredAs;
+    } cases[] = {
+        {"the name reused", "A.IBR", "day 2", false, "A_2.IBR"},
+        {"a case twin", "a.ibr", "day 2", false, "A_2.IBR"},
+        {"a name held only by a row", "A.IBR", "day 2", true, "A_2.IBR"},
+        {"the same report again", "A.IBR", "day 1", false, "A.IBR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.index.AddFile(f.arrive("A.IBR", "day 1"), true);
+        if (c.rowOnly)
+            QFile::remove(f.reports.file("A.IBR"));
+        const auto second = f.index.AddFile(f.arrive(c.secondArrivesAs, c.secondContent), false);
 
-    EXPECT_EQ(f.index.AddFile(again, false).kind, ReportsIndex::Outcome::Registered);
+        EXPECT_EQ(second.kind, ReportsIndex::Outcome::Registered) << second.message.toStdString();
+        EXPECT_EQ(second.path, f.reports.file(c.secondStoredAs));
+        EXPECT_EQ(testsupport::readFile(f.reports.file(c.secondStoredAs)), c.secondContent);
+        ASSERT_TRUE(f.row(c.secondStoredAs));
+        EXPECT_FALSE(f.row(c.secondStoredAs)->printed);
+        if (QByteArray(c.secondStoredAs) == "A.IBR") {
+            EXPECT_TRUE(second.message.isEmpty());
+            EXPECT_FALSE(f.row("A_2.IBR"));
+            continue;
+        }
+        EXPECT_EQ(second.message, "The reports folder already holds another report named A.IBR; this one is kept as A_2.IBR.");
+        EXPECT_TRUE(f.row("A.IBR"));
+        if (!c.rowOnly) {
+            EXPECT_EQ(testsupport::readFile(f.reports.file("A.IBR")), "day 1");
+        }
 
-    EXPECT_EQ(testsupport::readFile(f.reports.file("A.IBR")), "new");
-    const auto row = f.row("A.IBR");
-    ASSERT_TRUE(row);
-    EXPECT_FALSE(row->printed);
-    EXPECT_EQ(row->date, QDate::currentDate());
+        // A third one takes the next free number.
+        const auto third = f.index.AddFile(f.arrive("A.IBR", "day 3"), false);
+        EXPECT_EQ(third.path, f.reports.file("A_3.IBR"));
+        EXPECT_EQ(testsupport::readFile(third.path), "day 3");
+    }
 }
 
 TEST(ReportsIndex, AFileInTheReportsFolderIsRegisteredInPlace)
@@ -206,19 +245,22 @@ TEST(ReportsIndex, RowAndFileChangeTogetherOrNotAtAll)
 {
     Fixture f;
     f.index.AddFile(f.arrive("B.IBR", "first"), true);
-    // The stored file cannot be replaced: a folder has taken its name.
-    QFile::remove(f.reports.file("B.IBR"));
-    QDir().mkpath(f.reports.file("B.IBR/x"));
     const QString second = f.arrive("B.IBR", "second");
-
+    // The report cannot take its name: a folder takes it once its row is written.
+    platform::crashpoints::setHook([&](const char *point, const QString &) {
+        if (QByteArray(point) == "report-indexed")
+            QDir().mkpath(f.reports.file("B_2.IBR/x"));
+    });
     const auto outcome = f.index.AddFile(second, false);
+    platform::crashpoints::setHook({});
 
     EXPECT_EQ(outcome.kind, ReportsIndex::Outcome::Failed);
     EXPECT_FALSE(outcome.message.isEmpty());
     EXPECT_EQ(testsupport::readFile(second), "second");
+    EXPECT_FALSE(f.row("B_2.IBR"));
     const auto row = f.row("B.IBR");
     ASSERT_TRUE(row);
-    EXPECT_TRUE(row->printed);  // the earlier row is still there
+    EXPECT_TRUE(row->printed);  // the earlier report's row is untouched
 
     // Without its table the index refuses the file and leaves it where it was.
     f.db.dropTable("ediFiles");
@@ -249,6 +291,46 @@ TEST(ReportsIndex, AFilingAnotherImportFinishesIsFiled)
     EXPECT_TRUE(f.row("R.IBR"));
     EXPECT_EQ(testsupport::readFile(f.reports.file("R.IBR")), "report");
     EXPECT_EQ(QDir(f.reports.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Only a regular file under a filing name is finished: a named pipe planted there is not opened (the
+// import would wait for a writer forever), and a link is not followed to what it points at.
+TEST(ReportsIndex, APlantedFilingThatIsNoRegularFileIsLeftAndNamed)
+{
+    Fixture f;
+    TempDir outside;
+    testsupport::writeFile(outside.file("secret"), "private");
+    const QString pipe = f.reports.file(".PIPE.TXT.filing.tmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = f.reports.file(".LINK.TXT.filing.tmp");
+    ASSERT_TRUE(QFile::link(outside.file("secret"), link));
+    const QString folderLink = f.reports.file(".DIR.TXT.filing.tmp");
+    ASSERT_TRUE(QFile::link(outside.path(), folderLink));
+    testsupport::writeFile(f.reports.file(".REAL.TXT.filing.tmp"), "report");
+
+    auto running = std::async(std::launch::async, [&] { return f.index.finishInterruptedFilings(); });
+    if (running.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Lets the blocked reader go before failing.
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        running.wait();
+        FAIL() << "the import waited on a named pipe";
+    }
+    const QStringList messages = running.get();
+
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.filter(pipe).size() == 1 && messages.filter(pipe).front().contains("a named pipe"));
+    EXPECT_TRUE(messages.filter(link).size() == 1 && messages.filter(link).front().contains("a link"));
+    EXPECT_EQ(messages.filter(folderLink).size(), 1);
+    for (const char *name : {"PIPE.TXT", "LINK.TXT", "DIR.TXT"}) {
+        EXPECT_FALSE(f.row(name)) << name;
+        EXPECT_FALSE(QFileInfo::exists(f.reports.file(name))) << name;
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(testsupport::readFile(outside.file("secret")), "private");
+    EXPECT_TRUE(f.row("REAL.TXT"));
+    EXPECT_EQ(testsupport::readFile(f.reports.file("REAL.TXT")), "report");
 }
 
 TEST(ReportsIndex, ImportsAFolderAfterDecryptingIt)
