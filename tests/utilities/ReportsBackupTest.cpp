@@ -236,7 +236,7 @@ TEST_F(ReportsBackupTest, RestoreBringsBackTheReportsFolderButNotTheKeyRing)
     EXPECT_EQ(snapshot(reports), before);
     EXPECT_EQ(readFile(keyRing + "pubring.kbx"), "newer keys");
     EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"AVAILITY_12345"});
+              (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
 
     // Another workstation keeps its reports elsewhere.
     const QString elsewhere = dir.path() + "other workstation/Medisoft/AVAILITY_12345/";
@@ -337,7 +337,7 @@ TEST_F(ReportsBackupTest, ARestoreThatCannotCompleteChangesNothing)
         EXPECT_EQ(snapshot(reports), before);
         EXPECT_FALSE(QFileInfo::exists(root + "escape.txt"));
         EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{"AVAILITY_12345"});
+                  (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
     }
 }
 
@@ -416,7 +416,7 @@ TEST_F(ReportsBackupTest, ARestoreRefusesAnArchiveThatWouldFillTheDisk)
         EXPECT_TRUE(result.error.endsWith(QLatin1String("Nothing was restored."))) << result.error.toStdString();
         EXPECT_TRUE(snapshot(reports) == before) << "the reports folder changed";   // not megabytes of zeros
         EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{"AVAILITY_12345"});
+                  (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
     }
 }
 
@@ -477,7 +477,7 @@ TEST_F(ReportsBackupTest, AWriteTheDiskRefusesStopsTheRestoreAndChangesNothing)
     EXPECT_TRUE(result.error.endsWith(". Nothing was restored.")) << result.error.toStdString();
     EXPECT_EQ(snapshot(reports), before);
     EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"AVAILITY_12345"});
+              (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
 }
 
 // 20,000 one-byte reports declare 20 kB, but take 80 MB on a disk of 4 kB blocks: on a disk of 72 MB
@@ -502,5 +502,5 @@ TEST_F(ReportsBackupTest, ARestoreOntoASmallDiskCountsWhatItsFilesTakeThere)
         << result.error.toStdString();
     EXPECT_EQ(snapshot(onDisk), before);
     EXPECT_EQ(QDir(disk.path() + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"AVAILITY_12345"});
+              (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
 }
