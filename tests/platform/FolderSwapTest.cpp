@@ -6,6 +6,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -86,4 +88,28 @@ TEST(FolderSwap, RecoverPutsBackTheWholeCopyAndRemovesTheRest)
         beside.removeAll("AVAILITY_12345");
         EXPECT_EQ(beside, (QStringList{"AVAILITY_12345.old-x1", "AVAILITY_12345.restore-Ab12Cd.txt"}));
     }
+}
+
+// A folder that another user replaced by a link is moved aside as the link and removed as the link:
+// nothing it points at is removed.
+TEST(FolderSwap, AFolderThatIsALinkIsRemovedAsTheLinkOnly)
+{
+    const testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() + "own/tax.txt", "the clerk's");
+    testsupport::writeFile(dir.path() + "own/letters/a.txt", "a letter");
+    const QString base = dir.path() + "Tessaline/AVAILITY_12345";
+    QDir().mkpath(dir.path() + "Tessaline");
+    ASSERT_TRUE(QFile::link(dir.path() + "own", base));
+    QTemporaryDir staged(platform::folderswap::stagingTemplate(base));
+    testsupport::writeFile(staged.path() + "/REPORT.TXT", "restored");
+
+    QString error;
+    ASSERT_TRUE(platform::folderswap::replace(staged.path(), base, &error)) << error.toStdString();
+    staged.setAutoRemove(false);
+
+    EXPECT_EQ(snapshot(dir.path() + "own"), (QMap<QString, QByteArray>{{"letters/", {}}, {"letters/a.txt", "a letter"}, {"tax.txt", "the clerk's"}}));
+    EXPECT_FALSE(QFileInfo(base).isSymLink());
+    EXPECT_EQ(snapshot(base), (QMap<QString, QByteArray>{{"REPORT.TXT", "restored"}}));
+    EXPECT_EQ(QDir(dir.path() + "Tessaline").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"AVAILITY_12345"});
 }
