@@ -187,9 +187,11 @@ QString recover(const QString &folder)
 
 QString recoverInTurn(const QString &folder)
 {
-    const QString parent = QFileInfo(withoutTrailingSlash(folder)).absolutePath();
-    if (!QFileInfo(parent).isDir())
-        return {};   // nothing can lie beside a folder whose parent is missing
+    // Most starts find nothing beside the folder: then nothing is to be done, and what a restore or
+    // backup begun after this look leaves there is its own.
+    const QString base = withoutTrailingSlash(folder);
+    if (copies(base, Staging).isEmpty() && copies(base, Whole).isEmpty() && copies(base, Old).isEmpty())
+        return {};
     FolderTurn turn(folder);
     switch (turn.take()) {
     case FolderTurn::Outcome::Held:
