@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -135,6 +136,30 @@ bool copyReplacing(const QString &from, const QString &to, QString *error)
         return false;
     }
     return setModified(to, modified, error);
+}
+
+bool moveUnlessTaken(const QString &from, const QString &to, bool *taken, QString *error)
+{
+    *taken = false;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE)
+        == 0)
+        return true;
+    if (errno == EEXIST) {
+        *taken = true;
+        return false;
+    }
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS) {
+        if (error)
+            *error = QStringLiteral("Unable to move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(to).constData(), &st) == 0) {
+        *taken = true;
+        return false;
+    }
+    return moveReplacing(from, to, error);
 }
 
 bool moveReplacing(const QString &from, const QString &to, QString *error)

@@ -194,26 +194,32 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
         return {Outcome::Registered, reportsFolder_ + row.fileName, ext, {}};
     }
 
-    QString renamed;
-    const QString arrivedName = row.fileName;
-    try {
-        row.fileName = nameToFile(path, arrivedName);
-    } catch (const platform::db::Error &e) {
-        return failed(e.message());
-    } catch (const StepFailed &e) {
-        return failed(e.message);
-    }
-    if (row.fileName != arrivedName)
-        renamed = QStringLiteral("The reports folder already holds another report named %1; this one is kept as %2.")
-                      .arg(arrivedName, row.fileName);
-    const QString target = reportsFolder_ + row.fileName;
-
-    const QString staged = reportsFolder_ + filingName(row.fileName);
-    QString error;
     if (!QDir().mkpath(reportsFolder_))
         return failed(QStringLiteral("Unable to create %1").arg(reportsFolder_));
-    if (!moveReplacing(path, staged, &error))
-        return failed(error);
+    const QString arrivedName = row.fileName;
+    QString staged;
+    QString error;
+    for (;;) {
+        try {
+            row.fileName = nameToFile(path, arrivedName);
+        } catch (const platform::db::Error &e) {
+            return failed(e.message());
+        } catch (const StepFailed &e) {
+            return failed(e.message);
+        }
+        staged = reportsFolder_ + filingName(row.fileName);
+        bool taken = false;
+        if (moveUnlessTaken(path, staged, &taken, &error))
+            break;
+        // Another import (another workstation's) began filing a report of that name at this moment.
+        if (!taken)
+            return failed(error);
+    }
+    const QString target = reportsFolder_ + row.fileName;
+    const QString renamed = row.fileName == arrivedName
+        ? QString()
+        : QStringLiteral("The reports folder already holds another report named %1; this one is kept as %2.")
+              .arg(arrivedName, row.fileName);
     if (!platform::files::syncFileAndFolder(staged)) {
         moveReplacing(staged, path, nullptr);
         return failed(QStringLiteral("Unable to write %1 to the disk.").arg(staged));
@@ -263,8 +269,9 @@ QString ReportsIndex::nameToFile(const QString &path, const QString &upperName)
     for (int n = 1;; ++n) {
         const QString candidate = n == 1 ? upperName : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(suffix);
         const QString filed = reportsFolder_ + candidate;
-        const bool onDisk = QFileInfo::exists(filed) || QFileInfo(filed).isSymLink();
+        // The filing name first: a filing that ends between the two looks is then seen by its own name.
         const bool beingFiled = QFileInfo::exists(reportsFolder_ + filingName(candidate));
+        const bool onDisk = QFileInfo::exists(filed) || QFileInfo(filed).isSymLink();
         if (!onDisk && !beingFiled && !store.find(candidate))
             return candidate;
         if (!onDisk || beingFiled || !notARegularFile(filed).isEmpty())
