@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::TempDir;
@@ -367,3 +369,77 @@ TEST(ReportsIndex, ImportsAFolderAfterDecryptingIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Every regular file of `folder` by content.
+QMap<QByteArray, QString> byContent(const QString &folder)
+{
+    QMap<QByteArray, QString> found;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        found.insert(testsupport::readFile(folder + name), name);
+    return found;
+}
+
+}  // namespace
+
+// Two workstations file a report of one name into one reports folder at the same moment (separate
+// processes, rounds until they overlap): both reports are kept, each under a name of its own with its
+// row, or one stays where it arrived; none is lost.
+TEST(ReportsIndex, TwoImportsFilingReportsOfOneNameAtOnceKeepBoth)
+{
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        TempDir reports;
+        TempDir arrivals;
+        {
+            platform::db::Connection db;
+            db.openFolder(reports.path());
+            ReportsIndex(db, reports.path(), QStringLiteral("ZIRMED"), {}).SetupDB();
+        }
+        const QString mine[2] = {arrivals.file("a/R.TXT"), arrivals.file("b/r.txt")};
+        testsupport::writeFile(mine[0], "workstation A's report");
+        testsupport::writeFile(mine[1], "workstation B's report");
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = ::fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                platform::db::Connection db;
+                db.openFolder(reports.path());
+                ReportsIndex index(db, reports.path(), QStringLiteral("ZIRMED"), {});
+                char byte = 0;
+                if (::read(go[0], &byte, 1) != 1)
+                    std::_Exit(2);
+                std::_Exit(index.AddFile(mine[i], false).kind == ReportsIndex::Outcome::Registered ? 0 : 1);
+            }
+        }
+        ASSERT_EQ(::write(go[1], "gg", 2), 2);
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+
+        const QMap<QByteArray, QString> filed = byContent(reports.path());
+        platform::db::Connection db;
+        db.openFolder(reports.path());
+        int kept = 0;
+        for (const QByteArray &content : {QByteArray("workstation A's report"), QByteArray("workstation B's report")}) {
+            if (filed.contains(content)) {
+                ++kept;
+                EXPECT_TRUE(EdiFilesStore(db).find(filed.value(content))) << filed.value(content).toStdString();
+            } else {
+                // Not filed: still where it arrived.
+                const bool waiting = (QFileInfo::exists(mine[0]) && testsupport::readFile(mine[0]) == content)
+                    || (QFileInfo::exists(mine[1]) && testsupport::readFile(mine[1]) == content);
+                EXPECT_TRUE(waiting) << content.toStdString() << " was lost";
+            }
+        }
+        EXPECT_GE(kept, 1);
+        EXPECT_EQ(QDir(reports.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
