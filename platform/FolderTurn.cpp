@@ -92,7 +92,8 @@ FolderTurn::Outcome FolderTurn::take()
         ::close(fd);
         if (error == EAGAIN || error == EACCES) {
             message_ = QStringLiteral("Another workstation (or another window of Tessaline) is restoring or backing up "
-                                      "%1. Try again when it is done.")
+                                      "%1, or putting back what a restore cut short left beside it. Try again when it "
+                                      "is done.")
                            .arg(folder_);
             return Outcome::Busy;
         }
