@@ -1,6 +1,7 @@
 #include "platform/FolderSwap.h"
 
 #include "platform/DurableFiles.h"
+#include "platform/FolderTurn.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -39,6 +40,16 @@ QString systemError()
 bool renamed(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Removes `path` as what it is: a folder with everything in it, but a link only as the link (never
+// what it points at), so that nothing outside is removed through a link put in the folder's place.
+bool removeAsItIs(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir())
+        return QFile::remove(path);
+    return QDir(path).removeRecursively();
 }
 
 bool holdsFiles(const QString &folder)
@@ -124,7 +135,7 @@ bool replace(const QString &staged, const QString &folder, QString *error)
     }
     files::syncFolder(parent);
     if (!old.isEmpty())
-        QDir(old).removeRecursively();
+        removeAsItIs(old);
     return true;
 }
 
@@ -150,7 +161,7 @@ QString recover(const QString &folder)
             }
         }
         if (!putBack.isEmpty()) {
-            if ((QFileInfo::exists(base) && !QDir(base).removeRecursively()) || !renamed(putBack, base))
+            if ((QFileInfo::exists(base) && !removeAsItIs(base)) || !renamed(putBack, base))
                 return QStringLiteral("A restore of %1 was cut short, and the folder cannot be put back: %2. Its "
                                       "files are in %3.")
                     .arg(base, systemError(), putBack);
@@ -172,6 +183,25 @@ QString recover(const QString &folder)
     if (told.isEmpty())
         told = partial.isEmpty() && whole.isEmpty() ? finished(base) : undone(base);
     return told;
+}
+
+QString recoverInTurn(const QString &folder)
+{
+    // Most starts find nothing beside the folder: then nothing is to be done, and what a restore or
+    // backup begun after this look leaves there is its own.
+    const QString base = withoutTrailingSlash(folder);
+    if (copies(base, Staging).isEmpty() && copies(base, Whole).isEmpty() && copies(base, Old).isEmpty())
+        return {};
+    FolderTurn turn(folder);
+    switch (turn.take()) {
+    case FolderTurn::Outcome::Held:
+        return recover(folder);
+    case FolderTurn::Outcome::Busy:
+        return {};
+    case FolderTurn::Outcome::Unusable:
+        break;
+    }
+    return turn.message() + QStringLiteral(" What a restore cut short may have left beside the folder was not looked at.");
 }
 
 }  // namespace platform::folderswap

@@ -26,4 +26,9 @@ bool replace(const QString &staged, const QString &folder, QString *error);
 // folder in place, are removed. Returns what the user is told; empty when nothing was left.
 QString recover(const QString &folder);
 
+// recover() in the folder's turn (FolderTurn), as a start runs it: while another process of any
+// workstation holds the turn (its restore or backup is at work), what lies beside the folder is its
+// work and is left alone, without a word. A lock file that cannot serve is named, and nothing is done.
+QString recoverInTurn(const QString &folder);
+
 }  // namespace platform::folderswap

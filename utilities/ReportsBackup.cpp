@@ -2,6 +2,7 @@
 
 #include "platform/DurableFiles.h"
 #include "platform/FolderSwap.h"
+#include "platform/FolderTurn.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFiles.h"
 #include "utilities/RestoreRoom.h"
@@ -258,6 +259,36 @@ bool extract(zip_t *archive, const Entry &entry, const QString &target, QString 
     return true;
 }
 
+// Why the work cannot be done on `reports` (without trailing "/"), or empty: a reports folder that is
+// a link is refused, for a restore would delete and a backup save, through it, files outside the
+// practice's reports.
+QString linkRefusal(const QString &reports, const QString &nothingDone)
+{
+    const QFileInfo info(reports);
+    if (!info.isSymLink())
+        return {};
+    return QStringLiteral("The reports folder %1 is a link to %2. Tessaline neither restores nor backs up reports "
+                          "through a link: a link put in the folder's place could make it delete or save files "
+                          "that are no reports of the practice. Move the folder the link points at to %1 in the "
+                          "link's place (or remove the link), then try again. %3")
+        .arg(reports, info.symLinkTarget(), nothingDone);
+}
+
+// The item of the restored copy that is missing or not as the archive declares it (a file of another
+// size, a folder that is none), or empty when the copy holds every item of the archive.
+QString missingItem(const QString &copy, const std::vector<Entry> &entries)
+{
+    for (const Entry &entry : entries) {
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(copy + QLatin1Char('/') + entry.relative);
+        const bool whole = ::lstat(path.constData(), &st) == 0
+            && (entry.folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode) && quint64(st.st_size) == entry.size);
+        if (!whole)
+            return entry.relative;
+    }
+    return {};
+}
+
 // Removes what killed backups left in `folder`: the private folders an archive named `archiveName` was
 // being made in (".backup-" and six characters), each holding nothing but that archive, whole or in
 // part, and libzip's temporary files of it. An archive in place is never in them.
@@ -317,6 +348,21 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
                                             const QString &rootDataPath) const
 {
     Result result;
+    const QString reports = withoutTrailingSlash(reportsFolder);
+    result.error = linkRefusal(reports, QStringLiteral("No backup was made."));
+    if (!result.error.isEmpty())
+        return result;
+    // In the folder's turn: no other workstation's restore swaps it while it is read, and no other
+    // start removes what this one's recovery is putting back.
+    if (!QFileInfo(QFileInfo(reports).absolutePath()).isDir()) {
+        result.error = QStringLiteral("There are no files to back up in %1.").arg(reportsFolder);
+        return result;
+    }
+    platform::FolderTurn turn(reports);
+    if (turn.take() != platform::FolderTurn::Outcome::Held) {
+        result.error = turn.message() + QStringLiteral(" No backup was made.");
+        return result;
+    }
     // A restore or backup that a kill cut short is finished or undone first, so that the folder saved is whole.
     const QString recovered = platform::folderswap::recover(reportsFolder);
     if (!recovered.isEmpty())
@@ -387,6 +433,22 @@ ReportsBackup::Result ReportsBackup::backup(const QString &archivePath, const QS
 ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const QString &reportsFolder) const
 {
     Result result;
+    const QString reports = withoutTrailingSlash(reportsFolder);
+    result.error = linkRefusal(reports, QStringLiteral("Nothing was restored."));
+    if (!result.error.isEmpty())
+        return result;
+    const QString parent = QFileInfo(reports).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        result.error = QStringLiteral("The folder %1 cannot be created.").arg(parent);
+        return result;
+    }
+    // The copy is written, checked and swapped in the folder's turn: no other workstation's start
+    // takes it for what a killed restore left and removes it.
+    platform::FolderTurn turn(reports);
+    if (turn.take() != platform::FolderTurn::Outcome::Held) {
+        result.error = turn.message() + QStringLiteral(" Nothing was restored.");
+        return result;
+    }
     // A restore that a kill cut short is finished or undone first: the folder to replace is whole.
     const QString recovered = platform::folderswap::recover(reportsFolder);
     if (!recovered.isEmpty())
@@ -400,7 +462,6 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
 
     // The items of the reports folder; those of the key-ring folder stay in the archive. An archive
     // made by an earlier build stored them by their absolute paths.
-    const QString reports = withoutTrailingSlash(reportsFolder);
     QStringList names;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -466,11 +527,6 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
         return result;
     }
 
-    const QString parent = QFileInfo(reports).absolutePath();
-    if (!QDir().mkpath(parent)) {
-        result.error = QStringLiteral("The folder %1 cannot be created.").arg(parent);
-        return result;
-    }
     QTemporaryDir staging(platform::folderswap::stagingTemplate(reports));
     if (!staging.isValid()) {
         result.error = QStringLiteral("The folder %1 cannot be written: %2").arg(parent, staging.errorString());
@@ -505,6 +561,14 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
             restoreMode(staging.path() + QLatin1Char('/') + entry->relative, entry->mode, true);
     }
     restoreMode(staging.path(), folderMode, true);
+
+    // Only a copy that holds every item of the archive, each whole, takes the folder's place.
+    if (const QString missing = missingItem(staging.path(), entries); !missing.isEmpty()) {
+        result.error = QStringLiteral("The restored copy of %1 lacks %2 of the archive, or holds it other than the "
+                                      "archive does. Nothing was restored.")
+                           .arg(reports, missing);
+        return result;
+    }
 
     // The restored folder goes on the disk and takes the place of the reports folder in one step
     // that a kill cannot leave half done (recover() finishes or undoes it).

@@ -23,9 +23,13 @@
 //
 // Both operations either complete or change nothing: a backup is written in a private folder beside
 // the chosen file and renamed over it when complete, a restore is extracted into a folder beside the
-// reports folder, put on the disk and swapped in only when every item came out whole. Each first
+// reports folder, checked to hold every item of the archive, put on the disk and swapped in only then.
+// Each holds the reports folder's turn (platform::FolderTurn) from start to end, so that no other
+// workstation's start, backup or restore takes its copy for a killed one's or swaps the folder
+// under it (a turn held elsewhere refuses the work with a message); in that turn each first
 // finishes or undoes what a killed restore left beside the reports folder (platform::folderswap), and
-// a backup removes what a killed backup left beside its file. Nothing here asks the user anything.
+// a backup removes what a killed backup left beside its file. A reports folder that is a link is
+// refused by both, never followed. Nothing here asks the user anything.
 class ReportsBackup {
 public:
     // Progress of a running backup or restore: the item being processed and the share done (0 to 1).

@@ -150,9 +150,10 @@ void TdmQuery::makeFolders(RunValues &values, const Environment &environment, Cr
         result.usable = false;
     }
     // A restore of the reports folder cut short by a kill is finished or undone before the folders
-    // are made, so that a missing reports folder is put back rather than made again, empty.
+    // are made, so that a missing reports folder is put back rather than made again, empty; never
+    // while another workstation's restore or backup holds the folder's turn.
     if (!values.reportsFolder.isEmpty()) {
-        const QString recovered = platform::folderswap::recover(values.reportsFolder);
+        const QString recovered = platform::folderswap::recoverInTurn(values.reportsFolder);
         if (!recovered.isEmpty())
             result.messages << recovered;
     }

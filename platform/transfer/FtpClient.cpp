@@ -252,9 +252,14 @@ QString FtpClient::urlOf(const QString &absolutePath, bool folder) const
     return url;
 }
 
-void FtpClient::prepare(const QString &url)
+void FtpClient::prepare(const QString &url, qint64 knownTotal)
 {
-    easy_->prepare(settings_.timeoutSeconds, settings_.caFile, settings_.progress, settings_.limits.slowBytesPerSecond,
+    Progress progress = settings_.progress;
+    if (progress && knownTotal > 0)
+        progress = [shown = settings_.progress, knownTotal](qint64 done, qint64 total) {
+            return shown(done, total > 0 ? total : knownTotal);
+        };
+    easy_->prepare(settings_.timeoutSeconds, settings_.caFile, progress, settings_.limits.slowBytesPerSecond,
                    settings_.limits.slowSeconds);
     CURL *curl = easy_->handle();
     curl_easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
@@ -404,7 +409,16 @@ Result FtpClient::download(const QString &remoteFile, const QString &localTarget
     QString error;
     if (!file.open(&error))
         return refuse(error);
-    prepare(urlOf(source, false));
+    // An FTP server gives a file's length in its SIZE reply, and libcurl would stop reading there: a
+    // server whose word is wrong would have the file cut short without a word. The file is read to its
+    // end instead, and its length held against the server's word.
+    const bool ftp = settings_.protocol != Protocol::Sftp;
+    const qint64 declared = ftp ? declaredSize(source) : -1;
+    if (!easy_)
+        return refuse(QStringLiteral("Could not download %1: the connection was closed.").arg(source));
+    prepare(urlOf(source, false), declared);
+    if (ftp)
+        curl_easy_setopt(easy_->handle(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     const qint64 most = settings_.limits.maxFileBytes;
     qint64 received = 0;
     easy_->setSink([&file, &received, &source, most, this](const char *data, size_t size) -> size_t {
@@ -418,9 +432,31 @@ Result FtpClient::download(const QString &remoteFile, const QString &localTarget
         return file.write(data, size);
     });
     Result result = run(QStringLiteral("Could not download %1").arg(source));
+    if (result.ok && declared >= 0 && received != declared) {
+        result.ok = false;
+        result.error = QStringLiteral("The file %1 arrived with %2 bytes, and the server says it holds %3 bytes: the "
+                                      "copy was not kept here, and the file was left on the server.")
+                           .arg(source)
+                           .arg(received)
+                           .arg(declared);
+        return result;   // removed with `file`
+    }
     if (result.ok && !file.commit(&result.error))
         result.ok = false;
     return result;   // an uncommitted download is removed with `file`
+}
+
+// The length the server's SIZE reply gives the file; -1 when it gives none.
+qint64 FtpClient::declaredSize(const QString &source)
+{
+    prepare(urlOf(source, false));
+    curl_easy_setopt(easy_->handle(), CURLOPT_NOBODY, 1L);
+    if (!run(QStringLiteral("Could not ask the size of %1").arg(source)).ok || !easy_)
+        return -1;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy_->handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return -1;
+    return qint64(length);
 }
 
 Result FtpClient::commands(const QStringList &lines, const QString &what)

@@ -83,11 +83,13 @@ public:
     Result remove(const QString &remoteFile);
 
 private:
+    qint64 declaredSize(const QString &source);
     Result refuse(const QString &message) const;
     Result checkPath(const QString &path) const;
     QString absolute(const QString &path) const;
     QString urlOf(const QString &absolutePath, bool folder) const;
-    void prepare(const QString &url);
+    // `knownTotal`: the length of a download the transfer itself does not tell, for the progress.
+    void prepare(const QString &url, qint64 knownTotal = -1);
     Result run(const QString &what);
     Result commands(const QStringList &lines, const QString &what);
 

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readAll(const QString &path, bool *ok)
@@ -37,6 +41,24 @@ QString storageName(const QString &folder, const QString &name, const QByteArray
         if (readAll(path, &ok) == content && ok)
             return candidate;
     }
+}
+
+// Whether `a` and `b` are two names of one file.
+bool oneFile(const QString &a, const QString &b)
+{
+    struct stat first {}, second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Stores the arrived file as `target`: a second name of the same file where the disk gives one (a
+// kill before the arrived name is removed then leaves two names of one file, which the next import
+// knows for its own), else a copy written to a temporary name and renamed into place.
+bool store(const QString &arrived, const QByteArray &content, const QString &target, QString *error)
+{
+    if (::link(QFile::encodeName(arrived).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    return platform::paths::writeFileAtomically(target, content, error);
 }
 
 }  // namespace
@@ -68,7 +90,10 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
     const QString storedName = storageName(folder_, name, content);
     const QString target = folder_ + storedName;
     const bool sameFile = QFileInfo(path).absoluteFilePath() == QFileInfo(target).absoluteFilePath();
-    if (!sameFile && !QFileInfo::exists(target) && !platform::paths::writeFileAtomically(target, content, &error)) {
+    // Stored and listed by an import that a kill stopped before it removed the arrived name: its sets
+    // are listed already, from this very file.
+    const bool storedBefore = !sameFile && oneFile(path, target);
+    if (!sameFile && !QFileInfo::exists(target) && !store(path, content, target, &error)) {
         out.problems << QStringLiteral("Unable to store the 835 file %1: %2").arg(name, error);
         return out;
     }
@@ -104,6 +129,8 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
             } catch (const platform::db::Error &e) {
                 if (!set.rollback())
                     throw;
+                if (e.isUniqueViolation() && storedBefore)
+                    continue;
                 if (e.isUniqueViolation())
                     out.problems << QStringLiteral("The transaction set %1 of interchange %2 in %3 is already in the 835 list.")
                                         .arg(row.transactionSetControl, row.interchangeControl, storedName);

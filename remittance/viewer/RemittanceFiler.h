@@ -14,7 +14,9 @@
 // never over the old one. The file is stored (and written to the disk) before its rows, the rows of
 // all its sets are written in one transaction, and the arrived copy is deleted only after that: a
 // crash at any moment leaves the file listed whole, or its arrived copy where the next import files
-// it again. A set that cannot be added (already listed, damaged) does not keep the others out, and
+// it again. The stored file is a second name of the arrived one where the disk allows: a crash after
+// the rows leaves two names of one file, which the next import recognises as listed already (no
+// message) before it removes the arrived name. A set that cannot be added (already listed, damaged) does not keep the others out, and
 // the file is moved also when no set could be added, so that nothing received is lost or read twice;
 // when the list cannot be written at all, the arrived copy stays for the next import. A set paying what a listed one pays (EobRow::sameRemittanceAs)
 // is added marked as a duplicate of the first such row; the posting refuses it while that one is posted.

@@ -7,8 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace reportsindex {
 
@@ -46,6 +53,61 @@ QStringList filingNamesIn(const QString &folder)
     return names;
 }
 
+namespace {
+
+QString kindOfEntry(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device");
+}
+
+}  // namespace
+
+QString notARegularFile(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return kindOfEntry(st.st_mode);
+}
+
+bool readRegularFile(const QString &path, QByteArray *content, QString *error)
+{
+    // No link followed, and a named pipe opened without waiting for a writer; only then is it seen for
+    // what it is.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        const QString kind = notARegularFile(path);
+        *error = !kind.isEmpty() ? QStringLiteral("%1 is %2, not a report").arg(path, kind)
+                                 : QStringLiteral("Unable to read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(why)));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = QStringLiteral("%1 is %2, not a report").arg(path, kindOfEntry(st.st_mode));
+        ::close(fd);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = QStringLiteral("Unable to read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    *content = file.readAll();
+    return true;
+}
+
 bool setModified(const QString &path, const QDateTime &when, QString *error)
 {
     QFile file(path);
@@ -76,6 +138,30 @@ bool copyReplacing(const QString &from, const QString &to, QString *error)
     }
     platform::groupfiles::share(to);
     return setModified(to, modified, error);
+}
+
+bool moveUnlessTaken(const QString &from, const QString &to, bool *taken, QString *error)
+{
+    *taken = false;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE)
+        == 0)
+        return true;
+    if (errno == EEXIST) {
+        *taken = true;
+        return false;
+    }
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS) {
+        if (error)
+            *error = QStringLiteral("Unable to move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(to).constData(), &st) == 0) {
+        *taken = true;
+        return false;
+    }
+    return moveReplacing(from, to, error);
 }
 
 bool moveReplacing(const QString &from, const QString &to, QString *error)

@@ -23,6 +23,16 @@ QString nameOfFilingName(const QString &fileName);
 // reports folder of many thousand files is listed in milliseconds.
 QStringList filingNamesIn(const QString &folder);
 
+// What the entry `path` is when it is no regular file, looked at without following a link and without
+// opening it ("a link", "a named pipe", "a folder", ...); empty for a regular file or when it is gone.
+QString notARegularFile(const QString &path);
+// Reads the regular file `path` without following a link and without waiting on a named pipe. False,
+// with `error`, for anything else or when it cannot be read.
+bool readRegularFile(const QString &path, QByteArray *content, QString *error);
+
+// Moves `from` to `to` unless `to` is there: then `taken` is set and nothing moves. A disk that cannot
+// tell (another disk, or one without such a rename) gets a plain move after a look at `to`.
+bool moveUnlessTaken(const QString &from, const QString &to, bool *taken, QString *error);
 // Moves `from` to `to`, replacing `to`. On failure nothing is replaced and `error` says why.
 bool moveReplacing(const QString &from, const QString &to, QString *error);
 // Copies `from` to `to` through a temporary file and a rename, with `from`'s modification date.

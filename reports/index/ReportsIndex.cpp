@@ -183,8 +183,7 @@ EdiFilesStore::Row ReportsIndex::rowFor(const QString &path, const QString &ext,
 // from, a row it replaced comes back).
 ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QString &ext, bool printed)
 {
-    const EdiFilesStore::Row row = rowFor(path, ext, printed);
-    const QString target = reportsFolder_ + row.fileName;
+    EdiFilesStore::Row row = rowFor(path, ext, printed);
     const auto failed = [&](const QString &why) {
         return Outcome{Outcome::Failed, path, ext,
                        QStringLiteral("The file %1 could not be added to the reports: %2").arg(path, why)};
@@ -193,16 +192,36 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
         QString error;
         if (!writeRow(row, &error))
             return failed(error);
-        return {Outcome::Registered, target, ext, {}};
+        return {Outcome::Registered, reportsFolder_ + row.fileName, ext, {}};
     }
 
-    const QString staged = reportsFolder_ + filingName(row.fileName);
-    QString error;
     if (!platform::groupfiles::makeFolders(reportsFolder_))
         return failed(QStringLiteral("Unable to create %1").arg(reportsFolder_));
-    if (!moveReplacing(path, staged, &error))
-        return failed(error);
+    const QString arrivedName = row.fileName;
+    QString staged;
+    QString error;
+    for (;;) {
+        try {
+            row.fileName = nameToFile(path, arrivedName);
+        } catch (const platform::db::Error &e) {
+            return failed(e.message());
+        } catch (const StepFailed &e) {
+            return failed(e.message);
+        }
+        staged = reportsFolder_ + filingName(row.fileName);
+        bool taken = false;
+        if (moveUnlessTaken(path, staged, &taken, &error))
+            break;
+        // Another import (another workstation's) began filing a report of that name at this moment.
+        if (!taken)
+            return failed(error);
+    }
     platform::groupfiles::share(staged);
+    const QString target = reportsFolder_ + row.fileName;
+    const QString renamed = row.fileName == arrivedName
+        ? QString()
+        : QStringLiteral("The reports folder already holds another report named %1; this one is kept as %2.")
+              .arg(arrivedName, row.fileName);
     if (!platform::files::syncFileAndFolder(staged)) {
         moveReplacing(staged, path, nullptr);
         return failed(QStringLiteral("Unable to write %1 to the disk.").arg(staged));
@@ -225,7 +244,7 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
     if (!finishFiling(staged, target, &error)) {
         // Another workstation's import, working in the same reports folder, may have finished it.
         if (!QFileInfo::exists(staged) && QFileInfo(target).isFile())
-            return {Outcome::Registered, target, ext, {}};
+            return {Outcome::Registered, target, ext, renamed};
         QString ignored;
         if (earlier)
             writeRow(*earlier, &ignored);
@@ -234,7 +253,38 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
         moveReplacing(staged, path, nullptr);
         return failed(error);
     }
-    return {Outcome::Registered, target, ext, {}};
+    return {Outcome::Registered, target, ext, renamed};
+}
+
+// A clearinghouse may give a new report the name of an earlier one, or two reports names that differ
+// only in case (one name here: reports are filed under upper-case names). The report keeps its name
+// when neither the reports folder nor its index holds one of that name, or when the report filed
+// under it holds the same bytes (the same report fetched again after a download cut short before the
+// server's copy was deleted); else it takes the first free "<stem>_2.<ext>", "<stem>_3.<ext>", ...
+QString ReportsIndex::nameToFile(const QString &path, const QString &upperName)
+{
+    const QFileInfo info(upperName);
+    const QString stem = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    std::optional<QByteArray> content;
+    EdiFilesStore store(db_);
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? upperName : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(suffix);
+        const QString filed = reportsFolder_ + candidate;
+        // The filing name first: a filing that ends between the two looks is then seen by its own name.
+        const bool beingFiled = QFileInfo::exists(reportsFolder_ + filingName(candidate));
+        const bool onDisk = QFileInfo::exists(filed) || QFileInfo(filed).isSymLink();
+        if (!onDisk && !beingFiled && !store.find(candidate))
+            return candidate;
+        if (!onDisk || beingFiled || !notARegularFile(filed).isEmpty())
+            continue;
+        if (!content)
+            content = readAll(path);
+        QByteArray there;
+        QString ignored;
+        if (readRegularFile(filed, &there, &ignored) && there == *content)
+            return candidate;
+    }
 }
 
 bool ReportsIndex::writeRow(const EdiFilesStore::Row &row, QString *error)
@@ -279,16 +329,24 @@ QStringList ReportsIndex::finishInterruptedFilings()
             continue;
         const QString path = reportsFolder_ + stagedName;
         const QString target = reportsFolder_ + name;
+        // Only a regular file is a filing this program began: a link or a named pipe put there under a
+        // filing name is neither followed nor opened, but left where it is and named.
+        if (const QString kind = notARegularFile(path); !kind.isEmpty()) {
+            messages << QStringLiteral("%1 is %2, not a report Tessaline was filing: it was left as it is. Delete it "
+                                       "when no one is working in the practice.")
+                            .arg(path, kind);
+            continue;
+        }
         QString error;
         try {
             // Killed before its row was written: the row is written now, as AddFile would have.
             if (!EdiFilesStore(db_).find(name)) {
-                QFile file(path);
-                if (!file.open(QIODevice::ReadOnly)) {
-                    messages << QStringLiteral("Unable to read %1: %2").arg(path, file.errorString());
+                QByteArray content;
+                if (!readRegularFile(path, &content, &error)) {
+                    messages << error;
                     continue;
                 }
-                EdiFilesStore::Row row = rowFor(path, kindOfFiledFile(clearinghouseCode_, name, file.readAll()), false);
+                EdiFilesStore::Row row = rowFor(path, kindOfFiledFile(clearinghouseCode_, name, content), false);
                 row.fileName = name;
                 if (!writeRow(row, &error)) {
                     messages << QStringLiteral("The file %1 could not be added to the reports: %2").arg(target, error);

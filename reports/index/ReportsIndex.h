@@ -12,7 +12,8 @@
 // X12 files are rewritten one segment per line, claim files and reports go to the claim tracker and
 // 835 remittances to the 835 list, and every other file is moved into the reports folder under its
 // upper-case name with its row in the reports index (ediFiles), as one unit that a crash never
-// leaves half done: the next import finishes it.
+// leaves half done: the next import finishes it. A report whose name another report has in the folder
+// or the index is filed as "<stem>_2.<ext>" (the first free number), never over the other.
 class ReportsIndex {
 public:
     // `reports` is the connection on the reports folder's tables; `reportsFolder` ends with "/".
@@ -59,6 +60,7 @@ public:
 private:
     QStringList importFolder(const QString &sourceFolder, bool printed, ProgressReporter *progress);
     Outcome registerFile(const QString &path, const QString &ext, bool printed);
+    QString nameToFile(const QString &path, const QString &upperName);
     EdiFilesStore::Row rowFor(const QString &path, const QString &ext, bool printed) const;
     bool writeRow(const EdiFilesStore::Row &row, QString *error);
     void removeRow(const QString &fileName);

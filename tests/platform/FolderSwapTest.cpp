@@ -3,13 +3,18 @@
 // copy that holds files while the folder in place holds none.
 
 #include "platform/FolderSwap.h"
+#include "platform/FolderTurn.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using testsupport::snapshot;
 
@@ -85,5 +90,61 @@ TEST(FolderSwap, RecoverPutsBackTheWholeCopyAndRemovesTheRest)
         QStringList beside = QDir(dir.path() + "Tessaline").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         beside.removeAll("AVAILITY_12345");
         EXPECT_EQ(beside, (QStringList{"AVAILITY_12345.old-x1", "AVAILITY_12345.restore-Ab12Cd.txt"}));
+    }
+}
+
+// A folder that another user replaced by a link is moved aside as the link and removed as the link:
+// nothing it points at is removed.
+TEST(FolderSwap, AFolderThatIsALinkIsRemovedAsTheLinkOnly)
+{
+    const testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() + "own/tax.txt", "the clerk's");
+    testsupport::writeFile(dir.path() + "own/letters/a.txt", "a letter");
+    const QString base = dir.path() + "Tessaline/AVAILITY_12345";
+    QDir().mkpath(dir.path() + "Tessaline");
+    ASSERT_TRUE(QFile::link(dir.path() + "own", base));
+    QTemporaryDir staged(platform::folderswap::stagingTemplate(base));
+    testsupport::writeFile(staged.path() + "/REPORT.TXT", "restored");
+
+    QString error;
+    ASSERT_TRUE(platform::folderswap::replace(staged.path(), base, &error)) << error.toStdString();
+    staged.setAutoRemove(false);
+
+    EXPECT_EQ(snapshot(dir.path() + "own"), (QMap<QString, QByteArray>{{"letters/", {}}, {"letters/a.txt", "a letter"}, {"tax.txt", "the clerk's"}}));
+    EXPECT_FALSE(QFileInfo(base).isSymLink());
+    EXPECT_EQ(snapshot(base), (QMap<QString, QByteArray>{{"REPORT.TXT", "restored"}}));
+    EXPECT_EQ(QDir(dir.path() + "Tessaline").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"AVAILITY_12345"});
+}
+
+// A lock file that cannot serve is never taken as held: a link (not followed: what it points at
+// stays as it was), a named pipe (not waited on) or a folder. The start then leaves what lies beside
+// the folder alone and says why.
+TEST(FolderSwap, ALockFileThatCannotServeIsNeverHeld)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &lock, const QString &outside)> plant;
+    } cases[] = {
+        {"a link", [](const QString &lock, const QString &outside) { QFile::link(outside, lock); }},
+        {"a named pipe", [](const QString &lock, const QString &) { ::mkfifo(QFile::encodeName(lock).constData(), 0600); }},
+        {"a folder", [](const QString &lock, const QString &) { QDir().mkpath(lock); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::TempDir dir;
+        const QString base = dir.path() + "Tessaline/AVAILITY_12345";
+        testsupport::writeFile(base + "/a.txt", "in place");
+        testsupport::writeFile(base + ".restore-Ab12Cd/a.txt", "part");
+        testsupport::writeFile(dir.path() + "outside.txt", "someone else's");
+        c.plant(platform::FolderTurn::lockPath(base), dir.path() + "outside.txt");
+
+        platform::FolderTurn turn(base);
+        EXPECT_EQ(turn.take(), platform::FolderTurn::Outcome::Unusable);
+        EXPECT_TRUE(turn.message().startsWith("The lock file " + base + ".lock cannot serve")) << turn.message().toStdString();
+        const QString told = platform::folderswap::recoverInTurn(base + "/");
+        EXPECT_TRUE(told.endsWith("What a restore cut short may have left beside the folder was not looked at.")) << told.toStdString();
+        EXPECT_EQ(testsupport::readFile(base + ".restore-Ab12Cd/a.txt"), "part");
+        EXPECT_EQ(testsupport::readFile(dir.path() + "outside.txt"), "someone else's");
     }
 }

@@ -8,8 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::TempDir;
 
@@ -168,20 +177,52 @@ TEST(ReportsIndex, EligibilityAndEncryptedFilesStayWithoutARow)
     EXPECT_FALSE(f.row("R.PGP"));
 }
 
-TEST(ReportsIndex, ASecondFileOfTheSameNameReplacesRowAndFile)
+// A clearinghouse reuses a name, or sends names that differ only in case: every report is kept and
+// listed, the later one under the first free "<stem>_<n>" name, and the clerk is told. The same report
+// fetched again (its server copy outlived a cut-short download) takes its own place.
+TEST(ReportsIndex, AReportWhoseNameIsFiledAlreadyIsKeptUnderANewName)
 {
-    Fixture f;
-    f.index.AddFile(f.arrive("A.IBR", "old"), true);
-    const QString again = f.work.file("a.ibr");
-    testsupport::writeFile(again, "new");
+    struct Case {
+        const char *name;
+        const char *secondArrivesAs;
+        QByteArray secondContent;
+        bool rowOnly;             // the first report's file is gone; only its row holds the name
+        const char *secondStoredAs;
+    } cases[] = {
+        {"the name reused", "A.IBR", "day 2", false, "A_2.IBR"},
+        {"a case twin", "a.ibr", "day 2", false, "A_2.IBR"},
+        {"a name held only by a row", "A.IBR", "day 2", true, "A_2.IBR"},
+        {"the same report again", "A.IBR", "day 1", false, "A.IBR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.index.AddFile(f.arrive("A.IBR", "day 1"), true);
+        if (c.rowOnly)
+            QFile::remove(f.reports.file("A.IBR"));
+        const auto second = f.index.AddFile(f.arrive(c.secondArrivesAs, c.secondContent), false);
 
-    EXPECT_EQ(f.index.AddFile(again, false).kind, ReportsIndex::Outcome::Registered);
+        EXPECT_EQ(second.kind, ReportsIndex::Outcome::Registered) << second.message.toStdString();
+        EXPECT_EQ(second.path, f.reports.file(c.secondStoredAs));
+        EXPECT_EQ(testsupport::readFile(f.reports.file(c.secondStoredAs)), c.secondContent);
+        ASSERT_TRUE(f.row(c.secondStoredAs));
+        EXPECT_FALSE(f.row(c.secondStoredAs)->printed);
+        if (QByteArray(c.secondStoredAs) == "A.IBR") {
+            EXPECT_TRUE(second.message.isEmpty());
+            EXPECT_FALSE(f.row("A_2.IBR"));
+            continue;
+        }
+        EXPECT_EQ(second.message, "The reports folder already holds another report named A.IBR; this one is kept as A_2.IBR.");
+        EXPECT_TRUE(f.row("A.IBR"));
+        if (!c.rowOnly) {
+            EXPECT_EQ(testsupport::readFile(f.reports.file("A.IBR")), "day 1");
+        }
 
-    EXPECT_EQ(testsupport::readFile(f.reports.file("A.IBR")), "new");
-    const auto row = f.row("A.IBR");
-    ASSERT_TRUE(row);
-    EXPECT_FALSE(row->printed);
-    EXPECT_EQ(row->date, QDate::currentDate());
+        // A third one takes the next free number.
+        const auto third = f.index.AddFile(f.arrive("A.IBR", "day 3"), false);
+        EXPECT_EQ(third.path, f.reports.file("A_3.IBR"));
+        EXPECT_EQ(testsupport::readFile(third.path), "day 3");
+    }
 }
 
 TEST(ReportsIndex, AFileInTheReportsFolderIsRegisteredInPlace)
@@ -206,19 +247,22 @@ TEST(ReportsIndex, RowAndFileChangeTogetherOrNotAtAll)
 {
     Fixture f;
     f.index.AddFile(f.arrive("B.IBR", "first"), true);
-    // The stored file cannot be replaced: a folder has taken its name.
-    QFile::remove(f.reports.file("B.IBR"));
-    QDir().mkpath(f.reports.file("B.IBR/x"));
     const QString second = f.arrive("B.IBR", "second");
-
+    // The report cannot take its name: a folder takes it once its row is written.
+    platform::crashpoints::setHook([&](const char *point, const QString &) {
+        if (QByteArray(point) == "report-indexed")
+            QDir().mkpath(f.reports.file("B_2.IBR/x"));
+    });
     const auto outcome = f.index.AddFile(second, false);
+    platform::crashpoints::setHook({});
 
     EXPECT_EQ(outcome.kind, ReportsIndex::Outcome::Failed);
     EXPECT_FALSE(outcome.message.isEmpty());
     EXPECT_EQ(testsupport::readFile(second), "second");
+    EXPECT_FALSE(f.row("B_2.IBR"));
     const auto row = f.row("B.IBR");
     ASSERT_TRUE(row);
-    EXPECT_TRUE(row->printed);  // the earlier row is still there
+    EXPECT_TRUE(row->printed);  // the earlier report's row is untouched
 
     // Without its table the index refuses the file and leaves it where it was.
     f.db.dropTable("ediFiles");
@@ -249,6 +293,46 @@ TEST(ReportsIndex, AFilingAnotherImportFinishesIsFiled)
     EXPECT_TRUE(f.row("R.IBR"));
     EXPECT_EQ(testsupport::readFile(f.reports.file("R.IBR")), "report");
     EXPECT_EQ(QDir(f.reports.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Only a regular file under a filing name is finished: a named pipe planted there is not opened (the
+// import would wait for a writer forever), and a link is not followed to what it points at.
+TEST(ReportsIndex, APlantedFilingThatIsNoRegularFileIsLeftAndNamed)
+{
+    Fixture f;
+    TempDir outside;
+    testsupport::writeFile(outside.file("secret"), "private");
+    const QString pipe = f.reports.file(".PIPE.TXT.filing.tmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = f.reports.file(".LINK.TXT.filing.tmp");
+    ASSERT_TRUE(QFile::link(outside.file("secret"), link));
+    const QString folderLink = f.reports.file(".DIR.TXT.filing.tmp");
+    ASSERT_TRUE(QFile::link(outside.path(), folderLink));
+    testsupport::writeFile(f.reports.file(".REAL.TXT.filing.tmp"), "report");
+
+    auto running = std::async(std::launch::async, [&] { return f.index.finishInterruptedFilings(); });
+    if (running.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Lets the blocked reader go before failing.
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        running.wait();
+        FAIL() << "the import waited on a named pipe";
+    }
+    const QStringList messages = running.get();
+
+    ASSERT_EQ(messages.size(), 3) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.filter(pipe).size() == 1 && messages.filter(pipe).front().contains("a named pipe"));
+    EXPECT_TRUE(messages.filter(link).size() == 1 && messages.filter(link).front().contains("a link"));
+    EXPECT_EQ(messages.filter(folderLink).size(), 1);
+    for (const char *name : {"PIPE.TXT", "LINK.TXT", "DIR.TXT"}) {
+        EXPECT_FALSE(f.row(name)) << name;
+        EXPECT_FALSE(QFileInfo::exists(f.reports.file(name))) << name;
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(testsupport::readFile(outside.file("secret")), "private");
+    EXPECT_TRUE(f.row("REAL.TXT"));
+    EXPECT_EQ(testsupport::readFile(f.reports.file("REAL.TXT")), "report");
 }
 
 TEST(ReportsIndex, ImportsAFolderAfterDecryptingIt)
@@ -285,3 +369,77 @@ TEST(ReportsIndex, ImportsAFolderAfterDecryptingIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Every regular file of `folder` by content.
+QMap<QByteArray, QString> byContent(const QString &folder)
+{
+    QMap<QByteArray, QString> found;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        found.insert(testsupport::readFile(folder + name), name);
+    return found;
+}
+
+}  // namespace
+
+// Two workstations file a report of one name into one reports folder at the same moment (separate
+// processes, rounds until they overlap): both reports are kept, each under a name of its own with its
+// row, or one stays where it arrived; none is lost.
+TEST(ReportsIndex, TwoImportsFilingReportsOfOneNameAtOnceKeepBoth)
+{
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        TempDir reports;
+        TempDir arrivals;
+        {
+            platform::db::Connection db;
+            db.openFolder(reports.path());
+            ReportsIndex(db, reports.path(), QStringLiteral("ZIRMED"), {}).SetupDB();
+        }
+        const QString mine[2] = {arrivals.file("a/R.TXT"), arrivals.file("b/r.txt")};
+        testsupport::writeFile(mine[0], "workstation A's report");
+        testsupport::writeFile(mine[1], "workstation B's report");
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = ::fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                platform::db::Connection db;
+                db.openFolder(reports.path());
+                ReportsIndex index(db, reports.path(), QStringLiteral("ZIRMED"), {});
+                char byte = 0;
+                if (::read(go[0], &byte, 1) != 1)
+                    std::_Exit(2);
+                std::_Exit(index.AddFile(mine[i], false).kind == ReportsIndex::Outcome::Registered ? 0 : 1);
+            }
+        }
+        ASSERT_EQ(::write(go[1], "gg", 2), 2);
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+
+        const QMap<QByteArray, QString> filed = byContent(reports.path());
+        platform::db::Connection db;
+        db.openFolder(reports.path());
+        int kept = 0;
+        for (const QByteArray &content : {QByteArray("workstation A's report"), QByteArray("workstation B's report")}) {
+            if (filed.contains(content)) {
+                ++kept;
+                EXPECT_TRUE(EdiFilesStore(db).find(filed.value(content))) << filed.value(content).toStdString();
+            } else {
+                // Not filed: still where it arrived.
+                const bool waiting = (QFileInfo::exists(mine[0]) && testsupport::readFile(mine[0]) == content)
+                    || (QFileInfo::exists(mine[1]) && testsupport::readFile(mine[1]) == content);
+                EXPECT_TRUE(waiting) << content.toStdString() << " was lost";
+            }
+        }
+        EXPECT_GE(kept, 1);
+        EXPECT_EQ(QDir(reports.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}

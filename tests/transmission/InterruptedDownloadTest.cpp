@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <ostream>
 
@@ -95,16 +96,18 @@ protected:
 
     // "Download Reports" in a process of its own, killed at the `n`-th `stopAt` when given. True when
     // it ran to its end.
-    bool download(const QString &stopAt = {}, int n = 1)
+    bool download(const QString &stopAt = {}, int n = 1, QStringList *shown = nullptr)
     {
         QProcess worker;
-        worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        worker.setProcessChannelMode(shown ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         QStringList args = {settingsFile(), work(), reports(), QStringLiteral("127.0.0.1:%1").arg(server.port()),
                             server.user(), events()};
         if (!stopAt.isEmpty())
             args << stopAt << QString::number(n);
         worker.start(testsupport::binDir() + QStringLiteral("/download_worker"), args);
         worker.waitForFinished(120000);
+        if (shown)
+            *shown = QString::fromLocal8Bit(worker.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 0;
     }
 
@@ -241,3 +244,34 @@ TEST_F(InterruptedDownload, EachFileIsOnTheDiskBeforeTheStepThatDependsOnIt)
 }
 
 }  // namespace
+
+// A clearinghouse gives a report the name of one filed the day before, and two reports names that
+// differ only in case: every report is kept and listed (the later one as "<stem>_2"), the clerk is
+// told which, and the count says what came.
+TEST_F(InterruptedDownload, ReportsOfOneNameAreEachKeptAndListed)
+{
+    putReports();
+    ASSERT_TRUE(download());
+    ASSERT_EQ(count(), AllFiled);
+    testsupport::writeFile(outbound() + QStringLiteral("R2.TXT"), "CLAIM 1001 REJECTED\n");
+    testsupport::writeFile(outbound() + QStringLiteral("TWIN.TXT"), "upper\n");
+    testsupport::writeFile(outbound() + QStringLiteral("twin.txt"), "lower\n");
+
+    QStringList shown;
+    ASSERT_TRUE(download({}, 1, &shown));
+
+    EXPECT_EQ(testsupport::readFile(reports() + QStringLiteral("R2.TXT")), "a text report\n");
+    EXPECT_EQ(testsupport::readFile(reports() + QStringLiteral("R2_2.TXT")), "CLAIM 1001 REJECTED\n");
+    QByteArrayList twins{testsupport::readFile(reports() + QStringLiteral("TWIN.TXT")),
+                         testsupport::readFile(reports() + QStringLiteral("TWIN_2.TXT"))};
+    std::sort(twins.begin(), twins.end());
+    EXPECT_EQ(twins, (QByteArrayList{"lower\n", "upper\n"}));
+    for (const char *name : {"R2.TXT", "R2_2.TXT", "TWIN.TXT", "TWIN_2.TXT"})
+        EXPECT_TRUE(indexed(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(QDir(outbound()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(shown.contains(QStringLiteral("3 Reports downloaded."))) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("The reports folder already holds another report named R2.TXT; this one is kept as R2_2.TXT.")));
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("The reports folder already holds another report named TWIN.TXT; this one is kept as TWIN_2.TXT.")));
+}

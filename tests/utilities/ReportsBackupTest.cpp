@@ -4,6 +4,7 @@
 #include "utilities/ReportsBackup.h"
 #include "utilities/RestoreRoom.h"
 
+#include "platform/FolderSwap.h"
 #include "platform/PrivateFiles.h"
 
 #include "tests/support/TestSupport.h"
@@ -21,10 +22,12 @@
 #include <csignal>
 #include <cstring>
 
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -236,7 +239,7 @@ TEST_F(ReportsBackupTest, RestoreBringsBackTheReportsFolderButNotTheKeyRing)
     EXPECT_EQ(snapshot(reports), before);
     EXPECT_EQ(readFile(keyRing + "pubring.kbx"), "newer keys");
     EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"AVAILITY_12345"});
+              (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
 
     // Another workstation keeps its reports elsewhere.
     const QString elsewhere = dir.path() + "other workstation/Medisoft/AVAILITY_12345/";
@@ -337,7 +340,7 @@ TEST_F(ReportsBackupTest, ARestoreThatCannotCompleteChangesNothing)
         EXPECT_EQ(snapshot(reports), before);
         EXPECT_FALSE(QFileInfo::exists(root + "escape.txt"));
         EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{"AVAILITY_12345"});
+                  (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
     }
 }
 
@@ -416,7 +419,7 @@ TEST_F(ReportsBackupTest, ARestoreRefusesAnArchiveThatWouldFillTheDisk)
         EXPECT_TRUE(result.error.endsWith(QLatin1String("Nothing was restored."))) << result.error.toStdString();
         EXPECT_TRUE(snapshot(reports) == before) << "the reports folder changed";   // not megabytes of zeros
         EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{"AVAILITY_12345"});
+                  (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
     }
 }
 
@@ -477,7 +480,7 @@ TEST_F(ReportsBackupTest, AWriteTheDiskRefusesStopsTheRestoreAndChangesNothing)
     EXPECT_TRUE(result.error.endsWith(". Nothing was restored.")) << result.error.toStdString();
     EXPECT_EQ(snapshot(reports), before);
     EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"AVAILITY_12345"});
+              (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
 }
 
 // 20,000 one-byte reports declare 20 kB, but take 80 MB on a disk of 4 kB blocks: on a disk of 72 MB
@@ -502,5 +505,129 @@ TEST_F(ReportsBackupTest, ARestoreOntoASmallDiskCountsWhatItsFilesTakeThere)
         << result.error.toStdString();
     EXPECT_EQ(snapshot(onDisk), before);
     EXPECT_EQ(QDir(disk.path() + "Tessaline").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"AVAILITY_12345"});
+              (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
+}
+
+// Another member of the group put a link to the clerk's own folder in the reports folder's place: a
+// restore would delete through it, a backup save what it points at. Both refuse and name the link.
+TEST_F(ReportsBackupTest, AReportsFolderThatIsALinkIsRefused)
+{
+    QDir().mkpath(dir.path() + "out");
+    ASSERT_TRUE(ReportsBackup().backup(archive, reports, root).ok);
+    writeFile(dir.path() + "own/tax.txt", "the clerk's");
+    writeFile(dir.path() + "own/letters/a.txt", "a letter");
+    const QMap<QString, QByteArray> own = snapshot(dir.path() + "own");
+    ASSERT_TRUE(QDir(reports).removeRecursively());
+    ASSERT_TRUE(QFile::link(dir.path() + "own", reports.chopped(1)));
+
+    const ReportsBackup::Result restored = ReportsBackup().restore(archive, reports);
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.error.startsWith("The reports folder " + reports.chopped(1) + " is a link to " + dir.path() + "own."))
+        << restored.error.toStdString();
+    EXPECT_TRUE(restored.error.endsWith("Nothing was restored."));
+
+    const QString another = dir.path() + "out2/AVAILITY_12345.zip";
+    QDir().mkpath(dir.path() + "out2");
+    const ReportsBackup::Result backedUp = ReportsBackup().backup(another, reports, root);
+    EXPECT_FALSE(backedUp.ok);
+    EXPECT_TRUE(backedUp.error.contains(" is a link to ")) << backedUp.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(another));
+
+    EXPECT_EQ(snapshot(dir.path() + "own"), own);
+    EXPECT_TRUE(QFileInfo(reports.chopped(1)).isSymLink());
+}
+
+// A copy that lost an item while it was written (another process removed it) is not swapped in.
+TEST_F(ReportsBackupTest, ARestoreSwapsInOnlyACopyThatHoldsEveryItem)
+{
+    QDir().mkpath(dir.path() + "out");
+    ASSERT_TRUE(ReportsBackup().backup(archive, reports, root).ok);
+    writeFile(reports + "REPORT.TXT", "arrived later");
+    const QMap<QString, QByteArray> before = snapshot(reports);
+    const QString beside = root + "Tessaline/";
+    ReportsBackup losing({{}, [&](double done) {
+                              if (done < 1.0)
+                                  return;
+                              // Every item written into the copy (the folder beside the reports folder
+                              // named as a copy); one of them goes.
+                              for (const QString &name : QDir(beside).entryList({"AVAILITY_12345.restore-*"}, QDir::Dirs | QDir::Hidden))
+                                  QFile::remove(beside + name + "/835/ERA0001.835");
+                          }});
+    const ReportsBackup::Result result = losing.restore(archive, reports);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "The restored copy of " + reports.chopped(1)
+                                + " lacks 835/ERA0001.835 of the archive, or holds it other than the archive does. "
+                                  "Nothing was restored.");
+    EXPECT_EQ(snapshot(reports), before);
+    EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
+}
+
+namespace {
+
+// Waits for one byte on `fd`; false after `seconds`.
+bool awaitByte(int fd, int seconds)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&waiting, 1, seconds * 1000) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+}  // namespace
+
+// Workstation A restores; workstation B (another process) starts on the same practice, then tries a
+// backup and a restore of its own, while A's copy is half written. B's start leaves A's copy alone
+// without a word, B's backup and restore are refused, and A's restore ends with every item.
+TEST_F(ReportsBackupTest, AStartBesideAnotherProcesssRestoreLeavesItsCopyAlone)
+{
+    for (int i = 0; i < 200; ++i)
+        writeFile(reports + QStringLiteral("835/PAID%1.835").arg(i, 4, 10, QLatin1Char('0')), "ISA*" + QByteArray::number(i) + "~");
+    QDir().mkpath(dir.path() + "out");
+    ASSERT_TRUE(ReportsBackup().backup(archive, reports, root).ok);
+    const QMap<QString, QByteArray> archived = snapshot(reports);
+    QDir(reports).removeRecursively();
+    writeFile(reports + "OLD.TXT", "the reports before");
+
+    int halfWritten[2];
+    int carryOn[2];
+    ASSERT_EQ(::pipe(halfWritten), 0);
+    ASSERT_EQ(::pipe(carryOn), 0);
+    const pid_t workstationA = ::fork();
+    ASSERT_GE(workstationA, 0);
+    if (workstationA == 0) {
+        bool paused = false;
+        const ReportsBackup restoring({{}, [&](double done) {
+                                           if (paused || done < 0.5)
+                                               return;
+                                           paused = true;
+                                           if (::write(halfWritten[1], "h", 1) != 1 || !awaitByte(carryOn[0], 60))
+                                               std::_Exit(3);
+                                       }});
+        const ReportsBackup::Result result = restoring.restore(archive, reports);
+        if (!result.ok)
+            writeFile(dir.path() + "A's error", result.error.toUtf8());
+        std::_Exit(result.ok && result.items == 203 ? 0 : 1);
+    }
+    ASSERT_TRUE(awaitByte(halfWritten[0], 60)) << "the restore never got half way";
+
+    EXPECT_EQ(platform::folderswap::recoverInTurn(reports), QString());
+    const ReportsBackup::Result backedUp = ReportsBackup().backup(dir.path() + "out/B.zip", reports, root);
+    EXPECT_FALSE(backedUp.ok);
+    EXPECT_TRUE(backedUp.error.startsWith("Another workstation (or another window of Tessaline) is restoring or backing up "
+                                          + reports.chopped(1)))
+        << backedUp.error.toStdString();
+    EXPECT_FALSE(ReportsBackup().restore(archive, reports).ok);
+    EXPECT_EQ(snapshot(reports), (QMap<QString, QByteArray>{{"OLD.TXT", "the reports before"}}));
+
+    ASSERT_EQ(::write(carryOn[1], "c", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(workstationA, &status, 0), workstationA);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << readFile(dir.path() + "A's error").toStdString();
+    EXPECT_EQ(snapshot(reports), archived);
+    for (int fd : {halfWritten[0], halfWritten[1], carryOn[0], carryOn[1]})
+        ::close(fd);
+
+    // The turn went with A's process.
+    EXPECT_EQ(platform::folderswap::recoverInTurn(reports), QString());
+    EXPECT_TRUE(ReportsBackup().backup(dir.path() + "out/B.zip", reports, root).ok);
 }

@@ -109,14 +109,14 @@ TEST_F(RestoreCut, AKilledRestoreIsFinishedOrUndoneAndLeavesNothingBehind)
         testsupport::writeFile(reports + "REPORT.TXT", "arrived later");
 
         killAt(c.rename, c.before, [&] { ReportsBackup().restore(archive, reports); });
-        EXPECT_NE(entriesOf(root + "Tessaline"), QStringList{"AVAILITY_12345"}) << "the kill left nothing to recover";
+        EXPECT_NE(entriesOf(root + "Tessaline"), (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"})) << "the kill left nothing to recover";
 
         const QString told = platform::folderswap::recover(reports);
         EXPECT_EQ(told, "A restore of " + root + "Tessaline/AVAILITY_12345" + c.told
                             + (c.told == Undone ? ": the folder holds what it held before the restore."
                                                 : ": the folder holds the restored files."));
         EXPECT_EQ(snapshot(reports), c.after);
-        EXPECT_EQ(entriesOf(root + "Tessaline"), QStringList{"AVAILITY_12345"});
+        EXPECT_EQ(entriesOf(root + "Tessaline"), (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(RestoreCut, TheNextRestoreOrBackupPutsTheFolderBackFirst)
     ASSERT_EQ(backedUp.notes.size(), 1);
     EXPECT_TRUE(backedUp.notes[0].startsWith("A restore of " + root + "Tessaline/AVAILITY_12345 was cut short after"));
     EXPECT_EQ(snapshot(reports), then);
-    EXPECT_EQ(entriesOf(root + "Tessaline"), QStringList{"AVAILITY_12345"});
+    EXPECT_EQ(entriesOf(root + "Tessaline"), (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
 
     testsupport::writeFile(reports + "REPORT.TXT", "arrived later");
     killAt(1, false, [&] { ReportsBackup().restore(archive, reports); });
@@ -140,7 +140,7 @@ TEST_F(RestoreCut, TheNextRestoreOrBackupPutsTheFolderBackFirst)
     ASSERT_EQ(restored.notes.size(), 1);
     EXPECT_TRUE(restored.notes[0].startsWith("A restore of " + root + "Tessaline/AVAILITY_12345 was cut short before"));
     EXPECT_EQ(snapshot(reports), then);
-    EXPECT_EQ(entriesOf(root + "Tessaline"), QStringList{"AVAILITY_12345"});
+    EXPECT_EQ(entriesOf(root + "Tessaline"), (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
 }
 
 // A backup killed while libzip or the backup renames its file leaves the old archive as it was, and the

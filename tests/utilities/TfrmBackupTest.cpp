@@ -145,7 +145,7 @@ TEST_F(TfrmBackupTest, ARestoreSaysWhatItFoundOfAKilledOne)
                                            "short before it was finished. It was undone: the folder holds what it held "
                                            "before the restore."}));
     EXPECT_EQ(QDir(root + "Tessaline").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"AVAILITY_12345"});
+              (QStringList{"AVAILITY_12345", "AVAILITY_12345.lock"}));
 }
 
 // A restore not confirmed stops at once; an archive of any other name is refused with the name it needs

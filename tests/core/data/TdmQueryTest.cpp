@@ -193,7 +193,7 @@ TEST_F(DataModuleCreate, PutsBackAReportsFolderThatAKilledRestoreLeftAside)
     EXPECT_EQ(testsupport::readFile(reports + QStringLiteral("/ediFiles.db")), "index rows");
     EXPECT_EQ(testsupport::readFile(reports + QStringLiteral("/835/ERA0001.835")), "ISA*01~");
     EXPECT_EQ(QDir(practice.rootDataPath + QStringLiteral("Tessaline")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("ENS_SUB1")});
+              (QStringList{QStringLiteral("ENS_SUB1"), QStringLiteral("ENS_SUB1.lock")}));
 }
 
 // What a server says is told as it said it: a login without SELECT on the receivers' table is refused,

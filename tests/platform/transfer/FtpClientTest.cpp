@@ -400,3 +400,44 @@ TEST(FtpLimits, EndlessFileEndlessListingAndTrickleAreStopped)
         EXPECT_EQ(kept, expected.isEmpty() ? QStringList{"small.txt"} : QStringList{}) << kept.join(' ').toStdString();
     }
 }
+
+// A file whose length disagrees with the server's SIZE reply (longer or shorter) is not kept here:
+// the caller leaves the server's copy. One of the length the server gives is kept.
+TEST(FtpLimits, AFileWhoseLengthDisagreesWithTheServersSizeIsNotKept)
+{
+    testsupport::HostileFtpServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const struct {
+        const char *remote;
+        const char *message;   // empty: the file is kept
+    } cases[] = {
+        {"/lying.txt", "The file /lying.txt arrived with 22 bytes, and the server says it holds 10 bytes: the copy was "
+                       "not kept here, and the file was left on the server."},
+        {"/short.txt", "The file /short.txt arrived with 22 bytes, and the server says it holds 40 bytes"},
+        {"/sized.txt", ""},
+        {"/small.txt", ""},   // no SIZE reply: what arrives is kept
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.remote);
+        testsupport::TempDir local;
+        FtpClient::Settings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = server.port();
+        settings.user = QStringLiteral("anonymous");
+        settings.password = QStringLiteral("s3cret");
+        settings.timeoutSeconds = 10;
+        FtpClient client(settings);
+        ASSERT_TRUE(client.connect().ok);
+        const Result result = client.download(QString::fromLatin1(c.remote), local.path());
+        const QString expected = QString::fromLatin1(c.message);
+        EXPECT_EQ(result.ok, expected.isEmpty()) << result.error.toStdString();
+        EXPECT_TRUE(expected.isEmpty() || result.error.startsWith(expected)) << result.error.toStdString();
+        const QStringList kept = QDir(local.path()).entryList(QDir::Files | QDir::Hidden);
+        const QString name = QString::fromLatin1(c.remote).mid(1);
+        EXPECT_EQ(kept, expected.isEmpty() ? QStringList{name} : QStringList{}) << kept.join(' ').toStdString();
+        if (expected.isEmpty()) {
+            EXPECT_EQ(testsupport::readFile(local.file(name)), "ISA*00*small report~\r\n");
+        }
+        EXPECT_TRUE(client.isConnected());
+    }
+}

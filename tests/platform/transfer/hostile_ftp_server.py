@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """A misbehaving FTP server on 127.0.0.1 (passive mode only, any login): "/endless" is a file that never
-ends, "/trickle" one that arrives two bytes a second, "/small.txt" an ordinary file; a listing of
+ends, "/trickle" one that arrives two bytes a second, "/small.txt" an ordinary file; "/lying.txt",
+"/short.txt" and "/sized.txt" are that file too, with a SIZE reply of fewer, more and its own bytes
+(SIZE of any other file is not implemented); a listing of
 "/endless-listing/" never ends, one of "/SendFiles" names the files uploaded there (which can be
 fetched), any other names the three files and the folder "SendFiles".
 
@@ -15,6 +17,8 @@ import threading
 import time
 
 SMALL = b"ISA*00*small report~\r\n"
+# What the SIZE reply says of a file; any other file has no SIZE.
+DECLARED = {"lying.txt": 10, "short.txt": 40, "sized.txt": len(SMALL)}
 LISTING_LINE = b"-rw-r--r--   1 ftp ftp      %d Jan 01 00:00 %s\r\n"
 
 
@@ -136,6 +140,8 @@ def serve(control, options):
                 listener = passive_listener()
                 port = listener.getsockname()[1]
                 control.sendall(b"227 Entering Passive Mode (127,0,0,1,%d,%d)\r\n" % (port // 256, port % 256))
+            elif verb == "SIZE" and name in DECLARED:
+                control.sendall(b"213 %d\r\n" % DECLARED[name])
             elif verb in ("SIZE", "MDTM"):
                 control.sendall(b"502 Not implemented.\r\n")
             elif verb in ("LIST", "NLST", "MLSD"):

@@ -4,6 +4,7 @@
 #include "RemittanceFixture.h"
 
 #include "platform/Clock.h"
+#include "platform/CrashPoints.h"
 #include "remittance/viewer/EobsStore.h"
 #include "remittance/viewer/RemittanceFiler.h"
 #include "remittance/viewer/RemittanceHandoff.h"
@@ -106,6 +107,31 @@ TEST_F(RemittanceFilerTest, ANameReusedWithOtherContentIsStoredUnderANewName)
     EXPECT_TRUE(again.problems[0].contains(QStringLiteral("already in the 835 list")));
     EXPECT_EQ(rows().size(), 2u);
     EXPECT_FALSE(QFileInfo::exists(f.remittanceFolder() + QStringLiteral("ERA_3.835")));
+}
+
+// Killed after its sets were listed, before the arrived copy was removed: the next import takes that
+// copy for the file it listed, with no word about sets already in the list, and removes it.
+TEST_F(RemittanceFilerTest, AnArrivedCopyLeftByAKillAfterTheListIsRecognisedAsListed)
+{
+    struct Killed {};
+    const QByteArray file = fixture835::interchange(QStringLiteral("3"), {Set{QStringLiteral("0001")}, Set{QStringLiteral("0002")}});
+    const QString arrived = f.arrive(QStringLiteral("ERA.835"), file);
+    platform::crashpoints::setHook([](const char *point, const QString &) {
+        if (QByteArray(point) == "remittance-listed")
+            throw Killed{};
+    });
+    EXPECT_THROW(RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today), Killed);
+    platform::crashpoints::setHook({});
+    ASSERT_TRUE(QFileInfo::exists(arrived));
+    ASSERT_EQ(rows().size(), 2u);
+
+    const RemittanceFiler::Outcome again = RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today);
+    EXPECT_TRUE(again.ok()) << again.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(again.storedPath, f.remittanceFolder() + QStringLiteral("ERA.835"));
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(arrived));
+    EXPECT_EQ(testsupport::readFile(again.storedPath), file);
+    EXPECT_FALSE(QFileInfo::exists(f.remittanceFolder() + QStringLiteral("ERA_2.835")));
 }
 
 TEST_F(RemittanceFilerTest, ABadTransactionSetDoesNotKeepTheOthersOut)
