@@ -70,7 +70,8 @@ FtpSession::Hooks TfrmFtp::hooks()
         const bool trusted = s_.prompter.askYesNo(
             QStringLiteral("The server %1 is not known yet. Its %2 key has the fingerprint %3. Trust this server "
                            "and remember its key?")
-                .arg(key.host, key.type, key.fingerprint));
+                .arg(key.host, key.type, key.fingerprint),
+            platform::Prompter::Answer::No);   // trusting a key is a deliberate choice, never a reflex
         return trusted ? FtpClient::HostKeyAnswer::AcceptAndRemember : FtpClient::HostKeyAnswer::Reject;
     };
     h.addFile = [this](const QString &path, bool fetched) {
