@@ -169,6 +169,7 @@ struct BuildState {
     {
         nameFaults();
         writingFor_ = who;
+        record_.clear();
         unitNamed_ = false;
     }
     // An element the guides would reject. It stops the build at once; it is named when the writing of
@@ -180,11 +181,23 @@ struct BuildState {
         BuildErrorFlag = true;
         if (unitNamed_)
             return;
-        const QString message = elementFaultMessage(writingFor_, fault);
-        if (!faults_.contains(message))
-            faults_ << message;
+        holdFault(elementFaultMessage(writingFor_, fault, record_));
     }
-    // Names the faults held back for what is being written (see reportFault), each once.
+    // A value that lost letters on its way into the file (a name in another script): named like an
+    // element the guides would reject, for a name written with letters missing names someone else.
+    void reportLostLetters(const QString &original, const std::string &ascii)
+    {
+        BuildErrorFlag = true;
+        if (!unitNamed_)
+            holdFault(lostLettersMessage(writingFor_, original, ascii, record_));
+    }
+    // The record whose values the segments written next carry, when it is not the claim's own
+    // ("the insurance carrier WCP01", "the insured EMPLOYR1"): the messages of its elements name it.
+    // Empty: the claim's, billing provider's or receiver's own rows.
+    const QString &recordBeingWritten() const { return record_; }
+    void setRecordBeingWritten(const QString &record) { record_ = record; }
+    // Names the faults held back for what is being written (see reportFault), each once and each on
+    // one line.
     void nameFaults()
     {
         if (!unitNamed_) {
@@ -217,8 +230,33 @@ struct BuildState {
     int nextHierarchicalId() { return ++hierarchicalId; }
 
 private:
+    void holdFault(const QString &message)
+    {
+        const QString line = oneLine(message);
+        if (!faults_.contains(line))
+            faults_ << line;
+    }
+
     std::optional<QDate> today_;
     QString writingFor_;
+    QString record_;           // whose values are being written, when not the claim's own
     bool unitNamed_ = false;   // the loop writers named a problem of what is being written
     QStringList faults_;       // the elements the guides would reject in it, not named yet
+};
+
+// Names the record whose values the segments written in its lifetime carry (see
+// BuildState::setRecordBeingWritten); the one named before comes back at its end.
+class RecordBeingWritten {
+public:
+    RecordBeingWritten(BuildState &state, const QString &record) : state_(state), outer_(state.recordBeingWritten())
+    {
+        state_.setRecordBeingWritten(record);
+    }
+    ~RecordBeingWritten() { state_.setRecordBeingWritten(outer_); }
+    RecordBeingWritten(const RecordBeingWritten &) = delete;
+    RecordBeingWritten &operator=(const RecordBeingWritten &) = delete;
+
+private:
+    BuildState &state_;
+    QString outer_;
 };

@@ -163,7 +163,7 @@ TEST(RequiredElements, MessagesInsteadOfEmptyElements)
          {}, {"SBR*S"}, {}},
         {"secondary claim without the primary policy number",
          [](ClaimLoopFixture &f) { f.set("MWCAS", {{"Policy Number #1", QVariant()}}, {{"Chart Number", "PAT1"}}); },
-         {"NM1*IL*1*DOE*JANE"}, {}, {"Claim 1 does not have the other insured's policy number."}, true},
+         {"NM1*IL*1*DOE*JANE"}, {}, {"Claim 1 (chart PAT1) does not have the other insured's policy number: the case's Policy Number #1 of the patient is blank."}, true},
         {"other insured without birth date on a crossover",
          [crossover](ClaimLoopFixture &f) {
              crossover(f);
