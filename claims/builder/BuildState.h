@@ -99,7 +99,9 @@ struct BuildState {
     static QString oneLine(QString message)
     {
         for (QChar &c : message) {
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            // Line feeds, returns, tabs and the other characters a window or a printout breaks a line at.
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == 0x85 || u == 0x2028 || u == 0x2029)
                 c = QLatin1Char(' ');
         }
         return message;
@@ -135,7 +137,7 @@ struct BuildState {
     void holdBack(const QString &receiver, int claim, const QString &chart, const QString &reason)
     {
         claimsDone.insert(claim);
-        claimsLeftOut.push_back({receiver, claim, chart, reason});
+        claimsLeftOut.push_back({receiver, claim, oneLine(chart), oneLine(reason)});
     }
 
     // ---- the file being written (Claim837File)

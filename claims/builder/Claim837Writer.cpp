@@ -96,7 +96,7 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
         c_.dm.verify.dropHeldClaimRows();
         file.reset();
         state.appendErrorText(QStringLiteral("\n\r") + failureKind(error) + QLatin1Char(' ')
-                              + QString::fromStdString(error.what()) + QLatin1Char('\n'));
+                              + BuildState::oneLine(QString::fromStdString(error.what())) + QLatin1Char('\n'));
         return {};
     }
 

@@ -104,7 +104,7 @@ void writeServiceDate(ClaimPass &p, const Row &line, const LineContext &lines)
 {
     const QDate from = claimDate(line, "Date From");
     if (from.isNull()) {
-        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
+        p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
         return;
     }
     const QDate stored = claimDate(line, "Date To");
@@ -113,7 +113,7 @@ void writeServiceDate(ClaimPass &p, const Row &line, const LineContext &lines)
                        && !occursIn(lines.billType, QStringLiteral("752;"));
     p.state.write(MakeDTP("472", D8Date(from), D8Date(to), range));
     if (p.state.clock && from > p.state.today())
-        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
+        p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
 }
 
 void writeAttendingProvider(ClaimPass &p, const Row &line)

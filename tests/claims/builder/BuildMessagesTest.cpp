@@ -1,6 +1,7 @@
 // The demo practice with one fault each: the build names the claim and what is wrong in words a
 // clerk can act on, once, says what happens (no file), and keeps no loop or claim out without a word;
 // values typed oddly are written cleanly. Runs on both engines.
+#include "claims/builder/BuildState.h"
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/builder/ClaimFilters.h"
 #include "core/data/TdmQuery.h"
@@ -140,6 +141,19 @@ const Fault kFaults[] = {
     {"SecondaryInsuredStateOffTheList", 28, "S", "SECOND01",
      R"(UPDATE "MWPAT" SET "State" = 'ZZ' WHERE "Chart Number" = 'SECOND02')",
      R"(^Claim \d+ \(chart SECOND01\): the State "ZZ" of the insured SECOND02 is not a code the claim file can carry )"},
+    // A message about the claim's charges is told once, however many of its charges have the fault.
+    {"ChargesWithoutADateOfService", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWTRN" SET "Date From" = NULL, "Date To" = NULL WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim MEDIGAP1-\d+ has a charge without a date of service\.$)"},
+    // A line or paragraph separator in a quoted value breaks no line either, in the messages nor in
+    // the reason a claim was not sent.
+    {"LineSeparatorInAQuotedValue", 28, "P", "REFER001",
+     "UPDATE \"MWCAS\" SET \"Facility\" = 'ZZ\u2028Z' WHERE \"Chart Number\" = 'REFER001'",
+     R"(^Claim \d+ \(chart REFER001\): the facility code "ZZ Z" names no facility row)"},
+    {"LineBreakInTheCarrierOfAClaimNotSent", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWCLA\" SET \"Insurance Carrier 1\" = 'MCR\n01' WHERE \"Chart Number\" = 'MEDIGAP1'",
+     R"(^Claim \d+ \(chart MEDIGAP1\) was not sent: its insurance carrier MCR 01 is not in the insurance list\.$)", 1,
+     nullptr, true},
     {"FirstDiagnosisMissing", 28, "P", "MEDIGAP1",
      R"(UPDATE "MWCLA" SET "Diagnosis Code 1" = '' WHERE "Chart Number" = 'MEDIGAP1')",
      R"(^Claim \d+ \(chart MEDIGAP1\) is missing the first diagnosis code\.$)"},
@@ -214,6 +228,16 @@ protected:
     }
 
     QStringList notSent() { return demogolden::chartsIn(dm.connCorvessa, "CVVerifyNotSent"); }
+    // The reasons of the claims not sent, as the verification report and build-claims print them.
+    QStringList reasonsNotSent()
+    {
+        platform::db::Query q(dm.connCorvessa, QStringLiteral(R"(SELECT "REASON" FROM "CVVerifyNotSent")"));
+        q.exec();
+        QStringList reasons;
+        while (q.next())
+            reasons << q.text(QStringLiteral("REASON"));
+        return reasons;
+    }
 
     testsupport::TempDir dir;
     platform::FixedClock clock{QDateTime(QDate(2011, 10, 31), QTime(10, 0))};
@@ -232,6 +256,8 @@ TEST_P(BuildMessages, NameTheFaultOnceOrWriteTheValueCleanly)
         EXPECT_FALSE(text.contains(QLatin1String(f.absent))) << text.toStdString();
     }
     EXPECT_EQ(notSent(), f.notSent ? QStringList{QString::fromLatin1(f.chart)} : QStringList()) << text.toStdString();
+    for (const QString &reason : reasonsNotSent())
+        EXPECT_EQ(reason, BuildState::oneLine(reason)) << "a reason on more than one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPractice, BuildMessages, ::testing::ValuesIn(kFaults),
