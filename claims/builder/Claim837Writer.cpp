@@ -8,7 +8,6 @@
 #include "x12/TextFilters.h"
 #include "x12/X12Value.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -112,8 +111,7 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
     // here, or it is not finished.
     QString why;
     if (!file->commit(&why)) {
-        state.appendErrorText(QStringLiteral("\n\r") + failureKind(ClaimFileWriteError(why)) + QLatin1Char(' ') + why
-                              + QLatin1Char('\n'));
+        state.appendErrorText(QStringLiteral("\n\rFileWriteError ") + BuildState::oneLine(why) + QLatin1Char('\n'));
         return result;
     }
     result.fileName = file->target();

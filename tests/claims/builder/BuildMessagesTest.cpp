@@ -167,10 +167,10 @@ const Fault kFaults[] = {
     // Valid addresses and names, written as the guides take them.
     {"ArmedForcesPacificWithoutCountry", 28, "P", "MEDIGAP1",
      R"(UPDATE "MWPAT" SET "State" = 'AP', "Country" = '' WHERE "Chart Number" = 'MEDIGAP1')", R"(~N4\*[^*~]+\*AP\*)",
-     2},
+     2, "not a code"},
     {"ArmedForcesAmericasInTheUsa", 28, "P", "MEDIGAP1",
      R"(UPDATE "MWPAT" SET "State" = 'AA', "Country" = 'USA' WHERE "Chart Number" = 'MEDIGAP1')",
-     R"(~N4\*[^*~]+\*AA\*)", 2},
+     R"(~N4\*[^*~]+\*AA\*)", 2, "not a code"},
     {"CanadianPostalCode", 28, "P", "MEDIGAP1",
      R"(UPDATE "MWPAT" SET "State" = 'ON', "Zip Code" = 'K1A 0B1' WHERE "Chart Number" = 'MEDIGAP1')",
      R"(~N4\*[^*~]+\*ON\*K1A0B1~)", 2},

@@ -101,10 +101,10 @@ TEST(KilledBuild, LeavesNoFileUnderAClaimFileNameAndTheNextBuildClearsItsLeftove
         // Whatever the moment, a file under a claim file's name is a whole one.
         for (const QString &name : namesIn(folder, QStringLiteral("*.837"))) {
             const QByteArray text = testsupport::readFile(QDir(folder).filePath(name));
-            EXPECT_TRUE(text.trimmed().endsWith("~") && text.contains("~IEA*"))
-                << "round " << rounds << ": " << name.toStdString() << " is cut short";
+            const bool finished = text.trimmed().endsWith("~") && text.contains("~IEA*");
+            EXPECT_TRUE(finished) << "round " << rounds << ": " << name.toStdString() << " is cut short";
             EXPECT_TRUE(guidecheck::check(text, false).isEmpty()) << "round " << rounds << ": " << name.toStdString();
-            whole += killed ? 1 : 0;
+            whole += killed && finished ? 1 : 0;
             QFile::remove(QDir(folder).filePath(name));
         }
     }
