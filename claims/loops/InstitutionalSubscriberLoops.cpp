@@ -110,6 +110,7 @@ void writeSubscriber(ClaimPass &p, const QString &key)
     if (!born.isNull() && !writeDemographics(p, born, "gSex", "gFlag") && p.patientIsSubscriber)
         p.state.addError(QStringLiteral("The patient ") + col(c, "Insured")
                          + QStringLiteral(" does not have a valid Flag indicating the race."));
+    record.reset();   // the group number is the case's
     if (!p.groupNumber.isEmpty())
         p.state.write(MakeREF("IG", p.groupNumber));
     if (key == kSocialSecurityPayer || p.state.options.thcic)

@@ -138,19 +138,25 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
                   col(c, "pCountry"), col(c, "pSex"), claimDate(c, "pDateOfBirth")};
     }
 
-    // The values of another patient of the practice are that patient's record, named in the messages.
+    // The values of another patient of the practice are that patient's record, named in the messages
+    // of its demographics, name and address; the OI, MOA and group number are the claim's and case's.
     std::optional<RecordBeingWritten> record;
-    if (!patient)
-        record.emplace(p.state, QStringLiteral("the other insured %1").arg(policy.insured));
+    const auto personsRecord = [&] {
+        if (!patient)
+            record.emplace(p.state, QStringLiteral("the other insured %1").arg(policy.insured));
+    };
+    personsRecord();
     if (person.born.isNull()) {
         partyparts::reportNoDateOfBirth(p, patient ? p.chartNumber() : p.secondary() ? person.chart : policy.insured,
                                         patient);
     } else {
         p.state.write(MakeDMG(D8Date(person.born), person.sex, ""));
     }
+    record.reset();
     p.state.write(buildOI(p));
     if (withAdjudication)
         p.state.write(buildMOA(p));
+    personsRecord();
     // NM108 and NM109 are required in loop 2330A: a policy number that is blank, or holds nothing a
     // claim file can carry, stops the claim instead of a name sent without its identifier.
     if (!identifierWritable(policy.policyNumber))
@@ -161,6 +167,7 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
         ? person.country.toUpper()
         : QString();
     p.state.write(MakeN4(person.city, person.state.toUpper(), person.zip, country));
+    record.reset();
     if (!policy.groupNumber.isEmpty())
         p.state.write(MakeREF("IG", policy.groupNumber));
 }
