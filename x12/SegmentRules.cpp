@@ -146,6 +146,15 @@ public:
             procedure(2);
         else if (tag == "SVD")
             svd();
+        else if (tag == "SBR")
+            required(1);
+        else if (tag == "AMT") {
+            required(1);
+            required(2);
+        } else if (tag == "OI") {
+            required(3);
+            required(6);
+        }
         else if (tag == "MOA")
             moa();
         else if (tag == "PAT" && !e_[5].empty())

@@ -19,7 +19,8 @@ namespace x12 {
 // PER qualifier without its number; an NM1 of the submitter, receiver, a payer or the billing or pay-to
 // provider without its identifier; a CLM without its identifier, charge or facility code; an SV2
 // without its revenue code, a procedure qualifier without its code; an SVD without its payer, amount or
-// units; an MOA remark code of anything but letters and digits; a health care code date that is not
+// units; an MOA remark code of anything but letters and digits; an SBR without its payer
+// responsibility, an AMT without its qualifier or amount, an OI without its assignment or release code; a health care code date that is not
 // a date, a value code without its amount. Cheap on the segments it has no rule for.
 void CheckSegmentRules(std::string_view segment, const ElementFaultHandler &fault);
 

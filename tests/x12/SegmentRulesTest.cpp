@@ -47,6 +47,13 @@ TEST(SegmentRules, NameWhatTheGuidesRejectAndPassWhatTheyTake)
         {"SVD*00952*0*HC:99213**1~", {}},
         {"SVD*00952*0*HC:*0450*1~", {fault(3, 2, ElementFaultKind::Missing)}},
         {"SVD**0*HC:99213~", {fault(1, 0, ElementFaultKind::Missing), fault(5, 0, ElementFaultKind::Missing)}},
+        // The other payer's loops: the SBR's responsibility, the AMT's amount, the OI's two codes.
+        {"SBR*P*18*******MB~", {}},
+        {"SBR**18~", {fault(1, 0, ElementFaultKind::Missing)}},
+        {"AMT*D*0~", {}},
+        {"AMT*D~", {fault(2, 0, ElementFaultKind::Missing)}},
+        {"OI***Y*C**Y~", {}},
+        {"OI***Y~", {fault(6, 0, ElementFaultKind::Missing)}},
         // Remark codes are letters and digits.
         {"MOA***MA01*N130~", {}},
         {"MOA***QQ RR~", {fault(3, 0, ElementFaultKind::NotACode)}},
