@@ -33,13 +33,17 @@ bool sameFile(int fd, const QString &path)
         && open.st_ino == named.st_ino;
 }
 
-bool lockWithoutWaiting(int fd)
+enum class Lock { Taken, Held, Unsupported };
+
+Lock lockWithoutWaiting(int fd)
 {
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    if (rc == 0)
+        return Lock::Taken;
+    return errno == EWOULDBLOCK ? Lock::Held : Lock::Unsupported;
 }
 
 // Removes one temporary file when no build holds it: it is locked first, so a build that is writing
@@ -51,7 +55,7 @@ bool removeIfLeftOver(const QString &path)
         return false;
     struct stat info {};
     bool removed = false;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && lockWithoutWaiting(fd) && sameFile(fd, path))
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && lockWithoutWaiting(fd) == Lock::Taken && sameFile(fd, path))
         removed = ::unlink(encoded(path).constData()) == 0;
     ::close(fd);
     return removed;
@@ -92,9 +96,14 @@ bool StagedClaimFile::open(QString *error)
         if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         // Locked at once; a build that cleaned up the folder between the making and the lock has
-        // taken the file away, and another name is tried.
-        if (lockWithoutWaiting(file_.handle()) && sameFile(file_.handle(), file_.fileName()))
+        // taken the file away, and another name is tried. A folder whose file system keeps no locks
+        // is written all the same (its leftovers then stay: none can be told from a running build's).
+        const Lock lock = lockWithoutWaiting(file_.handle());
+        const bool ours = sameFile(file_.handle(), file_.fileName());
+        if (lock != Lock::Held && ours)
             return true;
+        if (ours)
+            QFile::remove(file_.fileName());
         file_.close();
     }
     if (error)
