@@ -71,10 +71,12 @@ void appendPrintable(std::string &ascii, char16_t c, bool &afterBreak)
     }
 }
 
-// Whether a character dropped from a value was a letter of a word (not a mark, symbol or control).
+// Whether a character dropped from a value was a letter of a word: not a mark, symbol or control, nor a
+// modifier letter (the okina of "Kaʻahumanu" is written as its plain letters are, without it).
 bool isLostLetter(QChar c)
 {
-    return c.isLetter() && !IsX12Character(c.unicode()) && !plainSpelling(c.unicode());
+    return c.isLetter() && c.category() != QChar::Letter_Modifier && !IsX12Character(c.unicode())
+        && !plainSpelling(c.unicode());
 }
 
 }  // namespace

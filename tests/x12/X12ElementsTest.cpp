@@ -35,8 +35,8 @@ TEST(X12Elements, ValuesThatLoseLettersAreTold)
     {
         const LostLettersWatch watch([&](const QString &original, const std::string &ascii) { told.emplace_back(original, ascii); });
         EXPECT_EQ(Value(QStringLiteral("\u0418\u0432\u0430\u043D Petrov")).str(), " Petrov");
-        // Accents, symbols, controls and the letters spelled plainly lose no letter.
-        (void)Value(QStringLiteral("José \u00A9\u0007 Großmann"));
+        // Accents, symbols, controls, modifier letters and the letters spelled plainly lose no letter.
+        (void)Value(QStringLiteral("José \u00A9\u0007 Großmann Ka\u02BBahumanu"));
         (void)Value(std::string("PLAIN"));
     }
     (void)Value(QStringLiteral("\u65E5\u672C"));   // no watch: nothing told
