@@ -28,9 +28,9 @@ QByteArray encoded(const QString &path)
 // Whether the name `path` still stands for the open file `fd` (no one removed or replaced it).
 bool sameFile(int fd, const QString &path)
 {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(encoded(path).constData(), &named) == 0 && open.st_dev == named.st_dev
-        && open.st_ino == named.st_ino;
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(encoded(path).constData(), &named) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 enum class Lock { Taken, Held, Unsupported };
