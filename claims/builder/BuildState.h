@@ -171,7 +171,7 @@ struct BuildState {
     {
         nameFaults();
         writingFor_ = who;
-        record_.clear();
+        record_ = {};
         unitNamed_ = false;
     }
     // An element the guides would reject. It stops the build at once; it is named when the writing of
@@ -183,7 +183,7 @@ struct BuildState {
         BuildErrorFlag = true;
         if (unitNamed_)
             return;
-        holdFault(elementFaultMessage(writingFor_, fault, record_));
+        holdFault(elementFaultMessage(writingFor_, fault, recordName()));
     }
     // A value that lost letters on its way into the file (a name in another script): named like an
     // element the guides would reject, for a name written with letters missing names someone else.
@@ -191,13 +191,22 @@ struct BuildState {
     {
         BuildErrorFlag = true;
         if (!unitNamed_)
-            holdFault(lostLettersMessage(writingFor_, original, ascii, record_));
+            holdFault(lostLettersMessage(writingFor_, original, ascii, recordName()));
     }
-    // The record whose values the segments written next carry, when it is not the claim's own
-    // ("the insurance carrier WCP01", "the insured EMPLOYR1"): the messages of its elements name it.
-    // Empty: the claim's, billing provider's or receiver's own rows.
-    const QString &recordBeingWritten() const { return record_; }
-    void setRecordBeingWritten(const QString &record) { record_ = record; }
+    // The record whose values the segments written next carry, when it is not the claim's own: a kind
+    // and a code ("the insurance carrier" WCP01, "the insured" EMPLOYR1), named in the messages of its
+    // elements. No kind: the claim's, billing provider's or receiver's own rows. The name is made only
+    // for a message, so a record costs a claim nothing when its values are fine.
+    struct Record {
+        const char *kind = nullptr;
+        QString code;
+    };
+    const Record &recordBeingWritten() const { return record_; }
+    void setRecordBeingWritten(const Record &record) { record_ = record; }
+    QString recordName() const
+    {
+        return record_.kind ? QLatin1String(record_.kind) + QLatin1Char(' ') + record_.code : QString();
+    }
     // Names the faults held back for what is being written (see reportFault), each once and each on
     // one line.
     void nameFaults()
@@ -241,7 +250,7 @@ private:
 
     std::optional<QDate> today_;
     QString writingFor_;
-    QString record_;           // whose values are being written, when not the claim's own
+    Record record_;            // whose values are being written, when not the claim's own
     bool unitNamed_ = false;   // the loop writers named a problem of what is being written
     QStringList faults_;       // the elements the guides would reject in it, not named yet
 };
@@ -250,9 +259,11 @@ private:
 // BuildState::setRecordBeingWritten); the one named before comes back at its end.
 class RecordBeingWritten {
 public:
-    RecordBeingWritten(BuildState &state, const QString &record) : state_(state), outer_(state.recordBeingWritten())
+    // `kind` is a text that lives as long as the program ("the insurance carrier").
+    RecordBeingWritten(BuildState &state, const char *kind, const QString &code)
+        : state_(state), outer_(state.recordBeingWritten())
     {
-        state_.setRecordBeingWritten(record);
+        state_.setRecordBeingWritten({kind, code});
     }
     ~RecordBeingWritten() { state_.setRecordBeingWritten(outer_); }
     RecordBeingWritten(const RecordBeingWritten &) = delete;
@@ -260,5 +271,5 @@ public:
 
 private:
     BuildState &state_;
-    QString outer_;
+    BuildState::Record outer_;
 };

@@ -100,7 +100,7 @@ void writeSubscriber(ClaimPass &p, const QString &key)
     const Row &c = p.claim;
     std::optional<RecordBeingWritten> record;
     if (!p.patientIsSubscriber)
-        record.emplace(p.state, QStringLiteral("the insured %1").arg(col(c, "Insured")));
+        record.emplace(p.state, "the insured", col(c, "Insured"));
     p.state.write(MakeNM1("IL", "1", col(c, "gLastName"), col(c, "gFirstName"), col(c, "gMiddleInitial"), "MI",
                           p.policyNumber));
     const partyparts::Address address = partyparts::addressOf(c, "g");
@@ -145,7 +145,7 @@ void writePayer(ClaimPass &p, const QString &key)
 {
     PayerLoop own;
     std::optional<RecordBeingWritten> record;
-    record.emplace(p.state, QStringLiteral("the insurance carrier %1").arg(col(p.payer(), "InsuranceCarrier")));
+    record.emplace(p.state, "the insurance carrier", col(p.payer(), "InsuranceCarrier"));
     for (const std::string &segment : payerSegments(p, key, p.payerLoop ? *p.payerLoop : own))
         p.state.write(segment);
 
@@ -153,7 +153,7 @@ void writePayer(ClaimPass &p, const QString &key)
         const Row &c = p.claim;
         record.reset();
         if (!p.patientIsSubscriber)
-            record.emplace(p.state, QStringLiteral("the insured %1").arg(col(c, "Insured")));
+            record.emplace(p.state, "the insured", col(c, "Insured"));
         p.state.write(MakeNM1("QD", "1", col(c, "gLastName"), col(c, "gFirstName"), col(c, "gMiddleInitial"), "", ""));
         p.state.write(MakeN3(col(c, "gStreet1"), col(c, "gStreet2")));
         p.state.write(MakeN4(col(c, "gCity"), col(c, "gState").toUpper(), col(c, "gZipCode"), ""));

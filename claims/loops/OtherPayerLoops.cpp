@@ -60,9 +60,8 @@ std::string buildOI(const ClaimPass &p)
 // control character pasted in, a blank, "*") would be sent as another code, so it is named instead.
 void checkRemarkCodes(ClaimPass &p)
 {
-    for (int n = 1; n <= 5; ++n) {
-        const QString column = QStringLiteral("Remark Code %1").arg(n);
-        const QString code = p.claim.text(column);
+    for (const char *column : {"Remark Code 1", "Remark Code 2", "Remark Code 3", "Remark Code 4", "Remark Code 5"}) {
+        const QString code = col(p.claim, column);
         if (x12::AlphaNumOnly(code) == code)
             continue;
         QString shown = code;
@@ -72,7 +71,7 @@ void checkRemarkCodes(ClaimPass &p)
         }
         p.state.addError(QStringLiteral("%1: the %2 \"%3\" of the primary payer's answer is not a remark code the "
                                         "claim file can carry: it takes letters and digits only.")
-                             .arg(p.claimLabel(), column, shown));
+                             .arg(p.claimLabel(), QLatin1String(column), shown));
     }
 }
 
@@ -143,7 +142,7 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
     std::optional<RecordBeingWritten> record;
     const auto personsRecord = [&] {
         if (!patient)
-            record.emplace(p.state, QStringLiteral("the other insured %1").arg(policy.insured));
+            record.emplace(p.state, "the other insured", policy.insured);
     };
     personsRecord();
     if (person.born.isNull()) {
@@ -176,7 +175,7 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
 // reported with the claim (and the name alone written).
 void writeOtherPayerName(ClaimPass &p, const Row &other, const QString &id)
 {
-    const RecordBeingWritten record(p.state, QStringLiteral("the insurance carrier %1").arg(col(other, "Code")));
+    const RecordBeingWritten record(p.state, "the insurance carrier", col(other, "Code"));
     if (id.isEmpty()) {
         p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(": the other insurance carrier ")
                          + col(other, "Code") + QStringLiteral(" does not have a payer ID."));
