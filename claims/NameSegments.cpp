@@ -18,6 +18,18 @@ std::string nameElement(const Value &name, int maxLength)
     return FormatElement(Trimmed(StripX12Delimiters(name)), maxLength);
 }
 
+// A US ZIP code is its digits, 9 or else the first 5; a postal code with letters (Canada's "K1A 0B1")
+// is a code of another country and keeps its letters and digits, without the blank: the element
+// carries a postal code without punctuation or blanks.
+std::string postalCodeElement(const Value &postalCode)
+{
+    const std::string letters = UpperCase(AlphaNumOnly(postalCode));
+    const std::string digits = DigitsOnly(letters);
+    if (digits.size() != letters.size())
+        return letters;
+    return digits.size() >= 9 ? Cut(digits, 9) : Cut(digits, 5);
+}
+
 }  // namespace
 
 std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQualifier, const Value &lastName,
@@ -30,7 +42,7 @@ std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQu
         .add(entityTypeQualifier)
         .add(nameElement(lastName, 35))
         .add(nameElement(firstName, 25))
-        .add(Trimmed(Cut(Trimmed(AlphaNumOnly(middleName, true)), 25)));
+        .add(UpperCase(Trimmed(Cut(Trimmed(AlphaNumOnly(middleName, true)), 25))));
     if (!code.empty())
         nm1.add("").add("").add(identificationCodeQualifier).add(code);
     return nm1.finish();
@@ -51,9 +63,7 @@ std::string MakeN4(const Value &city, const Value &state, const Value &postalCod
 {
     std::string cityText = FormatElement(AlphaNumOnly(city, true), 30);
     std::string stateText = AlphaNumOnly(state);
-    std::string postal = Cut(DigitsOnly(AlphaNumOnly(postalCode)), 9);
-    if (postal.size() < 9)
-        postal = Cut(postal, 5);
+    std::string postal = postalCodeElement(postalCode);
     const std::string country = AlphaNumOnly(countryCode);
     if (cityText.empty() && stateText.empty() && postal.empty() && country.empty())
         return {};

@@ -90,13 +90,11 @@ std::string MakeSV1(const SV1Values &line)
 
 std::string MakeSV2(const SV2Values &line)
 {
-    const std::string code = RemoveDelimiters(line.procedureCode);
+    const std::string code = Trimmed(RemoveDelimiters(line.procedureCode));
     std::string qualifier = RemoveDelimiters(line.procedureQualifier);
     if (qualifier != "HC" && qualifier != "IV" && qualifier != "N1" && qualifier != "N2" && qualifier != "N3"
         && qualifier != "N4" && qualifier != "ZZ")
         qualifier = "HC";
-    if (code.empty())
-        qualifier.clear();
     std::string unit = StripX12Delimiters(line.unitOfMeasure);
     if (unit != "DA" && unit != "F2" && unit != "UN")
         unit = "UN";
@@ -105,9 +103,11 @@ std::string MakeSV2(const SV2Values &line)
         const double perUnit = double(line.lineCharge.units()) / line.quantity;
         rate = FormatAmount(platform::Money::fromUnits(std::llround(perUnit)), false, false);
     }
+    // A line billed by its revenue code alone has no procedure composite: no modifiers of no code.
     return SegmentText("SV2")
         .add(line.revenueCode)
-        .addComposite(procedureComposite(qualifier, code, alphaNumModifiers(line.modifiers)))
+        .addComposite(code.empty() ? std::vector<std::string>{}
+                                   : procedureComposite(qualifier, code, alphaNumModifiers(line.modifiers)))
         .add(FormatAmount(line.lineCharge, true, true))
         .add(unit)
         .add(FormatQuantity(line.quantity, true))
@@ -147,10 +147,13 @@ std::string MakeSVD(const Value &payerIdentifier, const Value &procedureCode, co
     std::vector<std::string> clean;
     for (const Value &modifier : modifiers)
         clean.push_back(RemoveDelimiters(modifier));
+    // A line billed by its revenue code alone has no procedure composite at all: no qualifier without
+    // its code, and no modifiers of nothing.
+    const std::string code = Trimmed(Cut(RemoveDelimiters(procedureCode), 5));
     return SegmentText("SVD")
         .add(payerIdentifier)
         .add(FormatAmount(paidAmount, true, false))
-        .addComposite(procedureComposite("HC", Cut(RemoveDelimiters(procedureCode), 5), clean))
+        .addComposite(code.empty() ? std::vector<std::string>{} : procedureComposite("HC", code, clean))
         .add(productOrServiceId)
         .add(paidUnits)
         .finish();

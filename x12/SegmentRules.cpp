@@ -11,7 +11,7 @@ namespace x12 {
 namespace {
 
 constexpr std::string_view kUsStates =
-    ";AE;AL;AK;AZ;AR;AS;CA;CO;CT;DE;DC;FL;FM;GA;GU;HI;ID;IL;IN;IA;KS;KY;LA;ME;MD;MA;MH;MI;MN;MS;MO;MP;MT;NE;NV;"
+    ";AA;AE;AP;AL;AK;AZ;AR;AS;CA;CO;CT;DE;DC;FL;FM;GA;GU;HI;ID;IL;IN;IA;KS;KY;LA;ME;MD;MA;MH;MI;MN;MS;MO;MP;MT;NE;NV;"
     "NH;NJ;NM;NY;NC;ND;OH;OK;OR;PA;PR;RI;SC;SD;TN;TX;UT;VT;VA;WA;WV;WI;WY;VI;";
 constexpr std::string_view kCanadianProvinces = ";AB;BC;MB;NB;NL;NS;NT;NU;ON;PE;QC;SK;YT;";
 
@@ -29,6 +29,20 @@ bool digits(std::string_view text, std::size_t count)
         return false;
     for (char c : text) {
         if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+bool digitsOnly(std::string_view text)
+{
+    return digits(text, text.size());
+}
+
+bool lettersAndDigits(std::string_view text)
+{
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
             return false;
     }
     return true;
@@ -130,6 +144,19 @@ public:
             procedure(1);
         else if (tag == "SV2" && required(1))
             procedure(2);
+        else if (tag == "SVD")
+            svd();
+        else if (tag == "SBR")
+            required(1);
+        else if (tag == "AMT") {
+            required(1);
+            required(2);
+        } else if (tag == "OI") {
+            required(3);
+            required(6);
+        }
+        else if (tag == "MOA")
+            moa();
         else if (tag == "PAT" && !e_[5].empty())
             dateIn(6, 0, e_[5], e_[6]);
     }
@@ -174,7 +201,26 @@ private:
             return;   // an address abroad: state and postal code as its country writes them
         if (required(2) && !IsStateOrProvinceCode(e_[2]))
             report(2, 0, e_[2], ElementFaultKind::NotACode, "a US state or Canadian province code");
-        required(3);
+        // A US ZIP code is digits; letters are a postal code of another country.
+        if (required(3) && IsUsStateCode(e_[2]) && !digitsOnly(e_[3]))
+            report(3, 0, e_[3], ElementFaultKind::NotACode, "a ZIP code of 5 or 9 digits");
+    }
+    // The other payer's adjudication of a line: the payer, the amount paid and the units paid, and a
+    // procedure composite only with its code.
+    void svd()
+    {
+        required(1);
+        required(2);
+        procedure(3);
+        required(5);
+    }
+    // The remark codes of the other payer's outpatient adjudication are codes of letters and digits.
+    void moa()
+    {
+        for (std::size_t n = 3; n <= 7; ++n) {
+            if (!e_[n].empty() && !lettersAndDigits(e_[n]))
+                report(int(n), 0, e_[n], ElementFaultKind::NotACode, "a remark code of letters and digits");
+        }
     }
     void nm1()
     {

@@ -17,6 +17,42 @@ bool breaksWords(char16_t c)
     return c == u'\t' || c == u'\r' || c == u'\n';
 }
 
+thread_local LostLettersWatch *currentWatch = nullptr;
+
+// The plain spelling of the letters that have no accent to strip (Unicode gives them no decomposition):
+// ligatures are spelled out, a letter with a stroke or a bar loses it as an accented letter loses its
+// accent.
+const char *plainSpelling(char16_t c)
+{
+    switch (c) {
+    case u'\u00DF': return "ss";   // ß
+    case u'\u1E9E': return "SS";   // capital sharp s
+    case u'\u00C6': return "AE";   // Æ
+    case u'\u00E6': return "ae";
+    case u'\u0152': return "OE";   // Œ
+    case u'\u0153': return "oe";
+    case u'\u00D8': return "O";    // Ø
+    case u'\u00F8': return "o";
+    case u'\u00DE': return "TH";   // Þ
+    case u'\u00FE': return "th";
+    case u'\u00D0': return "D";    // Ð
+    case u'\u00F0': return "d";
+    case u'\u0110': return "D";    // Đ
+    case u'\u0111': return "d";
+    case u'\u0141': return "L";    // Ł
+    case u'\u0142': return "l";
+    case u'\u0126': return "H";    // Ħ
+    case u'\u0127': return "h";
+    case u'\u0166': return "T";    // Ŧ
+    case u'\u0167': return "t";
+    case u'\u0131': return "i";    // dotless i
+    case u'\u014A': return "NG";   // Ŋ
+    case u'\u014B': return "ng";
+    case u'\u0138': return "q";    // kra
+    default: return nullptr;
+    }
+}
+
 // Every other character outside the X12 sets goes.
 void appendPrintable(std::string &ascii, char16_t c, bool &afterBreak)
 {
@@ -29,7 +65,18 @@ void appendPrintable(std::string &ascii, char16_t c, bool &afterBreak)
     if (printable(c)) {
         ascii += char(c);
         afterBreak = false;
+    } else if (const char *plain = plainSpelling(c)) {
+        ascii += plain;
+        afterBreak = false;
     }
+}
+
+// Whether a character dropped from a value was a letter of a word: not a mark, symbol or control, nor a
+// modifier letter (the okina of "Kaʻahumanu" is written as its plain letters are, without it).
+bool isLostLetter(QChar c)
+{
+    return c.isLetter() && c.category() != QChar::Letter_Modifier && !IsX12Character(c.unicode())
+        && !plainSpelling(c.unicode());
 }
 
 }  // namespace
@@ -40,9 +87,24 @@ std::string ToAscii(const QString &text)
     std::string ascii;
     ascii.reserve(std::size_t(decomposed.size()));
     bool afterBreak = false;
-    for (QChar c : decomposed)
+    bool lost = false;
+    for (QChar c : decomposed) {
         appendPrintable(ascii, c.unicode(), afterBreak);
+        lost = lost || isLostLetter(c);
+    }
+    if (lost && currentWatch)
+        currentWatch->lost_(text, ascii);
     return ascii;
+}
+
+LostLettersWatch::LostLettersWatch(Handler lost) : lost_(std::move(lost)), outer_(currentWatch)
+{
+    currentWatch = this;
+}
+
+LostLettersWatch::~LostLettersWatch()
+{
+    currentWatch = outer_;
 }
 
 Value::Value(std::string_view utf8)

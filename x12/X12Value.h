@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,13 @@ constexpr bool IsX12Character(char16_t c)
 
 // One text value on its way into an X12 segment. An X12 file carries only the X12 character sets while
 // the practice data is Unicode, so every value is folded when it is made, before any builder cuts it to
-// a width: letters with accents become their plain letters ("José" gives "JOSE" once upper-cased), a
-// tab or a line break (CR, LF, or a run of them) becomes one blank, so the words on either side stay
-// apart, and every other character outside the X12 sets (control characters pasted from other
-// programs, "^" and "`" included) is dropped. Byte strings are read as UTF-8.
+// a width: letters with accents become their plain letters ("José" gives "JOSE" once upper-cased),
+// letters with no accent to strip are spelled in plain letters ("ß" gives "ss", "Æ" "AE", "Ø" "O",
+// "Þ" "TH"), a tab or a line break (CR, LF, or a run of them) becomes one blank, so the words on
+// either side stay apart, and every other character outside the X12 sets (control characters pasted
+// from other programs, "^" and "`" included) is dropped. Byte strings are read as UTF-8.
+// A letter that still has no plain form (another script) is dropped too, and told to the LostLetters
+// watch of the thread, if one is set.
 class Value {
 public:
     Value() = default;
@@ -40,5 +44,23 @@ private:
 
 // The printable ASCII form of a Unicode text, as Value makes it.
 std::string ToAscii(const QString &text);
+
+// While one lives, every value folded on this thread that loses a letter (one with no plain form:
+// Cyrillic, Greek, Chinese, ...) is handed to `lost` with its ASCII form, so that what writes the
+// value can name it instead of writing a name with letters missing. Watches nest: the innermost one
+// is told.
+class LostLettersWatch {
+public:
+    using Handler = std::function<void(const QString &original, const std::string &ascii)>;
+    explicit LostLettersWatch(Handler lost);
+    ~LostLettersWatch();
+    LostLettersWatch(const LostLettersWatch &) = delete;
+    LostLettersWatch &operator=(const LostLettersWatch &) = delete;
+
+private:
+    friend std::string ToAscii(const QString &text);
+    Handler lost_;
+    LostLettersWatch *outer_;
+};
 
 }  // namespace x12

@@ -99,7 +99,9 @@ struct BuildState {
     static QString oneLine(QString message)
     {
         for (QChar &c : message) {
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            // Line feeds, returns, tabs and the other characters a window or a printout breaks a line at.
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == 0x85 || u == 0x2028 || u == 0x2029)
                 c = QLatin1Char(' ');
         }
         return message;
@@ -135,7 +137,7 @@ struct BuildState {
     void holdBack(const QString &receiver, int claim, const QString &chart, const QString &reason)
     {
         claimsDone.insert(claim);
-        claimsLeftOut.push_back({receiver, claim, chart, reason});
+        claimsLeftOut.push_back({receiver, claim, oneLine(chart), oneLine(reason)});
     }
 
     // ---- the file being written (Claim837File)
@@ -169,6 +171,7 @@ struct BuildState {
     {
         nameFaults();
         writingFor_ = who;
+        record_ = {};
         unitNamed_ = false;
     }
     // An element the guides would reject. It stops the build at once; it is named when the writing of
@@ -180,11 +183,32 @@ struct BuildState {
         BuildErrorFlag = true;
         if (unitNamed_)
             return;
-        const QString message = elementFaultMessage(writingFor_, fault);
-        if (!faults_.contains(message))
-            faults_ << message;
+        holdFault(elementFaultMessage(writingFor_, fault, recordName()));
     }
-    // Names the faults held back for what is being written (see reportFault), each once.
+    // A value that lost letters on its way into the file (a name in another script): named like an
+    // element the guides would reject, for a name written with letters missing names someone else.
+    void reportLostLetters(const QString &original, const std::string &ascii)
+    {
+        BuildErrorFlag = true;
+        if (!unitNamed_)
+            holdFault(lostLettersMessage(writingFor_, original, ascii, recordName()));
+    }
+    // The record whose values the segments written next carry, when it is not the claim's own: a kind
+    // and a code ("the insurance carrier" WCP01, "the insured" EMPLOYR1), named in the messages of its
+    // elements. No kind: the claim's, billing provider's or receiver's own rows. The name is made only
+    // for a message, so a record costs a claim nothing when its values are fine.
+    struct Record {
+        const char *kind = nullptr;
+        QString code;
+    };
+    const Record &recordBeingWritten() const { return record_; }
+    void setRecordBeingWritten(const Record &record) { record_ = record; }
+    QString recordName() const
+    {
+        return record_.kind ? QLatin1String(record_.kind) + QLatin1Char(' ') + record_.code : QString();
+    }
+    // Names the faults held back for what is being written (see reportFault), each once and each on
+    // one line.
     void nameFaults()
     {
         if (!unitNamed_) {
@@ -217,8 +241,35 @@ struct BuildState {
     int nextHierarchicalId() { return ++hierarchicalId; }
 
 private:
+    void holdFault(const QString &message)
+    {
+        const QString line = oneLine(message);
+        if (!faults_.contains(line))
+            faults_ << line;
+    }
+
     std::optional<QDate> today_;
     QString writingFor_;
+    Record record_;            // whose values are being written, when not the claim's own
     bool unitNamed_ = false;   // the loop writers named a problem of what is being written
     QStringList faults_;       // the elements the guides would reject in it, not named yet
+};
+
+// Names the record whose values the segments written in its lifetime carry (see
+// BuildState::setRecordBeingWritten); the one named before comes back at its end.
+class RecordBeingWritten {
+public:
+    // `kind` is a text that lives as long as the program ("the insurance carrier").
+    RecordBeingWritten(BuildState &state, const char *kind, const QString &code)
+        : state_(state), outer_(state.recordBeingWritten())
+    {
+        state_.setRecordBeingWritten({kind, code});
+    }
+    ~RecordBeingWritten() { state_.setRecordBeingWritten(outer_); }
+    RecordBeingWritten(const RecordBeingWritten &) = delete;
+    RecordBeingWritten &operator=(const RecordBeingWritten &) = delete;
+
+private:
+    BuildState &state_;
+    BuildState::Record outer_;
 };

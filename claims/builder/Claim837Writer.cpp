@@ -3,12 +3,14 @@
 #include "claims/SegmentBuilders.h"
 #include "claims/builder/ClaimFileName.h"
 #include "claims/builder/ClaimsLeftOut.h"
+#include "claims/builder/StagedClaimFile.h"
 #include "core/data/TdmQuery.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Value.h"
 
-#include <QFile>
 
 #include <algorithm>
+#include <memory>
 
 using namespace ansisegments;
 
@@ -41,7 +43,7 @@ QString failureKind(const std::exception &error)
 Claim837Writer::Result Claim837Writer::write(BuildState &state)
 {
     state.BuildErrorFlag = false;
-    QFile file;
+    std::unique_ptr<StagedClaimFile> file;
     try {
         const bool institutional = state.institutional();
         const QDateTime now = c_.clock.now();
@@ -66,48 +68,53 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
                 state.addError(problem);
             return {};
         }
-        file.setFileName(state.FWorkFolder + name.fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ClaimFileWriteError(QStringLiteral("The claim file \"%1\" could not be created: %2")
-                                          .arg(file.fileName(), file.errorString()));
-        SegmentWriter writer(file);
+        // What a build killed half-way left in the folder goes first; the file is written under a
+        // temporary name and gets its own only when it is finished.
+        StagedClaimFile::removeLeftovers(state.FWorkFolder);
+        file = std::make_unique<StagedClaimFile>(state.FWorkFolder + name.fileName);
+        QString why;
+        if (!file->open(&why))
+            throw ClaimFileWriteError(why);
+        SegmentWriter writer(file->device());
         state.Claim837File = &writer;
         // The verification rows of one file are one unit: they are kept only with a finished file,
         // and they reach the disk at once instead of one synchronised write per claim.
         platform::db::Transaction verification(c_.dm.connCorvessa);
         c_.dm.verify.holdClaimRows();
+        const x12::LostLettersWatch lostLetters(
+            [&state](const QString &original, const std::string &ascii) { state.reportLostLetters(original, ascii); });
         writeFile(state, ediReceiver, header);
         state.beginWriting(QString());
         c_.dm.verify.writeHeldClaimRows();
         state.Claim837File = nullptr;
-        // The segments went through the file's buffer: what is left reaches the disk here, or the
-        // file is not finished.
-        if (!file.flush())
-            throw ClaimFileWriteError(QStringLiteral("The claim file \"%1\" could not be written: %2")
-                                          .arg(file.fileName(), file.errorString()));
-        file.close();
         verification.commit();
     } catch (const std::exception &error) {
         // The partly written file holds patient data and will never be sent: it goes.
         state.beginWriting(QString());
         state.Claim837File = nullptr;
         c_.dm.verify.dropHeldClaimRows();
-        if (file.isOpen()) {
-            file.close();
-            file.remove();
-        }
+        file.reset();
         state.appendErrorText(QStringLiteral("\n\r") + failureKind(error) + QLatin1Char(' ')
-                              + QString::fromStdString(error.what()) + QLatin1Char('\n'));
+                              + BuildState::oneLine(QString::fromStdString(error.what())) + QLatin1Char('\n'));
         return {};
     }
 
     Result result;
-    result.fileName = file.fileName();
     if (state.BuildErrorFlag) {
-        QFile written(result.fileName);
-        if (written.open(QIODevice::ReadOnly))
-            result.fileText = QString::fromLatin1(written.readAll());
+        // A build with messages keeps no file; what it wrote is shown with the messages.
+        if (const std::optional<QByteArray> text = file->writtenText())
+            result.fileText = QString::fromLatin1(*text);
+        file->discard();
+        return result;
     }
+    // The segments went through the file's buffer: the file reaches the disk and gets its name
+    // here, or it is not finished.
+    QString why;
+    if (!file->commit(&why)) {
+        state.appendErrorText(QStringLiteral("\n\rFileWriteError ") + BuildState::oneLine(why) + QLatin1Char('\n'));
+        return result;
+    }
+    result.fileName = file->target();
     return result;
 }
 
@@ -365,7 +372,7 @@ void Claim837Writer::reportEmptyBatch(BuildState &state, const QString &receiver
                 entry += QStringLiteral(" : ") + insured;
             else
                 entry += secondary ? QStringLiteral(" BLANK") : QStringLiteral(" : BLANK");
-            text += entry + QLatin1Char('\n');
+            text += BuildState::oneLine(entry) + QLatin1Char('\n');
         } catch (const platform::db::Error &) {
             text += QStringLiteral(" : bad case number\n");
         }

@@ -7,8 +7,6 @@
 #include "core/data/TdmQuery.h"
 #include "platform/db/KeyedReadsScope.h"
 
-#include <QFile>
-
 #include <stdexcept>
 
 namespace {
@@ -95,8 +93,6 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
         buildFailed_ = false;
         return result;
     }
-    if (!written.fileName.isEmpty())
-        QFile::remove(written.fileName);
     result.failed = buildFailed_ = true;
     result.errors = state.BuildErrors;
     result.replacesOutput = written.fileText.has_value();

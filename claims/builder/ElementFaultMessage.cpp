@@ -89,8 +89,9 @@ QString practiceField(const x12::ElementFault &f)
 
 }  // namespace
 
-QString elementFaultMessage(const QString &who, const x12::ElementFault &f)
+QString elementFaultMessage(const QString &who, const x12::ElementFault &f, const QString &record)
 {
+    const QString ofRecord = record.isEmpty() ? QString() : QStringLiteral(" of ") + record;
     const QString element = elementName(f);
     const std::string_view rest = f.segment.substr(f.tag.size() + 1);
     const QString segmentName = text(f.tag) + QLatin1Char('*') + text(rest.substr(0, rest.find_first_of("*~")));
@@ -99,9 +100,9 @@ QString elementFaultMessage(const QString &who, const x12::ElementFault &f)
     if (f.kind == x12::ElementFaultKind::TooLong) {
         if (shown.size() > 40)
             shown = shown.left(40) + QStringLiteral("...");
-        return QStringLiteral("%1 has a value the claim file cannot carry: %2 (%3) of %4 holds %5 characters, "
-                              "and at most %6 fit: \"%7\".")
-            .arg(who.isEmpty() ? QStringLiteral("The claim file") : who, element, dictionaryName, segmentName)
+        return QStringLiteral("%1 has a value the claim file cannot carry: %2 (%3) of %4%5 holds %6 characters, "
+                              "and at most %7 fit: \"%8\".")
+            .arg(who.isEmpty() ? QStringLiteral("The claim file") : who, element, dictionaryName, segmentName, ofRecord)
             .arg(f.value.size())
             .arg(f.element ? f.element->maxLength : 0)
             .arg(shown);
@@ -115,28 +116,39 @@ QString elementFaultMessage(const QString &who, const x12::ElementFault &f)
     QString problem;
     switch (f.kind) {
     case x12::ElementFaultKind::TooShort:
-        problem = QStringLiteral("%1 \"%2\" is shorter than the %3 characters the claim file requires%4")
-                      .arg(named, shown)
+        problem = QStringLiteral("%1 \"%2\"%3 is shorter than the %4 characters the claim file requires%5")
+                      .arg(named, shown, ofRecord)
                       .arg(f.element ? f.element->minLength : 0)
                       .arg(where);
         break;
     case x12::ElementFaultKind::NotANumber:
-        problem = QStringLiteral("%1 \"%2\" is not a number%3").arg(named, shown, where);
+        problem = QStringLiteral("%1 \"%2\"%3 is not a number%4").arg(named, shown, ofRecord, where);
         break;
     case x12::ElementFaultKind::NotACode:
-        problem = QStringLiteral("%1 \"%2\" is not a code the claim file can carry%3: it takes %4")
-                      .arg(named, shown, where, QLatin1String(f.expected));
+        problem = QStringLiteral("%1 \"%2\"%3 is not a code the claim file can carry%4: it takes %5")
+                      .arg(named, shown, ofRecord, where, QLatin1String(f.expected));
         break;
     case x12::ElementFaultKind::NotADate:
-        problem = QStringLiteral("%1 gives \"%2\", which is not %3%4").arg(named, shown, QLatin1String(f.expected), where);
+        problem = QStringLiteral("%1%2 gives \"%3\", which is not %4%5")
+                      .arg(named, ofRecord, shown, QLatin1String(f.expected), where);
         break;
     case x12::ElementFaultKind::Missing:
     case x12::ElementFaultKind::TooLong:
-        problem = QStringLiteral("%1 is empty, or holds only characters a claim file cannot carry, and the claim file "
-                                 "requires it%2")
-                      .arg(named, where);
+        problem = QStringLiteral("%1%2 is empty, or holds only characters a claim file cannot carry, and the claim file "
+                                 "requires it%3")
+                      .arg(named, ofRecord, where);
         break;
     }
     QString whoText = who.isEmpty() ? QStringLiteral("The claim file") : who;
     return whoText + QStringLiteral(": ") + problem + QStringLiteral("; correct it in the practice program.");
+}
+
+QString lostLettersMessage(const QString &who, const QString &original, const std::string &ascii, const QString &record)
+{
+    const QString written = QString::fromLatin1(ascii.data(), qsizetype(ascii.size())).trimmed();
+    return (who.isEmpty() ? QStringLiteral("The claim file") : who) + QStringLiteral(": the value \"") + original
+        + QLatin1Char('"') + (record.isEmpty() ? QString() : QStringLiteral(" of ") + record)
+        + QStringLiteral(" holds letters a claim file cannot carry, and would be sent as ")
+        + (written.isEmpty() ? QStringLiteral("nothing") : QStringLiteral("\"%1\"").arg(written))
+        + QStringLiteral("; spell it in plain letters in the practice program.");
 }

@@ -70,11 +70,13 @@ Address addressOf(const Row &row)
             row.text(QStringLiteral("State"))};
 }
 
+// The address and its checks; a city, state and ZIP code that are there but not valid get
+// `invalidCityMessage` where the owner's message speaks of a blank one.
 void writeChecked(BuildState &state, const Address &a, const QString &zip, const QString &streetMessage,
-                  const QString &cityMessage)
+                  const QString &cityMessage, const QString &invalidCityMessage = {})
 {
     checkStreet(state, a.street1, a.street2, streetMessage);
-    checkCityStateZip(state, a.city, a.state, zip, cityMessage);
+    checkCityStateZip(state, a.city, a.state, zip, cityMessage, invalidCityMessage);
     writeAddress(state, a.street1, a.street2, a.city, a.state, zip);
 }
 
@@ -89,7 +91,8 @@ void writeGroupAddress(BuildState &state, const CurrentRows &rows, const QString
 {
     if (state.options.ignorePractice)
         writeChecked(state, addressOf(rows.provider), zip, providerMessage(rows, " (Provider) has a blank street address."),
-                     providerMessage(rows, " (Provider) has a blank City, State, Zip Code."));
+                     providerMessage(rows, " (Provider) has a blank City, State, Zip Code."),
+                     providerMessage(rows, " (Provider) has an invalid City, State, Zip Code."));
     else
         writePracticeAddress(state, rows, zip);
 }
@@ -98,7 +101,8 @@ void writePracticeAddress(BuildState &state, const CurrentRows &rows, const QStr
 {
     writeChecked(state, addressOf(rows.practice), zip,
                  QStringLiteral("The Practice Information has a blank street address."),
-                 QStringLiteral("The Practice Information has a blank City, State, Zip Code."));
+                 QStringLiteral("The Practice Information has a blank City, State, Zip Code."),
+                 QStringLiteral("The Practice Information has an invalid City, State, Zip Code."));
 }
 
 void writeProviderAddress(BuildState &state, const CurrentRows &rows, const QString &zip)

@@ -52,6 +52,7 @@ void ProviderLoops::Build2310A_a(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> named = namedProvider(state, claim, code, "referring", "2310A");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the referring provider", code);
     const Row &ref = *named;
     const QString npi = col(ref, "National Provider Identifier");
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, npi, claim);
@@ -73,6 +74,7 @@ void ProviderLoops::Build2310A_a(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> namedPcp = namedProvider(state, claim, primaryCare, "primary care", "2310A");
     if (!namedPcp)
         return;
+    const RecordBeingWritten pcpRecord(state, "the primary care provider", primaryCare);
     const Row &pcp = *namedPcp;
     writeNM1(state, QStringLiteral("P3"), personName(pcp), npiOrTaxId(pcp));
     writeTaxonomy(state, QStringLiteral("RF"), taxonomyOrSpecialty(col(pcp, "Extra 2"), col(pcp, "Specialty")));
@@ -84,6 +86,7 @@ void ProviderLoops::Build2310B_a(BuildState &state, const CurrentRows &rows, con
                                  const QString &ProviderPIN, const QString &PINQualifier)
 {
     const Row &provider = rows.provider;
+    const RecordBeingWritten record(state, "the provider", col(provider, "Code"));
     const ClaimOptions &options = state.options;
     const QString payerId = col(rows.payer, "EMC Payor Number");
     const bool tmhp = state.FCHouse == QLatin1String("TMHP");
@@ -128,6 +131,7 @@ void ProviderLoops::Build2310D_a(BuildState &state, const CurrentRows &, const R
     const std::optional<Row> found = namedFacility(state, claim, FacilityCode);
     if (!found)
         return;
+    const RecordBeingWritten record(state, "the facility", FacilityCode);
     const Row &fac = *found;
     const QString code = col(fac, "Code");
     const QString npi = col(fac, "National Provider Identifier");
@@ -163,6 +167,7 @@ void ProviderLoops::Build2310E_a(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> named = namedProvider(state, claim, col(claim, "Supervising Provider"), "supervising", "2310E");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the supervising provider", col(claim, "Supervising Provider"));
     const Row &sup = *named;
     writeNM1(state, QStringLiteral("DQ"), personName(sup), npiOrTaxId(sup));
     if (state.options.npiOnly)
@@ -199,6 +204,7 @@ void ProviderLoops::Build2310Bi_a(BuildState &state, const CurrentRows &, const 
     const std::optional<Row> named = namedProvider(state, claim, code, "operating", "2310B");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the operating provider", code);
     const Row &op = *named;
     const Identification id = npiOrTaxId(op);
     writeNM1(state, QStringLiteral("72"), personName(op), id);
@@ -215,6 +221,7 @@ void ProviderLoops::Build2310Ci_a(BuildState &state, const CurrentRows &, const 
     const std::optional<Row> named = namedProvider(state, claim, code, "other", "2310C");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the other provider", code);
     const Row &other = *named;
     const Identification id = npiOrTaxId(other);
     writeNM1(state, QStringLiteral("73"), personName(other), id);

@@ -37,6 +37,7 @@ void ProviderLoops::Build2310A_b(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> named = namedProvider(state, claim, code, "referring", "2310A");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the referring provider", code);
     const Row &ref = *named;
     const Row rule = referringRule(rows, code);
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, col(rule, "NPI"), claim);
@@ -51,6 +52,7 @@ void ProviderLoops::Build2310A_b(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> namedPcp = namedProvider(state, claim, primaryCare, "primary care", "2310A");
     if (!namedPcp)
         return;
+    const RecordBeingWritten pcpRecord(state, "the primary care provider", primaryCare);
     const Row &pcp = *namedPcp;
     const Row pcpRule = referringRule(rows, primaryCare);
     writeNM1(state, QStringLiteral("P3"), personName(pcp), npiOnly(col(pcpRule, "NPI")));
@@ -62,6 +64,7 @@ void ProviderLoops::Build2310A_b(BuildState &state, const CurrentRows &rows, con
 void ProviderLoops::Build2310B_b(BuildState &state, const CurrentRows &rows, const Row &, const QString &PayerID)
 {
     const Row &provider = rows.provider;
+    const RecordBeingWritten record(state, "the provider", col(provider, "Code"));
     const Row &rule = providerRule_;
     Name name = personName(provider);
     if (isPartOf(PayerID, QStringLiteral("PAPER;PRINT")))
@@ -94,6 +97,7 @@ void ProviderLoops::Build2310D_b(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> found = namedFacility(state, claim, FacilityCode);
     if (!found)
         return;
+    const RecordBeingWritten record(state, "the facility", FacilityCode);
     const Row &fac = *found;
     const Row rule = facilityRule(rows, FacilityCode);
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Facility, col(rule, "NPI"), claim);
@@ -109,6 +113,7 @@ void ProviderLoops::Build2310E_b(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> named = namedProvider(state, claim, code, "supervising", "2310E");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the supervising provider", code);
     const Row &sup = *named;
     const Row rule = referringRule(rows, code);
     writeNM1(state, QStringLiteral("DQ"), personName(sup), npiOnly(col(rule, "NPI")));
@@ -143,6 +148,7 @@ void ProviderLoops::Build2310Bi_b(BuildState &state, const CurrentRows &rows, co
     const std::optional<Row> named = namedProvider(state, claim, code, "operating", "2310B");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the operating provider", code);
     const Row &op = *named;
     const Row rule = referringRule(rows, code);
     const QString npi = col(rule, "NPI");
@@ -157,6 +163,7 @@ void ProviderLoops::Build2310Ci_b(BuildState &state, const CurrentRows &rows, co
     const std::optional<Row> named = namedProvider(state, claim, code, "other", "2310C");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the other provider", code);
     const Row &other = *named;
     const Row rule = referringRule(rows, code);
     recordNpi(dm_.verify, VerifyTables::NpiColumn::Referring, col(rule, "NPI"), claim);

@@ -47,11 +47,18 @@ struct Procedure {
     Modifiers segmentModifiers() const { return {modifiers[0], modifiers[1], modifiers[2], modifiers[3]}; }
 };
 
+// A line whose procedure is its revenue code (or that has no procedure row) is billed by the revenue
+// code alone: it carries no procedure code, in SV2 nor in the other payer's SVD.
+bool billedByRevenueCode(const Row &line)
+{
+    return col(line, "Code 1") == col(line, "Revenue Code");
+}
+
 Procedure procedureOf(const ClaimPass &p, const Row &line, const LineContext &lines)
 {
     Procedure out;
     out.code = servicelines::procedureCode(line, col(p.payer(), "Procedure Code Set")).left(5);
-    if (col(line, "Code 1") == col(line, "Revenue Code"))
+    if (billedByRevenueCode(line))
         out.code.clear();
     out.modifiers = {col(line, "Modifier 1"), col(line, "Modifier 2"), col(line, "Modifier 3"), col(line, "Modifier 4")};
     if (lines.billType.startsWith(QLatin1String("21")) && col(line, "Code_ID_Qualifier") == QLatin1String("ZZ")
@@ -97,7 +104,7 @@ void writeServiceDate(ClaimPass &p, const Row &line, const LineContext &lines)
 {
     const QDate from = claimDate(line, "Date From");
     if (from.isNull()) {
-        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
+        p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
         return;
     }
     const QDate stored = claimDate(line, "Date To");
@@ -106,7 +113,7 @@ void writeServiceDate(ClaimPass &p, const Row &line, const LineContext &lines)
                        && !occursIn(lines.billType, QStringLiteral("752;"));
     p.state.write(MakeDTP("472", D8Date(from), D8Date(to), range));
     if (p.state.clock && from > p.state.today())
-        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
+        p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
 }
 
 void writeAttendingProvider(ClaimPass &p, const Row &line)
@@ -138,7 +145,8 @@ void writeAdjudication(ClaimPass &p, const Row &line, const Procedure &procedure
         }
         const double units = line.value(QStringLiteral("Units")).toDouble();
         // SVD04 is the line's revenue code as SV201 sends it, also where only the charge carries one.
-        p.state.write(MakeSVD(payerId, servicelines::procedureCode(line, codeSet), procedure.segmentModifiers(),
+        const QString code = billedByRevenueCode(line) ? QString() : servicelines::procedureCode(line, codeSet);
+        p.state.write(MakeSVD(payerId, code, procedure.segmentModifiers(),
                               QString::number(qint64(units)), revenueCodeOf(line), paid.abs()));
     } catch (const platform::db::Error &) {
         p.state.addErrorOnce(QStringLiteral("Trouble creating primary payment information in secondary claim. ")

@@ -7,6 +7,8 @@
 #include "claims/loops/RowText.h"
 #include "x12/TextFilters.h"
 
+#include <optional>
+
 using namespace ansisegments;
 
 namespace institutionalsubscriber {
@@ -96,6 +98,9 @@ void writeSubscriberLevel(ClaimPass &p, const Groups &groups)
 void writeSubscriber(ClaimPass &p, const QString &key)
 {
     const Row &c = p.claim;
+    std::optional<RecordBeingWritten> record;
+    if (!p.patientIsSubscriber)
+        record.emplace(p.state, "the insured", col(c, "Insured"));
     p.state.write(MakeNM1("IL", "1", col(c, "gLastName"), col(c, "gFirstName"), col(c, "gMiddleInitial"), "MI",
                           p.policyNumber));
     const partyparts::Address address = partyparts::addressOf(c, "g");
@@ -105,6 +110,7 @@ void writeSubscriber(ClaimPass &p, const QString &key)
     if (!born.isNull() && !writeDemographics(p, born, "gSex", "gFlag") && p.patientIsSubscriber)
         p.state.addError(QStringLiteral("The patient ") + col(c, "Insured")
                          + QStringLiteral(" does not have a valid Flag indicating the race."));
+    record.reset();   // the group number is the case's
     if (!p.groupNumber.isEmpty())
         p.state.write(MakeREF("IG", p.groupNumber));
     if (key == kSocialSecurityPayer || p.state.options.thcic)
@@ -138,11 +144,16 @@ const std::vector<std::string> &payerSegments(ClaimPass &p, const QString &key, 
 void writePayer(ClaimPass &p, const QString &key)
 {
     PayerLoop own;
+    std::optional<RecordBeingWritten> record;
+    record.emplace(p.state, "the insurance carrier", col(p.payer(), "InsuranceCarrier"));
     for (const std::string &segment : payerSegments(p, key, p.payerLoop ? *p.payerLoop : own))
         p.state.write(segment);
 
     if (key == QLatin1String("REG06")) {
         const Row &c = p.claim;
+        record.reset();
+        if (!p.patientIsSubscriber)
+            record.emplace(p.state, "the insured", col(c, "Insured"));
         p.state.write(MakeNM1("QD", "1", col(c, "gLastName"), col(c, "gFirstName"), col(c, "gMiddleInitial"), "", ""));
         p.state.write(MakeN3(col(c, "gStreet1"), col(c, "gStreet2")));
         p.state.write(MakeN4(col(c, "gCity"), col(c, "gState").toUpper(), col(c, "gZipCode"), ""));

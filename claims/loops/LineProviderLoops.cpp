@@ -69,6 +69,7 @@ void ProviderLoops::Build2420E_a(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> named = namedProvider(state, claim, col(claim, "Referring Provider"), "ordering", "2420E");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the ordering provider", col(claim, "Referring Provider"));
     const Row &ref = *named;
     writeNM1(state, QStringLiteral("DK"), personName(ref), npiOrTaxId(ref));
     writeOrderingAddress(state, ref);
@@ -94,6 +95,7 @@ void ProviderLoops::Build2420E_b(BuildState &state, const CurrentRows &rows, con
     const std::optional<Row> named = namedProvider(state, claim, code, "ordering", "2420E");
     if (!named)
         return;
+    const RecordBeingWritten record(state, "the ordering provider", code);
     const Row &ref = *named;
     const Row rule = referringRule(rows, code);
     writeNM1(state, QStringLiteral("DK"), personName(ref), npiOnly(col(rule, "NPI")));

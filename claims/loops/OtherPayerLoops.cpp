@@ -8,6 +8,9 @@
 #include "claims/loops/ProviderLoops.h"
 #include "core/data/TdmQuery.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Value.h"
+
+#include <optional>
 
 using namespace ansisegments;
 
@@ -53,8 +56,28 @@ std::string buildOI(const ClaimPass &p)
     return MakeOI(certification, p.state.institutional() ? "" : "C", certification);
 }
 
-std::string buildMOA(const ClaimPass &p)
+// A remark code is letters and digits as the primary payer sent it; one that holds anything else (a
+// control character pasted in, a blank, "*") would be sent as another code, so it is named instead.
+void checkRemarkCodes(ClaimPass &p)
 {
+    for (const char *column : {"Remark Code 1", "Remark Code 2", "Remark Code 3", "Remark Code 4", "Remark Code 5"}) {
+        const QString code = col(p.claim, column);
+        if (x12::AlphaNumOnly(code) == code)
+            continue;
+        QString shown = code;
+        for (QChar &c : shown) {
+            if (!c.isPrint())
+                c = QLatin1Char('?');   // an invisible character is shown where it stands
+        }
+        p.state.addError(QStringLiteral("%1: the %2 \"%3\" of the primary payer's answer is not a remark code the "
+                                        "claim file can carry: it takes letters and digits only.")
+                             .arg(p.claimLabel(), QLatin1String(column), shown));
+    }
+}
+
+std::string buildMOA(ClaimPass &p)
+{
+    checkRemarkCodes(p);
     const Row &c = p.claim;
     MOAValues v;
     v.reimbursementRate = c.money(QStringLiteral("Reimbursement Rate"));
@@ -67,6 +90,28 @@ std::string buildMOA(const ClaimPass &p)
     v.esrdPaymentAmount = c.money(QStringLiteral("ESRD Paid"));
     v.nonPayableProfessionalComponent = c.money(QStringLiteral("Professional Component Billed"));
     return MakeMOA(v);
+}
+
+// Whether an identifier keeps something once cleaned as NM109 cleans it.
+bool identifierWritable(const QString &identifier)
+{
+    return !x12::Trimmed(x12::StripX12Delimiters(x12::Value(identifier).str())).empty();
+}
+
+void reportOtherPolicyNumber(ClaimPass &p, const OtherPolicy &policy)
+{
+    const QString column = QStringLiteral("Policy Number #") + (p.secondary() ? QLatin1Char('1') : QLatin1Char('2'));
+    const QString insured = policy.insured == col(p.claim, "pChartNumber")
+        ? QStringLiteral("the patient")
+        : QStringLiteral("the other insured (chart %1)").arg(policy.insured);
+    if (policy.policyNumber.trimmed().isEmpty())
+        p.state.addError(QStringLiteral("%1 does not have the other insured's policy number: the case's %2 of %3 is "
+                                        "blank.")
+                             .arg(p.claimLabel(), column, insured));
+    else
+        p.state.addError(QStringLiteral("%1: the case's %2 \"%3\" of %4 holds no character a claim file can carry "
+                                        "as a policy number; correct it in the practice program.")
+                             .arg(p.claimLabel(), column, policy.policyNumber, insured));
 }
 
 // DMG, OI, (MOA), NM1*IL, N3, N4 and REF*IG of the other subscriber, who is the patient or another
@@ -92,24 +137,36 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
                   col(c, "pCountry"), col(c, "pSex"), claimDate(c, "pDateOfBirth")};
     }
 
+    // The values of another patient of the practice are that patient's record, named in the messages
+    // of its demographics, name and address; the OI, MOA and group number are the claim's and case's.
+    std::optional<RecordBeingWritten> record;
+    const auto personsRecord = [&] {
+        if (!patient)
+            record.emplace(p.state, "the other insured", policy.insured);
+    };
+    personsRecord();
     if (person.born.isNull()) {
         partyparts::reportNoDateOfBirth(p, patient ? p.chartNumber() : p.secondary() ? person.chart : policy.insured,
                                         patient);
     } else {
         p.state.write(MakeDMG(D8Date(person.born), person.sex, ""));
     }
+    record.reset();
     p.state.write(buildOI(p));
     if (withAdjudication)
         p.state.write(buildMOA(p));
-    if (policy.policyNumber.isEmpty())
-        p.state.addError(QStringLiteral("Claim ") + p.claimNumber()
-                         + QStringLiteral(" does not have the other insured's policy number."));
+    personsRecord();
+    // NM108 and NM109 are required in loop 2330A: a policy number that is blank, or holds nothing a
+    // claim file can carry, stops the claim instead of a name sent without its identifier.
+    if (!identifierWritable(policy.policyNumber))
+        reportOtherPolicyNumber(p, policy);
     p.state.write(MakeNM1("IL", "1", person.last, person.first, person.middle, "MI", policy.policyNumber));
     p.state.write(MakeN3(person.street1, person.street2));
     const QString country = QStringLiteral(";MX;IT;").contains(person.country.toUpper()) && !person.country.isEmpty()
         ? person.country.toUpper()
         : QString();
     p.state.write(MakeN4(person.city, person.state.toUpper(), person.zip, country));
+    record.reset();
     if (!policy.groupNumber.isEmpty())
         p.state.write(MakeREF("IG", policy.groupNumber));
 }
@@ -118,6 +175,7 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
 // reported with the claim (and the name alone written).
 void writeOtherPayerName(ClaimPass &p, const Row &other, const QString &id)
 {
+    const RecordBeingWritten record(p.state, "the insurance carrier", col(other, "Code"));
     if (id.isEmpty()) {
         p.state.addError(QStringLiteral("Claim ") + p.claimNumber() + QStringLiteral(": the other insurance carrier ")
                          + col(other, "Code") + QStringLiteral(" does not have a payer ID."));

@@ -137,10 +137,12 @@ void checkStreet(BuildState &state, const QString &street1, const QString &stree
 }
 
 void checkCityStateZip(BuildState &state, const QString &city, const QString &stateCode, const QString &zip,
-                       const QString &message)
+                       const QString &message, const QString &invalidMessage)
 {
-    if (x12::AlphaNumOnly(city + stateCode + zip).isEmpty() || !::isUsState(stateCode))
-        state.addErrorOnce(message);
+    if (!x12::AlphaNumOnly(city + stateCode + zip).isEmpty() && ::isUsState(stateCode))
+        return;
+    const bool blankState = x12::AlphaNumOnly(stateCode).isEmpty();
+    state.addErrorOnce(blankState || invalidMessage.isEmpty() ? message : invalidMessage);
 }
 
 void reportQualifier(BuildState &state, const QString &owner, const QString &qualifier)

@@ -76,10 +76,11 @@ void writeRef(BuildState &state, const QString &qualifier, const QString &value)
 // PRV with the taxonomy code when it has 10 characters.
 void writeTaxonomy(BuildState &state, const QString &providerCode, const QString &taxonomy);
 
-// The address checks: each message goes into the list once per build.
+// The address checks: each message goes into the list once per build. A state that is there but is
+// no state code gets `invalidMessage`, when given, instead of a message that calls the address blank.
 void checkStreet(BuildState &state, const QString &street1, const QString &street2, const QString &message);
 void checkCityStateZip(BuildState &state, const QString &city, const QString &stateCode, const QString &zip,
-                       const QString &message);
+                       const QString &message, const QString &invalidMessage = {});
 
 // How the legacy identifiers of an identifier rule are let through.
 enum class LegacyFilter {

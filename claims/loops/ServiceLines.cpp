@@ -38,7 +38,7 @@ void checkModifiers(ClaimPass &p, const std::array<QString, 4> &modifiers)
 {
     for (std::size_t n = 0; n < modifiers.size(); ++n) {
         if (x12::AlphaNumOnly(modifiers[n]).size() == 1) {
-            p.state.addError(lineMessageHead(p) + QStringLiteral(" has a modifier %1 that is too short.").arg(n + 1));
+            p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a modifier %1 that is too short.").arg(n + 1));
             return;
         }
     }
@@ -82,7 +82,7 @@ void writeSV1(ClaimPass &p, const Row &line, const QString &pointers)
     const bool minutes = col(line, "Type Of Service") == QLatin1String("7");
     const QString code = procedureCode(line, col(p.payer(), "Procedure Code Set")).left(5);
     if (code.isEmpty())
-        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a procedure code."));
+        p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a charge without a procedure code."));
     checkModifiers(p, {col(line, "Modifier 1"), col(line, "Modifier 2"), col(line, "Modifier 3"), col(line, "Modifier 4")});
     const QString place = col(line, "Place of Service");
     SV1Values v;
@@ -104,13 +104,13 @@ void writeServiceDate(ClaimPass &p, const Row &line)
 {
     const QDate from = claimDate(line, "Date From");
     if (from.isNull()) {
-        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
+        p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a charge without a date of service."));
         return;
     }
     const QDate to = claimDate(line, "Date To");
     p.state.write(MakeDTP("472", D8Date(from), to.isNull() ? D8Date(from) : D8Date(to)));
     if (p.state.clock && from > p.state.today())
-        p.state.addError(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
+        p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a date of service beyond the current system date."));
 }
 
 void writeQuantity(ClaimPass &p, const Row &line)
@@ -201,12 +201,12 @@ void writeLine(ClaimPass &p, const Row &line, int lineNumber)
     p.state.write(MakeLX(lineNumber));
     const QString pointers = diagnosisPointers(p, line);
     if (pointers.isEmpty())
-        p.state.addError(lineMessageHead(p) + QStringLiteral(" has no diagnosis pointers."));
+        p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has no diagnosis pointers."));
     // A pointer names a position of the claim's HI segment, which must carry a code there.
     QString kept;
     for (const QChar digit : pointers) {
         if (p.diagnoses[std::size_t(digit.digitValue() - 1)].isEmpty())
-            p.state.addError(lineMessageHead(p) + QStringLiteral(" has a charge that points to diagnosis %1, which the "
+            p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a charge that points to diagnosis %1, which the "
                                                                  "claim does not send.")
                                                       .arg(digit));
         else

@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 using namespace ansisegments;
 using partyparts::Address;
 using partyparts::addressOf;
@@ -104,6 +106,9 @@ void writeSubscriberLevel(ClaimPass &p)
 void writeSubscriber(ClaimPass &p)
 {
     const Row &c = p.claim;
+    std::optional<RecordBeingWritten> record;
+    if (!p.patientIsSubscriber)
+        record.emplace(p.state, "the insured", col(c, "Insured"));
     const bool organisation = col(c, "gEntityType") == QLatin1String("2");
     if (!organisation) {
         p.state.write(MakeNM1("IL", "1", col(c, "gLastName"), col(c, "gFirstName"), col(c, "gMiddleInitial"), "MI",
@@ -136,6 +141,8 @@ void writeSubscriber(ClaimPass &p)
 void writePayer(ClaimPass &p)
 {
     const Row &payer = p.payer();
+    std::optional<RecordBeingWritten> record;
+    record.emplace(p.state, "the insurance carrier", col(payer, "InsuranceCarrier"));
     // The payer statement selects only payers with a payer ID, so NM109 is never empty here.
     p.state.write(MakeNM1("PR", "2", col(payer, "Name"), "", "", "PI", partyparts::payerIdentifier(p, p.state.PayerID)));
     if (!col(payer, "Street 1").isEmpty())
@@ -148,6 +155,9 @@ void writePayer(ClaimPass &p)
 
     if (p.state.PayerID == QLatin1String("REG06")) {
         const Row &c = p.claim;
+        record.reset();
+        if (!p.patientIsSubscriber)
+            record.emplace(p.state, "the insured", col(c, "Insured"));
         p.state.write(MakeNM1("QD", "1", col(c, "gLastName"), col(c, "gFirstName"), col(c, "gMiddleInitial"), "", ""));
         p.state.write(MakeN3(col(c, "gStreet1"), col(c, "gStreet2")));
         p.state.write(MakeN4(col(c, "gCity"), col(c, "gState").toUpper(), col(c, "gZipCode"), col(c, "gCountry")));

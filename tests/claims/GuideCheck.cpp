@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 
@@ -220,6 +221,14 @@ private:
                     "PER needs IC, a name and a number with its qualifier");
         } else if (tag == QLatin1String("SVD")) {
             require(s, !s.at(1).isEmpty() && amount(s.at(2)).has_value(), "SVD needs the payer and the paid amount");
+            require(s, !s.at(5).isEmpty(), "SVD05 (units paid) is required");
+            if (!s.at(3).isEmpty())
+                require(s, s.composite(3).size() >= 2 && !s.composite(3).at(0).isEmpty() && !s.composite(3).at(1).isEmpty(),
+                        "SVD03 carries its qualifier and its procedure code");
+        } else if (tag == QLatin1String("MOA")) {
+            for (int n = 3; n <= 7; ++n)
+                require(s, s.at(n).isEmpty() || QRegularExpression(QStringLiteral("^[A-Za-z0-9]+$")).match(s.at(n)).hasMatch(),
+                        "MOA03 to MOA07 are remark codes of letters and digits");
         } else if (tag == QLatin1String("CAS")) {
             require(s, isOneOf(s.at(1), {"CO", "CR", "OA", "PI", "PR"}) && !s.at(2).isEmpty() && amount(s.at(3)).has_value(),
                     "CAS needs a group code, a reason and an amount");
@@ -232,6 +241,10 @@ private:
         require(s, s.at(1).size() >= 2, "N401 (city) has at least 2 characters");
         if (s.at(4).isEmpty())
             require(s, isStateCode(s.at(2)), "N402 is a state or province code");
+        static const QStringList provinces = QStringLiteral("AB BC MB NB NL NS NT NU ON PE QC SK YT").split(QLatin1Char(' '));
+        if (s.at(4).isEmpty() && isStateCode(s.at(2)) && !provinces.contains(s.at(2)))
+            require(s, QRegularExpression(QStringLiteral("^\\d+$")).match(s.at(3)).hasMatch(),
+                    "N403 of a US address is a ZIP code of digits");
         require(s, s.at(3).size() >= 3, "N403 (postal code) has at least 3 characters");
     }
 
@@ -337,6 +350,8 @@ private:
             required = true;
         } else if (isOneOf(entity, {"IL", "QC"})) {
             qualifiers = {QStringLiteral("MI"), QStringLiteral("ZZ")};
+            // The other insured of loop 2330A is named by the policy number.
+            required = entity == QLatin1String("IL") && loop_ == Loop::OtherSubscriber;
         } else if (entity == QLatin1String("QD")) {
             qualifiers = {};
         } else {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace x12;
 using platform::Money;
 
@@ -21,6 +23,26 @@ TEST(X12Elements, ValuesAreFoldedToAscii)
     EXPECT_EQ(Value(std::string("A\r\n\tB")).str(), "A B");
     // Folding comes before the cut, so a cut never splits a letter.
     EXPECT_EQ(FormatElement(Value(QStringLiteral("ÉÉÉ")), 2), "EE");
+    // Letters with no accent to strip are spelled in plain letters, not dropped.
+    EXPECT_EQ(Value(QStringLiteral("Großmann Æbbe Œuvre Søren Þór Ðana Łukasz")).str(),
+              "Grossmann AEbbe OEuvre Soren THor Dana Lukasz");
+}
+
+// A letter with no plain form is dropped, and told to the watch of the thread, with what is left.
+TEST(X12Elements, ValuesThatLoseLettersAreTold)
+{
+    std::vector<std::pair<QString, std::string>> told;
+    {
+        const LostLettersWatch watch([&](const QString &original, const std::string &ascii) { told.emplace_back(original, ascii); });
+        EXPECT_EQ(Value(QStringLiteral("\u0418\u0432\u0430\u043D Petrov")).str(), " Petrov");
+        // Accents, symbols, controls, modifier letters and the letters spelled plainly lose no letter.
+        (void)Value(QStringLiteral("José \u00A9\u0007 Großmann Ka\u02BBahumanu"));
+        (void)Value(std::string("PLAIN"));
+    }
+    (void)Value(QStringLiteral("\u65E5\u672C"));   // no watch: nothing told
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, QStringLiteral("\u0418\u0432\u0430\u043D Petrov"));
+    EXPECT_EQ(told[0].second, " Petrov");
 }
 
 TEST(X12Elements, FormatElement)

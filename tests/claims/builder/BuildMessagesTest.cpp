@@ -1,6 +1,7 @@
 // The demo practice with one fault each: the build names the claim and what is wrong in words a
 // clerk can act on, once, says what happens (no file), and keeps no loop or claim out without a word;
 // values typed oddly are written cleanly. Runs on both engines.
+#include "claims/builder/BuildState.h"
 #include "claims/builder/ClaimFileBuilder.h"
 #include "claims/builder/ClaimFilters.h"
 #include "core/data/TdmQuery.h"
@@ -122,12 +123,40 @@ const Fault kFaults[] = {
         (SELECT MIN("Entry Number") FROM "MWTRN" WHERE "Chart Number" = 'INSTIT01'))",
      R"(^Claim INSTIT01-\d+ has a modifier 1 that is too short\.$)"},
     // Messages: one line each, once, naming the practice's field, the claim and the chart.
+    // A practice state that is there but is no state code is called invalid, not blank.
     {"PracticeStateOfAName", 28, "P", "MEDIGAP1", R"(UPDATE "MWPRA" SET "State" = 'O''Brien')",
-     R"(^The Practice Information has a blank City, State, Zip Code\.$)", 1, "N402"},
+     R"(^The Practice Information has an invalid City, State, Zip Code\.$)", 1, "blank"},
     {"LineBreakInAQuotedValue", 28, "P", "MEDIGAP1",
      "UPDATE \"MWCLA\" SET \"Diagnosis Code 1\" = 'ZZZ\n.99' WHERE \"Chart Number\" = 'MEDIGAP1'",
      R"(^Claim \d+ \(chart MEDIGAP1\): diagnosis code 1 "ZZZ \.99" is not in the practice's list of diagnosis )"
      R"(codes, so the claim cannot send it\.$)"},
+    // The record at fault is named: a carrier's or another insured's address is not the patient's.
+    {"CarrierStateOffTheList", 28, "P", "WORKCMP1", R"(UPDATE "MWINS" SET "State" = 'ZZ' WHERE "Code" = 'WCP01')",
+     R"(^Claim \d+ \(chart WORKCMP1\): the State "ZZ" of the insurance carrier WCP01 is not a code the claim file can )"
+     R"(carry \(N402 of N4\*[^)]*\): it takes a US state or Canadian province code; correct it in the practice )"
+     R"(program\.$)"},
+    {"InsuredStateOffTheList", 28, "P", "WORKCMP1",
+     R"(UPDATE "MWPAT" SET "State" = 'ZZ' WHERE "Chart Number" = 'EMPLOYR1')",
+     R"(^Claim \d+ \(chart WORKCMP1\): the State "ZZ" of the insured EMPLOYR1 is not a code the claim file can carry )"},
+    {"SecondaryInsuredStateOffTheList", 28, "S", "SECOND01",
+     R"(UPDATE "MWPAT" SET "State" = 'ZZ' WHERE "Chart Number" = 'SECOND02')",
+     R"(^Claim \d+ \(chart SECOND01\): the State "ZZ" of the insured SECOND02 is not a code the claim file can carry )"},
+    // A message about the claim's charges is told once, however many of its charges have the fault.
+    {"ChargesWithoutADateOfService", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWTRN" SET "Date From" = NULL, "Date To" = NULL WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim MEDIGAP1-\d+ has a charge without a date of service\.$)"},
+    // A line or paragraph separator in a quoted value breaks no line either, in the messages nor in
+    // the reason a claim was not sent.
+    {"LineSeparatorInAQuotedValue", 28, "P", "REFER001",
+     "UPDATE \"MWCAS\" SET \"Facility\" = 'ZZ\u2028Z' WHERE \"Chart Number\" = 'REFER001'",
+     R"(^Claim \d+ \(chart REFER001\): the facility code "ZZ Z" names no facility row)"},
+    {"LineBreakInTheCarrierOfAClaimNotSent", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWCLA\" SET \"Insurance Carrier 1\" = 'MCR\n01' WHERE \"Chart Number\" = 'MEDIGAP1'",
+     R"(^Claim \d+ \(chart MEDIGAP1\) was not sent: its insurance carrier MCR 01 is not in the insurance list\.$)", 1,
+     nullptr, true},
+    {"ReferringProviderWithoutAName", 28, "P", "REFER001",
+     R"(UPDATE "MWRPH" SET "Last Name" = '~' WHERE "Code" = (SELECT "Referring Provider" FROM "MWCAS" WHERE "Chart Number" = 'REFER001'))",
+     R"(^Claim \d+ \(chart REFER001\): the Last Name of the referring provider \w+ is empty, or holds only characters a )"},
     {"FirstDiagnosisMissing", 28, "P", "MEDIGAP1",
      R"(UPDATE "MWCLA" SET "Diagnosis Code 1" = '' WHERE "Chart Number" = 'MEDIGAP1')",
      R"(^Claim \d+ \(chart MEDIGAP1\) is missing the first diagnosis code\.$)"},
@@ -138,6 +167,45 @@ const Fault kFaults[] = {
      R"(^MEDIGAP1 : \d+ : the patient row is missing$)", 1, "case row", true},
     {"SecondaryClaimWithoutItsPatientRow", 28, "S", "SECOND01", R"(DELETE FROM "MWPAT" WHERE "Chart Number" = 'SECOND01')",
      R"(^Claim \d+ \(chart SECOND01\) was not sent: its patient row is missing\.$)", 1, "waiting", true},
+    // Valid addresses and names, written as the guides take them.
+    {"ArmedForcesPacificWithoutCountry", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWPAT" SET "State" = 'AP', "Country" = '' WHERE "Chart Number" = 'MEDIGAP1')", R"(~N4\*[^*~]+\*AP\*)",
+     2, "not a code"},
+    {"ArmedForcesAmericasInTheUsa", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWPAT" SET "State" = 'AA', "Country" = 'USA' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(~N4\*[^*~]+\*AA\*)", 2, "not a code"},
+    {"CanadianPostalCode", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWPAT" SET "State" = 'ON', "Zip Code" = 'K1A 0B1' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(~N4\*[^*~]+\*ON\*K1A0B1~)", 2},
+    {"LettersWithNoPlainForm", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWPAT\" SET \"Last Name\" = 'Gro\u00DFmann', \"First Name\" = '\u00C6bbe' WHERE \"Chart Number\" = 'MEDIGAP1'",
+     R"(\*1\*GROSSMANN\*AEBBE\*)", 2},
+    {"MiddleNameAsTyped", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWPAT" SET "Middle Initial" = 'anne', "Middle Name" = 'anne' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(\*HOLLOWAY\*EDNA\*ANNE\*)",
+     2},
+    // A value that still loses letters is named with what the file would have carried.
+    {"NameInAnotherScript", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWPAT\" SET \"Last Name\" = '\u0418\u0432\u0430\u043D Holloway' WHERE \"Chart Number\" = 'MEDIGAP1'",
+     R"(^Claim \d+ \(chart MEDIGAP1\): the value "\x{0418}\x{0432}\x{0430}\x{043D} Holloway" holds letters a claim )"
+     R"(file cannot carry, and would be sent as "Holloway"; spell it in plain letters in the practice program\.$)"},
+    // The other payer's loops: a line billed by its revenue code alone, the other insured's policy
+    // number and the remark codes.
+    {"RevenueCodeLineOfAnInstitutionalSecondaryClaim", 28, "IS", "INSTSEC1",
+     R"(UPDATE "MWTRN" SET "Procedure Code" = '', "Revenue_Code" = '0450' WHERE "Chart Number" = 'INSTSEC1')",
+     R"(~SV2\*0450\*\*[^~]*~(?:[^~]*~)*?SVD\*[^*~]+\*[^*~]+\*\*0450\*\d+~)", 3, "HC:*"},
+    {"OtherInsuredPolicyNumberOfSeparatorsOnly", 28, "S", "SECOND01",
+     R"(UPDATE "MWCAS" SET "Policy Number #1" = '~:' WHERE "Chart Number" = 'SECOND01')",
+     R"(^Claim \d+ \(chart SECOND01\): the case's Policy Number #1 "~:" of the patient holds no character a claim )"
+     R"(file can carry as a policy number; correct it in the practice program\.$)"},
+    {"BlankOtherInsuredPolicyNumber", 28, "S", "SECOND01",
+     R"(UPDATE "MWCAS" SET "Policy Number #1" = '' WHERE "Chart Number" = 'SECOND01')",
+     R"(^Claim \d+ \(chart SECOND01\) does not have the other insured's policy number: the case's Policy Number #1 )"
+     R"(of the patient is blank\.$)"},
+    {"RemarkCodeWithAControlCharacter", 28, "S", "SECOND01",
+     "UPDATE \"MWERC\" SET \"Remark Code 1\" = 'QQ\x01RR' WHERE \"Chart Number\" = 'SECOND01'",
+     R"(^Claim \d+ \(chart SECOND01\): the Remark Code 1 "QQ\?RR" of the primary payer's answer is not a remark )"
+     R"(code the claim file can carry: it takes letters and digits only\.$)"},
 };
 
 void PrintTo(const Fault &f, std::ostream *os) { *os << f.name; }
@@ -163,6 +231,16 @@ protected:
     }
 
     QStringList notSent() { return demogolden::chartsIn(dm.connCorvessa, "CVVerifyNotSent"); }
+    // The reasons of the claims not sent, as the verification report and build-claims print them.
+    QStringList reasonsNotSent()
+    {
+        platform::db::Query q(dm.connCorvessa, QStringLiteral(R"(SELECT "REASON" FROM "CVVerifyNotSent")"));
+        q.exec();
+        QStringList reasons;
+        while (q.next())
+            reasons << q.text(QStringLiteral("REASON"));
+        return reasons;
+    }
 
     testsupport::TempDir dir;
     platform::FixedClock clock{QDateTime(QDate(2011, 10, 31), QTime(10, 0))};
@@ -181,6 +259,8 @@ TEST_P(BuildMessages, NameTheFaultOnceOrWriteTheValueCleanly)
         EXPECT_FALSE(text.contains(QLatin1String(f.absent))) << text.toStdString();
     }
     EXPECT_EQ(notSent(), f.notSent ? QStringList{QString::fromLatin1(f.chart)} : QStringList()) << text.toStdString();
+    for (const QString &reason : reasonsNotSent())
+        EXPECT_EQ(reason, BuildState::oneLine(reason)) << "a reason on more than one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPractice, BuildMessages, ::testing::ValuesIn(kFaults),

@@ -163,7 +163,7 @@ TEST(RequiredElements, MessagesInsteadOfEmptyElements)
          {}, {"SBR*S"}, {}},
         {"secondary claim without the primary policy number",
          [](ClaimLoopFixture &f) { f.set("MWCAS", {{"Policy Number #1", QVariant()}}, {{"Chart Number", "PAT1"}}); },
-         {"NM1*IL*1*DOE*JANE"}, {}, {"Claim 1 does not have the other insured's policy number."}, true},
+         {"NM1*IL*1*DOE*JANE"}, {}, {"Claim 1 (chart PAT1) does not have the other insured's policy number: the case's Policy Number #1 of the patient is blank."}, true},
         {"other insured without birth date on a crossover",
          [crossover](ClaimLoopFixture &f) {
              crossover(f);
@@ -171,6 +171,16 @@ TEST(RequiredElements, MessagesInsteadOfEmptyElements)
              f.set("MWPAT", {{"Date of Birth", QVariant()}}, {{"Chart Number", "PAR1"}});
          },
          {"NM1*IL*1*DOE*JOHN****MI*222B"}, {}, {"The Chart Number PAR1 does not have a Date of Birth."}},
+        // Another patient's values are that patient's record: a message names it, not the claim's.
+        {"other insured whose state is no code",
+         [crossover](ClaimLoopFixture &f) {
+             crossover(f);
+             f.set("MWCAS", {{"Insured #2", "PAR1"}}, {{"Chart Number", "PAT1"}});
+             f.set("MWPAT", {{"State", "ZZ"}}, {{"Chart Number", "PAR1"}});
+         },
+         {"NM1*IL*1*DOE*JOHN****MI*222B"}, {},
+         {"The claim file: the State \"ZZ\" of the other insured PAR1 is not a code the claim file can carry (N402 of "
+          "N4*DALLAS): it takes a US state or Canadian province code; correct it in the practice program."}},
         {"patient as other insured without birth date",
          [crossover](ClaimLoopFixture &f) {
              crossover(f);

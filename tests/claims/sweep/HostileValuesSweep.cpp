@@ -56,6 +56,17 @@ QVariant hostileValue(std::mt19937 &random)
         QStringLiteral("N"),
         QStringLiteral(":"),
         QStringLiteral("~"),
+        QString::fromUtf16(u"QQ\0RR", 5),
+        QStringLiteral("QQ RR"),
+        QStringLiteral("K1A 0B1"),
+        QStringLiteral("7870I"),
+        QStringLiteral("Gro\u00DFmann \u00C6bbe \u00D8"),
+        QStringLiteral("\u0418\u0432\u0430\u043D Petrov"),
+        QStringLiteral("AP"),
+        QStringLiteral("AA"),
+        QStringLiteral("ON"),
+        QStringLiteral("0450"),
+        QStringLiteral("anne"),
     };
     return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
 }
@@ -137,7 +148,7 @@ TEST(HostileValuesSweep, NoFileTheGuidesRejectIsReportedAsBuilt)
     const int seed = environmentNumber("QUILLON_SWEEP_SEED", 1);
     std::mt19937 random{unsigned(seed)};
     const PracticeShape shapes[] = {shapeOf(28), shapeOf(24)};
-    int built = 0, refused = 0;
+    int built = 0, refused = 0, wrong = 0;
     for (int round = 1; round <= rounds; ++round) {
         const int dataVersion = round % 2 ? 28 : 24;
         const PracticeShape &shape = shapes[round % 2 ? 0 : 1];
@@ -176,14 +187,15 @@ TEST(HostileValuesSweep, NoFileTheGuidesRejectIsReportedAsBuilt)
                 }
                 ++built;
                 const QStringList findings = guidecheck::check(text, request.claimType == QLatin1String("I"));
+                wrong += findings.isEmpty() ? 0 : 1;
                 EXPECT_TRUE(findings.isEmpty())
                     << findings.join(QLatin1Char('\n')).toStdString() << "\nround " << round << " (seed " << seed << "), data version " << dataVersion << ", claim type "
                     << claimType << ", sequence " << sequence << ": " << described.join(QStringLiteral("; ")).toStdString();
             }
         }
     }
-    std::cout << rounds << " rounds: " << built << " files built and read against the guides, " << refused
-              << " builds refused their data\n";
+    std::cout << rounds << " rounds: " << built << " files built and read against the guides (" << wrong
+              << " wrong), " << refused << " builds refused their data\n";
 }
 
 }  // namespace
