@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace platform::files {
 
 QString GetFileExt3(const QString &fileName)
@@ -35,6 +37,21 @@ void ListFiles(const QString &mask, QStringList &list)
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
     }
+}
+
+QString kindOfEntry(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device");
 }
 
 }  // namespace platform::files

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 // What the readers of received files ask of a folder: a file's three-letter extension and the files
 // a mask names. Paths use "/" and keep their case.
 namespace platform::files {
@@ -15,5 +17,10 @@ QString GetFileExt3(const QString &fileName);
 // `mask`, a folder followed by a pattern ("/data/reports/*.*"); the pattern matches without regard to case
 // and "*.*" matches every file. Folders are not listed.
 void ListFiles(const QString &mask, QStringList &list);
+
+// What an entry of the file system is, in words, by its mode (from lstat: "a link", "a folder",
+// "a named pipe", "a socket", "a device"); empty for a regular file. For messages that refuse an
+// entry the program will not open or remove.
+QString kindOfEntry(mode_t mode);
 
 }  // namespace platform::files

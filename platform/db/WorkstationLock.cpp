@@ -1,5 +1,6 @@
 #include "platform/db/WorkstationLock.h"
 
+#include "platform/FileRoutines.h"
 #include "platform/GroupFiles.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteStatement.h"
@@ -32,18 +33,6 @@ constexpr const char *EarlierKeyHeld =
     "l.locktype = 'advisory' AND l.objsubid = 1 AND l.granted "
     "AND CAST(l.classid AS bigint) = (CAST(hashtext(CAST(:name AS TEXT) || n.nspname) AS bigint) >> 32) & 4294967295 "
     "AND CAST(l.objid AS bigint) = CAST(hashtext(CAST(:name AS TEXT) || n.nspname) AS bigint) & 4294967295";
-
-// What a lock file that is not a regular file is, in words.
-QString kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a device");
-}
 
 QString deleteIt(const QString &path)
 {
@@ -99,7 +88,7 @@ void checkLockFile(const QString &path)
     if (S_ISLNK(st.st_mode))
         refuseNotALock(path, QStringLiteral("a link (Tessaline does not follow links to its lock files)"));
     if (!S_ISREG(st.st_mode))
-        refuseNotALock(path, kindOf(st.st_mode));
+        refuseNotALock(path, files::kindOfEntry(st.st_mode));
     if (::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0)
         refuseUnwritable(path);
 }

@@ -1,5 +1,6 @@
 #include "reports/index/ReportFileMoves.h"
 
+#include "platform/FileRoutines.h"
 #include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "x12/X12Normalize.h"
@@ -53,31 +54,12 @@ QStringList filingNamesIn(const QString &folder)
     return names;
 }
 
-namespace {
-
-QString kindOfEntry(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return {};
-    if (S_ISLNK(mode))
-        return QStringLiteral("a link");
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a device");
-}
-
-}  // namespace
-
 QString notARegularFile(const QString &path)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return kindOfEntry(st.st_mode);
+    return platform::files::kindOfEntry(st.st_mode);
 }
 
 bool readRegularFile(const QString &path, QByteArray *content, QString *error)
@@ -94,7 +76,7 @@ bool readRegularFile(const QString &path, QByteArray *content, QString *error)
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = QStringLiteral("%1 is %2, not a report").arg(path, kindOfEntry(st.st_mode));
+        *error = QStringLiteral("%1 is %2, not a report").arg(path, platform::files::kindOfEntry(st.st_mode));
         ::close(fd);
         return false;
     }

@@ -356,6 +356,22 @@ TEST(FtpClient, SessionClosedByTheServerIsNoticedAtOnce)
     }
 }
 
+namespace {
+
+// An anonymous session with the misbehaving server, waiting 10 seconds at the most.
+FtpClient::Settings hostileServerSettings(const testsupport::HostileFtpServer &server)
+{
+    FtpClient::Settings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = server.port();
+    settings.user = QStringLiteral("anonymous");
+    settings.password = QStringLiteral("s3cret");
+    settings.timeoutSeconds = 10;
+    return settings;
+}
+
+}  // namespace
+
 // A server that sends without end, or hardly at all, is stopped at the limits with a message that
 // says which, the session is left, and nothing of the transfer stays on disk.
 TEST(FtpLimits, EndlessFileEndlessListingAndTrickleAreStopped)
@@ -376,12 +392,7 @@ TEST(FtpLimits, EndlessFileEndlessListingAndTrickleAreStopped)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.remote);
         testsupport::TempDir local;
-        FtpClient::Settings settings;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = server.port();
-        settings.user = QStringLiteral("anonymous");
-        settings.password = QStringLiteral("s3cret");
-        settings.timeoutSeconds = 10;
+        FtpClient::Settings settings = hostileServerSettings(server);
         settings.limits.maxFileBytes = qint64(1) << 20;
         settings.limits.maxListingBytes = qint64(64) << 10;
         settings.limits.slowBytesPerSecond = 100;
@@ -420,12 +431,7 @@ TEST(FtpLimits, AFileWhoseLengthDisagreesWithTheServersSizeIsNotKept)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.remote);
         testsupport::TempDir local;
-        FtpClient::Settings settings;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = server.port();
-        settings.user = QStringLiteral("anonymous");
-        settings.password = QStringLiteral("s3cret");
-        settings.timeoutSeconds = 10;
+        FtpClient::Settings settings = hostileServerSettings(server);
         FtpClient client(settings);
         ASSERT_TRUE(client.connect().ok);
         const Result result = client.download(QString::fromLatin1(c.remote), local.path());
