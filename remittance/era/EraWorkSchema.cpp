@@ -249,6 +249,11 @@ void upgrade(platform::db::Connection &folder)
     platform::db::upgrade(folder, schema());
 }
 
+bool current(platform::db::Connection &folder)
+{
+    return exist(folder) && platform::db::storedVersion(folder, schema().name) == schema().version();
+}
+
 void drop(platform::db::Connection &folder)
 {
     platform::db::dropTables(folder, schema(), tableNames());

@@ -49,6 +49,9 @@ void createIndexes(platform::db::Connection &folder);
 // Brings working tables an earlier version of the program made up to date, each step in its own
 // transaction. Throws platform::db::Error.
 void upgrade(platform::db::Connection &folder);
+// Whether the folder's working tables are there and at this version's layout: nothing to create or
+// upgrade before they are used.
+bool current(platform::db::Connection &folder);
 // Drops every working table that exists and forgets their version (the remittance is read again from
 // its file next time).
 void drop(platform::db::Connection &folder);

@@ -148,6 +148,12 @@ QString DuplicateRemittanceGuard::endPosting()
     }
 }
 
+void DuplicateRemittanceGuard::beginUndo()
+{
+    if (locate())
+        EobsStore(*listing_.list).setFlag(id_, EobsStore::Flag::Applied, false);
+}
+
 QString DuplicateRemittanceGuard::endUndo(bool tookBack)
 {
     try {

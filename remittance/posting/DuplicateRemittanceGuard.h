@@ -54,6 +54,10 @@ public:
     // it was made. Asked inside the posting's turn, so that every other posting's deposit is there to
     // be found. `dataVersion`: the practice's, for the carriers' payer IDs. Throws platform::db::Error.
     Check checkPractice(platform::db::Connection &practice, int dataVersion);
+    // As an undo starts, before it changes anything: the row is marked applied no more, so that an undo
+    // cut short leaves the remittance to be reviewed at its next posting. Throws platform::db::Error
+    // when the list cannot be written; the undo then does nothing.
+    void beginUndo();
     // Each returns what could not be recorded in the list (the row then stays marked posted); empty
     // when all is well. They never throw.
     QString endPosting();

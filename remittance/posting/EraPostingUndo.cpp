@@ -27,6 +27,9 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress, const Prepare &prepa
             return result;
         }
     }
+    const platform::SystemClock systemClock;
+    DuplicateRemittanceGuard guard(work_, listing_, clock_ ? *clock_ : systemClock);
+    guard.beginUndo();
     PostingLedger ledger(work_);
     ledger.createMissing();
     result.messages << reconcilePosting(work_, practice_);
@@ -52,8 +55,7 @@ UndoResult EraPostingUndo::undo(ProgressReporter *progress, const Prepare &prepa
     }
     if (progress)
         progress->endJob();
-    const platform::SystemClock systemClock;
-    if (const QString problem = DuplicateRemittanceGuard(work_, listing_, clock_ ? *clock_ : systemClock).endUndo(result.unitsUndone > 0); !problem.isEmpty())
+    if (const QString problem = guard.endUndo(result.unitsUndone > 0); !problem.isEmpty())
         result.messages << problem;
     // Still in the turn: no posting comes between what is taken out and what is found freed.
     if (result.unitsUndone > 0)

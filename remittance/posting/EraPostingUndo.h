@@ -30,7 +30,9 @@ struct UndoResult {
 // rows were changed in the practice since (another amount, removed, or in use by other entries) is
 // kept, posted, and named in the messages; a database error stops the undo there (the units before it
 // stay posted until the next undo). Before a practice transaction commits, its units are recorded
-// "undo in progress", so a crash is finished by the next open (reconcilePosting). An undo that takes
+// "undo in progress", so a crash is finished by the next open (reconcilePosting). Before its first
+// change the undo marks the remittance applied no more in the 835 list `listing`, so that one cut
+// short leaves it to be reviewed at its next posting. An undo that takes
 // back the last of the remittance's posting marks it undone in the 835 list `listing`
 // (DuplicateRemittanceGuard; unset when the remittance is listed nowhere), on `clock`'s day (the
 // system's when none is given). The messages then name the other posted remittances of the list that

@@ -25,8 +25,10 @@ void recordUndone(platform::db::Connection &work, const LedgerUnit &unit);
 // else runs on a remittance: a unit left "posting in progress" whose changes are in the practice is
 // recorded as posted (its entry numbers stored, nothing posted twice), one whose changes are not there
 // is forgotten (its line posts again); a unit left "undo in progress" is recorded as undone when its
-// rows are gone from the practice, else it stays posted. Returns what it did, one line per unit, and
-// units it cannot decide (some of their changes there, some not) are named and left as they are.
+// rows are gone from the practice, else it stays posted. Units it cannot decide (some of their changes
+// there, some not) are left as they are. Returns what it did, one line for each of these outcomes: the
+// units it concerns counted by kind (service lines, denial notes, the deposit), their claims named
+// while they are few, a single unit by its name.
 QStringList reconcilePosting(platform::db::Connection &work, platform::db::Connection &practice);
 // reconcilePosting, unless a posting or undo runs in the practice at this moment (PostingClaim): a
 // unit it has in progress is not a crash's, and it finishes what a crash left itself.

@@ -162,6 +162,21 @@ bool EobWorkFolder::prepare(Connection &work, const Sources &sources, ProgressRe
     return true;
 }
 
+bool EobWorkFolder::openBuilt(Connection &work)
+{
+    const QFileInfo folder(bare());
+    if (folder.isSymLink() || !folder.isDir())
+        return false;
+    work.close();
+    work.openFolder(path_);
+    checkHolder(work);
+    // The tables are read from the file in one transaction: when they are there, they are whole.
+    if (eraworkschema::current(work) && !eraworkcarrier::carriesOther(work, eob_.medisoftInsuranceCode))
+        return true;
+    work.close();
+    return false;
+}
+
 namespace {
 
 // The remittance's adjustment and remark pairs learnt again under `code`: the carrier's rules, and

@@ -36,6 +36,10 @@ public:
     // carrier than the remittance's are stamped with the remittance's. Throws Era835Error (the
     // folder holds another remittance, the file cannot be read) or platform::db::Error.
     bool prepare(platform::db::Connection &work, const Sources &sources, ProgressReporter *progress = nullptr);
+    // Opens `work` on the folder only when its tables are there as prepare would leave them (read
+    // whole, up to date, stamped with the remittance's carrier), creating and writing nothing; false
+    // when prepare has work to do. Throws as prepare for a folder that holds another remittance.
+    bool openBuilt(platform::db::Connection &work);
 
     // Gives every working row that carries the insurance carrier (header, claim and line
     // adjustments, remarks, the remittance's adjustment and remark rules) the carrier `code`, and the

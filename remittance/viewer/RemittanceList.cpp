@@ -109,6 +109,11 @@ bool RemittanceList::prepareWork(const EobRow &eob, const Options &options, plat
     return folder.prepare(work, {c_.ownTables, c_.productFolder, c_.practice}, progress);
 }
 
+bool RemittanceList::openBuiltWork(const EobRow &eob, const Options &options, platform::db::Connection &work)
+{
+    return workFolder(eob, options).openBuilt(work);
+}
+
 QDate RemittanceList::postingDate(const EobRow &eob, const Options &options, const QDate &today)
 {
     return options.adjudicationDateAsDefault && eob.paymentDate.isValid() ? eob.paymentDate : today;

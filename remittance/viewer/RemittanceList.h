@@ -70,6 +70,9 @@ public:
     // built now. Throws as EobWorkFolder::prepare.
     bool prepareWork(const EobRow &eob, const Options &options, platform::db::Connection &work,
                      ProgressReporter *progress = nullptr);
+    // Opens `work` on the remittance's working tables when they are built and need nothing more
+    // (EobWorkFolder::openBuilt); false, with nothing written, otherwise.
+    bool openBuiltWork(const EobRow &eob, const Options &options, platform::db::Connection &work);
     // The date posting starts with: the payment date with the option on, else today.
     static QDate postingDate(const EobRow &eob, const Options &options, const QDate &today);
 

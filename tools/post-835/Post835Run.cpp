@@ -133,9 +133,6 @@ public:
         const posting::UndoResult undone =
             posting::EraPostingUndo(work, list_.listing(), dm_.connDatapath, &clock).undo(nullptr, [&] {
                 list_.prepareWork(eob, options(), work);
-                // From the undo's first change on the remittance is applied no more, and the next post
-                // reviews it: an undo cut short leaves lines marked for a new review.
-                list_.store().setFlag(eob.id, EobsStore::Flag::Applied, false);
                 return QString();
             });
         if (undone.busy || undone.refused)

@@ -8,6 +8,7 @@
 #include "platform/widgets/GridKeys.h"
 #include "platform/widgets/MenuKeys.h"
 #include "remittance/era/Era835.h"
+#include "remittance/posting/WorkTablesInTurn.h"
 #include "remittance/viewer/windows/EobsModel.h"
 
 #include <QComboBox>
@@ -317,9 +318,14 @@ void Tfrm835View::withWorkTables(const EobRow &eob, const std::function<void(Eob
     const QScopedValueRollback<bool> working(working_, true);
     try {
         const RemittanceList::Options o = options();
-        const bool built = list_->prepareWork(eob, o, work_, s_.progress);
-        EobCommand c{eob, list_->workFolder(eob, o).path(), work_, list_->listing(), RemittanceList::postingDate(eob, o, s_.clock.today()), built};
-        command(c);
+        const posting::OpenedWork opened = posting::openWorkTables(*list_, eob, o, work_, s_.connections.practice, s_.progress);
+        if (!opened.refused.isEmpty()) {
+            s_.prompter.showMessage(opened.refused);
+        } else {
+            EobCommand c{eob, list_->workFolder(eob, o).path(), work_, list_->listing(),
+                         RemittanceList::postingDate(eob, o, s_.clock.today()), opened.builtNow};
+            command(c);
+        }
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }

@@ -125,7 +125,9 @@ private:
     std::optional<EobRow> withInsurance();
     // The same, and none after "Select a Medisoft Insurance Code before proceeding." when it has no carrier.
     std::optional<EobRow> withChosenInsurance();
-    // Runs a command that needs the EOB's working tables; errors end it with their message. A command
+    // Runs a command that needs the EOB's working tables, opened (built the first time) in the
+    // practice's posting turn; errors end it with their message, and while another workstation holds
+    // the turn a remittance not yet read is not read, with the message to try again. A command
     // clicked while another one works on the tables (the progress window lets events through) does
     // nothing: the tables are being read on another thread through the same connection.
     void withWorkTables(const EobRow &eob, const std::function<void(EobCommand &)> &command);

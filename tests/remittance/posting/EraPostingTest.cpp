@@ -4,6 +4,7 @@
 #include "platform/db/WriteHook.h"
 #include "remittance/posting/EraPostingUndo.h"
 #include "remittance/posting/PostingLedger.h"
+#include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/PostingWorkStore.h"
 #include "remittance/posting/PracticeChange.h"
 #include "tests/support/GoldenRows.h"
@@ -403,6 +404,64 @@ TEST(EraPosting, LineCommittedButNotRecordedIsReconciled)
     EXPECT_TRUE(r.messages.join(QLatin1Char('\n')).contains(QLatin1String("was completed")));
     EXPECT_EQ(transactionCount(f), cleanTransactions);
     EXPECT_GT(f.workValue(QStringLiteral(R"(SELECT "Payment_EntryNumber" FROM "ERA2110" WHERE "ID2100" = 1 AND "ID2110" = 1)")).toInt(), 0);
+}
+
+// What a cut-short posting or undo left is told in one line for each outcome, however many units it
+// concerns: a single unit by its name, several counted by kind with their claims while they are few.
+TEST(EraPosting, WhatACrashLeftIsToldInALinePerOutcome)
+{
+    using Kind = posting::LedgerUnit::Kind;
+    struct Unit {
+        Kind kind;
+        int claim, line;
+    };
+    std::vector<Unit> many;
+    for (int claim = 1; claim <= 500; ++claim)
+        for (int line = 1; line <= 5; ++line)
+            many.push_back({Kind::Line, claim, line});
+    const struct {
+        const char *name;
+        std::vector<Unit> units;
+        const char *state;
+        QStringList said;
+    } cases[] = {
+        {"one line", {{Kind::Line, 1, 1}}, posting::LedgerUnit::InProgress,
+         {QStringLiteral("The posting of claim 1 line 1 did not reach the practice database; it can be posted again.")}},
+        {"a few of each kind",
+         {{Kind::Deposit, 0, 0}, {Kind::Line, 1, 1}, {Kind::Line, 1, 2}, {Kind::Line, 2, 1}, {Kind::Note, 2, 0}},
+         posting::LedgerUnit::Undoing,
+         {QStringLiteral("The undo of the deposit, 3 service lines of claims 1 and 2 and the denial note of claim 2 was "
+                         "completed.")}},
+        {"thousands of lines", many, posting::LedgerUnit::Undoing,
+         {QStringLiteral("The undo of 2500 service lines of 500 claims was completed.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PostingFixture f;
+        posting::PostingLedger ledger(f.workDb);
+        ledger.createMissing();
+        std::vector<posting::LedgerUnit> units;
+        for (const Unit &u : c.units) {
+            posting::LedgerUnit unit;
+            unit.unitId = int(units.size()) + 1;
+            unit.kind = u.kind;
+            unit.id2100 = u.claim;
+            unit.id2110 = u.line;
+            units.push_back(unit);
+        }
+        std::vector<const posting::LedgerUnit *> begun;
+        for (const posting::LedgerUnit &u : units)
+            begun.push_back(&u);
+        {
+            platform::db::Transaction t(f.workDb);
+            ledger.begin(begun);
+            ledger.setStates(1, int(units.size()), c.state);
+            t.commit();
+        }
+        // Nothing of these units is in the practice: a posting is forgotten, an undo completed.
+        EXPECT_EQ(posting::reconcilePosting(f.workDb, f.practiceDb), c.said);
+        EXPECT_TRUE(ledger.empty());
+    }
 }
 
 // A line that fails part-way through its writes takes back its batch: the batch's other lines are

@@ -2,6 +2,7 @@
 #include "PostingFixture.h"
 
 #include "core/windows/WindowStacking.h"
+#include "platform/CrashPoints.h"
 #include "platform/IniFile.h"
 #include "platform/db/Query.h"
 #include "remittance/posting/PostingLedger.h"
@@ -123,6 +124,35 @@ TEST(PostingWindow, UndoSaysWhatItTookBackAndPostSaysWhatToDoFirst)
     w.window->ToolButton3->click();
     ASSERT_EQ(w.prompter.shown.size(), 2);
     EXPECT_TRUE(w.prompter.shown[1].startsWith(QStringLiteral("Nothing of this 835 was posted, so nothing was undone.")));
+    w.window->reject();
+}
+
+// An undo cut short after its first commit to the practice (stopped there by an error) has
+// already marked the remittance applied no more in the 835 list: the next Apply reviews it again.
+TEST(PostingWindow, AnUndoCutShortLeavesTheRemittanceNotApplied)
+{
+    ListedRemittances l;
+    const int id = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    ASSERT_TRUE(l.post(id).applied());
+    EobsStore(l.eobs).setFlag(id, EobsStore::Flag::Applied, true);   // as the viewer marks a whole posting
+    ASSERT_TRUE(l.row(id).showsApplied());
+    Window w(l.f, {}, &l.work(id), l.listing());
+    const QString practice = l.f.practiceDb.path();
+    bool cut = false;
+    platform::crashpoints::setHook([&](const char *point, const QString &path) {
+        if (!cut && QLatin1String(point) == QLatin1String("committed") && path == practice) {
+            cut = true;
+            throw platform::db::Error(QStringLiteral("the workstation stopped"));
+        }
+    });
+    w.prompter.queue(true);
+    w.window->ToolButton3Click();
+    platform::crashpoints::setHook({});
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(w.prompter.shown.join(QLatin1Char('\n')).contains(QLatin1String("the workstation stopped")))
+        << w.prompter.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(posting::PostingLedger(l.work(id)).empty()) << "the undo was not cut short";
+    EXPECT_FALSE(l.row(id).showsApplied());
     w.window->reject();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ProgressReporter.h"
+#include "remittance/posting/PostingClaim.h"
 #include "remittance/viewer/RemittanceFiler.h"
 #include "remittance/viewer/windows/EobsModel.h"
 #include "remittance/viewer/windows/Tfrm835View.h"
@@ -392,4 +393,59 @@ TEST_F(Tfrm835ViewTest, ACommandClickedWhileTheTablesAreReadDoesNothing)
     EXPECT_TRUE(built);
     EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.shown.join(QLatin1Char(10)).toStdString();
     EXPECT_TRUE(w->list().workFolder(row(*w, ids[0]), {}).exists());
+}
+
+// While another workstation posts or undoes (it holds the practice's posting turn), a remittance read
+// before opens as it is, but none is read from its file and no carrier is stamped on its tables: that
+// waits for the turn, with the message to try again. Once the turn is free the same command reads it.
+TEST_F(Tfrm835ViewTest, WhileAnotherWorkstationPostsOnlyTablesReadBeforeAreOpened)
+{
+    int prints = 0;
+    bool built = false;
+    Tfrm835View::Hooks hooks;
+    hooks.print = [&](EobCommand &c, RemittanceList::ClaimFilter) {
+        ++prints;
+        built = c.tablesBuiltNow;
+        return true;
+    };
+    auto w = window(hooks);
+    chooseCarrier(*w, ids[0], QStringLiteral("ACME"));
+    chooseCarrier(*w, ids[1], QStringLiteral("ACME"));
+    w->Print835(RemittanceList::ClaimFilter::All);
+    ASSERT_TRUE(built);
+    w->Print835(RemittanceList::ClaimFilter::All);   // its tables settled as every command leaves them
+    ASSERT_EQ(prints, 2);
+
+    const QString busy = posting::PostingClaim::busyMessage();
+    {
+        platform::db::Connection otherWorkstation;
+        otherWorkstation.openPractice(f.dir.path() + QStringLiteral("MWDDF.ADD"));
+        posting::PostingClaim turn(otherWorkstation);
+        ASSERT_TRUE(turn.take());
+
+        w->Print835(RemittanceList::ClaimFilter::All);
+        EXPECT_EQ(prints, 3);
+        EXPECT_FALSE(built);
+        EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.shown.join(QLatin1Char(10)).toStdString();
+
+        w->selectId(ids[1]);
+        w->Print835(RemittanceList::ClaimFilter::All);
+        EXPECT_EQ(prompter.shown, QStringList{busy});
+        EXPECT_EQ(prints, 3);
+        EXPECT_FALSE(w->list().workFolder(row(*w, ids[1]), {}).exists());
+
+        // Another carrier for the remittance read before: its tables would be stamped anew.
+        prompter.shown.clear();
+        w->selectId(ids[0]);
+        chooseCarrier(*w, ids[0], QStringLiteral("BARE"));
+        w->Print835(RemittanceList::ClaimFilter::All);
+        EXPECT_EQ(prompter.shown, QStringList{busy});
+        EXPECT_EQ(prints, 3);
+    }
+    prompter.shown.clear();
+    w->selectId(ids[1]);
+    w->Print835(RemittanceList::ClaimFilter::All);
+    EXPECT_EQ(prints, 4);
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.shown.join(QLatin1Char(10)).toStdString();
 }

@@ -1,0 +1,22 @@
+#include "remittance/posting/WorkTablesInTurn.h"
+
+#include "remittance/posting/PostingClaim.h"
+
+namespace posting {
+
+OpenedWork openWorkTables(RemittanceList &list, const EobRow &eob, const RemittanceList::Options &options,
+                          platform::db::Connection &work, platform::db::Connection &practice, ProgressReporter *progress)
+{
+    {
+        PostingClaim turn(practice);
+        if (turn.take())
+            return {list.prepareWork(eob, options, work, progress), {}};
+    }
+    // Another workstation posts, undoes or reads a remittance now: tables it may be building are left
+    // to it, and those read before serve as they are.
+    if (list.openBuiltWork(eob, options, work))
+        return {};
+    return {false, PostingClaim::busyMessage()};
+}
+
+}  // namespace posting
