@@ -19,6 +19,8 @@
 
 #include <exception>
 
+#include <sys/stat.h>
+
 using namespace reportsindex;
 
 namespace {
@@ -34,6 +36,20 @@ QByteArray readAll(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw StepFailed{QStringLiteral("Unable to read %1: %2").arg(path, file.errorString())};
     return file.readAll();
+}
+
+// Whether `target` holds something other than the report filed under `staged`: a report another
+// import finished under that name (a file of the same bytes is the same report fetched again).
+bool filedMeanwhile(const QString &staged, const QString &target)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
+        return false;
+    QByteArray there;
+    QByteArray ours;
+    QString ignored;
+    return !S_ISREG(st.st_mode) || !readRegularFile(target, &there, &ignored) || !readRegularFile(staged, &ours, &ignored)
+        || there != ours;
 }
 
 void check(bool done, const QString &error)
@@ -210,10 +226,18 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
         }
         staged = reportsFolder_ + filingName(row.fileName);
         bool taken = false;
-        if (moveUnlessTaken(path, staged, &taken, &error))
+        if (!moveUnlessTaken(path, staged, &taken, &error)) {
+            // Another import (another workstation's) began filing a report of that name at this moment.
+            if (!taken)
+                return failed(error);
+            continue;
+        }
+        // Holding the filing name, this import alone may finish a report under the name. Another
+        // import may have finished one under it between the choice of the name and now: that report
+        // is not replaced (unless it holds these very bytes); this one takes the next free name.
+        if (!filedMeanwhile(staged, reportsFolder_ + row.fileName))
             break;
-        // Another import (another workstation's) began filing a report of that name at this moment.
-        if (!taken)
+        if (!moveReplacing(staged, path, &error))
             return failed(error);
     }
     platform::groupfiles::share(staged);
