@@ -10,12 +10,11 @@
 #include "remittance/posting/EraPosting.h"
 #include "remittance/era/EraWorkSchema.h"
 #include "tests/remittance/WorkRowNumber.h"
-#include "tests/support/LocalPostgres.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkersTogether.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -158,46 +157,13 @@ struct Said {
 // they all start posting together.
 std::vector<Said> postAtOnce(const QString &dataFolder, const QStringList &folders)
 {
-    const platform::db::ServerAddress server = Connection::server();
-    std::vector<std::unique_ptr<QProcess>> workers;
-    std::vector<Said> said(std::size_t(folders.size()));
-    for (const QString &folder : folders) {
-        QStringList args{dataFolder, folder};
-        if (server.isSet())
-            args << QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(server.host).arg(server.port).arg(server.database, server.user);
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(testsupport::binDir() + QStringLiteral("/post_remittance_worker"), args);
-        EXPECT_TRUE(p->waitForStarted(10000));
-        if (server.isSet()) {
-            // The password goes through a pipe, never on the command line.
-            p->write(testsupport::LocalPostgres::instance()->password().toUtf8() + '\n');
-        }
-        workers.push_back(std::move(p));
-    }
-    // All connected: they start posting together.
-    for (auto &p : workers) {
-        while (!p->canReadLine()) {
-            if (!p->waitForReadyRead(60000)) {
-                ADD_FAILURE() << "a workstation did not connect";
-                return said;
-            }
-        }
-        EXPECT_EQ(p->readLine().trimmed(), "ready");
-    }
-    // Written out to each before any is waited for: a process's input only leaves while it is waited on.
-    for (auto &p : workers)
-        p->write("go\n");
-    for (auto &p : workers) {
-        EXPECT_TRUE(p->waitForBytesWritten(10000));
-        p->closeWriteChannel();
-    }
-    for (std::size_t i = 0; i < workers.size(); ++i) {
-        QProcess &p = *workers[i];
-        EXPECT_TRUE(p.waitForFinished(240000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        said[i] = {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
-    }
+    std::vector<QStringList> arguments;
+    for (const QString &folder : folders)
+        arguments.push_back({dataFolder, folder});
+    std::vector<Said> said;
+    for (const testsupport::WorkerSaid &worker :
+         testsupport::runTogether(QStringLiteral("post_remittance_worker"), arguments, 240000))
+        said.push_back({worker.exitCode, worker.output});
     return said;
 }
 

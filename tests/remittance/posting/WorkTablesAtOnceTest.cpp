@@ -8,63 +8,23 @@
 #include "remittance/viewer/RemittanceFiler.h"
 #include "remittance/viewer/RemittanceList.h"
 #include "tests/remittance/viewer/RemittanceFixture.h"
-#include "tests/support/LocalPostgres.h"
 #include "tests/support/TestSupport.h"
-
-#include <QProcess>
+#include "tests/support/WorkersTogether.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using platform::db::Connection;
 
 namespace {
 
-struct Said {
-    int exitCode = -1;
-    QString text;
-};
+using testsupport::WorkerSaid;
 
 // One viewer per entry opens remittance `id` of the folders; they start together once all are connected.
-std::vector<Said> openAtOnce(const QString &folder, int id, int viewers)
+std::vector<WorkerSaid> openAtOnce(const QString &folder, int id, int viewers)
 {
-    const platform::db::ServerAddress server = Connection::server();
-    std::vector<std::unique_ptr<QProcess>> workers;
-    for (int i = 0; i < viewers; ++i) {
-        QStringList args{folder, QString::number(id)};
-        if (server.isSet())
-            args << QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(server.host).arg(server.port).arg(server.database, server.user);
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(testsupport::binDir() + QStringLiteral("/open_work_tables_worker"), args);
-        EXPECT_TRUE(p->waitForStarted(10000));
-        if (server.isSet())
-            p->write(testsupport::LocalPostgres::instance()->password().toUtf8() + '\n');
-        workers.push_back(std::move(p));
-    }
-    std::vector<Said> said(workers.size());
-    for (auto &p : workers) {
-        while (!p->canReadLine()) {
-            if (!p->waitForReadyRead(60000)) {
-                ADD_FAILURE() << "a viewer did not connect";
-                return said;
-            }
-        }
-        EXPECT_EQ(p->readLine().trimmed(), "ready");
-    }
-    for (auto &p : workers)
-        p->write("go\n");
-    for (auto &p : workers) {
-        EXPECT_TRUE(p->waitForBytesWritten(10000));
-        p->closeWriteChannel();
-    }
-    for (std::size_t i = 0; i < workers.size(); ++i) {
-        QProcess &p = *workers[i];
-        EXPECT_TRUE(p.waitForFinished(120000));
-        said[i] = {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
-    }
-    return said;
+    return testsupport::runTogether(QStringLiteral("open_work_tables_worker"),
+                                    std::vector<QStringList>(std::size_t(viewers), QStringList{folder, QString::number(id)}),
+                                    120000);
 }
 
 }  // namespace
@@ -92,14 +52,14 @@ TEST(WorkTablesAtOnce, TwoViewersOpeningANewRemittanceTogetherReadItOnceOrAreTol
         list.chooseInsurance(eob, QStringLiteral("ACME"));
 
         int built = 0;
-        for (const Said &s : openAtOnce(f.dir.path(), eob.id, 2)) {
-            ASSERT_EQ(s.exitCode, 0) << s.text.toStdString();
-            if (s.text == QLatin1String("built 1"))
+        for (const WorkerSaid &s : openAtOnce(f.dir.path(), eob.id, 2)) {
+            ASSERT_EQ(s.exitCode, 0) << s.output.toStdString();
+            if (s.output == QLatin1String("built 1"))
                 ++built;
-            else if (s.text == refused)
+            else if (s.output == refused)
                 ++overlapped;
             else
-                EXPECT_EQ(s.text, QStringLiteral("opened 1"));
+                EXPECT_EQ(s.output, QStringLiteral("opened 1"));
         }
         EXPECT_EQ(built, 1);
         // Read once: the tables hold the remittance's one claim, and are not read again.
