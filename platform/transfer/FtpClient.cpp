@@ -393,7 +393,7 @@ Result FtpClient::upload(const QString &localFile, const QString &remoteFolder, 
     return run(QStringLiteral("Could not upload %1 to %2").arg(localFile, target));
 }
 
-Result FtpClient::download(const QString &remoteFile, const QString &localTarget)
+Result FtpClient::download(const QString &remoteFile, const QString &localTarget, qint64 listedSize)
 {
     if (Result bad = checkPath(remoteFile); !bad)
         return bad;
@@ -432,13 +432,18 @@ Result FtpClient::download(const QString &remoteFile, const QString &localTarget
         return file.write(data, size);
     });
     Result result = run(QStringLiteral("Could not download %1").arg(source));
-    if (result.ok && declared >= 0 && received != declared) {
+    // SFTP gives no word of its own to hold the file against: libcurl reads only as far as the length it
+    // finds on opening the file, so a file the server is still writing would be cut there. The listing
+    // the caller chose the file from is the server's word then; a file that grew or shrank since is not
+    // kept, and its next download takes it whole.
+    const qint64 expected = ftp ? declared : listedSize;
+    if (result.ok && expected >= 0 && received != expected) {
         result.ok = false;
         result.error = QStringLiteral("The file %1 arrived with %2 bytes, and the server says it holds %3 bytes: the "
                                       "copy was not kept here, and the file was left on the server.")
                            .arg(source)
                            .arg(received)
-                           .arg(declared);
+                           .arg(expected);
         return result;   // removed with `file`
     }
     if (result.ok && !file.commit(&result.error))

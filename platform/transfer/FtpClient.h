@@ -77,8 +77,10 @@ public:
     // that can have reached the server, 0 when nothing of the file left.
     Result upload(const QString &localFile, const QString &remoteFolder, qint64 *handedOver = nullptr);
     // Downloads `remoteFile` to `localTarget`: a folder (an existing one, or a path ending in "/"),
-    // where the file keeps its remote name, or a full file path.
-    Result download(const QString &remoteFile, const QString &localTarget);
+    // where the file keeps its remote name, or a full file path. `listedSize` is the size the listing gave
+    // the file (-1: none); over SFTP a file that arrives with another length is not kept and the call
+    // fails, as an FTP download whose length disagrees with the server's SIZE reply does.
+    Result download(const QString &remoteFile, const QString &localTarget, qint64 listedSize = -1);
     Result rename(const QString &from, const QString &to);
     Result remove(const QString &remoteFile);
 

@@ -5,6 +5,7 @@
 #include "tests/transmission/SessionFixture.h"
 #include "transmission/session/ConnectionModes.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -117,6 +118,40 @@ TEST_F(SftpSessionTest, SendsAndFetchesWithAKeyLogin)
     EXPECT_EQ(fetched.receivedFiles, 1);
     EXPECT_FALSE(QFileInfo::exists(server.files() + "ReceiveFiles/R.TXT"));
     EXPECT_EQ(testsupport::readFile(local.file(QStringLiteral("R.TXT"))), QByteArray("r"));
+}
+
+// A report the clearinghouse is still writing when it is fetched (longer than the listing said) is not
+// kept and is left on the server, and the clerk is told; the next session fetches it whole.
+TEST_F(SftpSessionTest, AReportThatGrewSinceTheListingIsLeftOnTheServer)
+{
+    makeTree(server.files(), {"SendFiles/", "ReceiveFiles/R.TXT=first part", "ReceiveFiles/S.TXT=s"});
+    const QString growing = server.files() + "ReceiveFiles/R.TXT";
+    // A link is listed with the length of its target's name, not of the file: it is fetched whole.
+    ASSERT_TRUE(QFile::link(QStringLiteral("S.TXT"), server.files() + "ReceiveFiles/LINKED.TXT"));
+    FtpSession::Hooks hooks;
+    hooks.routineLine = [&](const QString &line) {
+        if (line == QLatin1String("Getting file R.TXT"))
+            testsupport::writeFile(growing, "first part, and the second");
+    };
+    hooks.logLine = [this](const QString &line) { log << line; };
+    hooks.message = [this](const QString &text) { messages << text; };
+    const SessionOutcome outcome = FtpSession(*settings, hooks).run(login(call("ftpAVAILITY", host(), 2)));
+    EXPECT_EQ(outcome.receivedFiles, 2);
+    EXPECT_EQ(outcome.failedDownloads, QStringList{"R.TXT"});
+    EXPECT_EQ(testsupport::readFile(local.file(QStringLiteral("LINKED.TXT"))), QByteArray("s"));
+    EXPECT_FALSE(QFileInfo::exists(local.file(QStringLiteral("R.TXT"))));
+    EXPECT_EQ(testsupport::readFile(growing), QByteArray("first part, and the second"));
+    EXPECT_FALSE(QFileInfo::exists(server.files() + "ReceiveFiles/S.TXT"));
+    EXPECT_TRUE(log.join('\n').contains(QStringLiteral("arrived with 26 bytes, and the server says it holds 10 bytes")))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("These reports could not be downloaded: R.TXT")))
+        << messages.join('\n').toStdString();
+
+    clearCollected();
+    const SessionOutcome again = run(login(call("ftpAVAILITY", host(), 2)));
+    EXPECT_EQ(again.receivedFiles, 1);
+    EXPECT_EQ(testsupport::readFile(local.file(QStringLiteral("R.TXT"))), QByteArray("first part, and the second"));
+    EXPECT_FALSE(QFileInfo::exists(growing));
 }
 
 TEST_F(SftpSessionTest, RoutinesThatWorkInTheRoot)

@@ -609,7 +609,9 @@ void FtpSession::fetchFolder(Run &run, const QString &folder)
             continue;
         top(QStringLiteral("Getting file ") + name);
         const QString remote = joined(folder, name);
-        const platform::transfer::Result fetched = run.client->download(remote, run.call.localFolder);
+        // The listed size of a file is the server's word its download is held to (a link's is its target's name).
+        const qint64 listedSize = entry.kind == RemoteEntry::Kind::File ? entry.size : -1;
+        const platform::transfer::Result fetched = run.client->download(remote, run.call.localFolder, listedSize);
         const QString local = run.call.localFolder + name;
         if (!fetched || !QFileInfo::exists(local)) {
             log(fetched.error);

@@ -141,3 +141,54 @@ TEST_F(SftpClientTest, ListsUploadsDownloadsRenamesAndDeletes)
     EXPECT_FALSE(QFile::exists(files + "CLAIMS.837"));
     EXPECT_FALSE(sftp.download("out/missing", local.path()).ok);
 }
+
+// A file that grew or shrank on the server after it was listed arrives with another length than the
+// listing gave: nothing of it is kept and the call fails, so the caller leaves the server's copy. One
+// that kept its length, and one downloaded without a listed size, are kept.
+TEST_F(SftpClientTest, AFileWhoseLengthDisagreesWithTheListingIsNotKept)
+{
+    const QString files = server.files();
+    FtpClient::Settings s = settings();
+    s.confirmHostKey = [](const HostKey &) { return FtpClient::HostKeyAnswer::AcceptOnce; };
+    FtpClient sftp(s);
+    ASSERT_TRUE(sftp.connect().ok);
+    const struct {
+        const char *name;
+        QByteArray now;      // the file on the server's disk when it is downloaded
+        bool listed;         // the listing's size is given to the download
+        const char *message; // empty: the file is kept
+    } cases[] = {
+        {"grew.txt", "0123456789 and the rest of it", true,
+         "arrived with 29 bytes, and the server says it holds 10 bytes: the copy was not kept here, and the file was "
+         "left on the server."},
+        {"shrank.txt", "01234", true, "arrived with 5 bytes, and the server says it holds 10 bytes"},
+        {"same.txt", "abcdefghij", true, ""},
+        {"unlisted.txt", "0123456789 and the rest of it", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir target;
+        const QString remote = files + QString::fromLatin1(c.name);
+        writeFile(remote, "0123456789");
+        QList<RemoteEntry> entries;
+        ASSERT_TRUE(sftp.list(files, &entries));
+        qint64 listedSize = -1;
+        for (const RemoteEntry &e : std::as_const(entries))
+            if (e.name == QLatin1String(c.name))
+                listedSize = e.size;
+        ASSERT_EQ(listedSize, 10);
+        writeFile(remote, c.now);
+
+        const Result result = sftp.download(remote, target.path(), c.listed ? listedSize : -1);
+        const QString expected = QString::fromLatin1(c.message);
+        EXPECT_EQ(result.ok, expected.isEmpty()) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(expected)) << result.error.toStdString();
+        const QStringList kept = QDir(target.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(kept, expected.isEmpty() ? QStringList{c.name} : QStringList{}) << kept.join(' ').toStdString();
+        if (expected.isEmpty()) {
+            EXPECT_EQ(readFile(target.file(c.name)), c.now);
+        }
+        EXPECT_EQ(readFile(remote), c.now);   // the server's copy is untouched
+        EXPECT_TRUE(sftp.isConnected());
+    }
+}
