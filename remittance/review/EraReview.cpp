@@ -85,22 +85,43 @@ QString EraReview::useCarrier(const QString &code)
 }
 
 EraReview::Outcome EraReview::showAdjustments(bool skipDialog, const std::function<Choice()> &adjustmentList,
-                                              ProgressReporter *progress)
+                                              ProgressReporter *progress, const StepRunner &inStep)
 {
     Outcome outcome;
-    const QString carrier = carrierOf(db_.work);
-    if (carrier.isEmpty())
-        return outcome;
-    if (!EraReviewPracticeStore(db_.practice, options_.dataVersion).carrier(carrier)) {
-        outcome.message = QStringLiteral("You must select an Insurance Company.");
-        return outcome;
+    // The carrier checked and the rules brought up to date; false when there is nothing to review.
+    const auto rulesReady = [this, &outcome] {
+        const QString carrier = carrierOf(db_.work);
+        if (carrier.isEmpty())
+            return false;
+        if (!EraReviewPracticeStore(db_.practice, options_.dataVersion).carrier(carrier)) {
+            outcome.message = QStringLiteral("You must select an Insurance Company.");
+            return false;
+        }
+        refreshRules(carrier);
+        return true;
+    };
+    const bool listShown = !skipDialog && adjustmentList;
+    if (listShown) {
+        if (!rulesReady())
+            return outcome;
+        outcome.choice = adjustmentList();
+        if (outcome.choice == Choice::Cancel)
+            return outcome;
     }
-    refreshRules(carrier);
-    outcome.choice = skipDialog || !adjustmentList ? Choice::Review : adjustmentList();
-    if (outcome.choice == Choice::Cancel)
-        return outcome;
-    outcome.summary = review(progress);
-    outcome.reviewed = true;
+    const auto reviewStep = [&] {
+        if (!listShown) {
+            if (!rulesReady())
+                return;
+            outcome.choice = Choice::Review;
+        }
+        outcome.summary = review(progress);
+        outcome.reviewed = true;
+    };
+    if (!inStep) {
+        reviewStep();
+    } else if (const QString refused = inStep(reviewStep); !refused.isEmpty()) {
+        outcome.message = refused;
+    }
     return outcome;
 }
 
