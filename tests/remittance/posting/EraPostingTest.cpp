@@ -491,7 +491,7 @@ TEST(EraPosting, AStepInTheTurnRunsOnTablesBroughtInLineFirst)
     };
     {
         platform::db::Connection otherWorkstation;
-        otherWorkstation.openPractice(f.dir.path() + QStringLiteral("DATA/MWDDF.ADD"));
+        otherWorkstation.openPractice(f.practiceDb.path());
         posting::PostingClaim turn(otherWorkstation);
         ASSERT_TRUE(turn.take());
         const posting::TurnRun busy = posting::runReconciled(f.workDb, f.practiceDb, step);
