@@ -88,40 +88,51 @@ EraReview::Outcome EraReview::showAdjustments(bool skipDialog, const std::functi
                                               ProgressReporter *progress, const StepRunner &inStep)
 {
     Outcome outcome;
+    // Runs a step through inStep (at once without it); false, its refusal the outcome's message, when
+    // the step was not run.
+    const auto ran = [&outcome, &inStep](const std::function<void()> &step) {
+        if (!inStep) {
+            step();
+            return true;
+        }
+        const QString refused = inStep(step);
+        if (!refused.isEmpty())
+            outcome.message = refused;
+        return refused.isEmpty();
+    };
     // The carrier checked and the rules brought up to date; false when there is nothing to review.
-    const auto rulesReady = [this, &outcome] {
+    bool ready = false;
+    const auto readyRules = [this, &outcome, &ready] {
         const QString carrier = carrierOf(db_.work);
         if (carrier.isEmpty())
-            return false;
+            return;
         if (!EraReviewPracticeStore(db_.practice, options_.dataVersion).carrier(carrier)) {
             outcome.message = QStringLiteral("You must select an Insurance Company.");
-            return false;
+            return;
         }
         refreshRules(carrier);
-        return true;
+        ready = true;
     };
+    // With the list, the rules are written in a step of their own: the list waits for the user between
+    // the two steps, outside them.
     const bool listShown = !skipDialog && adjustmentList;
     if (listShown) {
-        if (!rulesReady())
+        if (!ran(readyRules) || !ready)
             return outcome;
         outcome.choice = adjustmentList();
         if (outcome.choice == Choice::Cancel)
             return outcome;
     }
-    const auto reviewStep = [&] {
+    ran([&] {
         if (!listShown) {
-            if (!rulesReady())
+            readyRules();
+            if (!ready)
                 return;
             outcome.choice = Choice::Review;
         }
         outcome.summary = review(progress);
         outcome.reviewed = true;
-    };
-    if (!inStep) {
-        reviewStep();
-    } else if (const QString refused = inStep(reviewStep); !refused.isEmpty()) {
-        outcome.message = refused;
-    }
+    });
     return outcome;
 }
 

@@ -60,8 +60,9 @@ public:
     // Brings the rules up to date, lets the user see them in the adjustment list (`adjustmentList`,
     // unless `skipDialog`) and reviews on Review or ReviewAndPost. A remittance without a carrier is
     // left alone; a carrier the practice does not know gives "You must select an Insurance Company.".
-    // Through `inStep` (when given) run the review and, without the list, all before it; the list
-    // waits for the user outside it. What inStep refuses is the outcome's message, nothing reviewed.
+    // Through `inStep` (when given) run what writes (the rules brought up to date, the review): in one
+    // step without the list, else in one step before it and one after, the list waiting for the user
+    // between them. What inStep refuses is the outcome's message, nothing reviewed.
     Outcome showAdjustments(bool skipDialog, const std::function<Choice()> &adjustmentList,
                             ProgressReporter *progress = nullptr, const StepRunner &inStep = {});
 

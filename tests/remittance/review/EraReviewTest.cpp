@@ -356,8 +356,8 @@ TEST(EraReviewStart, CancelInTheAdjustmentListReviewsNothing)
     EXPECT_EQ(q.text(QStringLiteral("AdjustmentCode")), QStringLiteral("WO"));
 }
 
-// Through a step runner (the program's posting turn) the review runs inside the step and the adjustment
-// list outside it, so the list waits for the user with nothing held. A runner that refuses (another
+// Through a step runner (the program's posting turn) the rules and the review are written inside its
+// steps and the adjustment list is shown outside them, so the list waits for the user with nothing held. A runner that refuses (another
 // workstation holds the turn) reviews nothing, its words the outcome's message, with or without the list.
 TEST(EraReviewStart, TheReviewRunsInTheGivenStepAndTheListOutsideIt)
 {
@@ -380,7 +380,7 @@ TEST(EraReviewStart, TheReviewRunsInTheGivenStepAndTheListOutsideIt)
         EXPECT_TRUE(outcome.reviewed) << outcome.message.toStdString();
         EXPECT_EQ(outcome.choice, EraReview::Choice::ReviewAndPost);
         EXPECT_FALSE(listInStep);
-        EXPECT_EQ(steps, 1);
+        EXPECT_EQ(steps, 2);   // the rules before the list, the review after it
         EXPECT_NE(f.verdicts(), before);
     }
     for (const bool skipDialog : {true, false}) {
