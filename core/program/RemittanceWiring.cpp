@@ -8,6 +8,7 @@
 #include "remittance/eob/Record835.h"
 #include "remittance/eob/windows/TfrmRemitInfo.h"
 #include "remittance/era/EraCodeLookups.h"
+#include "remittance/posting/PostingClaim.h"
 #include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/windows/Tfrm835Autopost.h"
 #include "remittance/reports/EraClaimFilter.h"
@@ -124,13 +125,20 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
     platform::db::Connection &practice = p_.dmQuery.connDatapath;
     const EraSetupOptions setup = setupOptions();
     const QString carrier = c.eob.medisoftInsuranceCode;
-    // What a crash left of an earlier posting or undo is finished first, in the posting turn: the
-    // review then weighs the working tables as the practice holds them.
-    if (const QStringList finished = posting::reconcileUnlessPosting(c.work, practice); !finished.isEmpty())
-        p_.prompter.showMessage(finished.join(QLatin1Char('\n')));
     EraReview review({c.work, own, practice},
                      EraReviewOptions{setup.useChartPrefix, setup.chartPrefix, p_.values.medisoftDataVersion});
-    const QString refused = review.useCarrier(carrier);
+    // What the window writes (the carrier stamped, the review) is written in the practice's posting
+    // turn, after what a crash left of an earlier posting or undo is finished: the review then weighs
+    // the working tables as the practice holds them. What it has to tell waits until the turn is let go.
+    const auto inTurn = [this, &c, &practice](const std::function<void()> &step) {
+        const posting::TurnRun run = posting::runReconciled(c.work, practice, step);
+        if (!run.reconciled.isEmpty())
+            p_.prompter.showMessage(run.reconciled.join(QLatin1Char('\n')));
+        return run.busy ? posting::PostingClaim::busyMessage() : QString();
+    };
+    QString refused;
+    if (const QString busy = inTurn([&review, &refused, &carrier] { refused = review.useCarrier(carrier); }); !busy.isEmpty())
+        refused = busy;
     if (!refused.isEmpty()) {
         p_.prompter.showMessage(refused);
         return false;
@@ -139,8 +147,8 @@ bool RemittanceWiring::apply(EobCommand &c, bool startWithRules)
         return choiceOf(openEraAdjustmentList(ownerOr(p_.parent), {c.work, own, practice}, carrier, p_.prompter));
     };
     // The review as the adjustment list (or its absence) leads it; Cancel when nothing was reviewed.
-    const auto runReview = [this, &review, adjustmentList](bool skipDialog) {
-        const EraReview::Outcome outcome = review.showAdjustments(skipDialog, adjustmentList, p_.frmProgress);
+    const auto runReview = [this, &review, adjustmentList, inTurn](bool skipDialog) {
+        const EraReview::Outcome outcome = review.showAdjustments(skipDialog, adjustmentList, p_.frmProgress, inTurn);
         if (!outcome.message.isEmpty())
             p_.prompter.showMessage(outcome.message);
         return outcome.reviewed ? outcome.choice : EraReview::Choice::Cancel;

@@ -195,12 +195,20 @@ QStringList reconcilePosting(platform::db::Connection &work, platform::db::Conne
     return out;
 }
 
-QStringList reconcileUnlessPosting(platform::db::Connection &work, platform::db::Connection &practice)
+TurnRun runReconciled(platform::db::Connection &work, platform::db::Connection &practice, const std::function<void()> &step)
 {
     PostingClaim claim(practice);
     if (!claim.take())
-        return {};
-    return reconcilePosting(work, practice);
+        return {true, {}};
+    TurnRun run{false, reconcilePosting(work, practice)};
+    if (step)
+        step();
+    return run;
+}
+
+QStringList reconcileUnlessPosting(platform::db::Connection &work, platform::db::Connection &practice)
+{
+    return runReconciled(work, practice).reconciled;
 }
 
 }  // namespace posting

@@ -30,6 +30,18 @@ void recordUndone(platform::db::Connection &work, const LedgerUnit &unit);
 // units it concerns counted by kind (service lines, denial notes, the deposit), their claims named
 // while they are few, a single unit by its name.
 QStringList reconcilePosting(platform::db::Connection &work, platform::db::Connection &practice);
+// What runReconciled did: `busy` when another workstation held the posting turn (nothing was run or
+// written then), else the lines of reconcilePosting.
+struct TurnRun {
+    bool busy = false;
+    QStringList reconciled;
+};
+// Runs `step` (when given) in the practice's posting turn (PostingClaim), once what a crash left in the
+// working tables is finished (reconcilePosting): the step works on the tables as the practice holds
+// them, and no posting or undo comes between. The turn is let go on return; a caller that asks the
+// clerk something does it after, never while holding the turn.
+TurnRun runReconciled(platform::db::Connection &work, platform::db::Connection &practice,
+                      const std::function<void()> &step = {});
 // reconcilePosting, unless a posting or undo runs in the practice at this moment (PostingClaim): a
 // unit it has in progress is not a crash's, and it finishes what a crash left itself.
 QStringList reconcileUnlessPosting(platform::db::Connection &work, platform::db::Connection &practice);

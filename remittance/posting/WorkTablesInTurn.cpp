@@ -19,4 +19,22 @@ OpenedWork openWorkTables(RemittanceList &list, const EobRow &eob, const Remitta
     return {false, PostingClaim::busyMessage()};
 }
 
+QString postedTablesKept()
+{
+    return QStringLiteral("This EOB has been posted. Undo its posting before deleting its working tables: "
+                          "they hold the record the undo needs.");
+}
+
+DeletedWork deleteWorkTables(RemittanceList &list, const EobRow &eob, const RemittanceList::Options &options,
+                             platform::db::Connection &practice)
+{
+    PostingClaim turn(practice);
+    if (!turn.take())
+        return {PostingClaim::busyMessage()};
+    const std::optional<EobRow> now = list.row(eob.id);
+    if (now && now->isPosted())
+        return {postedTablesKept()};
+    return {{}, list.workFolder(now.value_or(eob), options).deleteTables()};
+}
+
 }  // namespace posting

@@ -26,4 +26,20 @@ OpenedWork openWorkTables(RemittanceList &list, const EobRow &eob, const Remitta
                           platform::db::Connection &work, platform::db::Connection &practice,
                           ProgressReporter *progress = nullptr);
 
+// What deleteWorkTables did: `refused` says why nothing was deleted (another workstation holds the
+// turn, the remittance is posted); else `deletion` is EobWorkFolder::deleteTables' answer.
+struct DeletedWork {
+    QString refused;
+    EobWorkFolder::Deletion deletion = EobWorkFolder::Deletion::NoTables;
+};
+
+// Why the working tables of a posted remittance are kept: they hold the record its undo needs.
+QString postedTablesKept();
+
+// Deletes the remittance's working tables in the practice's posting turn, so never while a posting,
+// an undo or a read of them runs at another workstation; whether the remittance is posted is read
+// again in the turn (a posting may have ended since the clerk was asked). Throws as deleteTables.
+DeletedWork deleteWorkTables(RemittanceList &list, const EobRow &eob, const RemittanceList::Options &options,
+                             platform::db::Connection &practice);
+
 }  // namespace posting

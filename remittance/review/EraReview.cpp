@@ -85,22 +85,54 @@ QString EraReview::useCarrier(const QString &code)
 }
 
 EraReview::Outcome EraReview::showAdjustments(bool skipDialog, const std::function<Choice()> &adjustmentList,
-                                              ProgressReporter *progress)
+                                              ProgressReporter *progress, const StepRunner &inStep)
 {
     Outcome outcome;
-    const QString carrier = carrierOf(db_.work);
-    if (carrier.isEmpty())
-        return outcome;
-    if (!EraReviewPracticeStore(db_.practice, options_.dataVersion).carrier(carrier)) {
-        outcome.message = QStringLiteral("You must select an Insurance Company.");
-        return outcome;
+    // Runs a step through inStep (at once without it); false, its refusal the outcome's message, when
+    // the step was not run.
+    const auto ran = [&outcome, &inStep](const std::function<void()> &step) {
+        if (!inStep) {
+            step();
+            return true;
+        }
+        const QString refused = inStep(step);
+        if (!refused.isEmpty())
+            outcome.message = refused;
+        return refused.isEmpty();
+    };
+    // The carrier checked and the rules brought up to date; false when there is nothing to review.
+    bool ready = false;
+    const auto readyRules = [this, &outcome, &ready] {
+        const QString carrier = carrierOf(db_.work);
+        if (carrier.isEmpty())
+            return;
+        if (!EraReviewPracticeStore(db_.practice, options_.dataVersion).carrier(carrier)) {
+            outcome.message = QStringLiteral("You must select an Insurance Company.");
+            return;
+        }
+        refreshRules(carrier);
+        ready = true;
+    };
+    // With the list, the rules are written in a step of their own: the list waits for the user between
+    // the two steps, outside them.
+    const bool listShown = !skipDialog && adjustmentList;
+    if (listShown) {
+        if (!ran(readyRules) || !ready)
+            return outcome;
+        outcome.choice = adjustmentList();
+        if (outcome.choice == Choice::Cancel)
+            return outcome;
     }
-    refreshRules(carrier);
-    outcome.choice = skipDialog || !adjustmentList ? Choice::Review : adjustmentList();
-    if (outcome.choice == Choice::Cancel)
-        return outcome;
-    outcome.summary = review(progress);
-    outcome.reviewed = true;
+    ran([&] {
+        if (!listShown) {
+            readyRules();
+            if (!ready)
+                return;
+            outcome.choice = Choice::Review;
+        }
+        outcome.summary = review(progress);
+        outcome.reviewed = true;
+    });
     return outcome;
 }
 

@@ -53,11 +53,18 @@ public:
     // has no header (nothing is written then); empty when all is well.
     QString useCarrier(const QString &code);
 
+    // Runs a step of the review where the caller wants it (the program: in the practice's posting
+    // turn); returns why it did not run it, empty when it did.
+    using StepRunner = std::function<QString(const std::function<void()> &step)>;
+
     // Brings the rules up to date, lets the user see them in the adjustment list (`adjustmentList`,
     // unless `skipDialog`) and reviews on Review or ReviewAndPost. A remittance without a carrier is
     // left alone; a carrier the practice does not know gives "You must select an Insurance Company.".
+    // Through `inStep` (when given) run what writes (the rules brought up to date, the review): in one
+    // step without the list, else in one step before it and one after, the list waiting for the user
+    // between them. What inStep refuses is the outcome's message, nothing reviewed.
     Outcome showAdjustments(bool skipDialog, const std::function<Choice()> &adjustmentList,
-                            ProgressReporter *progress = nullptr);
+                            ProgressReporter *progress = nullptr, const StepRunner &inStep = {});
 
     // The remittance's rules: its carrier stamped on them, and every adjustment rule without a practice
     // code given the stored default of its group and reason, every remark rule its stored zero-payment

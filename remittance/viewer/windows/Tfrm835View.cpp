@@ -505,16 +505,19 @@ void Tfrm835View::DeleteWorkingTables()
         // The working tables of a posted EOB hold the record of what the posting wrote: without it the
         // posting could not be undone, and the remittance read again would post a second time.
         if (eob->isPosted()) {
-            s_.prompter.showMessage(QStringLiteral("This EOB has been posted. Undo its posting before deleting its working tables: "
-                                                   "they hold the record the undo needs."));
+            s_.prompter.showMessage(posting::postedTablesKept());
             return;
         }
         if (!s_.prompter.askYesNo(QStringLiteral("Do you want to delete the working tables. All progress for the EOB will be lost."),
                                   platform::Prompter::Answer::No))
             return;
-        s_.prompter.showMessage(folder.deleteTables() == EobWorkFolder::Deletion::Deleted
-                                    ? QStringLiteral("Directory sucessfully deleted")
-                                    : QStringLiteral("Unable to delete directory"));
+        const posting::DeletedWork deleted = posting::deleteWorkTables(*list_, *eob, options(), s_.connections.practice);
+        if (!deleted.refused.isEmpty())
+            s_.prompter.showMessage(deleted.refused);
+        else
+            s_.prompter.showMessage(deleted.deletion == EobWorkFolder::Deletion::Deleted
+                                        ? QStringLiteral("Directory sucessfully deleted")
+                                        : QStringLiteral("Unable to delete directory"));
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }

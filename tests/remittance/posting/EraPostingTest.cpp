@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/WriteHook.h"
 #include "remittance/posting/EraPostingUndo.h"
+#include "remittance/posting/PostingClaim.h"
 #include "remittance/posting/PostingLedger.h"
 #include "remittance/posting/PostingReconciliation.h"
 #include "remittance/posting/PostingWorkStore.h"
@@ -462,6 +463,49 @@ TEST(EraPosting, WhatACrashLeftIsToldInALinePerOutcome)
         EXPECT_EQ(posting::reconcilePosting(f.workDb, f.practiceDb), c.said);
         EXPECT_TRUE(ledger.empty());
     }
+}
+
+// A step run in the posting turn finds what a crash left already finished; while another workstation
+// holds the turn the step is not run and nothing is reconciled.
+TEST(EraPosting, AStepInTheTurnRunsOnTablesBroughtInLineFirst)
+{
+    PostingFixture f;
+    posting::PostingLedger ledger(f.workDb);
+    ledger.createMissing();
+    posting::LedgerUnit unit;
+    unit.unitId = 1;
+    unit.kind = posting::LedgerUnit::Kind::Line;
+    unit.id2100 = 1;
+    unit.id2110 = 1;
+    {
+        platform::db::Transaction t(f.workDb);
+        ledger.begin({&unit});
+        ledger.setStates(1, 1, posting::LedgerUnit::InProgress);
+        t.commit();
+    }
+    int runs = 0;
+    bool inLine = false;
+    const auto step = [&] {
+        ++runs;
+        inLine = ledger.empty();
+    };
+    {
+        platform::db::Connection otherWorkstation;
+        otherWorkstation.openPractice(f.practiceDb.path());
+        posting::PostingClaim turn(otherWorkstation);
+        ASSERT_TRUE(turn.take());
+        const posting::TurnRun busy = posting::runReconciled(f.workDb, f.practiceDb, step);
+        EXPECT_TRUE(busy.busy);
+        EXPECT_TRUE(busy.reconciled.isEmpty());
+        EXPECT_EQ(runs, 0);
+        EXPECT_FALSE(ledger.empty());
+    }
+    const posting::TurnRun run = posting::runReconciled(f.workDb, f.practiceDb, step);
+    EXPECT_FALSE(run.busy);
+    EXPECT_EQ(run.reconciled, QStringList{QStringLiteral("The posting of claim 1 line 1 did not reach the practice "
+                                                         "database; it can be posted again.")});
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(inLine);
 }
 
 // A line that fails part-way through its writes takes back its batch: the batch's other lines are

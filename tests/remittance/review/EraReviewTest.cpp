@@ -356,6 +356,47 @@ TEST(EraReviewStart, CancelInTheAdjustmentListReviewsNothing)
     EXPECT_EQ(q.text(QStringLiteral("AdjustmentCode")), QStringLiteral("WO"));
 }
 
+// Through a step runner (the program's posting turn) the rules and the review are written inside its
+// steps and the adjustment list is shown outside them, so the list waits for the user with nothing held. A runner that refuses (another
+// workstation holds the turn) reviews nothing, its words the outcome's message, with or without the list.
+TEST(EraReviewStart, TheReviewRunsInTheGivenStepAndTheListOutsideIt)
+{
+    const auto remittance = remittanceOf({{"SMITH000-101", "1", {{Mar2, "99213", "10", 1001, "", {{"CO", "45", "5"}}}}}});
+    {
+        ReviewFixture f;
+        f.writeRemittance(remittance, "ACME");
+        const QString before = f.verdicts();
+        bool inStep = false, listInStep = true;
+        int steps = 0;
+        const EraReview::StepRunner runner = [&](const std::function<void()> &step) {
+            ++steps;
+            inStep = true;
+            step();
+            inStep = false;
+            return QString();
+        };
+        const EraReview::Outcome outcome = reviewOf(f).showAdjustments(
+            false, [&] { listInStep = inStep; return EraReview::Choice::ReviewAndPost; }, nullptr, runner);
+        EXPECT_TRUE(outcome.reviewed) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.choice, EraReview::Choice::ReviewAndPost);
+        EXPECT_FALSE(listInStep);
+        EXPECT_EQ(steps, 2);   // the rules before the list, the review after it
+        EXPECT_NE(f.verdicts(), before);
+    }
+    for (const bool skipDialog : {true, false}) {
+        SCOPED_TRACE(skipDialog);
+        ReviewFixture f;
+        f.writeRemittance(remittance, "ACME");
+        const QString before = f.verdicts();
+        const EraReview::Outcome outcome = reviewOf(f).showAdjustments(
+            skipDialog, [] { return EraReview::Choice::Review; }, nullptr,
+            [](const std::function<void()> &) { return QStringLiteral("held elsewhere"); });
+        EXPECT_FALSE(outcome.reviewed);
+        EXPECT_EQ(outcome.message, QStringLiteral("held elsewhere"));
+        EXPECT_EQ(f.verdicts(), before);
+    }
+}
+
 // A second review of a remittance already posted leaves the posted line as it is and finds its
 // adjustment in the practice.
 TEST(EraReviewStart, ASecondReviewAfterPostingPostsNothingTwice)

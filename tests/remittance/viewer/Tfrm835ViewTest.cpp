@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/ProgressReporter.h"
 #include "remittance/posting/PostingClaim.h"
+#include "remittance/posting/WorkTablesInTurn.h"
 #include "remittance/viewer/RemittanceFiler.h"
 #include "remittance/viewer/windows/EobsModel.h"
 #include "remittance/viewer/windows/Tfrm835View.h"
@@ -448,4 +449,32 @@ TEST_F(Tfrm835ViewTest, WhileAnotherWorkstationPostsOnlyTablesReadBeforeAreOpene
     EXPECT_EQ(prints, 4);
     EXPECT_TRUE(built);
     EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.shown.join(QLatin1Char(10)).toStdString();
+}
+
+// Delete Working Tables waits for the practice's posting turn: while another workstation posts or
+// undoes, nothing is deleted and the clerk is told to try again. Whether the remittance is posted is
+// read again in the turn: a posting that ended while the clerk was asked keeps the tables.
+TEST_F(Tfrm835ViewTest, DeleteWorkingTablesWaitsForThePostingTurn)
+{
+    Tfrm835View::Hooks hooks;
+    hooks.print = [](EobCommand &, RemittanceList::ClaimFilter) { return true; };
+    auto w = window(hooks);
+    chooseCarrier(*w, ids[0], QStringLiteral("ACME"));
+    w->Print835(RemittanceList::ClaimFilter::All);
+    const EobRow asked = row(*w, ids[0]);
+    ASSERT_TRUE(w->list().workFolder(asked, {}).exists());
+    {
+        platform::db::Connection otherWorkstation;
+        otherWorkstation.openPractice(f.dir.path() + QStringLiteral("MWDDF.ADD"));
+        posting::PostingClaim turn(otherWorkstation);
+        ASSERT_TRUE(turn.take());
+        prompter.queue(true);
+        w->DeleteWorkingTables();
+        EXPECT_EQ(prompter.shown.last(), posting::PostingClaim::busyMessage());
+        EXPECT_TRUE(w->list().workFolder(asked, {}).exists());
+    }
+    w->list().store().setFlag(ids[0], EobsStore::Flag::Applied, true);
+    const posting::DeletedWork kept = posting::deleteWorkTables(w->list(), asked, {}, f.practice);
+    EXPECT_EQ(kept.refused, posting::postedTablesKept());
+    EXPECT_TRUE(w->list().workFolder(asked, {}).exists());
 }
