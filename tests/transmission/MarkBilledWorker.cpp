@@ -7,7 +7,7 @@
 #include "core/data/TdmQuery.h"
 #include "core/data/VerificationTables.h"
 #include "platform/Clock.h"
-#include "platform/db/ServerAddress.h"
+#include "tests/support/WorkerServer.h"
 #include "transmission/billing/ClaimBillingMarker.h"
 
 #include <QCoreApplication>
@@ -21,13 +21,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 5)
         return 2;
-    if (args.size() > 5) {
-        const std::optional<platform::db::ServerAddress> server = platform::db::ServerAddress::parse(args.at(5));
-        if (!server)
-            return 2;
-        QTextStream in(stdin);
-        platform::db::Connection::useServer(*server, in.readLine());
-    }
+    QTextStream in(stdin);
+    if (!testsupport::useServerArgument(args, 5, in))
+        return 2;
     const int first = args.at(2).toInt();
     const int perRun = args.at(3).toInt();
     const int runs = args.at(4).toInt();

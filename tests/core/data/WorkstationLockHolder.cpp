@@ -13,8 +13,8 @@
 #include "core/data/ClaimRoadLock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/db/ServerAddress.h"
 #include "remittance/posting/PostingClaim.h"
+#include "tests/support/WorkerServer.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -39,12 +39,8 @@ int main(int argc, char **argv)
     if (args.size() < 2)
         return 2;
     QTextStream in(stdin);
-    if (args.size() > 2) {
-        const std::optional<platform::db::ServerAddress> server = platform::db::ServerAddress::parse(args.at(2));
-        if (!server)
-            return 2;
-        platform::db::Connection::useServer(*server, in.readLine());
-    }
+    if (!testsupport::useServerArgument(args, 2, in))
+        return 2;
     try {
         platform::db::Connection near;
         std::unique_ptr<ClaimRoadLock> claims;

@@ -7,9 +7,9 @@
 // "built <claims>", "opened <claims>" or "refused <message>". Exit 1, with the error on standard
 // error, when opening failed.
 #include "platform/db/Connection.h"
-#include "platform/db/ServerAddress.h"
 #include "remittance/posting/WorkTablesInTurn.h"
 #include "remittance/viewer/RemittanceList.h"
+#include "tests/support/WorkerServer.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -24,12 +24,8 @@ int main(int argc, char **argv)
     if (args.size() < 2)
         return 2;
     QTextStream in(stdin);
-    if (args.size() > 2) {
-        const std::optional<platform::db::ServerAddress> server = platform::db::ServerAddress::parse(args.at(2));
-        if (!server)
-            return 2;
-        platform::db::Connection::useServer(*server, in.readLine());
-    }
+    if (!testsupport::useServerArgument(args, 2, in))
+        return 2;
     const QString folder = args.at(0);
     try {
         platform::db::Connection eobs, own, product, practice, work;

@@ -7,8 +7,8 @@
 // Exit 0 when every line it took up posted.
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ServerAddress.h"
 #include "remittance/posting/EraPosting.h"
+#include "tests/support/WorkerServer.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,14 +21,10 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         return 2;
-    if (args.size() > 2) {
-        const std::optional<platform::db::ServerAddress> server = platform::db::ServerAddress::parse(args.at(2));
-        if (!server)
-            return 2;
-        platform::db::Connection::useServer(*server, QTextStream(stdin).readLine());
-    }
-    platform::SystemClock clock;
     QTextStream in(stdin);
+    if (!testsupport::useServerArgument(args, 2, in))
+        return 2;
+    platform::SystemClock clock;
     try {
         platform::db::Connection practice, work;
         practice.openPractice(args.at(0) + QStringLiteral("MWDDF.ADD"));
