@@ -1,7 +1,8 @@
 // Shows one question of the program's prompter, naming as many claims as its argument says, on the
-// screen the Qt platform gives; presses Return on the key focus as a clerk would; and prints what the
-// box was: the screen's free area, the box's frame, each button, whether its text scrolls, and the
-// answer (0 Yes, 1 No, 2 Cancel). A second argument names a PNG file that gets a picture of the box.
+// screen the Qt platform gives; presses Return (or, with a third argument "escape", Escape) on the key
+// focus as a clerk would; and prints what the box was: the screen's free area, the box's frame, each
+// button, whether its text scrolls, and the answer (0 Yes, 1 No, 2 Cancel). A second argument names a
+// PNG file that gets a picture of the box (empty: none).
 // The window test runs it on a screen of a set size.
 
 #include "platform/widgets/QtPrompter.h"
@@ -37,7 +38,8 @@ int main(int argc, char **argv)
                              .arg(claims)
                              .arg(numbers.join(QStringLiteral(", ")));
     const QString picture = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    QTimer::singleShot(0, [picture] {
+    const Qt::Key key = argc > 3 && qstrcmp(argv[3], "escape") == 0 ? Qt::Key_Escape : Qt::Key_Return;
+    QTimer::singleShot(0, [picture, key] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
@@ -49,8 +51,8 @@ int main(int argc, char **argv)
             print("button", QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
         std::printf("scrolls %d\n", box->findChild<QScrollArea *>() ? 1 : 0);
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : box;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(focus, &press);
         QApplication::sendEvent(focus, &release);
     });

@@ -47,7 +47,8 @@ TEST(QtPrompter, EveryBoxIsWideEnoughForItsTitle)
 
 // A question naming a thousand claims stays on a 1024x768 screen with its buttons (its text scrolls), a
 // short one is laid out as before, and Return gives the answer the question names as its default, here
-// the one that changes nothing. The box is shown by a probe program on a screen of that size.
+// the one that changes nothing, as Escape does. The box is shown by a probe program on a screen of that
+// size.
 TEST(QtPrompter, ALongQuestionFitsTheScreenAndReturnGivesItsDefault)
 {
     testsupport::TempDir dir;
@@ -87,5 +88,12 @@ TEST(QtPrompter, ALongQuestionFitsTheScreenAndReturnGivesItsDefault)
             EXPECT_TRUE(screen.contains(button)) << button.y();
         EXPECT_EQ(scrolls, claims > 100 ? 1 : 0);
         EXPECT_EQ(answer, int(platform::Prompter::Answer::Cancel));
+
+        QProcess escaped;
+        escaped.setProcessEnvironment(env);
+        escaped.start(testsupport::binDir() + QStringLiteral("/message_box_probe"),
+                      {QString::number(claims), QString(), QStringLiteral("escape")});
+        ASSERT_TRUE(escaped.waitForFinished(60000)) << escaped.errorString().toStdString();
+        EXPECT_TRUE(escaped.readAllStandardOutput().contains("answer 2\n")) << "Escape must answer Cancel";
     }
 }
