@@ -361,13 +361,24 @@ QStringList ReportsIndex::finishInterruptedFilings()
                             .arg(path, kind);
             continue;
         }
+        // A report of other bytes filed under the name is never replaced by what lies beside it.
+        if (filedMeanwhile(path, target)) {
+            messages << QStringLiteral("%1 lies beside the report %2, which holds another report: it was left as it is. "
+                                       "Look at both, and delete %1 when no one is working in the practice.")
+                            .arg(path, target);
+            continue;
+        }
+        // The import that began a filing may be running still (another workstation's, or another window's)
+        // and finish it first: a filing found done is no failure.
+        const auto finishedByItsImport = [&] { return !QFileInfo::exists(path) && QFileInfo(target).isFile(); };
         QString error;
         try {
             // Killed before its row was written: the row is written now, as AddFile would have.
             if (!EdiFilesStore(db_).find(name)) {
                 QByteArray content;
                 if (!readRegularFile(path, &content, &error)) {
-                    messages << error;
+                    if (!finishedByItsImport())
+                        messages << error;
                     continue;
                 }
                 EdiFilesStore::Row row = rowFor(path, kindOfFiledFile(clearinghouseCode_, name, content), false);
@@ -381,7 +392,7 @@ QStringList ReportsIndex::finishInterruptedFilings()
             messages << QStringLiteral("The file %1 could not be added to the reports: %2").arg(target, e.message());
             continue;
         }
-        if (!finishFiling(path, target, &error))
+        if (!finishFiling(path, target, &error) && !finishedByItsImport())
             messages << QStringLiteral("The file %1 could not be added to the reports: %2").arg(target, error);
     }
     return messages;

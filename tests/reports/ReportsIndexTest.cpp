@@ -335,6 +335,28 @@ TEST(ReportsIndex, APlantedFilingThatIsNoRegularFileIsLeftAndNamed)
     EXPECT_EQ(testsupport::readFile(f.reports.file("REAL.TXT")), "report");
 }
 
+// A filing left beside a report of other bytes under its name (planted, or left by a kill after the
+// import found the name taken meanwhile) never replaces that report: it is named and left. One the
+// same bytes finishes as before.
+TEST(ReportsIndex, AFilingBesideAnotherReportOfItsNameNeverReplacesIt)
+{
+    Fixture f;
+    testsupport::writeFile(f.reports.file("FILED.TXT"), "the filed report");
+    const QString planted = f.reports.file(".FILED.TXT.filing.tmp");
+    testsupport::writeFile(planted, "forged");
+    testsupport::writeFile(f.reports.file("SAME.TXT"), "same");
+    testsupport::writeFile(f.reports.file(".SAME.TXT.filing.tmp"), "same");
+
+    const QStringList messages = f.index.finishInterruptedFilings();
+
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.front().contains(planted)) << messages.front().toStdString();
+    EXPECT_EQ(testsupport::readFile(f.reports.file("FILED.TXT")), "the filed report");
+    EXPECT_EQ(testsupport::readFile(planted), "forged");
+    EXPECT_EQ(testsupport::readFile(f.reports.file("SAME.TXT")), "same");
+    EXPECT_FALSE(QFileInfo::exists(f.reports.file(".SAME.TXT.filing.tmp")));
+}
+
 TEST(ReportsIndex, ImportsAFolderAfterDecryptingIt)
 {
     Fixture f;
