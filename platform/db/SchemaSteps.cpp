@@ -9,10 +9,16 @@ namespace {
 
 constexpr const char *VersionTable = "SchemaVersions";
 
+// The class of the server's transaction locks that are a schema's table turn (the second key is the
+// schema's name): apart from the program's other locks.
+constexpr const char *TableTurnKey = "1414745167, hashtext(coalesce(current_schema(), ''))";
+
+// Made in the table turn, so never twice; on SQLite "IF NOT EXISTS" is checked again once the write
+// lock is there.
 void ensureVersionTable(Connection &db)
 {
     if (!db.tableExists(QString::fromLatin1(VersionTable))) {
-        db.execute(QStringLiteral("CREATE TABLE \"SchemaVersions\" "
+        db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS \"SchemaVersions\" "
                                   "(\"TableName\" VARCHAR(64) NOT NULL PRIMARY KEY, \"Version\" INTEGER NOT NULL)"));
     }
 }
@@ -34,7 +40,25 @@ void runStep(Connection &db, const TableSchema &schema, int version)
         .exec();
 }
 
+bool isCurrent(Connection &db, const TableSchema &schema)
+{
+    return storedVersion(db, schema.name) >= schema.version();
+}
+
 }  // namespace
+
+void takeTableTurn(Connection &db)
+{
+    if (db.postgres()) {
+        Query(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(QLatin1String(TableTurnKey))).exec();
+        ensureVersionTable(db);
+        return;
+    }
+    ensureVersionTable(db);
+    // A write that changes nothing takes SQLite's write lock for the rest of the transaction (one
+    // started Writing holds it already).
+    db.execute(QStringLiteral("DELETE FROM \"SchemaVersions\" WHERE 1 = 0"));
+}
 
 int storedVersion(Connection &db, const QString &schemaName)
 {
@@ -47,17 +71,23 @@ int storedVersion(Connection &db, const QString &schemaName)
 
 void upgrade(Connection &db, const TableSchema &schema)
 {
-    ensureVersionTable(db);
-    for (int version = storedVersion(db, schema.name); version < schema.version(); ++version) {
-        Transaction unit(db);
-        runStep(db, schema, version);
+    // Each step in a transaction of its own, in the table turn: the version is read again there, so a
+    // step another workstation ran meanwhile is not run twice.
+    while (!isCurrent(db, schema)) {
+        Transaction unit(db, Transaction::Start::Writing);
+        takeTableTurn(db);
+        const int version = storedVersion(db, schema.name);
+        if (version < schema.version())
+            runStep(db, schema, version);
         unit.commit();
     }
 }
 
 void upgradeInCallersTransaction(Connection &db, const TableSchema &schema)
 {
-    ensureVersionTable(db);
+    if (isCurrent(db, schema))
+        return;
+    takeTableTurn(db);
     for (int version = storedVersion(db, schema.name); version < schema.version(); ++version)
         runStep(db, schema, version);
 }
@@ -66,10 +96,11 @@ void upgradeTogether(Connection &db, const std::vector<const TableSchema *> &sch
 {
     bool current = true;
     for (const TableSchema *schema : schemas)
-        current = current && storedVersion(db, schema->name) >= schema->version();
+        current = current && isCurrent(db, *schema);
     if (current)
         return;
-    Transaction unit(db);
+    Transaction unit(db, Transaction::Start::Writing);
+    takeTableTurn(db);
     for (const TableSchema *schema : schemas)
         upgradeInCallersTransaction(db, *schema);
     unit.commit();

@@ -28,11 +28,21 @@ struct TableSchema {
 // The version `db` holds of the schema; 0 when none is recorded.
 int storedVersion(Connection &db, const QString &schemaName);
 
-// Runs the steps past the stored version, each with its version row in its own transaction: a step
-// completes or leaves nothing behind. Throws Error.
+// Tables are made at first use, and several workstations may use a folder for the first time at once.
+// Its tables are made in a turn: the transaction the caller holds waits while another connection
+// makes tables in the same database (on a server, the same schema) and then holds the turn until it
+// ends; the version table is made there when missing. What to make is read again after the turn is
+// taken, so nothing is made twice and no workstation meets another's half-made tables. On SQLite the
+// turn is the database's write lock, on a server a transaction lock of the schema. Throws Error.
+void takeTableTurn(Connection &db);
+
+// Runs the steps past the stored version, each with its version row in its own transaction, in the
+// table turn: a step completes or leaves nothing behind, and runs once whichever workstations open the
+// tables at once. Throws Error.
 void upgrade(Connection &db, const TableSchema &schema);
 
-// The same inside a transaction the caller holds (tables created together with their first rows).
+// The same inside a transaction the caller holds (tables created together with their first rows); the
+// turn is held until that transaction ends.
 void upgradeInCallersTransaction(Connection &db, const TableSchema &schema);
 
 // Brings several schemas up to date in one transaction, when any has a step to run: a new folder

@@ -2,6 +2,7 @@
 
 #include "platform/ProgressReporter.h"
 #include "platform/db/Query.h"
+#include "platform/db/SchemaSteps.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -87,7 +88,12 @@ QStringList copyShipped(const QString &programFolder, platform::db::Connection &
         const std::optional<Rows> rows = readTableFile(path, table, &why);
         if (!rows)
             continue;
-        platform::db::Transaction t(productFolder);
+        // In the table turn: workstations starting on a new installation at once take the tables
+        // once, and a table another took meanwhile is kept.
+        platform::db::Transaction t(productFolder, platform::db::Transaction::Start::Writing);
+        platform::db::takeTableTurn(productFolder);
+        if (keepExisting && productFolder.tableExists(name))
+            continue;
         replaceTable(productFolder, table, *rows);
         t.commit();
         taken << name;
@@ -135,7 +141,8 @@ UpdateResult update(const UpdateServer &server, platform::db::Connection &produc
     }
 
     try {
-        platform::db::Transaction t(productFolder);
+        platform::db::Transaction t(productFolder, platform::db::Transaction::Start::Writing);
+        platform::db::takeTableTurn(productFolder);
         for (std::size_t i = 0; i < fetched.size(); ++i)
             replaceTable(productFolder, Tables[i], fetched[i]);
         t.commit();
