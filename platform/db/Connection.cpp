@@ -94,6 +94,9 @@ ProcessServer &processServer()
     return server;
 }
 
+// The settings every server session starts with (libpq's "options"), as settle() sets them again.
+constexpr const char *StartOptions = "options='-c standard_conforming_strings=on'";
+
 // On a server, the condition on pg_class `c` that keeps the current schema's tables, views, foreign
 // and partitioned tables: those information_schema.tables would list, read from the catalog itself
 // (the view costs far more on a server holding many work folders' schemas).
@@ -252,22 +255,36 @@ void Connection::openServer(const ServerAddress &address, const QString &schema)
     const QString tls = ServerTls::process().driverOptions(address.host, &tlsError);
     if (!tlsError.isEmpty())
         throw Error(tlsError);
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-    db_.setConnectOptions(tls);
-    db_.setHostName(address.host);
-    db_.setPort(address.port);
-    db_.setDatabaseName(address.database);
-    // The server's own user and the password the process was given for it come first: the login
-    // set for the practice file is the file's, not the server's.
-    db_.setUserName(address.user.isEmpty() ? userName_ : address.user);
-    {
-        ProcessServer &s = processServer();
-        const std::lock_guard<std::mutex> guard(s.lock);
-        db_.setPassword(s.password.isEmpty() ? password_ : s.password);
+    const auto open = [&](const QString &options) {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db_.setConnectOptions(options);
+        db_.setHostName(address.host);
+        db_.setPort(address.port);
+        db_.setDatabaseName(address.database);
+        // The server's own user and the password the process was given for it come first: the login
+        // set for the practice file is the file's, not the server's.
+        db_.setUserName(address.user.isEmpty() ? userName_ : address.user);
+        {
+            ProcessServer &s = processServer();
+            const std::lock_guard<std::mutex> guard(s.lock);
+            db_.setPassword(s.password.isEmpty() ? password_ : s.password);
+        }
+        // Money columns are NUMERIC: read them as text, never through a double.
+        db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        openDriver(QStringLiteral("QPSQL"), address.describe());
+    };
+    // The driver runs statements of its own while it opens, before settle() sets the session: the
+    // quoting those statements need comes with the session's start, or a server whose default is
+    // otherwise answers one of them with a warning the clerk would read.
+    try {
+        open(QStringList{tls, QString::fromLatin1(StartOptions)}.join(QLatin1Char(';')));
+    } catch (const Error &e) {
+        // A pool that takes no start options (PgBouncer without ignore_startup_parameters = options):
+        // the session is set by settle() alone.
+        if (!e.message().contains(QLatin1String("unsupported startup parameter")))
+            throw;
+        open(tls);
     }
-    // Money columns are NUMERIC: read them as text, never through a double.
-    db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    openDriver(QStringLiteral("QPSQL"), address.describe());
     try {
         serversession::settle(postgres_->connection());
     } catch (const Error &) {
