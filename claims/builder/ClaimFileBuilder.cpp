@@ -6,6 +6,7 @@
 #include "claims/builder/ClaimStatements.h"
 #include "core/data/TdmQuery.h"
 #include "platform/db/KeyedReadsScope.h"
+#include "platform/db/ServerLoss.h"
 
 #include <stdexcept>
 
@@ -31,6 +32,11 @@ QString ClaimFileBuilder::progressLabel(const QString &claimType, const QString 
                     : claimType == QLatin1String("I") ? QStringLiteral("Institutional ANSI (UB92)")
                                                       : QStringLiteral("--");
     return label + (sequence == QLatin1String("P") ? QStringLiteral(" Primary") : QStringLiteral(" Secondary"));
+}
+
+platform::db::Error ClaimFileBuilder::serverGone()
+{
+    return platform::db::serversession::connectionLost(QStringLiteral("the claim build was cut short; no claim file was built"));
 }
 
 ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request, const ClaimOptions &options,
@@ -84,6 +90,9 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
                            settings_.contractorGatewayPhone});
     const Claim837Writer::Result written = writer.write(state);
     progress.close();
+    // Problems met because the server went away are no problems of the claims: told as the server's.
+    if (state.BuildErrorFlag && (platform::db::serversession::lost(dm_.connDatapath) || platform::db::serversession::lost(dm_.connCorvessa)))
+        throw serverGone();
 
     Result result;
     const QString submitterId = ediReceiver.text(QStringLiteral("Submitter ID 1"));

@@ -6,6 +6,7 @@
 #include "claims/builder/LoopWriters.h"
 #include "core/data/RunValues.h"
 #include "platform/Clock.h"
+#include "platform/db/Connection.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,8 +50,12 @@ public:
 
     // Throws std::invalid_argument when the filter list does not hold eleven texts, FilterError when
     // a claim number, batch or date filter cannot be read, and platform::db::Error when a statement of
-    // the selection itself fails; problems found while writing come back in the result.
+    // the selection itself fails or the server went away during the build (isServerRefused(); no file
+    // is left); problems found while writing come back in the result.
     Result BuildAnsiFile(const Request &request, const ClaimOptions &options, BuildProgress &progress);
+
+    // What a build whose server went away is told as (platform::db::Error, isServerRefused()).
+    static platform::db::Error serverGone();
 
     // The result of the last build: true when it ended with errors.
     bool FBuildFailed() const { return buildFailed_; }

@@ -23,6 +23,11 @@ public:
     // Throws platform::db::Error (isUnusableLock(): the lock file cannot serve, the work is refused).
     bool take() { return lock_.take(); }
 
+    // Before the built file `builtFile` is told, kept or sent: when a workstation of the earlier version
+    // began building at the same time (see WorkstationLock::confirm), or the server cannot say, the file
+    // is deleted and platform::db::Error is thrown (isUnusableLock(): its message says to upgrade).
+    void confirm(const QString &builtFile);
+
     // Why a build or send did not start while another held the lock.
     static QString busyMessage();
 

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/CopySender.h"
 #include "platform/db/PgValues.h"
+#include "platform/db/ServerLoss.h"
 #include "platform/db/ServerSession.h"
 #include "platform/db/Values.h"
 
@@ -180,10 +181,7 @@ void PgDatabase::fail(const PGresult *result, const QString &what) const
         message = PQerrorMessage(connection_);
     QString text = QString::fromUtf8(message ? message : "");
     if (!connection_ || PQstatus(connection_) == CONNECTION_BAD)
-        throw Error(QStringLiteral("The connection to the database server was lost (%1). Work not saved before is not "
-                                   "in the database; try again once the server can be reached.")
-                        .arg(text.simplified()),
-                    QStringLiteral("08006"), Error::Source::Server);
+        throw serversession::connectionLost(text.simplified());
     // As Qt's driver worded it: the server's message, its SQLSTATE, then what failed.
     const QString code = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
     if (result)

@@ -1,6 +1,8 @@
 #include "platform/db/ServerSession.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/ServerLoss.h"
+#include "platform/db/PgStatement.h"
 
 #include <QLoggingCategory>
 
@@ -63,6 +65,22 @@ void settle(PGconn *connection)
         throw sharedSession(QStringLiteral("the new session came with %1 prepared statements and %2 locks of another client")
                                 .arg(statements)
                                 .arg(locks));
+}
+
+Error connectionLost(const QString &detail)
+{
+    return Error(QStringLiteral("The connection to the database server was lost (%1). Work not saved before is not in the "
+                                "database; try again once the server can be reached.")
+                     .arg(detail),
+                 QStringLiteral("08006"), Error::Source::Server);
+}
+
+bool lost(const Connection &db)
+{
+    if (db.engine() != Connection::Engine::Postgres)
+        return false;
+    PGconn *connection = db.postgres() ? db.postgres()->connection() : nullptr;
+    return !db.isOpen() || !connection || PQstatus(connection) == CONNECTION_BAD;
 }
 
 QString literal(PGconn *connection, const QString &text)

@@ -129,27 +129,38 @@ bool WorkstationLock::take()
         q.bind(QStringLiteral("name"), QString::fromLatin1(name_)).exec();
         serverLock_ = q.next() && q.value(0).toBool();
         if (serverLock_ && earlierTable_)
-            takeEarlierKeys();
+            takeEarlierKeys(earlierSchemas(false));
         return serverLock_;
     }
     return takeFile();
 }
 
-void WorkstationLock::takeEarlierKeys()
+QStringList WorkstationLock::earlierSchemas(bool madeSince)
 {
-    const QString name = QString::fromLatin1(name_);
+    // Every schema named after a path, but those of folders of another kind, and any whose earlier key
+    // a session holds.
     Query schemas(near_, QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_namespace n WHERE n.nspname LIKE 'folder\\_%' "
-                                        "AND (EXISTS (SELECT 1 FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid "
-                                        "AND c.relname = :table) OR EXISTS (SELECT 1 FROM pg_catalog.pg_locks l WHERE %1)) "
+                                        "AND (NOT EXISTS (SELECT 1 FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid "
+                                        "AND c.relname = :notWith) OR EXISTS (SELECT 1 FROM pg_catalog.pg_locks l WHERE %1)) "
                                         "ORDER BY 1")
                                 .arg(QLatin1String(EarlierKeyHeld)));
-    schemas.bind(QStringLiteral("name"), name).bind(QStringLiteral("table"), QString::fromLatin1(earlierTable_)).exec();
-    QStringList candidates;
-    while (schemas.next())
-        candidates << schemas.value(0).toString();
-    for (const QString &schema : candidates) {
+    schemas.bind(QStringLiteral("name"), QString::fromLatin1(name_))
+        .bind(QStringLiteral("notWith"), QString::fromLatin1(earlierNotWith_ ? earlierNotWith_ : ""))
+        .exec();
+    QStringList out;
+    while (schemas.next()) {
+        const QString schema = schemas.value(0).toString();
+        if (!madeSince || !earlierHeld_.contains(schema))
+            out << schema;
+    }
+    return out;
+}
+
+void WorkstationLock::takeEarlierKeys(const QStringList &schemas)
+{
+    for (const QString &schema : schemas) {
         Query take(near_, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(QLatin1String(EarlierKey)));
-        take.bind(QStringLiteral("name"), name).bind(QStringLiteral("schema"), schema).exec();
+        take.bind(QStringLiteral("name"), QString::fromLatin1(name_)).bind(QStringLiteral("schema"), schema).exec();
         if (take.next() && take.value(0).toBool()) {
             earlierHeld_ << schema;
             continue;
@@ -160,7 +171,7 @@ void WorkstationLock::takeEarlierKeys()
                                            "JOIN pg_catalog.pg_locks l ON %1 JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
                                            "WHERE n.nspname = :schema")
                                 .arg(QLatin1String(EarlierKeyHeld)));
-        holder.bind(QStringLiteral("name"), name).bind(QStringLiteral("schema"), schema).exec();
+        holder.bind(QStringLiteral("name"), QString::fromLatin1(name_)).bind(QStringLiteral("schema"), schema).exec();
         QString session = QStringLiteral("a session that has ended since");
         if (holder.next()) {
             const QString from = holder.value(1).toString();
@@ -170,17 +181,42 @@ void WorkstationLock::takeEarlierKeys()
                                from.isEmpty() ? QStringLiteral(" (on the server's own machine)") : QStringLiteral(" from %1").arg(from),
                                program.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(program), holder.value(3).toString());
         }
-        releaseEarlierKeys();
-        Query(near_, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(ServerKey)))
-            .bind(QStringLiteral("name"), name)
-            .exec();
-        serverLock_ = false;
-        throw Error::unusableLock(
-            QStringLiteral("A workstation still on the earlier version of Tessaline is doing this work now (its tables are in "
-                           "schema \"%1\" of the practice database; %2), so it was not started here. Every workstation of "
-                           "the practice must be upgraded to this version; try again when that workstation has finished.")
-                .arg(schema, session));
+        refuseEarlier(QStringLiteral("A workstation still on the earlier version of Tessaline is doing this work now "
+                                             "(its tables are in schema \"%1\" of the practice database; %2), so it was not "
+                                             "started here.")
+                                  .arg(schema, session));
     }
+}
+
+void WorkstationLock::confirm()
+{
+    if (!serverLock_ || !earlierTable_)
+        return;
+    const QStringList made = earlierSchemas(true);
+    takeEarlierKeys(made);
+    // A schema made since take() whose work table is there: its workstation did the work meanwhile.
+    for (const QString &schema : made) {
+        Query done(near_, QStringLiteral("SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                                         "c.relnamespace WHERE n.nspname = :schema AND c.relname = :table"));
+        done.bind(QStringLiteral("schema"), schema).bind(QStringLiteral("table"), QString::fromLatin1(earlierTable_)).exec();
+        if (done.next())
+            refuseEarlier(QStringLiteral("A workstation still on the earlier version of Tessaline began working in the "
+                                                 "practice meanwhile and did this work at the same time (its tables are in "
+                                                 "schema \"%1\" of the practice database), so what was done here is not "
+                                                 "kept.")
+                                      .arg(schema));
+    }
+}
+
+void WorkstationLock::refuseEarlier(const QString &why)
+{
+    releaseEarlierKeys();
+    Query(near_, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(ServerKey)))
+        .bind(QStringLiteral("name"), QString::fromLatin1(name_))
+        .exec();
+    serverLock_ = false;
+    throw Error::unusableLock(why + QStringLiteral(" Every workstation of the practice must be upgraded to this version; "
+                                                   "until then try again when that workstation has finished."));
 }
 
 void WorkstationLock::releaseEarlierKeys()

@@ -36,23 +36,37 @@ public:
 
     // On a server, the earlier version of the program took this lock under another key: the lock's
     // name followed by the schema its connection worked in, a folder's schema named after the folder's
-    // path on that workstation ("folder_<hash>"). While workstations of both versions work in one
-    // practice, take() takes that key too for each such schema that holds `table` (the table that
-    // folder's work makes) or whose key a session holds, so that neither version starts the work while
-    // the other does it. A program constant.
-    void alsoTakeEarlierKeys(const char *table) { earlierTable_ = table; }
+    // path on that workstation ("folder_<hash>", made when the folder is first opened there). Which
+    // path another workstation has cannot be known, so while workstations of both versions may work in
+    // one practice take() takes that key for every such schema, whatever that workstation did before
+    // (`table`: the table its work makes; schemas holding `notWith`, a table only folders of another
+    // kind hold, are left out), and confirm() takes it for schemas made since. Neither version starts
+    // the work while the other does it. Program constants.
+    void alsoTakeEarlierKeys(const char *table, const char *notWith)
+    {
+        earlierTable_ = table;
+        earlierNotWith_ = notWith;
+    }
 
     // Takes the lock without waiting. False when another holds it. Throws Error (isUnusableLock()
     // for a lock database that cannot serve, or a workstation of the earlier version holding the
     // earlier key: the message names its schema and its session).
     bool take();
 
+    // Before the work's result is kept: a workstation of the earlier version that first opened the
+    // practice after take() is kept out now, or, when it is at the work or did it meanwhile (its
+    // schema holds the work's table), the result must not be kept: throws Error (isUnusableLock(),
+    // naming its schema and saying to upgrade every workstation). Nothing on SQLite.
+    void confirm();
+
     // The lock database's path for `near` (SQLite).
     QString filePath() const;
 
 private:
     bool takeFile();
-    void takeEarlierKeys();
+    QStringList earlierSchemas(bool madeSince);
+    void takeEarlierKeys(const QStringList &schemas);
+    [[noreturn]] void refuseEarlier(const QString &why);
     void releaseEarlierKeys();
 
     Connection &near_;
@@ -62,6 +76,7 @@ private:
     std::unique_ptr<Transaction> held_;
     bool serverLock_ = false;
     const char *earlierTable_ = nullptr;
+    const char *earlierNotWith_ = nullptr;
     QStringList earlierHeld_;   // the schemas whose earlier key this lock holds
 };
 

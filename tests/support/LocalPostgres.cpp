@@ -143,6 +143,23 @@ bool LocalPostgres::start(QString *whyNot)
     return true;
 }
 
+bool LocalPostgres::restartImmediately(QString *whyNot)
+{
+    // The server starts again with the options it was started with (pg_ctl keeps them).
+    const QString root = dir_->path() + QLatin1Char('/');
+    if (!run(serverBinFolder() + QStringLiteral("pg_ctl"),
+             {QStringLiteral("-D"), root + QStringLiteral("d"), QStringLiteral("-l"), root + QStringLiteral("log"),
+              QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-m"), QStringLiteral("immediate"),
+              QStringLiteral("restart")},
+             root + QStringLiteral("ctl.log"), whyNot))
+        return false;
+    QFile pidFile(root + QStringLiteral("d/postmaster.pid"));
+    pid_ = pidFile.open(QIODevice::ReadOnly) ? pidFile.readLine().trimmed().toLongLong() : 0;
+    if (pid_ <= 0)
+        *whyNot = QStringLiteral("The server restarted but wrote no pid.");
+    return pid_ > 0;
+}
+
 LocalPostgres::~LocalPostgres()
 {
     stop();

@@ -29,6 +29,9 @@ public:
     // Creates a new database, empty or a copy of `copyOf` (which no connection may use meanwhile),
     // and returns its name.
     QString newDatabase(const QString &copyOf = {});
+    // pg_ctl restart -m immediate: every session is cut off at once, as a crash or a power cut of the
+    // server's machine would, and the server comes back. False, with the reason in `whyNot`, when not.
+    bool restartImmediately(QString *whyNot);
 
 private:
     LocalPostgres() = default;

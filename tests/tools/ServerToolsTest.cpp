@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -26,7 +31,7 @@ protected:
             GTEST_SKIP();
         demo::DemoPracticeOptions options;
         options.dataFolder = data;
-        options.claims = 20;
+        options.claims = claims();
         options.server = server.address();
         demo::makeDemoPractice(options);
         // The tools find the practice, the server and its password where the program does.
@@ -35,6 +40,9 @@ protected:
         server.address().writeTo(registry);
         registry.writeString(platform::practicelogin::SettingKey, platform::practicelogin::SettingValue, server.password());
     }
+
+    // How many claims the demo practice has.
+    virtual int claims() const { return 20; }
 
     // build-claims and post-835 list, each run as a clerk would run it.
     QList<Outcome> runTools()
@@ -58,11 +66,19 @@ protected:
 
 TEST_F(ToolsOnServer, TheServersNoticesStayOutOfWhatTheClerkReads)
 {
-    // Twice: the second start finds every schema made already, which the server would tell.
-    for (int time = 0; time < 2; ++time) {
-        for (const Outcome &o : runTools()) {
-            EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-            EXPECT_FALSE(o.err.contains(QLatin1String("NOTICE")) || o.out.contains(QLatin1String("NOTICE"))) << o.err.toStdString();
+    // As the server is set up, then with quoting the SQL standard does not write as the database's
+    // default, which the database driver's own first statements would be warned of. Twice each: the
+    // second start finds every schema made already, which the server would tell.
+    for (const QString &setting : {QString(), QStringLiteral("standard_conforming_strings = off")}) {
+        SCOPED_TRACE(setting.toStdString());
+        if (!setting.isEmpty())
+            setForNewSessions(setting);
+        for (int time = 0; time < 2; ++time) {
+            for (const Outcome &o : runTools()) {
+                EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+                for (const char *word : {"NOTICE", "WARNING"})
+                    EXPECT_FALSE(o.err.contains(QLatin1String(word)) || o.out.contains(QLatin1String(word))) << o.err.toStdString();
+            }
         }
     }
 }
@@ -129,6 +145,57 @@ TEST_F(ToolsOnServer, APoolThatSharesSessionsIsRefusedNamingTheModeNeeded)
             EXPECT_GE(refused, 2);
         }
     }
+}
+
+// A practice whose build runs for a few seconds: long enough to stop the server under it.
+class ToolsOnServerLongBuild : public ToolsOnServer {
+protected:
+    int claims() const override { return 4000; }
+};
+
+// The server restarted at once (every session cut off) while build-claims builds, round after round:
+// the build ends with the server's exit status and says in the clerk's words that the connection was
+// lost and no claim file was built; no file is told and none is left. Once the server is back the
+// same build makes its file.
+TEST_F(ToolsOnServerLongBuild, AServerRestartedUnderABuildEndsItWithStatusFiveAndLeavesNoFile)
+{
+    int cutShort = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QProcess build;
+        build.start(testsupport::binDir() + QStringLiteral("/build-claims"), {demo::DemoReceiverCode, data});
+        ASSERT_TRUE(build.waitForStarted(10000));
+        // The progress line comes once the build has run for a second: it is writing claims.
+        QByteArray err;
+        while (!err.contains(" claims, ") && build.state() == QProcess::Running) {
+            build.waitForReadyRead(200);
+            err += build.readAllStandardError();
+        }
+        QString whyNot;
+        ASSERT_TRUE(testsupport::LocalPostgres::instance()->restartImmediately(&whyNot)) << whyNot.toStdString();
+        ASSERT_TRUE(build.waitForFinished(120000));
+        err += build.readAllStandardError();
+        const QString out = QString::fromUtf8(build.readAllStandardOutput()), said = out + QString::fromUtf8(err);
+        if (!err.contains(" claims, ")) {
+            ADD_FAILURE() << "the build ended before the server was stopped: " << said.toStdString();
+            continue;
+        }
+        ++cutShort;
+        EXPECT_EQ(build.exitCode(), 5) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("The connection to the database server was lost"))
+                    && said.contains(QLatin1String("no claim file was built")))
+            << said.toStdString();
+        for (const char *word : {"DatabaseError", "is not open", "File:", "found problems"})
+            EXPECT_FALSE(said.contains(QLatin1String(word))) << word << ": " << said.toStdString();
+    }
+    std::printf("server restarted under %d of 3 builds\n", cutShort);
+    const Outcome again = run(QStringLiteral("build-claims"), {demo::DemoReceiverCode, data});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    // The working folder holds the one file of that build: nothing a cut-short build began.
+    const QString file = again.out.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("File: "), 1);
+    const QFileInfo built(file);
+    ASSERT_TRUE(built.isFile()) << again.out.toStdString();
+    EXPECT_EQ(built.dir().entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{built.fileName()});
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "core/settings/SettingsFiles.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerLoss.h"
 #include "tools/common/ExitStatus.h"
 #include "tools/common/PracticeStart.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <array>
 #include <stdexcept>
@@ -75,38 +77,41 @@ void printLines(std::FILE *out, const QString &text)
 }
 
 // A heading with the number of lines, then the lines: the pattern filled with three columns of each row.
-void printRows(std::FILE *out, const char *heading, platform::db::Query rows, const QString &pattern,
-               const std::array<QString, 3> &columns)
+QString rowsText(const char *heading, platform::db::Query rows, const QString &pattern, const std::array<QString, 3> &columns)
 {
     QStringList lines;
     while (rows.next())
         lines << pattern.arg(rows.text(columns[0]), rows.text(columns[1]), rows.text(columns[2]));
-    std::fprintf(out, "%s: %lld\n", heading, static_cast<long long>(lines.size()));
+    QString text = QStringLiteral("%1: %2\n").arg(QLatin1String(heading)).arg(lines.size());
     for (const QString &line : lines)
-        std::fprintf(out, "%s\n", qPrintable(line));
+        text += line + QLatin1Char('\n');
+    return text;
 }
 
 // The claims of the verification tables: what the file holds, and the claims the build took up and
 // left out, with their reasons. A build with messages keeps no file: none of its claims is written,
 // and only the number of claims it went through is told.
-void printClaims(std::FILE *out, TdmQuery &dm, bool fileBuilt)
+QString claimsText(TdmQuery &dm, bool fileBuilt)
 {
+    QString text;
     if (fileBuilt) {
-        printRows(out, "Claims written", dm.verify.qryCVVerifyStatus(), QStringLiteral("  %1 chart %2 insurance %3"),
-                  {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("INSURANCE")});
+        text = rowsText("Claims written", dm.verify.qryCVVerifyStatus(), QStringLiteral("  %1 chart %2 insurance %3"),
+                        {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("INSURANCE")});
     } else {
         platform::db::Query rows = dm.verify.qryCVVerifyStatus();
         long long checked = 0;
         while (rows.next())
             ++checked;
-        std::fprintf(out, "Claims checked: %lld\n", checked);
+        text = QStringLiteral("Claims checked: %1\n").arg(checked);
     }
-    printRows(out, "Claims not sent", dm.verify.tblCVVerifyNotSent(), QStringLiteral("  %1 chart %2: %3"),
-              {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("REASON")});
+    return text + rowsText("Claims not sent", dm.verify.tblCVVerifyNotSent(), QStringLiteral("  %1 chart %2: %3"),
+                           {QStringLiteral("CLAIM"), QStringLiteral("CHART"), QStringLiteral("REASON")});
 }
 
 // Builds the file and prints what was built, holding the practice's claims from the verification
-// tables to the list of claims; throws what the database or the filters throw.
+// tables to the list of claims; throws what the database or the filters throw. A file is told only
+// with its claims: when they cannot be read (the server went away), or a workstation of the earlier
+// version built at the same time, the file goes and nothing of it is told.
 int build(const Request &request, RunValues &values, const platform::SystemClock &clock, TdmQuery &dm, std::FILE *out,
           std::FILE *err)
 {
@@ -123,14 +128,24 @@ int build(const Request &request, RunValues &values, const platform::SystemClock
     ProgressLine progress(err);
     const ClaimFileBuilder::Result result = builder.BuildAnsiFile(
         {request.filters, values.ClearinghouseCode, request.claimType, request.sequence, request.diagnostic}, options, progress);
-    if (!result.failed)
-        std::fprintf(out, "File: %s\n", qPrintable(result.fileName));
-    else {
+    if (result.failed) {
+        const QString checked = claimsText(dm, false);
         std::fprintf(out, "No file was built.\nBuild messages:\n");
         printLines(out, result.errors);
+        std::fputs(qPrintable(checked), out);
+        return BuildMessages;
     }
-    printClaims(out, dm, !result.failed);
-    return result.failed ? BuildMessages : FileBuilt;
+    claims.confirm(result.fileName);
+    QString listing;
+    try {
+        listing = claimsText(dm, true);
+    } catch (...) {
+        QFile::remove(result.fileName);
+        throw;
+    }
+    std::fprintf(out, "File: %s\n", qPrintable(result.fileName));
+    std::fputs(qPrintable(listing), out);
+    return FileBuilt;
 }
 
 }  // namespace
@@ -158,9 +173,18 @@ int run(const Request &request, std::FILE *out, std::FILE *err)
             std::fprintf(err, "build-claims: %s\n", qPrintable(error.message()));
             return ClaimsBusy;
         }
-        std::fprintf(out, "No file was built.\nBuild messages:\n");
+        std::fprintf(out, "No file was built.\n");
+        // A server that refused or went away is the server's problem, not the claims': told on
+        // standard error as for every tool, also where what failed first only found its connection gone.
+        const bool lost = platform::db::serversession::lost(dm.connDatapath) || platform::db::serversession::lost(dm.connCorvessa);
+        if (lost || error.isServerRefused()) {
+            const platform::db::Error told = lost ? ClaimFileBuilder::serverGone() : error;
+            std::fprintf(err, "build-claims: %s\n", qPrintable(told.message()));
+            return toolexit::ServerRefused;
+        }
+        std::fprintf(out, "Build messages:\n");
         printLines(out, error.message());
-        return toolexit::statusFor(error, BuildMessages);
+        return BuildMessages;
     }
 }
 

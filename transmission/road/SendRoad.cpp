@@ -126,6 +126,8 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
         QFile::remove(path);
         return;
     }
+    if (claims)
+        claims->confirm(path);
 
     bool sent = false;
     int received = 0;

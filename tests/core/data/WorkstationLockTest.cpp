@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 using platform::db::Connection;
@@ -68,6 +69,18 @@ public:
         }
         said_ = QString::fromUtf8(process_.readLine()).trimmed();
         return said_;
+    }
+
+    // Writes `line` to the process (a holder told "confirm" checks its turn); what it says to it.
+    QString tell(const QString &line)
+    {
+        said();
+        process_.write(line.toUtf8() + '\n');
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(60000))
+                return QStringLiteral("(nothing)");
+        }
+        return QString::fromUtf8(process_.readLine()).trimmed();
     }
 
     // Lets the lock go; the process's exit status.
@@ -128,28 +141,24 @@ TEST_F(ServerPracticeLocks, TheClaimsTurnIsThePracticesWhateverTheWorkstationsFo
     EXPECT_EQ(again.said(), QStringLiteral("busy"));
 }
 
-// A workstation still on the earlier version takes its claims turn under the earlier key (the lock's
-// name and its own folder's schema, where its builds made the verification tables). Each version in a
-// process of its own, round after round: one at work and the other started, or both started together;
-// never do both hold the turn, and this version's refusal names the earlier version's schema and says
-// to upgrade.
-TEST_F(ServerPracticeLocks, TheClaimsTurnHoldsAcrossTheEarlierVersion)
+// Round after round, a workstation of the earlier version (`earlierKind` of workstation_lock_holder, in
+// the folder `earlierFolder` gives for the round, after `beforeRound`) and one of this version, each in a
+// process of its own: the earlier one at work and this one started, this one at work and the earlier
+// one started, or both started together. Never do both hold the turn, and this version's refusal names
+// the earlier version's schema and says to upgrade. Each refusal is counted.
+void roundsAcrossVersions(const QString &ownFolder, const QString &earlierKind, const std::function<QString(int)> &earlierFolder,
+                          int rounds, const std::function<void(const QString &)> &beforeRound)
 {
-    const QString earlierFolder = second + QStringLiteral("Tessaline/");
-    const QString earlierSchema = platform::db::folderschemas::pathSchemaOf(earlierFolder);
-    const QString ownFolder = first + QStringLiteral("Tessaline/");
-    {
-        Holder built(QStringLiteral("earlier-claims"), earlierFolder);   // its builds before the upgrade
-        ASSERT_EQ(built.said(), QStringLiteral("held"));
-    }
     int earlierRefused = 0, thisRefused = 0;
-    for (int round = 0; round < 15; ++round) {
+    for (int round = 0; round < rounds; ++round) {
+        const QString folder = earlierFolder(round);
+        beforeRound(folder);
         std::unique_ptr<Holder> earlier, current;
         if (round % 3 == 1) {
             current = std::make_unique<Holder>(QStringLiteral("claims"), ownFolder);
             ASSERT_EQ(current->said(), QStringLiteral("held"));
         }
-        earlier = std::make_unique<Holder>(QStringLiteral("earlier-claims"), earlierFolder);
+        earlier = std::make_unique<Holder>(earlierKind, folder);
         if (round % 3 == 0) {
             ASSERT_EQ(earlier->said(), QStringLiteral("held"));
         }
@@ -162,13 +171,75 @@ TEST_F(ServerPracticeLocks, TheClaimsTurnHoldsAcrossTheEarlierVersion)
             ++earlierRefused;
         if (b.startsWith(QLatin1String("refused: "))) {
             ++thisRefused;
-            EXPECT_TRUE(b.contains(earlierSchema) && b.contains(QLatin1String("must be upgraded"))) << b.toStdString();
+            EXPECT_TRUE(b.contains(platform::db::folderschemas::pathSchemaOf(folder)) && b.contains(QLatin1String("must be upgraded")))
+                << b.toStdString();
         }
         earlier->release();
         current->release();
     }
-    EXPECT_GE(earlierRefused, 5);
-    EXPECT_GE(thisRefused, 5);
+    EXPECT_GE(earlierRefused, rounds / 3);
+    EXPECT_GE(thisRefused, rounds / 3);
+}
+
+// A workstation still on the earlier version takes its claims turn under the earlier key (the lock's
+// name and its own folder's schema, where its builds made the verification tables).
+TEST_F(ServerPracticeLocks, TheClaimsTurnHoldsAcrossTheEarlierVersion)
+{
+    const QString earlierFolder = second + QStringLiteral("Tessaline/");
+    {
+        Holder built(QStringLiteral("earlier-claims"), earlierFolder);   // its builds before the upgrade
+        ASSERT_EQ(built.said(), QStringLiteral("held"));
+    }
+    roundsAcrossVersions(first + QStringLiteral("Tessaline/"), QStringLiteral("earlier-claims"),
+                         [&](int) { return earlierFolder; }, 15, [](const QString &) {});
+}
+
+// A workstation still on the earlier version that has opened the practice but never built (its start
+// made its folder's schema, no verification table is there yet) takes its first claims turn under the
+// earlier key and only then makes its tables; each round a workstation of its own.
+TEST_F(ServerPracticeLocks, TheClaimsTurnHoldsAcrossAnEarlierWorkstationThatNeverBuilt)
+{
+    roundsAcrossVersions(
+        first + QStringLiteral("Tessaline/"), QStringLiteral("earlier-first-build"),
+        [&](int round) { return second + QStringLiteral("never%1/Tessaline/").arg(round); }, 12, [](const QString &folder) {
+            Holder opened(QStringLiteral("earlier-opened"), folder);
+            EXPECT_EQ(opened.said(), QStringLiteral("opened"));
+        });
+}
+
+// A workstation of the earlier version that first opens the practice while this version builds has a
+// schema this version could not know of: it takes its key freely. Before this version keeps its file
+// it looks again: that workstation building still, or having built meanwhile, refuses this version's
+// file, saying to upgrade; one that only opened the practice is kept out from then on.
+TEST_F(ServerPracticeLocks, AnEarlierWorkstationStartedDuringABuildIsFoundBeforeTheFileIsKept)
+{
+    const QString ownFolder = first + QStringLiteral("Tessaline/");
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        Holder current(QStringLiteral("claims"), ownFolder);
+        ASSERT_EQ(current.said(), QStringLiteral("held"));
+        const QString earlierFolder = second + QStringLiteral("late%1/Tessaline/").arg(round);
+        if (round % 3 == 2) {
+            {
+                Holder opened(QStringLiteral("earlier-opened"), earlierFolder);
+                ASSERT_EQ(opened.said(), QStringLiteral("opened"));
+            }
+            EXPECT_EQ(current.tell(QStringLiteral("confirm")), QStringLiteral("kept"));
+            Holder earlier(QStringLiteral("earlier-first-build"), earlierFolder);
+            EXPECT_EQ(earlier.said(), QStringLiteral("busy"));
+            continue;
+        }
+        Holder earlier(QStringLiteral("earlier-first-build"), earlierFolder);
+        ASSERT_EQ(earlier.said(), QStringLiteral("held"));
+        if (round % 3 == 1) {
+            EXPECT_EQ(earlier.release(), 0);   // its build finished meanwhile
+        }
+        const QString confirmed = current.tell(QStringLiteral("confirm"));
+        EXPECT_TRUE(confirmed.startsWith(QLatin1String("refused: ")) && confirmed.contains(platform::db::folderschemas::pathSchemaOf(earlierFolder))
+                    && confirmed.contains(QLatin1String("must be upgraded")))
+            << confirmed.toStdString();
+        EXPECT_EQ(current.release(), 3);
+    }
 }
 
 TEST_F(ServerPracticeLocks, ThePostingTurnIsThePracticesWhateverTheLoginsSchema)
