@@ -24,4 +24,14 @@ inline bool useServerArgument(const QStringList &args, qsizetype at, QTextStream
     return true;
 }
 
+// A worker's arguments after its name when it has at least `needed` of them, the server (when given)
+// taken from the one after those as useServerArgument does; nullopt when too few or no server address.
+inline std::optional<QStringList> workerArguments(const QStringList &programArguments, qsizetype needed, QTextStream &in)
+{
+    const QStringList args = programArguments.mid(1);
+    if (args.size() < needed || !useServerArgument(args, needed, in))
+        return std::nullopt;
+    return args;
+}
+
 }  // namespace testsupport
