@@ -3,6 +3,7 @@
 #include "platform/DurableFiles.h"
 #include "platform/FolderSwap.h"
 #include "platform/FolderTurn.h"
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFiles.h"
 #include "utilities/RestoreRoom.h"
@@ -181,12 +182,14 @@ int storedMode(zip_t *archive, zip_uint64_t index)
 // still work in it.
 void restoreMode(const QString &path, int mode, bool folder)
 {
-    if (mode < 0)
-        return;
-    mode_t bits = platform::privateMode(unsigned(mode));
-    if (folder)
-        bits |= S_IRWXU;
-    ::chmod(QFile::encodeName(path).constData(), bits);
+    if (mode >= 0) {
+        mode_t bits = platform::privateMode(unsigned(mode));
+        if (folder)
+            bits |= S_IRWXU;
+        ::chmod(QFile::encodeName(path).constData(), bits);
+    }
+    // In a practice folder shared by a group, what is restored is the group's as anything made there.
+    platform::groupfiles::shareWhereShared(path);
 }
 
 // The relative path of an item below the reports folder may only name folders and a file inside it:
@@ -438,7 +441,7 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
     if (!result.error.isEmpty())
         return result;
     const QString parent = QFileInfo(reports).absolutePath();
-    if (!QDir().mkpath(parent)) {
+    if (!platform::groupfiles::makeFolders(parent)) {
         result.error = QStringLiteral("The folder %1 cannot be created.").arg(parent);
         return result;
     }
@@ -541,8 +544,8 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
         const QString target = staging.path() + QLatin1Char('/') + entry.relative;
         reportItem(QFileInfo(target).fileName());
         QString error;
-        const bool ok = entry.folder ? QDir().mkpath(target)
-                                     : QDir().mkpath(QFileInfo(target).absolutePath()) &&
+        const bool ok = entry.folder ? platform::groupfiles::makeFolders(target)
+                                     : platform::groupfiles::makeFolders(QFileInfo(target).absolutePath()) &&
                                            extract(archive.get(), entry, target, &error);
         if (!ok) {
             result.error = QStringLiteral("%1 cannot be restored: %2. Nothing was restored.")
