@@ -88,6 +88,12 @@ bool takeGroup(int fd, struct stat *st, gid_t gid)
     return st->st_gid == gid;
 }
 
+// Whether the folder `folder` is shared with its group: the group may make files in it.
+bool sharedWithGroup(const struct stat &folder)
+{
+    return (folder.st_mode & (S_IWGRP | S_IXGRP)) == (S_IWGRP | S_IXGRP);
+}
+
 QString rightsOf(const struct stat &st)
 {
     return QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0'));
@@ -135,7 +141,7 @@ bool share(const QString &path)
     const bool parentsGroup = statOf(parentOf(path), &parent) && takeGroup(fd, &st, parent.st_gid);
     // A folder its group may write in is shared by that group: what is made in it is the group's to
     // use whatever the creation mask (077 too).
-    const bool sharedFolder = parentsGroup && (parent.st_mode & (S_IWGRP | S_IXGRP)) == (S_IWGRP | S_IXGRP);
+    const bool sharedFolder = parentsGroup && sharedWithGroup(parent);
     const bool folder = S_ISDIR(st.st_mode);
     mode_t mode = platform::privateMode(folder ? 0777 : 0666);
     if (sharedFolder)
@@ -153,9 +159,25 @@ bool share(const QString &path)
 bool shareWhereShared(const QString &path)
 {
     struct stat parent {};
-    if (!statOf(parentOf(path), &parent) || !inGroup(parent.st_gid) || (parent.st_mode & (S_IWGRP | S_IXGRP)) != (S_IWGRP | S_IXGRP))
+    if (!statOf(parentOf(path), &parent) || !inGroup(parent.st_gid) || !sharedWithGroup(parent))
         return false;
     return share(path);
+}
+
+bool giveStoredRights(const QString &path, unsigned mode)
+{
+    struct stat st {};
+    const int fd = openOwnEntry(path, &st);
+    if (fd < 0)
+        return false;
+    struct stat parent {};
+    const bool shared = statOf(parentOf(path), &parent) && takeGroup(fd, &st, parent.st_gid) && sharedWithGroup(parent);
+    mode_t bits = shared ? mode_t(mode & 0770) : mode_t(platform::privateMode(mode));
+    if (S_ISDIR(st.st_mode))
+        bits |= S_IRWXU;
+    const bool ok = ::fchmod(fd, bits) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool keepRights(const QString &path, unsigned group, unsigned mode)

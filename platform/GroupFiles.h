@@ -35,6 +35,13 @@ bool shareWhereShared(const QString &path);
 // same terms as share().
 bool keepRights(const QString &path, unsigned group, unsigned mode);
 
+// Gives `path`, a file or folder this user has just made from a stored copy (a restore), the rights
+// `mode` stored with it as a file of the practice: the group of the folder it lies in (where this user
+// belongs to it); in a folder shared with its group the stored rights of owner and group whatever the
+// creation mask, elsewhere as the mask allows; nothing for others. A folder stays open to its owner.
+// False when it cannot, on the same terms as share().
+bool giveStoredRights(const QString &path, unsigned mode);
+
 // Makes the folder `folder` and the folders above it that are missing, sharing each one it makes.
 // False when a folder cannot be made.
 bool makeFolders(const QString &folder);
