@@ -262,12 +262,13 @@ QString cannotMakeFilesIn(const QString &folder)
                        .arg(userName(), described(bare, st));
     if (!inGroup(st.st_gid))
         text += QStringLiteral(" Its group is not one of this user's: its owner or an administrator gives it the group that "
-                               "shares the practice folder, with read, write and search access for that group, set-group-ID "
-                               "(chgrp %1 %2; chmod g+rwxs %2), and makes every user of the practice a member of that group.")
+                               "shares the practice folder, with read, write and search access for that group, makes it "
+                               "set-group-ID (chgrp %1 %2; chmod g+rwxs %2), and makes every user of the practice a member "
+                               "of that group.")
                     .arg(practiceGroupFor(bare), bare);
     else
-        text += QStringLiteral(" Its owner or an administrator gives its group read, write and search access, set-group-ID "
-                               "(chmod g+rwxs %1).")
+        text += QStringLiteral(" Its owner or an administrator gives its group read, write and search access and makes it "
+                               "set-group-ID (chmod g+rwxs %1).")
                     .arg(bare);
     return text;
 }
