@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/GroupFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform::paths {
 
@@ -48,7 +51,8 @@ QString findEntryIgnoringCase(const QString &folder, const QString &name)
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
-    const QFile::Permissions oldMode = QFile::exists(path) ? QFile::permissions(path) : QFile::Permissions();
+    struct stat before {};
+    const bool replacing = ::stat(QFile::encodeName(path).constData(), &before) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -66,8 +70,12 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
             *error = file.errorString();
         return false;
     }
-    if (oldMode)
-        QFile::setPermissions(path, oldMode);
+    // The new file in the old one's place keeps its group and rights; a new file in a practice's
+    // shared folder is the group's.
+    if (replacing)
+        groupfiles::keepRights(path, before.st_gid, before.st_mode & 07777);
+    else
+        groupfiles::shareWhereShared(path);
     return true;
 }
 

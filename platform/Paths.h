@@ -19,7 +19,8 @@ bool isSafeComponent(const QString &name);
 QString findEntryIgnoringCase(const QString &folder, const QString &name);
 
 // Replaces (or creates) `path` with `data` through a temporary file in the same folder and a rename,
-// so a reader never sees a half-written file. Keeps the permission bits of the file it replaces.
+// so a reader never sees a half-written file. Keeps the group and permission bits of the file it
+// replaces; a new file in a folder shared with its group is the group's (groupfiles::shareWhereShared).
 // On failure the old file is untouched and `error` (if given) says why.
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 

@@ -3,8 +3,8 @@
 #include "platform/DurableFiles.h"
 #include "platform/FolderSwap.h"
 #include "platform/FolderTurn.h"
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
-#include "platform/PrivateFiles.h"
 #include "utilities/RestoreRoom.h"
 
 #include <QDateTime>
@@ -175,18 +175,14 @@ int storedMode(zip_t *archive, zip_uint64_t index)
     return mode == 0 ? -1 : mode & 07777;
 }
 
-// Gives a restored file or folder its stored permission bits (without set-ID and sticky bits) as the
-// mask allows, and none for other users: the reports are practice data, and a restore through the
-// library runs under its caller's mask. A folder stays open to its owner, so that the program can
-// still work in it.
-void restoreMode(const QString &path, int mode, bool folder)
+// Gives a restored file or folder its stored permission bits (without set-ID and sticky bits) as a
+// file of the practice: the group of the folder it is restored into, and none for other users (the
+// reports are practice data, and a restore through the library runs under its caller's mask). A folder
+// stays open to its owner, so that the program can still work in it.
+void restoreMode(const QString &path, int mode)
 {
-    if (mode < 0)
-        return;
-    mode_t bits = platform::privateMode(unsigned(mode));
-    if (folder)
-        bits |= S_IRWXU;
-    ::chmod(QFile::encodeName(path).constData(), bits);
+    if (mode >= 0)
+        platform::groupfiles::giveStoredRights(path, unsigned(mode));
 }
 
 // The relative path of an item below the reports folder may only name folders and a file inside it:
@@ -438,7 +434,7 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
     if (!result.error.isEmpty())
         return result;
     const QString parent = QFileInfo(reports).absolutePath();
-    if (!QDir().mkpath(parent)) {
+    if (!platform::groupfiles::makeFolders(parent)) {
         result.error = QStringLiteral("The folder %1 cannot be created.").arg(parent);
         return result;
     }
@@ -534,15 +530,15 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
     }
     // Without a stored mode the folder keeps the one it has (or, when new, that of its parent), as
     // restoreMode allows.
-    restoreMode(staging.path(), int(modeOf(QFileInfo::exists(reports) ? reports : parent) & 0777), true);
+    restoreMode(staging.path(), int(modeOf(QFileInfo::exists(reports) ? reports : parent) & 0777));
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
         const QString target = staging.path() + QLatin1Char('/') + entry.relative;
         reportItem(QFileInfo(target).fileName());
         QString error;
-        const bool ok = entry.folder ? QDir().mkpath(target)
-                                     : QDir().mkpath(QFileInfo(target).absolutePath()) &&
+        const bool ok = entry.folder ? platform::groupfiles::makeFolders(target)
+                                     : platform::groupfiles::makeFolders(QFileInfo(target).absolutePath()) &&
                                            extract(archive.get(), entry, target, &error);
         if (!ok) {
             result.error = QStringLiteral("%1 cannot be restored: %2. Nothing was restored.")
@@ -550,7 +546,7 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
             return result;
         }
         if (!entry.folder) {
-            restoreMode(target, entry.mode, false);
+            restoreMode(target, entry.mode);
             ++result.items;
         }
         reportDone(double(i + 1) / double(entries.size()));
@@ -558,9 +554,9 @@ ReportsBackup::Result ReportsBackup::restore(const QString &archivePath, const Q
     // Folders get their modes once everything is written into them, the deepest first.
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
         if (entry->folder)
-            restoreMode(staging.path() + QLatin1Char('/') + entry->relative, entry->mode, true);
+            restoreMode(staging.path() + QLatin1Char('/') + entry->relative, entry->mode);
     }
-    restoreMode(staging.path(), folderMode, true);
+    restoreMode(staging.path(), folderMode);
 
     // Only a copy that holds every item of the archive, each whole, takes the folder's place.
     if (const QString missing = missingItem(staging.path(), entries); !missing.isEmpty()) {

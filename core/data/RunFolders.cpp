@@ -1,8 +1,10 @@
 #include "core/data/RunFolders.h"
 
+#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace runfolders {
 
@@ -35,17 +37,29 @@ void compute(RunValues &values, const QString &appDataFolder, const QString &pro
 
 QStringList create(const RunValues &values)
 {
-    QStringList folders{values.ownTableFolder, values.workingFolder, values.localProductFolder,
-                        values.productFolder, values.keyRingFolder};
+    // The user's own folders, and the practice's, which every clerk of its group works in.
+    const QStringList own{values.workingFolder, values.localProductFolder};
+    QStringList practice{values.ownTableFolder, values.productFolder, values.keyRingFolder};
     if (!values.reportsFolder.isEmpty())
-        folders << values.reportsFolder << values.eligibilityFolder() << values.remittanceFolder();
+        practice << values.reportsFolder << values.eligibilityFolder() << values.remittanceFolder();
 
     QStringList failures;
-    for (const QString &folder : folders) {
-        if (folder.isEmpty() || QDir(folder).exists())
-            continue;
-        if (!QDir().mkpath(folder))
-            failures << QStringLiteral("The folder could not be created: ") + folder;
+    const auto failed = [&failures](const QString &folder) {
+        QString message = QStringLiteral("The folder could not be created: ") + folder;
+        // What stops it: the nearest folder above it that exists.
+        QString above = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+        while (!QFileInfo::exists(above) && QFileInfo(above).absolutePath() != above)
+            above = QFileInfo(above).absolutePath();
+        const QString why = platform::groupfiles::cannotMakeFilesIn(above);
+        failures << (why.isEmpty() ? message : message + QStringLiteral(". ") + why);
+    };
+    for (const QString &folder : own) {
+        if (!folder.isEmpty() && !QDir(folder).exists() && !QDir().mkpath(folder))
+            failed(folder);
+    }
+    for (const QString &folder : practice) {
+        if (!folder.isEmpty() && !QDir(folder).exists() && !platform::groupfiles::makeFolders(folder))
+            failed(folder);
     }
     return failures;
 }

@@ -19,8 +19,9 @@ QString submitterFolderName(const RunValues &values);
 void compute(RunValues &values, const QString &appDataFolder, const QString &programFolder);
 
 // Creates, when missing: the own table folder, the working folder, the reports folder with its
-// "270/" and "835/" subfolders, and the shared key-ring folder (with any missing parents).
-// Returns one message per folder that could not be made.
+// "270/" and "835/" subfolders, and the shared key-ring folder (with any missing parents). Those in
+// the practice's folders are the practice group's (GroupFiles.h). Returns one message per folder that
+// could not be made, with what stops this user.
 QStringList create(const RunValues &values);
 
 }  // namespace runfolders

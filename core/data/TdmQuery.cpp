@@ -86,6 +86,7 @@ TdmQuery::CreateResult TdmQuery::DataModuleCreate(RunValues &values, const Envir
         connDatapath.close();
         result.practiceBusy = error.isBusy();
         result.serverRefused = error.isServerRefused();
+        result.filesRefused = error.isFileRefused();
         result.messages << (result.practiceBusy ? kPracticeBusy : error.message());
         return result;
     }
@@ -161,6 +162,7 @@ void TdmQuery::makeFolders(RunValues &values, const Environment &environment, Cr
     if (!failures.isEmpty()) {
         result.messages << failures;
         result.usable = false;
+        result.filesRefused = true;
     }
     // On a server, the own tables of each folder are named after its place among these two, the same on
     // every workstation of the practice.
@@ -179,6 +181,7 @@ void TdmQuery::makeFolders(RunValues &values, const Environment &environment, Cr
         result.messages << error.message();
         result.usable = false;
         result.serverRefused = result.serverRefused || error.isServerRefused();
+        result.filesRefused = result.filesRefused || error.isFileRefused();
     }
     result.messages << platform::db::folderschemas::takeNotices();
 }
@@ -192,6 +195,7 @@ void TdmQuery::readDataVersion(RunValues &values, CreateResult &result)
         result.messages << error.message();
         result.usable = false;
         result.serverRefused = result.serverRefused || error.isServerRefused();
+        result.filesRefused = result.filesRefused || error.isFileRefused();
         return;
     }
     if (values.medisoftDataVersion < OldestSupportedDataVersion)

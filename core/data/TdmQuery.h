@@ -55,6 +55,9 @@ public:
         bool practiceBusy = false;
         // The database server refused or went away (platform::db::Error::isServerRefused).
         bool serverRefused = false;
+        // A file or folder of the practice this user may not use, or a folder that could not be made
+        // (platform::db::Error::isFileRefused): the messages name it and what to change.
+        bool filesRefused = false;
     };
 
     static constexpr int OldestSupportedDataVersion = 22;

@@ -8,6 +8,7 @@
 #include "platform/db/PgValues.h"
 #include "platform/db/Query.h"
 #include "platform/db/RowsStatement.h"
+#include "platform/db/SqliteFiles.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/Values.h"
 #include "platform/db/WriteHook.h"
@@ -358,9 +359,9 @@ private:
 
     [[noreturn]] void fail(const QString &sql = {}) const
     {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-        const QString code = QString::number(sqlite3_extended_errcode(db_));
-        throw Error(sql.isEmpty() ? message : message + QStringLiteral("\n") + sql, code, Error::Source::Sqlite);
+        const int code = sqlite3_extended_errcode(db_);
+        const QString message = sqlitefiles::explained(db_, code, QString::fromUtf8(sqlite3_errmsg(db_)));
+        throw Error(sql.isEmpty() ? message : message + QStringLiteral("\n") + sql, QString::number(code), Error::Source::Sqlite);
     }
 
     sqlite3 *db_;

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/ServerSession.h"
 #include "platform/db/ServerTls.h"
+#include "platform/db/SqliteFiles.h"
 #include "platform/db/SqliteStatement.h"
 
 #include <QDir>
@@ -63,6 +64,16 @@ bool Error::isBusy() const
     bool number = false;
     const int sqlite = code_.toInt(&number) & 0xff;
     return number && (sqlite == 5 || sqlite == 6);
+}
+
+bool Error::isFileRefused() const
+{
+    // SQLITE_PERM, SQLITE_READONLY and SQLITE_CANTOPEN in any of their extended forms.
+    if (fromServer())
+        return false;
+    bool number = false;
+    const int sqlite = code_.toInt(&number) & 0xff;
+    return number && (sqlite == 3 || sqlite == 8 || sqlite == 14);
 }
 
 bool Error::isServerRefused() const
@@ -211,6 +222,8 @@ void Connection::openFile(const QString &path, bool create)
     close();
     if (!create && !QFileInfo::exists(path))
         throw Error(QStringLiteral("The database %1 does not exist.").arg(path));
+    // Every journal SQLite makes from now on takes its database's group.
+    sqlitefiles::install();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path);
     db_.setUserName(userName_);
@@ -220,9 +233,9 @@ void Connection::openFile(const QString &path, bool create)
         openDriver(QStringLiteral("QSQLITE"), path);
     } catch (const Error &e) {
         // A file of another clerk this user may not use: named with its owner, group and what to change.
-        if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)
-            throw Error(groupfiles::cannotWrite(path) + QStringLiteral(" (") + e.message() + QLatin1Char(')'), e.code(),
-                        Error::Source::Sqlite);
+        const QString why = QFileInfo::exists(path) ? sqlitefiles::whatStops(path) : QString();
+        if (!why.isEmpty())
+            throw Error(why + QStringLiteral(" (") + e.message() + QLatin1Char(')'), e.code(), Error::Source::Sqlite);
         throw;
     }
     path_ = path;
@@ -327,11 +340,14 @@ void Connection::openFolder(const QString &folder)
         // SQLite makes a new database file readable by the group only; its journals take its rights.
         if (made)
             groupfiles::share(file);
-        // SQLite opens a file this user may not write read-only, without a word: the folder's tables
-        // are written by every command, so the clerk is told now what to change.
-        if (sqlite_ && sqlite3_db_readonly(sqlite_->db(), "main") == 1) {
+        // SQLite opens a file this user may not write read-only, without a word, and finds a journal
+        // or a folder it cannot write only when it writes: the folder's tables are written by every
+        // command, so the clerk is told now what to change.
+        const QString why = sqlitefiles::whatStops(file);
+        if (!why.isEmpty() || (sqlite_ && sqlite3_db_readonly(sqlite_->db(), "main") == 1)) {
             close();
-            throw Error(groupfiles::cannotWrite(file), QString::number(SQLITE_READONLY), Error::Source::Sqlite);
+            throw Error(why.isEmpty() ? groupfiles::cannotWrite(file) : why, QString::number(SQLITE_READONLY),
+                        Error::Source::Sqlite);
         }
         return;
     }

@@ -43,6 +43,9 @@ public:
     // is reached through a pool that shares the session. Trying again once the server is set right
     // may succeed; nothing in the request was wrong.
     bool isServerRefused() const;
+    // SQLite could not open or write a file of the database: a file, journal or folder this user may
+    // not use (the message names it and what to change), or a disk that is read-only.
+    bool isFileRefused() const;
 
 private:
     bool fromServer() const;

@@ -1,7 +1,7 @@
 #include "platform/db/SqliteStatement.h"
 
-#include "platform/GroupFiles.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqliteFiles.h"
 #include "platform/db/Values.h"
 
 #include <QDateTime>
@@ -153,14 +153,10 @@ void SqliteStatement::fail(const QString &what, int code) const
 {
     // As Qt's driver words it: the database's message, then what failed.
     const QString message = db() ? QString::fromUtf8(sqlite3_errmsg(db())) : QString();
-    QString text = message.isEmpty() ? what : message + QLatin1Char(' ') + what;
-    // A database this user may not write (another clerk's file without the group's write access):
-    // named with its owner, group and what to change.
-    if ((code & 0xff) == SQLITE_READONLY && db()) {
-        if (const char *file = sqlite3_db_filename(db(), "main"); file && *file)
-            text = groupfiles::cannotWrite(QString::fromUtf8(file)) + QStringLiteral(" (") + text + QLatin1Char(')');
-    }
-    throw Error(text, QString::number(code), Error::Source::Sqlite);
+    const QString text = message.isEmpty() ? what : message + QLatin1Char(' ') + what;
+    // A file of the database this user may not use (another clerk's file or journal without the
+    // group's access, a folder it cannot write in): named with its owner, group and what to change.
+    throw Error(sqlitefiles::explained(db(), code, text), QString::number(code), Error::Source::Sqlite);
 }
 
 int SqliteStatement::parameterIndex(const QString &name)

@@ -67,9 +67,13 @@ void makeLockFile(const QString &path)
     if (fd < 0) {
         if (errno == EEXIST)
             return;   // made at this moment by another: checked as any other
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString folder = groupfiles::cannotMakeFilesIn(QFileInfo(path).absolutePath());
         throw Error::unusableLock(QStringLiteral("This user (%1) cannot make the lock file %2 (%3), so the work was not "
-                                                 "started. The folder must be writable by every user of the practice.")
-                                      .arg(groupfiles::userName(), path, QString::fromLocal8Bit(std::strerror(errno))));
+                                                 "started. %4")
+                                      .arg(groupfiles::userName(), path, why,
+                                           folder.isEmpty() ? QStringLiteral("The folder must be writable by every user of the practice.")
+                                                            : folder));
     }
     ::close(fd);
     groupfiles::share(path);

@@ -147,7 +147,10 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
         return out;
     }
     platform::crashpoints::reached("remittance-listed", target);
-    if (!sameFile)
+    if (!sameFile) {
         QFile::remove(path);
+        // Stored as a second name of the arrived file, it is the group's once it has one name again.
+        platform::groupfiles::share(target);
+    }
     return out;
 }

@@ -147,7 +147,7 @@ Era835XmlFiles::Split Era835XmlFiles::Convert835toXML2(const QString &path835, b
                                                  "processed.").arg(path835));
         const QString other = reportsFolder_ + QStringLiteral("other/");
         const QString target = other + QFileInfo(path835).fileName();
-        if (!QDir().mkpath(other) || !reportsindex::copyReplacing(path835, target, &error))
+        if (!platform::groupfiles::makeFolders(other) || !reportsindex::copyReplacing(path835, target, &error))
             out.messages.append(error);
         else if (QFileInfo(target).isFile())
             QFile::remove(path835);

@@ -14,11 +14,18 @@ constexpr int BadArguments = 2;
 // a pool that shares the session): the request was sound, try again once the server is set right.
 constexpr int ServerRefused = 5;
 
-// ServerRefused for a server's refusal, else `otherwise`.
+// A file or folder of the practice this user may not use (another clerk's file or journal without the
+// group's access, a folder it cannot write in): the message names it and what to change; the request
+// was sound, try again once the files are set right.
+constexpr int FilesRefused = 6;
+
+// ServerRefused for a server's refusal, FilesRefused for a file's, else `otherwise`.
 inline int statusFor(const std::exception &error, int otherwise)
 {
     const auto *db = dynamic_cast<const platform::db::Error *>(&error);
-    return db && db->isServerRefused() ? ServerRefused : otherwise;
+    if (db && db->isServerRefused())
+        return ServerRefused;
+    return db && db->isFileRefused() ? FilesRefused : otherwise;
 }
 
 }  // namespace toolexit

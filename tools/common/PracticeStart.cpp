@@ -24,6 +24,8 @@ bool openPractice(const char *tool, const QString &receiver, const QString &data
         std::fprintf(err, "%s: %s\n", tool, qPrintable(message));
     if (!created.usable && created.serverRefused && exitStatus)
         *exitStatus = toolexit::ServerRefused;
+    else if (!created.usable && created.filesRefused && exitStatus)
+        *exitStatus = toolexit::FilesRefused;
     return created.usable;
 }
 

@@ -13,7 +13,8 @@ namespace toolstart {
 // (no clearinghouse is chosen interactively). Every message of the start goes to `err` behind "<tool>: ".
 // Returns false when the tool cannot go on: the data folder holds no practice database, or the data
 // module could not be made usable; `exitStatus` (when given) is then the status to end with:
-// toolexit::ServerRefused when the database server refused or went away, else toolexit::BadArguments.
+// toolexit::ServerRefused when the database server refused or went away, toolexit::FilesRefused when a file
+// or folder of the practice cannot be used by this user, else toolexit::BadArguments.
 bool openPractice(const char *tool, const QString &receiver, const QString &dataFolder, TdmQuery &dm,
                   RunValues &values, std::FILE *err, int *exitStatus = nullptr);
 

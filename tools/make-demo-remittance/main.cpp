@@ -13,7 +13,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -93,7 +92,7 @@ int main(int argc, char **argv)
     TdmQuery dm(clock);
     int failed = toolexit::BadArguments;
     if (!toolstart::openPractice("make-demo-remittance", options.receiver, options.dataFolder, dm, values, stderr, &failed))
-        return failed == toolexit::ServerRefused ? failed : 1;
+        return failed == toolexit::ServerRefused || failed == toolexit::FilesRefused ? failed : 1;
     try {
         const demo::DemoRemittance made = demo::makeDemoRemittance(dm.connDatapath, options);
         const QString summary = QStringLiteral("%1 claims in %2 transaction sets, payments %3")
@@ -114,7 +113,6 @@ int main(int argc, char **argv)
         if (!platform::paths::writeFileAtomically(arrival.filePath(name), made.text, &error))
             return fail(error);
         const QString folder835 = reports + QStringLiteral("835/");
-        QDir().mkpath(folder835);
         platform::db::Connection eobs;
         eobs.openFolder(folder835);
         const RemittanceFiler::Outcome filed = RemittanceFiler(eobs, folder835).AddFile(arrival.filePath(name), QDate::currentDate());

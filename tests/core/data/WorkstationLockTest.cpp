@@ -410,7 +410,7 @@ TEST_F(SecondUserOfTheMachine, APostingLockItCannotWriteRefusesThePostingAndSays
             EXPECT_TRUE(h->said().startsWith(QLatin1String("refused: "))) << h->said().toStdString();
             EXPECT_TRUE(h->said().contains(lock)) << h->said().toStdString();
             EXPECT_TRUE(h->said().contains(user)) << h->said().toStdString();
-            EXPECT_TRUE(h->said().contains(QLatin1String("chmod g+w"))) << h->said().toStdString();
+            EXPECT_TRUE(h->said().contains(QLatin1String("chmod g+rw"))) << h->said().toStdString();
             EXPECT_EQ(h->release(), 3);
         }
     }
