@@ -123,9 +123,13 @@ int build(const Request &request, RunValues &values, const platform::SystemClock
     ProgressLine progress(err);
     const ClaimFileBuilder::Result result = builder.BuildAnsiFile(
         {request.filters, values.ClearinghouseCode, request.claimType, request.sequence, request.diagnostic}, options, progress);
-    if (!result.failed)
+    if (!result.failed) {
         std::fprintf(out, "File: %s\n", qPrintable(result.fileName));
-    else {
+        if (!result.warnings.isEmpty()) {
+            std::fprintf(out, "Build warnings:\n");
+            printLines(out, result.warnings);
+        }
+    } else {
         std::fprintf(out, "No file was built.\nBuild messages:\n");
         printLines(out, result.errors);
     }
