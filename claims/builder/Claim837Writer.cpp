@@ -241,8 +241,10 @@ void Claim837Writer::writeSubmitterAndReceiver(BuildState &state, const Row &edi
         state.write(MakeNM1("41", "2", practice.text(QStringLiteral("Practice Name")), "", "", "46", submitterId));
     }
 
+    // The submitter's PER04 is the practice's phone: an institutional file takes its digits as typed,
+    // a professional one the "(999)999-9999" form.
     const QString phone = practice.text(QStringLiteral("Phone"));
-    if (!institutional && phone.size() != 13)
+    if (institutional ? x12::AlphaNumOnly(phone).isEmpty() : phone.size() != 13)
         state.addError(QStringLiteral(
             "This practice does not have a phone number in Practice Information. It is a required element."));
 

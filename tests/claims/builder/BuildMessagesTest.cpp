@@ -100,6 +100,10 @@ const Fault kFaults[] = {
      R"(^The Practice Information: the value "\x{0639}\x{064A}\x{0627}\x{062F}\x{0629}" holds letters a claim file )"
      R"(cannot carry, and would be sent as nothing; spell it in plain letters in the practice program\.$)", 1,
      "billing provider"},
+    {"PracticePhoneInAnotherScriptOfAnInstitutionalBuild", 28, "IP", "INSTIT01",
+     "UPDATE \"MWPRA\" SET \"Phone\" = '\u0639\u064A\u0627\u062F\u0629'",
+     R"(^This practice does not have a phone number in Practice Information\. It is a required element\.$)", 1,
+     "receiver"},
     {"PracticeZipCodeOfLetters", 28, "P", "MEDIGAP1", R"(UPDATE "MWPRA" SET "Zip Code" = 'ABCDE')",
      R"(^The Practice Information has an invalid City, State, Zip Code: the Zip Code "ABCDE" is not a ZIP code of 5 )"
      R"(or 9 digits\.$)", 1, "billing provider"},
