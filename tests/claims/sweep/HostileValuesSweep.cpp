@@ -5,7 +5,8 @@
 // and institutional, primary and secondary) and reads every file the build reports as built against
 // the guides (GuideCheck). A build may refuse the data; it may not build a file the guides reject.
 //
-// The suite runs a few rounds; a longer sweep runs by hand:
+// The suite runs a few rounds; a longer sweep runs by hand, QUILLON_SWEEP_FILES naming a folder that
+// keeps what each build gave (to compare the two engines' builds of one seed):
 //     QUILLON_SWEEP_ROUNDS=500 QUILLON_SWEEP_SEED=7 claims_hostile_sweep_tests
 #include "tests/claims/GuideCheck.h"
 #include "tests/support/DemoGoldenBuild.h"
@@ -13,6 +14,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -153,6 +156,14 @@ PracticeShape shapeOf(int dataVersion)
     return shape;
 }
 
+void keep(const QString &folder, const QString &name, const QByteArray &text)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
 int environmentNumber(const char *name, int fallback)
 {
     bool ok = false;
@@ -164,6 +175,9 @@ TEST(HostileValuesSweep, NoFileTheGuidesRejectIsReportedAsBuilt)
 {
     const int rounds = environmentNumber("QUILLON_SWEEP_ROUNDS", 3);
     const int seed = environmentNumber("QUILLON_SWEEP_SEED", 1);
+    // Each build's file or messages are kept there, to hold the builds of one seed on the two engines
+    // side by side.
+    const QString filesFolder = qEnvironmentVariable("QUILLON_SWEEP_FILES");
     std::mt19937 random{unsigned(seed)};
     const PracticeShape shapes[] = {shapeOf(28), shapeOf(24)};
     int built = 0, refused = 0, wrong = 0;
@@ -203,6 +217,9 @@ TEST(HostileValuesSweep, NoFileTheGuidesRejectIsReportedAsBuilt)
                         change.apply(db);
                 };
                 const QByteArray text = demogolden::build(request);
+                if (!filesFolder.isEmpty())
+                    keep(filesFolder, QStringLiteral("%1-%2%3.txt").arg(round).arg(QLatin1String(claimType), QLatin1String(sequence)),
+                         text);
                 std::array<int, 3> &kind = byKind[std::string(claimType) + '/' + sequence];
                 if (text.startsWith("-- build messages")) {
                     ++refused;
