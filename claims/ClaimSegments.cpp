@@ -21,7 +21,7 @@ bool isOneOf(const std::string &value, std::initializer_list<std::string_view> c
 // One code character: upper-cased, cut to one character, kept when it is among `allowed`.
 std::string singleCode(const Value &value, std::string_view allowed)
 {
-    const std::string code = AlphaNumOnly(Cut(UpperCase(value), 1));
+    const std::string code = AlphaNumOnly(Cut(UpperCase(ElementValue(value)), 1));
     return !code.empty() && allowed.find(code[0]) != std::string_view::npos ? code : std::string();
 }
 
@@ -30,7 +30,7 @@ std::string singleCode(const Value &value, std::string_view allowed)
 std::string MakeCLM(const CLMValues &claim)
 {
     const std::string charge = claim.totalCharge.str() == "000" ? "0" : claim.totalCharge.str();
-    const std::string &delay = claim.delayReasonCode.str();
+    const std::string delay = ElementValue(claim.delayReasonCode);
     const bool delayKept = isOneOf(delay, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"});
 
     SegmentText clm("CLM");
@@ -60,7 +60,7 @@ std::string MakeDTP(const Value &dateQualifier, const Value &fromDate, const Val
     SegmentText dtp("DTP");
     dtp.add(dateQualifier);
     if (forceRange || (!toDate.empty() && toDate.str() != fromDate.str()))
-        dtp.add("RD8").add(RemoveDelimiters(fromDate) + '-' + RemoveDelimiters(toDate));
+        dtp.add("RD8").add(ElementValue(fromDate) + '-' + ElementValue(toDate));
     else
         dtp.add("D8").add(fromDate);
     return dtp.finish();
@@ -79,9 +79,9 @@ std::string MakeDTPTM(const Value &dateQualifier, const Value &time)
 std::string MakePWK(const Value &reportTypeCode, const Value &reportTransmissionCode,
                     const Value &attachmentControlNumber)
 {
-    const std::string type = StripX12Delimiters(reportTypeCode);
-    const std::string transmission = StripX12Delimiters(reportTransmissionCode);
-    const std::string control = StripX12Delimiters(attachmentControlNumber);
+    const std::string type = ElementValue(reportTypeCode);
+    const std::string transmission = ElementValue(reportTransmissionCode);
+    const std::string control = ElementValue(attachmentControlNumber);
     if (type.empty() && transmission.empty() && control.empty())
         return {};
     SegmentText pwk("PWK");
@@ -128,14 +128,14 @@ std::string MakeK3(const Value &fileInformation)
 
 std::string MakeNTE(const Value &noteReferenceCode, const Value &noteText)
 {
-    return SegmentText("NTE").add(noteReferenceCode).add(Trimmed(FormatElement(noteText, 80))).finish();
+    return SegmentText("NTE").add(noteReferenceCode).add(TextElement(noteText)).finish();
 }
 
 std::string MakeCR1(const CR1Values &ambulance)
 {
     const std::string weight = RemoveDelimiters(Cut(ambulance.patientWeight, 10));
     const std::string distance = AlphaNumOnly(Cut(ambulance.transportDistance, 15));
-    const auto purpose = [](const Value &text) { return StripX12Delimiters(UpperCase(Cut(text, 80))); };
+    const auto purpose = [](const Value &text) { return TextElement(text); };
 
     return SegmentText("CR1")
         .add(weight.empty() ? "" : "LB")

@@ -10,7 +10,7 @@ namespace {
 
 std::string padded(const Value &value, int width)
 {
-    return x12::PadString(RemoveDelimiters(value), " ", width, false);
+    return x12::PadString(ElementValue(value), " ", width, false);
 }
 
 std::string nineDigits(int number)

@@ -12,10 +12,15 @@ using x12::StripX12Delimiters;
 
 namespace {
 
-// A name as element(n), without the blanks that joined parts leave in front ("" + " " + "CLINIC").
-std::string nameElement(const Value &name, int maxLength)
+// A name as free text, without the blanks that joined parts leave in front ("" + " " + "CLINIC"). A
+// name without a letter or digit (an apostrophe alone, what is left of an emoji) names no one: it is
+// empty, so that a name the guides require is named as missing instead of being sent as "'".
+std::string nameElement(const Value &name)
 {
-    return FormatElement(Trimmed(StripX12Delimiters(name)), maxLength);
+    std::string element = TextElement(Trimmed(StripX12Delimiters(name)));
+    if (AlphaNumOnly(element).empty())
+        element.clear();
+    return element;
 }
 
 // A US ZIP code is its digits, 9 or else the first 5; a postal code with letters (Canada's "K1A 0B1")
@@ -40,9 +45,9 @@ std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQu
     SegmentText nm1("NM1");
     nm1.add(entityIdentifierCode)
         .add(entityTypeQualifier)
-        .add(nameElement(lastName, 35))
-        .add(nameElement(firstName, 25))
-        .add(UpperCase(Trimmed(Cut(Trimmed(AlphaNumOnly(middleName, true)), 25))));
+        .add(nameElement(lastName))
+        .add(nameElement(firstName))
+        .add(UpperCase(AlphaNumOnly(middleName, true)));
     if (!code.empty())
         nm1.add("").add("").add(identificationCodeQualifier).add(code);
     return nm1.finish();
@@ -50,8 +55,8 @@ std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQu
 
 std::string MakeN3(const Value &addressLine1, const Value &addressLine2)
 {
-    std::string line1 = FormatElement(addressLine1, 55);
-    const std::string line2 = FormatElement(addressLine2, 55);
+    std::string line1 = Trimmed(TextElement(addressLine1));
+    const std::string line2 = Trimmed(TextElement(addressLine2));
     if (line1.empty() && line2.empty())
         return {};
     if (line1.empty())
@@ -61,7 +66,7 @@ std::string MakeN3(const Value &addressLine1, const Value &addressLine2)
 
 std::string MakeN4(const Value &city, const Value &state, const Value &postalCode, const Value &countryCode)
 {
-    std::string cityText = FormatElement(AlphaNumOnly(city, true), 30);
+    std::string cityText = Trimmed(TextElement(AlphaNumOnly(city, true)));
     std::string stateText = AlphaNumOnly(state);
     std::string postal = postalCodeElement(postalCode);
     const std::string country = AlphaNumOnly(countryCode);
@@ -90,7 +95,7 @@ std::string MakePER(const Value &contactName, const Value &qualifier1, const Val
     const std::string first = qualifier1.str() == "TE" ? AlphaNumOnly(number1) : StripX12Delimiters(number1);
     return SegmentText("PER")
         .add("IC")
-        .add(FormatElement(contactName, 60))
+        .add(TextElement(contactName))
         .add(qualifier1)
         .add(first)
         .add(qualifier2)
@@ -109,11 +114,12 @@ std::string MakeDMG(const Value &dateOfBirth, const Value &gender, const Value &
 {
     SegmentText dmg("DMG");
     dmg.add("D8").add(dateOfBirth);
-    if (gender.empty())
+    const std::string genderCode = ElementValue(gender);
+    if (genderCode.empty())
         return dmg.add("U").finish();
-    const std::string &code = dmg05Code.str();
+    const std::string code = ElementValue(dmg05Code);
     const bool validCode = code.size() == 1 && code[0] >= '1' && code[0] <= '5';
-    return dmg.add(gender.str().substr(0, 1)).add("").add(validCode ? code : std::string()).finish();
+    return dmg.add(genderCode.substr(0, 1)).add("").add(validCode ? code : std::string()).finish();
 }
 
 std::string MakeSBR(const Value &payerResponsibilityCode, const Value &individualRelationshipCode,
@@ -124,7 +130,7 @@ std::string MakeSBR(const Value &payerResponsibilityCode, const Value &individua
         .add(payerResponsibilityCode)
         .add(individualRelationshipCode)
         .add(AlphaNumOnly(groupNumber))
-        .add(FormatElement(groupName, 60))
+        .add(TextElement(groupName))
         .add(insuranceTypeCode)
         .add("")
         .add("")

@@ -5,13 +5,14 @@
 // or the empty string when there is nothing to write. Builders keep no state; the SegmentWriter counts
 // what is written.
 //
-// Every text value is folded to ASCII (x12/X12Value.h) and every value a builder writes is freed of "*", ":",
-// "~", CR and LF, so that no value can end a segment or open an element of its own. Cleaning named with
-// a builder comes on top of that:
+// Every text value is folded to ASCII (x12/X12Value.h) and every element a builder writes is made by
+// x12::ElementValue: freed of "*", ":", "~", CR and LF, so that no value can end a segment or open an
+// element of its own, and of blanks at its ends. Cleaning named with a builder comes on top of that:
 //   stripped        delimiters removed, trailing blanks removed
 //   alphanumeric    only 0-9, A-Z, a-z kept
-//   element(n)      stripped, upper-cased, cut to n characters
-//   cut(n)          first n characters
+//   text            stripped and upper-cased; free text is cut to its element's length where the
+//                   segment is written (x12::FitElementLengths), which tells the cut, not here
+//   cut(n)          first n characters (codes and identifiers of a fixed form)
 //   padded(n)       cut to n characters or filled with blanks on the right to exactly n
 
 #include "claims/SegmentWriter.h"
@@ -64,13 +65,13 @@ std::string MakeHL(int id, int parentId, const Value &levelCode, const Value &ch
 
 // ---- Names, addresses, contacts.
 
-// Last name element(35) and first name element(25), both without leading blanks; middle name
-// alphanumeric with blanks, trimmed, cut(25); identification code stripped and upper-cased; without
+// Last and first name text, empty when they hold no letter or digit; middle name alphanumeric with
+// blanks, upper-cased; identification code stripped and upper-cased; without
 // a code the segment ends after NM105.
 std::string MakeNM1(const Value &entityIdentifierCode, const Value &entityTypeQualifier, const Value &lastName,
                     const Value &firstName, const Value &middleName, const Value &identificationCodeQualifier,
                     const Value &identificationCode);
-// Empty when both lines are empty; line 1 "NA" when only line 2 is given; element(55) each.
+// Empty when both lines are empty; line 1 "NA" when only line 2 is given; text each.
 std::string MakeN3(const Value &addressLine1, const Value &addressLine2);
 // Empty when all four are empty; otherwise an empty city or state is "NA" and an empty postal code "00000";
 // the postal code keeps its digits, nine when there are nine, else five.
@@ -237,6 +238,9 @@ struct MOAValues {
     platform::Money esrdPaymentAmount;
     platform::Money nonPayableProfessionalComponent;
 };
+// The remark codes upper-cased (RemarkCodeElement); MakeMOA does not judge them (x12::IsRemarkCode).
 std::string MakeMOA(const MOAValues &outpatient);
+// A remark code as MOA writes it: cleaned as every element is, and upper-cased ("n130" gives "N130").
+std::string RemarkCodeElement(const Value &remarkCode);
 
 }  // namespace ansisegments

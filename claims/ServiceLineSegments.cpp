@@ -76,7 +76,7 @@ std::string MakeSV1(const SV1Values &line)
         .add(FormatQuantity(line.quantity, true))
         .add(StripX12Delimiters(line.placeOfService))
         .add(StripX12Delimiters(line.serviceTypeCode))
-        .addComposite(pointerComposite(StripX12Delimiters(line.diagnosisPointers)))
+        .addComposite(pointerComposite(ElementValue(line.diagnosisPointers)))
         .add("")
         .add(emergency)
         .add("")
@@ -90,16 +90,16 @@ std::string MakeSV1(const SV1Values &line)
 
 std::string MakeSV2(const SV2Values &line)
 {
-    const std::string code = Trimmed(RemoveDelimiters(line.procedureCode));
-    std::string qualifier = RemoveDelimiters(line.procedureQualifier);
+    const std::string code = ElementValue(line.procedureCode);
+    std::string qualifier = ElementValue(line.procedureQualifier);
     if (qualifier != "HC" && qualifier != "IV" && qualifier != "N1" && qualifier != "N2" && qualifier != "N3"
         && qualifier != "N4" && qualifier != "ZZ")
         qualifier = "HC";
-    std::string unit = StripX12Delimiters(line.unitOfMeasure);
+    std::string unit = ElementValue(line.unitOfMeasure);
     if (unit != "DA" && unit != "F2" && unit != "UN")
         unit = "UN";
     std::string rate = RemoveDelimiters(line.unitRate);
-    if (rate.empty() && line.quantity != 0 && revenueCodeTakesRate(RemoveDelimiters(line.revenueCode))) {
+    if (rate.empty() && line.quantity != 0 && revenueCodeTakesRate(ElementValue(line.revenueCode))) {
         const double perUnit = double(line.lineCharge.units()) / line.quantity;
         rate = FormatAmount(platform::Money::fromUnits(std::llround(perUnit)), false, false);
     }
@@ -149,7 +149,7 @@ std::string MakeSVD(const Value &payerIdentifier, const Value &procedureCode, co
         clean.push_back(RemoveDelimiters(modifier));
     // A line billed by its revenue code alone has no procedure composite at all: no qualifier without
     // its code, and no modifiers of nothing.
-    const std::string code = Trimmed(Cut(RemoveDelimiters(procedureCode), 5));
+    const std::string code = Trimmed(Cut(ElementValue(procedureCode), 5));
     return SegmentText("SVD")
         .add(payerIdentifier)
         .add(FormatAmount(paidAmount, true, false))
@@ -163,12 +163,17 @@ std::string MakeCAS(const std::string &segmentSoFar, const Value &adjustmentGrou
                     platform::Money amount, double quantity)
 {
     // Each triple ends with a "*" that the next triple replaces, so the text stays open for more.
-    std::string cas = segmentSoFar.empty() ? "CAS*" + RemoveDelimiters(adjustmentGroupCode)
+    std::string cas = segmentSoFar.empty() ? "CAS*" + ElementValue(adjustmentGroupCode)
                                            : segmentSoFar.substr(0, segmentSoFar.size() - 1);
-    cas += '*' + RemoveDelimiters(reasonCode);
+    cas += '*' + ElementValue(reasonCode);
     cas += '*' + FormatAmount(amount, true, false);
     cas += '*' + FormatQuantity(quantity, false);
     return cas + '*';
+}
+
+std::string RemarkCodeElement(const Value &remarkCode)
+{
+    return UpperCase(ElementValue(remarkCode));
 }
 
 std::string MakeMOA(const MOAValues &outpatient)
@@ -177,11 +182,11 @@ std::string MakeMOA(const MOAValues &outpatient)
     return SegmentText("MOA")
         .add(number(outpatient.reimbursementRate))
         .add(number(outpatient.hcpcsPayableAmount))
-        .add(outpatient.remarkCode1)
-        .add(outpatient.remarkCode2)
-        .add(outpatient.remarkCode3)
-        .add(outpatient.remarkCode4)
-        .add(outpatient.remarkCode5)
+        .add(RemarkCodeElement(outpatient.remarkCode1))
+        .add(RemarkCodeElement(outpatient.remarkCode2))
+        .add(RemarkCodeElement(outpatient.remarkCode3))
+        .add(RemarkCodeElement(outpatient.remarkCode4))
+        .add(RemarkCodeElement(outpatient.remarkCode5))
         .add(number(outpatient.esrdPaymentAmount))
         .add(number(outpatient.nonPayableProfessionalComponent))
         .finish();

@@ -349,9 +349,10 @@ std::optional<std::string> FitElementLengths(std::string_view segment, const Ele
         if (value.size() <= std::size_t(element->maxLength)
             || lengthOf(value, element->kind) <= std::size_t(element->maxLength))
             return;
-        if (element->kind == ElementKind::Text)
+        if (element->kind == ElementKind::Text) {
             cuts.push_back({start, value.size(), cutText(value, element->maxLength).size()});
-        else
+            report(ElementFaultKind::Cut);
+        } else
             report(ElementFaultKind::TooLong);
     };
     const std::size_t end = segment.size() - (segment.back() == SegmentTerminator ? 1 : 0);

@@ -32,6 +32,7 @@ enum class ElementFaultKind {
     NotACode,     // a code outside the guide's list for the element (DMG03 "N")
     NotADate,     // a date, time or date range that is not one (DTP03 "XY00" as a time)
     Missing,      // a required element left empty ("REF*IG" with no REF02)
+    Cut,          // free text longer than its element, cut to its maximum: told, the guides take the cut text
 };
 
 // One element of a finished segment that the guides would reject.
@@ -52,7 +53,7 @@ using ElementFaultHandler = std::function<void(const ElementFault &)>;
 const DataElement *ElementAt(std::string_view tag, int position, int component = 0);
 
 // Fits a finished segment ("NM1*IL*1*...~") into the lengths and forms of its elements: free text that
-// is too long is cut (without a blank left at the cut); every identifier, code or number that is too
+// is too long is cut (without a blank left at the cut) and handed to `fault` as Cut; every identifier, code or number that is too
 // long, every value shorter than its element's minimum and every number element that is not a number
 // is handed to `fault` and left as it is. Returns the changed segment, or nothing when no text was cut.
 // Segments without a layout here (ISA, IEA) pass unchecked.

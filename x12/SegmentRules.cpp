@@ -39,15 +39,6 @@ bool digitsOnly(std::string_view text)
     return digits(text, text.size());
 }
 
-bool lettersAndDigits(std::string_view text)
-{
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    }
-    return true;
-}
-
 int number(std::string_view text)
 {
     int n = 0;
@@ -214,12 +205,13 @@ private:
         procedure(3);
         required(5);
     }
-    // The remark codes of the other payer's outpatient adjudication are codes of letters and digits.
+    // The remark codes of the other payer's outpatient adjudication have the shape of the published
+    // remark code list: M, MA or N, then digits ("N130", "MA01").
     void moa()
     {
         for (std::size_t n = 3; n <= 7; ++n) {
-            if (!e_[n].empty() && !lettersAndDigits(e_[n]))
-                report(int(n), 0, e_[n], ElementFaultKind::NotACode, "a remark code of letters and digits");
+            if (!e_[n].empty() && !IsRemarkCode(e_[n]))
+                report(int(n), 0, e_[n], ElementFaultKind::NotACode, kRemarkCodeForm);
         }
     }
     void nm1()
@@ -233,7 +225,9 @@ private:
         const std::string_view entity = e_[1];
         if (entity == "41" || entity == "40" || entity == "PR" || entity == "85" || entity == "87")
             required(9);
-        if (e_[2] == "1" && (e_[1] == "IL" || e_[1] == "QC") && !e_[3].empty())
+        // A person's first name: the subscriber, the patient and the supervising provider (loop
+        // 2310E) carry one.
+        if (e_[2] == "1" && (entity == "IL" || entity == "QC" || entity == "DQ") && !e_[3].empty())
             required(4);
     }
     // The claim's identifier, total charge, and the facility code (place of service or type of bill) of
@@ -281,6 +275,17 @@ private:
 }  // namespace
 
 bool IsUsStateCode(std::string_view code) { return listed(kUsStates, code); }
+
+bool IsRemarkCode(std::string_view code)
+{
+    if (code.starts_with("MA"))
+        code.remove_prefix(2);
+    else if (code.starts_with('M') || code.starts_with('N'))
+        code.remove_prefix(1);
+    else
+        return false;
+    return !code.empty() && digitsOnly(code);
+}
 
 bool IsStateOrProvinceCode(std::string_view code)
 {

@@ -15,11 +15,12 @@ namespace x12 {
 // REF02, or a REF*4N whose REF02 is not one of its codes; an N3 without its street, an N4 without city,
 // state or postal code of a US or Canadian address, a state that is not a state or province code, or a
 // US ZIP code with anything but digits; an
-// NM1 that names nothing but carries other elements, or a subscriber or patient without a first name; a
+// NM1 that names nothing but carries other elements, or a subscriber, patient or supervising provider
+// without a first name; a
 // PER qualifier without its number; an NM1 of the submitter, receiver, a payer or the billing or pay-to
 // provider without its identifier; a CLM without its identifier, charge or facility code; an SV2
 // without its revenue code, a procedure qualifier without its code; an SVD without its payer, amount or
-// units; an MOA remark code of anything but letters and digits; an SBR without its payer
+// units; an MOA remark code not of the remark code list's shape; an SBR without its payer
 // responsibility, an AMT without its qualifier or amount, an OI without its assignment or release code; a health care code date that is not
 // a date, a value code without its amount. Cheap on the segments it has no rule for.
 void CheckSegmentRules(std::string_view segment, const ElementFaultHandler &fault);
@@ -28,6 +29,11 @@ void CheckSegmentRules(std::string_view segment, const ElementFaultHandler &faul
 bool IsStateOrProvinceCode(std::string_view code);
 // Whether a text is the code of a US state, territory or military post office ("TX", "AA", "AE", "AP").
 bool IsUsStateCode(std::string_view code);
+
+// Whether a text has the shape of a code of the published remark code list: "M", "MA" or "N", then
+// digits ("M15", "MA130", "N130"); upper case only.
+bool IsRemarkCode(std::string_view code);
+inline constexpr const char *kRemarkCodeForm = "a remark code: M, MA or N followed by digits";
 
 // Whether a text is a date "CCYYMMDD" that the claim file can carry (IsD8Date).
 bool IsD8Text(std::string_view text);

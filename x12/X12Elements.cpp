@@ -32,6 +32,20 @@ std::string decimalText(bool negative, std::int64_t whole, std::int64_t fraction
     return text;
 }
 
+// Appends the value as ElementValue makes it, in one pass and without a copy of its own: every
+// element of every segment written goes through here.
+void appendElementValue(std::string &out, std::string_view text)
+{
+    const std::size_t start = out.size();
+    for (char c : text) {
+        if (isDelimiter(c) || !IsX12Character(static_cast<unsigned char>(c)) || (c == ' ' && out.size() == start))
+            continue;
+        out += c;
+    }
+    while (out.size() > start && out.back() == ' ')
+        out.pop_back();
+}
+
 }  // namespace
 
 std::string UpperCase(std::string_view text)
@@ -67,6 +81,19 @@ std::string RemoveDelimiters(std::string_view text)
             clean += c;
     }
     return clean;
+}
+
+std::string ElementValue(std::string_view text)
+{
+    std::string value;
+    value.reserve(text.size());
+    appendElementValue(value, text);
+    return value;
+}
+
+std::string TextElement(std::string_view text)
+{
+    return UpperCase(StripX12Delimiters(text));
 }
 
 std::string FormatElement(std::string_view text, int maxLength, char justification)
@@ -162,7 +189,7 @@ SegmentText::SegmentText(std::string_view tag) : text_(tag) {}
 SegmentText &SegmentText::add(std::string_view element)
 {
     text_ += ElementSeparator;
-    text_ += RemoveDelimiters(element);
+    appendElementValue(text_, element);
     return *this;
 }
 
@@ -177,7 +204,7 @@ SegmentText &SegmentText::addComposite(const std::vector<std::string> &component
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i > 0)
             text_ += ComponentSeparator;
-        text_ += RemoveDelimiters(components[i]);
+        appendElementValue(text_, components[i]);
     }
     return *this;
 }

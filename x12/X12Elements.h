@@ -19,6 +19,10 @@ constexpr char ElementSeparator = '*';
 constexpr char ComponentSeparator = ':';
 constexpr char SegmentTerminator = '~';
 
+// Free text as an element: delimiters removed, upper-cased, never cut here. A text longer than its
+// element is cut where its segment is written (FitElementLengths), which tells the cut.
+std::string TextElement(std::string_view text);
+
 // Delimiters removed, upper-cased and, when the justification is "L", "l", "R" or "r", cut to
 // `maxLength` characters (without a blank left at the cut). A short text is never padded.
 std::string FormatElement(std::string_view text, int maxLength, char justification = 'L');
@@ -55,10 +59,15 @@ std::string Trimmed(std::string_view text);
 // what every builder does to every value it writes, so that no value can end a segment or open an
 // element of its own, and the file carries only what the guides allow.
 std::string RemoveDelimiters(std::string_view text);
+// One value as an element or component of a segment: RemoveDelimiters, then without blanks at either
+// end (a tab or line break typed at the end of a value folds to a blank, and a receiver rejects an
+// element that ends in one). Every element this program writes is made by it, through SegmentText.
+std::string ElementValue(std::string_view text);
 
 // The text of one segment being built: the tag, then each element after a "*". Every element and
-// component is freed of delimiters and characters outside the X12 sets on the way in. Empty elements keep their "*" inside the segment;
-// EndSegment drops the trailing ones.
+// component is made by ElementValue on the way in (no delimiters, no characters outside the X12 sets,
+// no blanks at its ends). Empty elements keep their "*" inside the segment; EndSegment drops the
+// trailing ones.
 class SegmentText {
 public:
     explicit SegmentText(std::string_view tag);

@@ -49,6 +49,10 @@ const char *plainSpelling(char16_t c)
     case u'\u014A': return "NG";   // Ŋ
     case u'\u014B': return "ng";
     case u'\u0138': return "q";    // kra
+    // An apostrophe typed as a right single quote (what word processors and phones put for "'") or
+    // as the modifier letter apostrophe is the apostrophe: "O’Brien" is written as "O'Brien" is.
+    case u'\u2019': return "'";
+    case u'\u02BC': return "'";
     default: return nullptr;
     }
 }

@@ -20,7 +20,7 @@ constexpr bool IsX12Character(char16_t c)
 // the practice data is Unicode, so every value is folded when it is made, before any builder cuts it to
 // a width: letters with accents become their plain letters ("José" gives "JOSE" once upper-cased),
 // letters with no accent to strip are spelled in plain letters ("ß" gives "ss", "Æ" "AE", "Ø" "O",
-// "Þ" "TH"), a tab or a line break (CR, LF, or a run of them) becomes one blank, so the words on
+// "Þ" "TH"), a right single quote is the apostrophe it stands for ("O’Brien" "O'Brien"), a tab or a line break (CR, LF, or a run of them) becomes one blank, so the words on
 // either side stay apart, and every other character outside the X12 sets (control characters pasted
 // from other programs, "^" and "`" included) is dropped. Byte strings are read as UTF-8.
 // A letter that still has no plain form (another script) is dropped too, and told to the LostLetters

@@ -82,6 +82,9 @@ struct BuildState {
     // ---- errors: every message sets the flag; checks never stop the build
     QString BuildErrors;
     bool BuildErrorFlag = false;
+    // ---- warnings: what the file carries otherwise than typed (a text cut to its element's length),
+    // each line ended by a line feed and told once; they do not stop the build
+    QString BuildWarnings;
 
     // Appends the message and a line feed. A message is one line: a line break inside a value it
     // quotes becomes a blank.
@@ -180,10 +183,14 @@ struct BuildState {
     // then stands alone (a state of "O'Brien" is the practice's State, not an N402 of every provider).
     void reportFault(const x12::ElementFault &fault)
     {
+        if (fault.kind == x12::ElementFaultKind::Cut) {
+            noteCut(fault);
+            return;
+        }
         BuildErrorFlag = true;
         if (unitNamed_)
             return;
-        holdFault(elementFaultMessage(writingFor_, fault, recordName()));
+        holdFault(elementFaultMessage(faultOwner(), fault, recordName(), record_.ofThePractice));
     }
     // A value that lost letters on its way into the file (a name in another script): named like an
     // element the guides would reject, for a name written with letters missing names someone else.
@@ -191,22 +198,29 @@ struct BuildState {
     {
         BuildErrorFlag = true;
         if (!unitNamed_)
-            holdFault(lostLettersMessage(writingFor_, original, ascii, recordName()));
+            holdFault(lostLettersMessage(faultOwner(), original, ascii, recordName()));
     }
     // The record whose values the segments written next carry, when it is not the claim's own: a kind
     // and a code ("the insurance carrier" WCP01, "the insured" EMPLOYR1), named in the messages of its
     // elements. No kind: the claim's, billing provider's or receiver's own rows. The name is made only
     // for a message, so a record costs a claim nothing when its values are fine.
+    // A record of the whole practice (`ofThePractice`: the Practice Information) is no claim's, billing
+    // provider's or receiver's: its faults are told once, as its own ("The Practice Information: the
+    // Practice Name ..."), however many receivers and billing providers carry its values.
     struct Record {
         const char *kind = nullptr;
         QString code;
+        bool ofThePractice = false;
     };
     const Record &recordBeingWritten() const { return record_; }
     void setRecordBeingWritten(const Record &record) { record_ = record; }
     QString recordName() const
     {
-        return record_.kind ? QLatin1String(record_.kind) + QLatin1Char(' ') + record_.code : QString();
+        return record_.kind && !record_.ofThePractice ? QLatin1String(record_.kind) + QLatin1Char(' ') + record_.code
+                                                      : QString();
     }
+    // Who a fault of the values being written is told of: the practice's record, or what is being written.
+    QString faultOwner() const { return record_.ofThePractice ? QLatin1String(record_.kind) : writingFor_; }
     // Names the faults held back for what is being written (see reportFault), each once and each on
     // one line.
     void nameFaults()
@@ -241,6 +255,14 @@ struct BuildState {
     int nextHierarchicalId() { return ++hierarchicalId; }
 
 private:
+    // A text cut to its element's length: told once for what is being written (a claim's street cut
+    // in the subscriber's and the patient's loop is one warning).
+    void noteCut(const x12::ElementFault &fault)
+    {
+        const QString line = oneLine(cutValueMessage(faultOwner(), fault, recordName(), record_.ofThePractice));
+        if (!BuildWarnings.contains(line))
+            BuildWarnings += line + QLatin1Char('\n');
+    }
     void holdFault(const QString &message)
     {
         const QString line = oneLine(message);
@@ -264,6 +286,12 @@ public:
         : state_(state), outer_(state.recordBeingWritten())
     {
         state_.setRecordBeingWritten({kind, code});
+    }
+    // The values of the Practice Information, told as its own (BuildState::Record::ofThePractice).
+    struct PracticeInformation {};
+    RecordBeingWritten(BuildState &state, PracticeInformation) : state_(state), outer_(state.recordBeingWritten())
+    {
+        state_.setRecordBeingWritten({"The Practice Information", {}, true});
     }
     ~RecordBeingWritten() { state_.setRecordBeingWritten(outer_); }
     RecordBeingWritten(const RecordBeingWritten &) = delete;

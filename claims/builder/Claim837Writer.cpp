@@ -2,6 +2,7 @@
 
 #include "claims/SegmentBuilders.h"
 #include "claims/builder/ClaimFileName.h"
+#include "claims/builder/FileWriteFailure.h"
 #include "claims/builder/ClaimsLeftOut.h"
 #include "claims/builder/StagedClaimFile.h"
 #include "core/data/TdmQuery.h"
@@ -94,8 +95,11 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
         state.Claim837File = nullptr;
         c_.dm.verify.dropHeldClaimRows();
         file.reset();
-        state.appendErrorText(QStringLiteral("\n\r") + failureKind(error) + QLatin1Char(' ')
-                              + BuildState::oneLine(QString::fromStdString(error.what())) + QLatin1Char('\n'));
+        QString why = QString::fromStdString(error.what());
+        if (dynamic_cast<const ClaimFileWriteError *>(&error))
+            why = fileWriteFailure(why, state.FWorkFolder);
+        state.appendErrorText(QStringLiteral("\n\r") + failureKind(error) + QLatin1Char(' ') + BuildState::oneLine(why)
+                              + QLatin1Char('\n'));
         return {};
     }
 
@@ -111,7 +115,8 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
     // here, or it is not finished.
     QString why;
     if (!file->commit(&why)) {
-        state.appendErrorText(QStringLiteral("\n\rFileWriteError ") + BuildState::oneLine(why) + QLatin1Char('\n'));
+        state.appendErrorText(QStringLiteral("\n\rFileWriteError ")
+                              + BuildState::oneLine(fileWriteFailure(why, state.FWorkFolder)) + QLatin1Char('\n'));
         return result;
     }
     result.fileName = file->target();
@@ -231,10 +236,15 @@ void Claim837Writer::writeSubmitterAndReceiver(BuildState &state, const Row &edi
     const bool institutional = state.institutional();
     const QString submitter2 = receiver.text(QStringLiteral("Submitter ID 2"));
     const QString submitterId = submitter2.isEmpty() ? ediReceiver.text(QStringLiteral("Submitter ID 1")) : submitter2;
-    state.write(MakeNM1("41", "2", practice.text(QStringLiteral("Practice Name")), "", "", "46", submitterId));
+    {
+        const RecordBeingWritten practiceName(state, RecordBeingWritten::PracticeInformation{});
+        state.write(MakeNM1("41", "2", practice.text(QStringLiteral("Practice Name")), "", "", "46", submitterId));
+    }
 
+    // The submitter's PER04 is the practice's phone: an institutional file takes its digits as typed,
+    // a professional one the "(999)999-9999" form.
     const QString phone = practice.text(QStringLiteral("Phone"));
-    if (!institutional && phone.size() != 13)
+    if (institutional ? x12::AlphaNumOnly(phone).isEmpty() : phone.size() != 13)
         state.addError(QStringLiteral(
             "This practice does not have a phone number in Practice Information. It is a required element."));
 

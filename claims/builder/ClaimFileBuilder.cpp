@@ -97,6 +97,7 @@ ClaimFileBuilder::Result ClaimFileBuilder::BuildAnsiFile(const Request &request,
     Result result;
     const QString submitterId = ediReceiver.text(QStringLiteral("Submitter ID 1"));
     result.waitAfterwards = !settings_.pausingSubmitterId.isEmpty() && submitterId == settings_.pausingSubmitterId;
+    result.warnings = state.BuildWarnings;
     if (!state.BuildErrorFlag) {
         result.fileName = written.fileName;
         buildFailed_ = false;

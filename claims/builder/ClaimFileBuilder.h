@@ -35,8 +35,12 @@ public:
         bool failed = false;       // FBuildFailed
         // The error list, each message ended by a line feed; empty after a clean build.
         QString errors;
+        // What the file carries otherwise than typed (a text cut to its element's length), each line
+        // ended by a line feed; these do not stop the build.
+        QString warnings;
         // The text of the output window: the errors first, then the file as written (when it was
-        // finished). Empty after a clean build, which leaves the output window alone.
+        // finished). Empty after a clean build, which leaves the output window alone but for its
+        // warnings, put in front of what it holds.
         QString outputText;
         // With errors: whether outputText replaces the output window's text (the file was finished)
         // or goes in front of what it holds.

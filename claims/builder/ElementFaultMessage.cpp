@@ -30,11 +30,11 @@ std::string_view elementOf(const x12::ElementFault &f, int position)
 }
 
 // The practice program's field behind an element, where the element has one field whatever the loop.
-QString practiceField(const x12::ElementFault &f)
+QString practiceField(const x12::ElementFault &f, bool ofThePractice)
 {
     const std::string_view tag = f.tag;
     const int p = f.position;
-    if (tag == "NM1" && p == 3 && elementOf(f, 1) == "41")
+    if (tag == "NM1" && p == 3 && (ofThePractice || elementOf(f, 1) == "41"))
         return QStringLiteral("Practice Name");
     if (tag == "NM1" && p == 3)
         return elementOf(f, 2) == "1" ? QStringLiteral("Last Name") : QStringLiteral("Name");
@@ -89,7 +89,7 @@ QString practiceField(const x12::ElementFault &f)
 
 }  // namespace
 
-QString elementFaultMessage(const QString &who, const x12::ElementFault &f, const QString &record)
+QString elementFaultMessage(const QString &who, const x12::ElementFault &f, const QString &record, bool ofThePractice)
 {
     const QString ofRecord = record.isEmpty() ? QString() : QStringLiteral(" of ") + record;
     const QString element = elementName(f);
@@ -107,12 +107,13 @@ QString elementFaultMessage(const QString &who, const x12::ElementFault &f, cons
             .arg(f.element ? f.element->maxLength : 0)
             .arg(shown);
     }
-    const QString field = practiceField(f);
+    const QString field = practiceField(f, ofThePractice);
     const QString named = field.isEmpty()
         ? element + (dictionaryName.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(dictionaryName))
             + QStringLiteral(" of ") + segmentName
         : QStringLiteral("the ") + field;
-    const QString where = field.isEmpty() ? QString() : QStringLiteral(" (%1 of %2)").arg(element, segmentName);
+    const QString where =
+        field.isEmpty() || ofThePractice ? QString() : QStringLiteral(" (%1 of %2)").arg(element, segmentName);
     QString problem;
     switch (f.kind) {
     case x12::ElementFaultKind::TooShort:
@@ -134,6 +135,7 @@ QString elementFaultMessage(const QString &who, const x12::ElementFault &f, cons
         break;
     case x12::ElementFaultKind::Missing:
     case x12::ElementFaultKind::TooLong:
+    case x12::ElementFaultKind::Cut:
         problem = QStringLiteral("%1%2 is empty, or holds only characters a claim file cannot carry, and the claim file "
                                  "requires it%3")
                       .arg(named, ofRecord, where);
@@ -141,6 +143,25 @@ QString elementFaultMessage(const QString &who, const x12::ElementFault &f, cons
     }
     QString whoText = who.isEmpty() ? QStringLiteral("The claim file") : who;
     return whoText + QStringLiteral(": ") + problem + QStringLiteral("; correct it in the practice program.");
+}
+
+QString cutValueMessage(const QString &who, const x12::ElementFault &f, const QString &record, bool ofThePractice)
+{
+    const QString field = practiceField(f, ofThePractice);
+    const QString dictionaryName = f.element ? QString::fromLatin1(f.element->name) : QString();
+    const QString named = field.isEmpty() ? elementName(f) + (dictionaryName.isEmpty() ? QString()
+                                                                                     : QStringLiteral(" (%1)").arg(dictionaryName))
+                                          : QStringLiteral("the ") + field;
+    const int kept = f.element ? f.element->maxLength : int(f.value.size());
+    QString carried = text(f.value.substr(0, std::size_t(kept)));
+    while (carried.endsWith(QLatin1Char(' ')))
+        carried.chop(1);
+    return (who.isEmpty() ? QStringLiteral("The claim file") : who) + QStringLiteral(": ") + named + QStringLiteral(" \"")
+        + text(f.value) + QLatin1Char('"') + (record.isEmpty() ? QString() : QStringLiteral(" of ") + record)
+        + QStringLiteral(" holds %1 characters and was cut to the %2 the claim file carries: \"%3\".")
+              .arg(f.value.size())
+              .arg(kept)
+              .arg(carried);
 }
 
 QString lostLettersMessage(const QString &who, const QString &original, const std::string &ascii, const QString &record)

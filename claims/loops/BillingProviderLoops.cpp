@@ -139,7 +139,7 @@ BillingProviderResult ProviderLoops::Build2010_a(BuildState &state, const Curren
         if (npiOnly && !hasNpi(groupNpi))
             reportGroupNpi(state, rows, " have a legacy group number but you are not sending a Group NPI.");
         const Identification id = groupIdentification(rows);
-        writeNM1(state, QStringLiteral("85"), {entityType, billingName, {}, {}}, id);
+        writeGroupName(state, rows, QStringLiteral("85"), {entityType, billingName, {}, {}}, id);
         checkIdentified(state, id.present(), QStringLiteral("2010AA"), code);
         writeGroupAddress(state, rows, zip);
         if (!npiOnly)
@@ -183,9 +183,11 @@ BillingProviderResult ProviderLoops::Build2010_a(BuildState &state, const Curren
     if (state.options.send2010AB) {
         Identification id = groupIdentification(rows);
         const bool providerSsn = !hasNpi(groupNpi) && practiceTax.isEmpty() && !employerId(rows);
-        writeNM1(state, QStringLiteral("87"), {providerSsn ? entityType : QStringLiteral("2"), billingName, {}, {}}, id);
+        writeGroupName(state, rows, QStringLiteral("87"), {providerSsn ? entityType : QStringLiteral("2"), billingName, {}, {}},
+                       id);
         checkIdentified(state, id.present(), QStringLiteral("2010AB"), code);
         const Row &practice = rows.practice;
+        const RecordBeingWritten practiceRecord(state, RecordBeingWritten::PracticeInformation{});
         writeAddress(state, col(practice, "Street 1"), col(practice, "Street 2"), col(practice, "City"),
                      col(practice, "State"), col(practice, "Zip Code"));
         checkStreet(state, col(practice, "Street 1"), col(practice, "Street 2"),
@@ -241,7 +243,7 @@ BillingProviderResult ProviderLoops::Build2010i_a(BuildState &state, const Curre
         if (npiOnly && !hasNpi(groupNpi))
             reportGroupNpi(state, rows, " have a group number but you are not sending a Group NPI.");
         const Identification id = groupIdentification(rows);
-        writeNM1(state, QStringLiteral("85"), {QStringLiteral("2"), col(rows.practice, "Practice Name"), {}, {}}, id);
+        writeGroupName(state, rows, QStringLiteral("85"), {QStringLiteral("2"), col(rows.practice, "Practice Name"), {}, {}}, id);
         checkIdentified(state, id.present(), QStringLiteral("2010AA"), code);
         writePracticeAddress(state, rows, col(rows.practice, "Zip Code"));
         if (!npiOnly)

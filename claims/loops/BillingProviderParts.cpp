@@ -4,6 +4,8 @@
 #include "claims/loops/ProviderSegments.h"
 #include "x12/TextFilters.h"
 
+#include <optional>
+
 using namespace ansisegments;
 using namespace providerloops;
 
@@ -99,10 +101,20 @@ void writeGroupAddress(BuildState &state, const CurrentRows &rows, const QString
 
 void writePracticeAddress(BuildState &state, const CurrentRows &rows, const QString &zip)
 {
+    const RecordBeingWritten practice(state, RecordBeingWritten::PracticeInformation{});
     writeChecked(state, addressOf(rows.practice), zip,
                  QStringLiteral("The Practice Information has a blank street address."),
                  QStringLiteral("The Practice Information has a blank City, State, Zip Code."),
                  QStringLiteral("The Practice Information has an invalid City, State, Zip Code."));
+}
+
+void writeGroupName(BuildState &state, const CurrentRows &rows, const QString &entityCode, const Name &name,
+                    const Identification &id)
+{
+    std::optional<RecordBeingWritten> practice;
+    if (name.last == rows.practice.text(QStringLiteral("Practice Name")))
+        practice.emplace(state, RecordBeingWritten::PracticeInformation{});
+    writeNM1(state, entityCode, name, id);
 }
 
 void writeProviderAddress(BuildState &state, const CurrentRows &rows, const QString &zip)

@@ -2,6 +2,7 @@
 
 #include "claims/builder/BuildState.h"
 #include "claims/builder/LoopWriters.h"
+#include "claims/loops/ProviderSegments.h"
 #include "core/data/VerifyTables.h"
 
 #include <QString>
@@ -30,8 +31,13 @@ QString groupBillingName(const BuildState &state, const CurrentRows &rows);
 void writeGroupAddress(BuildState &state, const CurrentRows &rows, const QString &zip);
 // Individual billing: N3 and N4 of the provider with `zip`, and their checks.
 void writeProviderAddress(BuildState &state, const CurrentRows &rows, const QString &zip);
-// N3 and N4 of the practice's address, checked like the group's.
+// N3 and N4 of the practice's address, checked like the group's; their faults are the Practice
+// Information's.
 void writePracticeAddress(BuildState &state, const CurrentRows &rows, const QString &zip);
+// NM1 of the billing or pay-to provider (`entityCode` "85", "87"); a name that is the Practice Name
+// is the Practice Information's, and its faults are told as that record's.
+void writeGroupName(BuildState &state, const CurrentRows &rows, const QString &entityCode,
+                    const providerloops::Name &name, const providerloops::Identification &id);
 // REF*1J of a P2PLINK receiver, REF*1J of the THCIC option, and (`withG5`) REF*G5 of an EMDEON receiver.
 void writeReceiverRefs(BuildState &state, const CurrentRows &rows, bool withG5);
 // REF*1J with the receiver's "Submitter ID 2" for "BS085" receivers in the given NPI-only mode.

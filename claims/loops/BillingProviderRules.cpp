@@ -98,7 +98,7 @@ BillingProviderResult ProviderLoops::Build2010_b(BuildState &state, const Curren
                                  .arg(practiceRuleId_));
         }
         const Identification id = ruleIdentification(pra);
-        writeNM1(state, QStringLiteral("85"), {QStringLiteral("2"), groupBillingName(state, rows), {}, {}}, id);
+        writeGroupName(state, rows, QStringLiteral("85"), {QStringLiteral("2"), groupBillingName(state, rows), {}, {}}, id);
         checkIdentified(state, id.present(), QStringLiteral("2010AA"), code);
         writeGroupAddress(state, rows, zip);
         writeLegacyIds(state, pra, 2, filter, kBillingQualifiers, kBillingQualifiers, practiceRuleOwner(practiceRuleId_));
@@ -207,7 +207,7 @@ BillingProviderResult ProviderLoops::Build2010i_b(BuildState &state, const Curre
             id = {QStringLiteral("XX"), practiceNpi};
         else if (!practiceTax.isEmpty())
             id = {QStringLiteral("24"), taxNumber(practiceTax)};
-        writeNM1(state, QStringLiteral("85"), {QStringLiteral("2"), col(rows.practice, "Practice Name"), {}, {}}, id);
+        writeGroupName(state, rows, QStringLiteral("85"), {QStringLiteral("2"), col(rows.practice, "Practice Name"), {}, {}}, id);
         checkIdentified(state, id.present(), QStringLiteral("2010AA"), code);
         writePracticeAddress(state, rows, col(rows.practice, "Zip Code"));
     } else {

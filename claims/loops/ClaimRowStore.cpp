@@ -283,12 +283,13 @@ std::optional<Row> ClaimRowStore::statementDates(int claim)
 }
 
 std::optional<Row> ClaimRowStore::cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table,
-                                                     const QString &code)
+                                                     const QString &code, const char *keyColumn)
 {
     const auto found = cache.constFind(code);
     if (found != cache.cend())
         return *found;
-    platform::db::Query q(db_, QStringLiteral("SELECT * FROM \"%1\" WHERE \"Code\" = :cod").arg(QLatin1String(table)));
+    platform::db::Query q(db_, QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = :cod")
+                                   .arg(QLatin1String(table), QLatin1String(keyColumn)));
     q.bind(QStringLiteral(":cod"), code);
     q.exec();
     std::optional<Row> row;
@@ -306,4 +307,9 @@ std::optional<Row> ClaimRowStore::insurance(const QString &code)
 std::optional<Row> ClaimRowStore::facility(const QString &code)
 {
     return cachedRow(facilities_, "MWADD", code);
+}
+
+std::optional<Row> ClaimRowStore::procedure(const QString &code)
+{
+    return cachedRow(procedures_, "MWPRO", code, "Code 1");
 }

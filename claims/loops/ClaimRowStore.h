@@ -61,6 +61,8 @@ public:
     // (qryFacility); nothing when there is none.
     std::optional<Row> insurance(const QString &code);
     std::optional<Row> facility(const QString &code);
+    // The MWPRO row of a procedure code; nothing when the list does not hold it.
+    std::optional<Row> procedure(const QString &code);
 
 private:
     // The claims of one read: a run of the expected claims, or one claim on its own.
@@ -93,7 +95,9 @@ private:
     void readUb(const Chunk &chunk);
     QString lineColumns();
 
-    std::optional<Row> cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table, const QString &code);
+    // The row of `table` whose `keyColumn` is `code`, read once per code.
+    std::optional<Row> cachedRow(QHash<QString, std::optional<Row>> &cache, const char *table, const QString &code,
+                                 const char *keyColumn = "Code");
     // A statement prepared on first use and run again with new values for every claim.
     platform::db::Query &prepared(std::optional<platform::db::Query> &statement, const QString &sql);
 
@@ -111,4 +115,5 @@ private:
 
     QHash<QString, std::optional<Row>> insurance_;
     QHash<QString, std::optional<Row>> facilities_;
+    QHash<QString, std::optional<Row>> procedures_;
 };

@@ -42,24 +42,23 @@ QString billTypeOf(const ClaimPass &p)
 // from data version 27 the line's own rate code.
 struct Procedure {
     QString code;
+    QString revenueCode;                // SV201: the transaction's revenue code, else its procedure's
     std::array<QString, 4> modifiers;   // the first one emptied when it went into a HIPPS rate code
 
     Modifiers segmentModifiers() const { return {modifiers[0], modifiers[1], modifiers[2], modifiers[3]}; }
 };
 
-// A line whose procedure is its revenue code (or that has no procedure row) is billed by the revenue
-// code alone: it carries no procedure code, in SV2 nor in the other payer's SVD.
-bool billedByRevenueCode(const Row &line)
-{
-    return col(line, "Code 1") == col(line, "Revenue Code");
-}
-
-Procedure procedureOf(const ClaimPass &p, const Row &line, const LineContext &lines)
+// A line whose procedure is its revenue code, or whose charge names no procedure, is billed by the
+// revenue code alone: it carries no procedure code, in SV2 nor in the other payer's SVD. A procedure
+// the list does not hold is named, for the line would bill by its revenue code without a word.
+Procedure procedureOf(ClaimPass &p, const Row &line, const LineContext &lines)
 {
     Procedure out;
-    out.code = servicelines::procedureCode(line, col(p.payer(), "Procedure Code Set")).left(5);
-    if (billedByRevenueCode(line))
-        out.code.clear();
+    const servicelines::ChargeProcedure procedure = servicelines::chargeProcedure(p, line, col(p.payer(), "Procedure Code Set"));
+    servicelines::reportUnlistedProcedure(p, procedure);
+    out.code = procedure.revenueCodeOnly ? QString() : procedure.code.left(5);
+    const QString own = col(line, "Revenue_Code");
+    out.revenueCode = own.isEmpty() ? procedure.revenueCode : own;
     out.modifiers = {col(line, "Modifier 1"), col(line, "Modifier 2"), col(line, "Modifier 3"), col(line, "Modifier 4")};
     if (lines.billType.startsWith(QLatin1String("21")) && col(line, "Code_ID_Qualifier") == QLatin1String("ZZ")
         && out.code.size() == 3) {
@@ -71,17 +70,10 @@ Procedure procedureOf(const ClaimPass &p, const Row &line, const LineContext &li
     return out;
 }
 
-// SV201: the transaction's revenue code, else its procedure's.
-QString revenueCodeOf(const Row &line)
-{
-    const QString own = col(line, "Revenue_Code");
-    return own.isEmpty() ? col(line, "Revenue Code") : own;
-}
-
 void writeSV2(ClaimPass &p, const Row &line, const Procedure &procedure, const LineContext &lines)
 {
     const bool minutes = col(line, "Type Of Service") == QLatin1String("7");
-    const QString revenue = revenueCodeOf(line);
+    const QString &revenue = procedure.revenueCode;
     SV2Values v;
     v.revenueCode = revenue;
     v.procedureQualifier = col(line, "Code_ID_Qualifier");
@@ -145,9 +137,10 @@ void writeAdjudication(ClaimPass &p, const Row &line, const Procedure &procedure
         }
         const double units = line.value(QStringLiteral("Units")).toDouble();
         // SVD04 is the line's revenue code as SV201 sends it, also where only the charge carries one.
-        const QString code = billedByRevenueCode(line) ? QString() : servicelines::procedureCode(line, codeSet);
+        const servicelines::ChargeProcedure charged = servicelines::chargeProcedure(p, line, codeSet);
+        const QString code = charged.revenueCodeOnly ? QString() : charged.code;
         p.state.write(MakeSVD(payerId, code, procedure.segmentModifiers(),
-                              QString::number(qint64(units)), revenueCodeOf(line), paid.abs()));
+                              QString::number(qint64(units)), procedure.revenueCode, paid.abs()));
     } catch (const platform::db::Error &) {
         p.state.addErrorOnce(QStringLiteral("Trouble creating primary payment information in secondary claim. ")
                          + col(line, "Chart Number"));

@@ -23,9 +23,7 @@ void writePayment(ClaimPass &p, const Row &line, int entry)
 {
     const QString chart = col(line, "Chart Number");
     const QString codeSet = otherPayerColumn(p, "Procedure Code Set");
-    const QString code = col(line, codeSet == QLatin1String("2")   ? "Code 2"
-                                   : codeSet == QLatin1String("3") ? "Code 3"
-                                                                   : "Code 1");
+    const QString code = servicelines::chargeProcedure(p, line, codeSet).code;
     try {
         platform::db::Query payment = p.dm.claims.qryPrimPayDetail(entry);
         payment.next();

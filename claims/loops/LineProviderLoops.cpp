@@ -24,7 +24,8 @@ void writeOrderingAddress(BuildState &state, const Row &ref)
     checkStreet(state, col(ref, "Street 1"), col(ref, "Street 2"),
                 code + QStringLiteral(" (Referring Provider) has a blank street address."));
     checkCityStateZip(state, col(ref, "City"), col(ref, "State"), col(ref, "Zip Code"),
-                      code + QStringLiteral(" (Referring Provider) has a blank City, State, Zip Code."));
+                      code + QStringLiteral(" (Referring Provider) has a blank City, State, Zip Code."),
+                      code + QStringLiteral(" (Referring Provider) has an invalid City, State, Zip Code."));
 }
 
 void writeOrderingContact(BuildState &state, const Row &ref)

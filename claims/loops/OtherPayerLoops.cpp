@@ -7,6 +7,7 @@
 #include "claims/loops/PartyParts.h"
 #include "claims/loops/ProviderLoops.h"
 #include "core/data/TdmQuery.h"
+#include "x12/SegmentRules.h"
 #include "x12/TextFilters.h"
 #include "x12/X12Value.h"
 
@@ -56,13 +57,15 @@ std::string buildOI(const ClaimPass &p)
     return MakeOI(certification, p.state.institutional() ? "" : "C", certification);
 }
 
-// A remark code is letters and digits as the primary payer sent it; one that holds anything else (a
-// control character pasted in, a blank, "*") would be sent as another code, so it is named instead.
+// A remark code is written upper-cased, as the published list spells it ("n130" is N130); one that
+// is not of the list's shape once cleaned (a control character pasted in, a blank inside, "XYZ99")
+// would be sent as no code or another one, so it is named instead.
 void checkRemarkCodes(ClaimPass &p)
 {
     for (const char *column : {"Remark Code 1", "Remark Code 2", "Remark Code 3", "Remark Code 4", "Remark Code 5"}) {
         const QString code = col(p.claim, column);
-        if (x12::AlphaNumOnly(code) == code)
+        const std::string written = RemarkCodeElement(code);
+        if (code.isEmpty() || x12::IsRemarkCode(written))
             continue;
         QString shown = code;
         for (QChar &c : shown) {
@@ -70,8 +73,8 @@ void checkRemarkCodes(ClaimPass &p)
                 c = QLatin1Char('?');   // an invisible character is shown where it stands
         }
         p.state.addError(QStringLiteral("%1: the %2 \"%3\" of the primary payer's answer is not a remark code the "
-                                        "claim file can carry: it takes letters and digits only.")
-                             .arg(p.claimLabel(), QLatin1String(column), shown));
+                                        "claim file can carry: it takes %4.")
+                             .arg(p.claimLabel(), QLatin1String(column), shown, QLatin1String(x12::kRemarkCodeForm)));
     }
 }
 
@@ -114,6 +117,19 @@ void reportOtherPolicyNumber(ClaimPass &p, const OtherPolicy &policy)
                              .arg(p.claimLabel(), column, policy.policyNumber, insured));
 }
 
+// An other subscriber who is not in the patient list (the case names none, or a chart since deleted)
+// cannot be written: named with the claim and the case's column.
+void reportMissingInsured(ClaimPass &p, const OtherPolicy &policy)
+{
+    const QString column = QStringLiteral("Insured #") + (p.secondary() ? QLatin1Char('1') : QLatin1Char('2'));
+    p.state.addErrorOnce(policy.insured.trimmed().isEmpty()
+                             ? QStringLiteral("%1: the case's %2 is blank, so the other insured cannot be written.")
+                                   .arg(p.claimLabel(), column)
+                             : QStringLiteral("%1: the case's %2 \"%3\" is not in the patient list, so the other "
+                                              "insured cannot be written.")
+                                   .arg(p.claimLabel(), column, policy.insured));
+}
+
 // DMG, OI, (MOA), NM1*IL, N3, N4 and REF*IG of the other subscriber, who is the patient or another
 // patient of the practice.
 void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdjudication)
@@ -124,13 +140,18 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
         QDate born;
     } person;
     const bool patient = policy.insured == col(c, "pChartNumber");
+    bool found = true;
     if (!patient) {
         platform::db::Query q = p.dm.claims.qrySubscriberI(policy.insured);
-        q.next();
-        const Row s = Row::current(q);
-        person = {col(s, "Chart Number"), col(s, "Last Name"), col(s, "First Name"), col(s, "Middle Initial"),
-                  col(s, "Street 1"), col(s, "Street 2"), col(s, "City"), col(s, "State"), col(s, "Zip Code"),
-                  col(s, "Country"), col(s, "Sex"), claimDate(s, "Date of Birth")};
+        found = q.next();
+        if (found) {
+            const Row s = Row::current(q);
+            person = {col(s, "Chart Number"), col(s, "Last Name"), col(s, "First Name"), col(s, "Middle Initial"),
+                      col(s, "Street 1"), col(s, "Street 2"), col(s, "City"), col(s, "State"), col(s, "Zip Code"),
+                      col(s, "Country"), col(s, "Sex"), claimDate(s, "Date of Birth")};
+        } else {
+            reportMissingInsured(p, policy);
+        }
     } else {
         person = {col(c, "pChartNumber"), col(c, "pLastName"), col(c, "pFirstName"), col(c, "pMiddleInitial"),
                   col(c, "pStreet1"), col(c, "pStreet2"), col(c, "pCity"), col(c, "pState"), col(c, "pZipCode"),
@@ -146,8 +167,9 @@ void writeOtherSubscriber(ClaimPass &p, const OtherPolicy &policy, bool withAdju
     };
     personsRecord();
     if (person.born.isNull()) {
-        partyparts::reportNoDateOfBirth(p, patient ? p.chartNumber() : p.secondary() ? person.chart : policy.insured,
-                                        patient);
+        if (found)
+            partyparts::reportNoDateOfBirth(p, patient ? p.chartNumber() : p.secondary() ? person.chart : policy.insured,
+                                            patient);
     } else {
         p.state.write(MakeDMG(D8Date(person.born), person.sex, ""));
     }

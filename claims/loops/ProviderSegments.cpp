@@ -4,6 +4,7 @@
 #include "x12/X12Elements.h"
 #include "claims/loops/UsStates.h"
 #include "x12/TextFilters.h"
+#include "x12/X12Value.h"
 
 using namespace ansisegments;
 
@@ -139,10 +140,23 @@ void checkStreet(BuildState &state, const QString &street1, const QString &stree
 void checkCityStateZip(BuildState &state, const QString &city, const QString &stateCode, const QString &zip,
                        const QString &message, const QString &invalidMessage)
 {
-    if (!x12::AlphaNumOnly(city + stateCode + zip).isEmpty() && ::isUsState(stateCode))
+    if (stateCode.trimmed().isEmpty()) {
+        state.addErrorOnce(message);
         return;
-    const bool blankState = x12::AlphaNumOnly(stateCode).isEmpty();
-    state.addErrorOnce(blankState || invalidMessage.isEmpty() ? message : invalidMessage);
+    }
+    // The state and the ZIP code as N4 writes them (full-width "ＴＸ" is "TX").
+    const QString writtenState = QString::fromStdString(x12::Value(stateCode).str()).trimmed();
+    const std::string written = x12::AlphaNumOnly(x12::Value(zip).str());
+    QString fault;
+    if (!::isUsState(writtenState))
+        fault = QStringLiteral("the State \"%1\" is not a US state code").arg(stateCode);
+    else if (x12::DigitsOnly(written).size() != written.size())
+        fault = QStringLiteral("the Zip Code \"%1\" is not a ZIP code of 5 or 9 digits").arg(zip);
+    if (fault.isEmpty())
+        return;
+    const QString &said = invalidMessage.isEmpty() ? message : invalidMessage;
+    state.addErrorOnce((said.endsWith(QLatin1Char('.')) ? said.chopped(1) : said) + QStringLiteral(": ") + fault
+                       + QLatin1Char('.'));
 }
 
 void reportQualifier(BuildState &state, const QString &owner, const QString &qualifier)

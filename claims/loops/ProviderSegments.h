@@ -76,8 +76,10 @@ void writeRef(BuildState &state, const QString &qualifier, const QString &value)
 // PRV with the taxonomy code when it has 10 characters.
 void writeTaxonomy(BuildState &state, const QString &providerCode, const QString &taxonomy);
 
-// The address checks: each message goes into the list once per build. A state that is there but is
-// no state code gets `invalidMessage`, when given, instead of a message that calls the address blank.
+// The address checks: each message goes into the list once per build. A state typed that is no state
+// code (letters of another alphabet included), or a ZIP code with letters in a US state, gets
+// `invalidMessage`, when given, instead of a message that calls the address blank, followed by the
+// field and its value.
 void checkStreet(BuildState &state, const QString &street1, const QString &street2, const QString &message);
 void checkCityStateZip(BuildState &state, const QString &city, const QString &stateCode, const QString &zip,
                        const QString &message, const QString &invalidMessage = {});

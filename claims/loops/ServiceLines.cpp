@@ -80,8 +80,9 @@ namespace {
 void writeSV1(ClaimPass &p, const Row &line, const QString &pointers)
 {
     const bool minutes = col(line, "Type Of Service") == QLatin1String("7");
-    const QString code = procedureCode(line, col(p.payer(), "Procedure Code Set")).left(5);
-    if (code.isEmpty())
+    const ChargeProcedure procedure = chargeProcedure(p, line, col(p.payer(), "Procedure Code Set"));
+    const QString code = procedure.code.left(5);
+    if (code.isEmpty() && !reportUnlistedProcedure(p, procedure))
         p.state.addErrorOnce(lineMessageHead(p) + QStringLiteral(" has a charge without a procedure code."));
     checkModifiers(p, {col(line, "Modifier 1"), col(line, "Modifier 2"), col(line, "Modifier 3"), col(line, "Modifier 4")});
     const QString place = col(line, "Place of Service");
@@ -234,13 +235,41 @@ void writeLine(ClaimPass &p, const Row &line, int lineNumber)
 
 }  // namespace
 
-QString procedureCode(const Row &line, const QString &codeSet)
+ChargeProcedure chargeProcedure(ClaimPass &p, const Row &line, const QString &codeSet)
 {
-    if (codeSet == QLatin1String("2"))
-        return col(line, "Code 2");
-    if (codeSet == QLatin1String("3"))
-        return col(line, "Code 3");
-    return col(line, "Code 1");
+    const char *column = codeSet == QLatin1String("2") ? "Code 2" : codeSet == QLatin1String("3") ? "Code 3" : "Code 1";
+    ChargeProcedure out;
+    if (!col(line, "Code 1").isEmpty()) {
+        out.code = col(line, column);
+        out.revenueCode = col(line, "Revenue Code");
+        out.revenueCodeOnly = col(line, "Code 1") == out.revenueCode;
+        return out;
+    }
+    const QString typed = line.value(QStringLiteral("Procedure Code")).toString();
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty()) {
+        out.revenueCodeOnly = true;
+        return out;
+    }
+    const std::optional<Row> listed = trimmed == typed ? std::nullopt : p.store.procedure(trimmed);
+    if (!listed) {
+        out.unlisted = typed;
+        return out;
+    }
+    out.code = col(*listed, column);
+    out.revenueCode = col(*listed, "Revenue Code");
+    out.revenueCodeOnly = col(*listed, "Code 1") == out.revenueCode;
+    return out;
+}
+
+bool reportUnlistedProcedure(ClaimPass &p, const ChargeProcedure &procedure)
+{
+    if (procedure.unlisted.isEmpty())
+        return false;
+    p.state.addErrorOnce(QStringLiteral("%1: the procedure code \"%2\" of a charge is not in the practice's list of "
+                                        "procedure codes, so its service line cannot be written.")
+                             .arg(p.claimLabel(), procedure.unlisted));
+    return true;
 }
 
 void writeDrug(ClaimPass &p, const Row &line, bool institutional)

@@ -32,8 +32,17 @@ QString diagnosisPointers(const ClaimPass &pass, const Row &line);
 // a single character is named with the claim and ends the check. Professional and institutional.
 void checkModifiers(ClaimPass &pass, const std::array<QString, 4> &modifiers);
 
-// The procedure code of the payer's "Procedure Code Set": "Code 2" for "2", "Code 3" for "3", else "Code 1".
-QString procedureCode(const Row &line, const QString &codeSet);
+// The procedure of a charge as a line sends it. The statement of the charges joins the procedure list
+// on the code as typed; a code typed with blanks or a tab around it is looked up without them.
+struct ChargeProcedure {
+    QString code;              // of the payer's "Procedure Code Set": "Code 2", "Code 3", else "Code 1"
+    QString revenueCode;       // of the procedure's row
+    bool revenueCodeOnly = false;   // the procedure is its revenue code, or the charge names none
+    QString unlisted;          // the code as typed, when the procedure list does not hold it
+};
+ChargeProcedure chargeProcedure(ClaimPass &pass, const Row &line, const QString &codeSet);
+// Names a charge whose procedure the list does not hold (its line cannot carry a code); true when it did.
+bool reportUnlistedProcedure(ClaimPass &pass, const ChargeProcedure &procedure);
 
 // The drug of a line: from data version 25 and NDC columns, LIN with the NDC, CTP with its unit
 // price, count and unit, and REF*XZ with the prescription number; otherwise LIN with the line's

@@ -424,6 +424,8 @@ QString Tfrm837::BuildAnsiFile(const QStringList &filters, const QString &cleari
     buildFailed_ = result.failed;
     if (result.failed && s_.frmOutput)
         s_.frmOutput->showText(result.replacesOutput ? result.outputText : result.outputText + s_.frmOutput->text());
+    else if (!result.warnings.isEmpty() && s_.frmOutput)
+        s_.frmOutput->showText(result.warnings + s_.frmOutput->text());
     if (result.waitAfterwards)
         waitForTimer1();
     return result.fileName;

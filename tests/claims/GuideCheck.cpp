@@ -160,6 +160,12 @@ private:
         for (int n = 1; n < s.elements.size(); ++n) {
             if (s.at(n).contains(QLatin1Char(':')) && s.at(n).endsWith(QLatin1Char(':')))
                 fail(s, QStringLiteral("element %1 ends with an empty component").arg(n));
+            // A value of an element or component that begins or ends with a blank (a tab typed at the
+            // end of a code) is another value to the receiver.
+            for (const QString &component : s.at(n).split(QLatin1Char(':'))) {
+                if (component.startsWith(QLatin1Char(' ')) || component.endsWith(QLatin1Char(' ')))
+                    fail(s, QStringLiteral("element %1 has a value with a blank at its start or end").arg(n));
+            }
         }
     }
 
@@ -227,8 +233,8 @@ private:
                         "SVD03 carries its qualifier and its procedure code");
         } else if (tag == QLatin1String("MOA")) {
             for (int n = 3; n <= 7; ++n)
-                require(s, s.at(n).isEmpty() || QRegularExpression(QStringLiteral("^[A-Za-z0-9]+$")).match(s.at(n)).hasMatch(),
-                        "MOA03 to MOA07 are remark codes of letters and digits");
+                require(s, s.at(n).isEmpty() || QRegularExpression(QStringLiteral("^(M|MA|N)[0-9]+$")).match(s.at(n)).hasMatch(),
+                        "MOA03 to MOA07 are remark codes: M, MA or N and digits, upper case");
         } else if (tag == QLatin1String("CAS")) {
             require(s, isOneOf(s.at(1), {"CO", "CR", "OA", "PI", "PR"}) && !s.at(2).isEmpty() && amount(s.at(3)).has_value(),
                     "CAS needs a group code, a reason and an amount");
@@ -339,6 +345,11 @@ private:
         require(s, !s.at(3).isEmpty(), "NM103 (last or organisation name) is required");
         if (isOneOf(entity, {"IL", "QC"}) && s.at(2) == QLatin1String("1"))
             require(s, !s.at(4).isEmpty(), "NM104 (first name) of the subscriber or patient is required");
+        if (entity == QLatin1String("DQ")) {
+            // Loop 2310E names the supervising provider as a person, first name included.
+            require(s, s.at(2) == QLatin1String("1"), "NM102 of the supervising provider is 1");
+            require(s, !s.at(4).isEmpty(), "NM104 (first name) of the supervising provider is required");
+        }
 
         QStringList qualifiers;
         bool required = false;

@@ -1,5 +1,6 @@
 #include "claims/SegmentBuilders.h"
 
+#include "x12/ElementLengths.h"
 #include "x12/X12Elements.h"
 
 #include <QBuffer>
@@ -20,6 +21,12 @@ struct Case {
     std::string built;
     std::string expected;
 };
+
+// A segment as the file carries it: free text cut to its element's length where it is written.
+std::string written(const std::string &segment)
+{
+    return x12::FitElementLengths(segment, {}).value_or(segment);
+}
 
 void expectCases(std::initializer_list<Case> cases)
 {
@@ -81,15 +88,16 @@ TEST(SegmentBuilders, NamesAndAddresses)
         {"NM1 qualifier without code", MakeNM1("IL", "1", "Doe", "John", "A", "MI", ""), "NM1*IL*1*DOE*JOHN*A~"},
         {"NM1 cleaning", MakeNM1("IL", "1", QStringLiteral("O*Brien~"), QStringLiteral("José"), "  Lee-Ann  ", "MI", "w12*3"),
          "NM1*IL*1*OBRIEN*JOSE*LEEANN***MI*W123~"},
-        {"NM1 middle name cut", MakeNM1("IL", "1", "Doe", "Jo", "Abcdefghij Klmnopqrst Uvwxyz", "", ""),
+        {"NM1 middle name cut", written(MakeNM1("IL", "1", "Doe", "Jo", "Abcdefghij Klmnopqrst Uvwxyz", "", "")),
          "NM1*IL*1*DOE*JO*ABCDEFGHIJ KLMNOPQRST UVW~"},
-        {"NM1 middle name cut at a blank", MakeNM1("IL", "1", "Doe", "Jo", "Abcdefghijklmnopqrstuvwx yz", "", ""),
+        {"NM1 middle name cut at a blank", written(MakeNM1("IL", "1", "Doe", "Jo", "Abcdefghijklmnopqrstuvwx yz", "", "")),
          "NM1*IL*1*DOE*JO*ABCDEFGHIJKLMNOPQRSTUVWX~"},
         // An organisation's name made of an empty first part, a blank and its name.
         {"NM1 names trimmed", MakeNM1("DN", "2", " Prairie Heart Institute", "  Al", "", "XX", "1234567893"),
          "NM1*DN*2*PRAIRIE HEART INSTITUTE*AL****XX*1234567893~"},
-        {"NM1 long last name", MakeNM1("IL", "1", std::string(40, 'x'), "", "", "", ""), "NM1*IL*1*" + std::string(35, 'X') + "~"},
-        {"NM1 names cut at a blank", MakeNM1("IL", "1", std::string(34, 'x') + " Jr", std::string(24, 'y') + " z", "", "", ""),
+        {"NM1 long last name", written(MakeNM1("IL", "1", std::string(40, 'x'), "", "", "", "")), "NM1*IL*1*" + std::string(35, 'X') + "~"},
+        {"NM1 names cut at a blank",
+         written(MakeNM1("IL", "1", std::string(34, 'x') + " Jr", std::string(24, 'y') + " z", "", "", "")),
          "NM1*IL*1*" + std::string(34, 'X') + "*" + std::string(24, 'Y') + "~"},
         {"N3 second line only", MakeN3("", "Suite 5"), "N3*NA*SUITE 5~"},
         {"N3 empty", MakeN3("", ""), ""},
@@ -301,14 +309,14 @@ TEST(SegmentBuilders, ServiceLines)
     });
 }
 
-// A value holding delimiters, line breaks and characters outside the X12 sets must give the same
-// segment as the value without them and with a blank for the line break: nothing typed into the
-// practice data can end a segment, add an element or put a character into the file that the guides
-// do not allow ("^", "`", control characters), and the words around a line break stay apart.
-TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
+namespace {
+
+using Builder = std::function<std::string(const Value &)>;
+
+// Every builder, each value given the same text.
+std::vector<std::pair<const char *, Builder>> everyBuilder()
 {
-    using Builder = std::function<std::string(const Value &)>;
-    const std::pair<const char *, Builder> builders[] = {
+    return {
         {"ISA", [](const Value &v) { return MakeISA(v, v, v, v, v, v, 1, v, clock0); }},
         {"GS", [](const Value &v) { return MakeGS(v, v, v, v, 1, clock0); }},
         {"ST", [](const Value &v) { return MakeST(1, v); }},
@@ -355,6 +363,17 @@ TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
         {"CAS", [](const Value &v) { return EndSegment(MakeCAS(MakeCAS("", v, v, {}, 1), v, v, {}, 1)); }},
         {"MOA", [](const Value &v) { return MakeMOA({v, v, v, {}, {}, v, v, {}, {}}); }},
     };
+}
+
+}  // namespace
+
+// A value holding delimiters, line breaks and characters outside the X12 sets must give the same
+// segment as the value without them and with a blank for the line break: nothing typed into the
+// practice data can end a segment, add an element or put a character into the file that the guides
+// do not allow ("^", "`", control characters), and the words around a line break stay apart.
+TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
+{
+    const auto builders = everyBuilder();
     const Value dirty("A*B^:C~`D\r\nE\x01\u00A9");
     const Value clean("ABCD E");
     for (const auto &[name, build] : builders) {
@@ -362,5 +381,15 @@ TEST(SegmentBuilders, DelimitersInsideValuesNeverSplitASegment)
         EXPECT_EQ(segment, build(clean)) << name;
         EXPECT_EQ(segment.find_first_of("\r\n"), std::string::npos) << name;
         EXPECT_EQ(segment.find('~'), segment.size() - 1) << name;
+    }
+}
+
+// A tab or line break typed at either end of a value folds to a blank; no element of any segment
+// begins or ends with it (a receiver reads "8872 " as another code than "8872").
+TEST(SegmentBuilders, BlanksAtTheEndsOfAValueAreNoPartOfAnyElement)
+{
+    for (const auto &[name, build] : everyBuilder()) {
+        EXPECT_EQ(build(Value("\tAB C\t")), build(Value("AB C"))) << name;
+        EXPECT_EQ(build(Value(" AB C \r\n")), build(Value("AB C"))) << name;
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/FolderSwap.h"
 #include "platform/PrivateFiles.h"
 
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@
 namespace {
 
 using testsupport::modeOf;
+using testsupport::SmallDisk;
 using testsupport::readFile;
 using testsupport::snapshot;
 using testsupport::writeFile;
@@ -139,40 +141,6 @@ public:
 private:
     rlimit saved_{};
     void (*signal_)(int) = SIG_DFL;
-};
-
-// A disk of its own of `size` (a tmpfs), mounted in a mount namespace of the test's own so that it goes
-// with the test process whatever happens to it, and unmounted when the object goes. error() says why
-// there is none (mounting needs the right to).
-class SmallDisk {
-public:
-    explicit SmallDisk(const char *size)
-    {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            error_ = QStringLiteral("no mount namespace of its own: ") + QString::fromLocal8Bit(std::strerror(errno));
-            return;
-        }
-        const QByteArray options = QByteArray("size=") + size;
-        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) != 0)
-            error_ = QStringLiteral("a tmpfs cannot be mounted: ") + QString::fromLocal8Bit(std::strerror(errno));
-        else
-            mounted_ = true;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-
-    QString path() const { return dir_.path(); }
-    QString error() const { return error_; }
-
-private:
-    testsupport::TempDir dir_;
-    QString error_;
-    bool mounted_ = false;
 };
 
 class ReportsBackupTest : public ::testing::Test {

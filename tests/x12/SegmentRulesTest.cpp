@@ -54,10 +54,17 @@ TEST(SegmentRules, NameWhatTheGuidesRejectAndPassWhatTheyTake)
         {"AMT*D~", {fault(2, 0, ElementFaultKind::Missing)}},
         {"OI***Y*C**Y~", {}},
         {"OI***Y~", {fault(6, 0, ElementFaultKind::Missing)}},
-        // Remark codes are letters and digits.
-        {"MOA***MA01*N130~", {}},
+        // Remark codes have the shape of the published list: M, MA or N, then digits, upper case.
+        {"MOA***MA01*N130*M15~", {}},
         {"MOA***QQ RR~", {fault(3, 0, ElementFaultKind::NotACode)}},
         {"MOA*****MA01*N-1~", {fault(6, 0, ElementFaultKind::NotACode)}},
+        {"MOA***XYZ99~", {fault(3, 0, ElementFaultKind::NotACode)}},
+        {"MOA***n130*ma130~", {fault(3, 0, ElementFaultKind::NotACode), fault(4, 0, ElementFaultKind::NotACode)}},
+        {"MOA***MA*N~", {fault(3, 0, ElementFaultKind::NotACode), fault(4, 0, ElementFaultKind::NotACode)}},
+        // The subscriber, the patient and the supervising provider are persons with a first name.
+        {"NM1*DQ*1*HANSEN*T***XX*1241895097~", {}},
+        {"NM1*DQ*1*HANSEN*****XX*1241895097~", {fault(4, 0, ElementFaultKind::Missing)}},
+        {"NM1*QC*1*HANSEN~", {fault(4, 0, ElementFaultKind::Missing)}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(faultsOf(c.segment), c.faults) << c.segment;

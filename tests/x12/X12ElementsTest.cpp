@@ -26,6 +26,9 @@ TEST(X12Elements, ValuesAreFoldedToAscii)
     // Letters with no accent to strip are spelled in plain letters, not dropped.
     EXPECT_EQ(Value(QStringLiteral("Großmann Æbbe Œuvre Søren Þór Ðana Łukasz")).str(),
               "Grossmann AEbbe OEuvre Soren THor Dana Lukasz");
+    // A right single quote, as word processors and phones type the apostrophe, is the apostrophe.
+    EXPECT_EQ(Value(QStringLiteral("O\u2019Brien")).str(), Value("O'Brien").str());
+    EXPECT_EQ(Value(std::string("O\xE2\x80\x99" "Brien")).str(), "O'Brien");
 }
 
 // A letter with no plain form is dropped, and told to the watch of the thread, with what is left.
@@ -129,10 +132,15 @@ TEST(X12Elements, FormatQuantityDateAndTaxonomy)
 // Free text is cut at its element's maximum; identifiers, codes and numbers are named, never cut.
 TEST(ElementLengths, CutsTextAndNamesLongerIdentifiers)
 {
-    std::vector<std::string> named;
-    const auto fit = [&named](const std::string &segment) {
+    std::vector<std::string> named, cut;
+    const auto fit = [&named, &cut](const std::string &segment) {
         named.clear();
-        const std::optional<std::string> fitted = FitElementLengths(segment, [&named](const ElementFault &e) {
+        cut.clear();
+        const std::optional<std::string> fitted = FitElementLengths(segment, [&](const ElementFault &e) {
+            if (e.kind == ElementFaultKind::Cut) {
+                cut.push_back(std::string(e.tag) + std::to_string(e.position) + ' ' + std::string(e.value));
+                return;
+            }
             named.push_back(std::string(e.tag) + std::to_string(e.position) + '-' + std::to_string(e.component) + ' '
                             + e.element->name + ' ' + std::to_string(e.element->maxLength));
         });
@@ -147,6 +155,8 @@ TEST(ElementLengths, CutsTextAndNamesLongerIdentifiers)
     EXPECT_EQ(fit("NM1*IL*1*" + std::string(40, 'N') + "*JO****MI*" + id81 + "~"),
               "NM1*IL*1*" + std::string(35, 'N') + "*JO****MI*" + id81 + "~");
     EXPECT_EQ(named, std::vector<std::string>({"NM19-0 Identification Code 80"}));
+    // The text cut is told with its whole value, so the build can say what was cut.
+    EXPECT_EQ(cut, std::vector<std::string>({"NM13 " + std::string(40, 'N')}));
     // SBR03 (Reference Identification, 30), and a component of a composite: SV101-2.
     fit("SBR*P*18*" + std::string(31, 'G') + "******CI~");
     EXPECT_EQ(named, std::vector<std::string>({"SBR3-0 Reference Identification 30"}));

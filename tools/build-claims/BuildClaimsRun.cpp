@@ -144,6 +144,10 @@ int build(const Request &request, RunValues &values, const platform::SystemClock
         throw;
     }
     std::fprintf(out, "File: %s\n", qPrintable(result.fileName));
+    if (!result.warnings.isEmpty()) {
+        std::fprintf(out, "Build warnings:\n");
+        printLines(out, result.warnings);
+    }
     std::fputs(qPrintable(listing), out);
     return FileBuilt;
 }

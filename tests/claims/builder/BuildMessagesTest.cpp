@@ -91,9 +91,35 @@ const Fault kFaults[] = {
     {"FirstNameOfOtherCharactersOnly", 28, "P", "MEDIGAP1",
      "UPDATE \"MWPAT\" SET \"First Name\" = '\u65E5\u672C' WHERE \"Chart Number\" = 'MEDIGAP1'",
      R"(^Claim \d+ \(chart MEDIGAP1\): the First Name is empty, or holds only characters a claim file cannot carry, )"},
+    // A fault of the Practice Information is told once, as its own, in whichever loops its value goes.
     {"BlankPracticeName", 28, "P", "MEDIGAP1", R"(UPDATE "MWPRA" SET "Practice Name" = '   ')",
-     R"(^The receiver DEMO01: the Practice Name is empty, or holds only characters a claim file cannot carry, and )"
-     R"(the claim file requires it \(NM103 of NM1\*41\); correct it in the practice program\.$)"},
+     R"(^The Practice Information: the Practice Name is empty, or holds only characters a claim file cannot carry, )"
+     R"(and the claim file requires it; correct it in the practice program\.$)", 1, "receiver"},
+    {"PracticeNameInAnotherScriptOfAnInstitutionalBuild", 28, "IP", "INSTIT01",
+     "UPDATE \"MWPRA\" SET \"Practice Name\" = '\u0639\u064A\u0627\u062F\u0629'",
+     R"(^The Practice Information: the value "\x{0639}\x{064A}\x{0627}\x{062F}\x{0629}" holds letters a claim file )"
+     R"(cannot carry, and would be sent as nothing; spell it in plain letters in the practice program\.$)", 1,
+     "billing provider"},
+    {"PracticePhoneInAnotherScriptOfAnInstitutionalBuild", 28, "IP", "INSTIT01",
+     "UPDATE \"MWPRA\" SET \"Phone\" = '\u0639\u064A\u0627\u062F\u0629'",
+     R"(^This practice does not have a phone number in Practice Information\. It is a required element\.$)", 1,
+     "receiver"},
+    {"PracticeZipCodeOfLetters", 28, "P", "MEDIGAP1", R"(UPDATE "MWPRA" SET "Zip Code" = 'ABCDE')",
+     R"(^The Practice Information has an invalid City, State, Zip Code: the Zip Code "ABCDE" is not a ZIP code of 5 )"
+     R"(or 9 digits\.$)", 1, "billing provider"},
+    {"PracticeZipCodeOfLettersOfAnInstitutionalBuild", 28, "IP", "INSTIT01", R"(UPDATE "MWPRA" SET "Zip Code" = 'ABCDE')",
+     R"(^The Practice Information has an invalid City, State, Zip Code: the Zip Code "ABCDE" is not a ZIP code of 5 )"
+     R"(or 9 digits\.$)", 1, "billing provider"},
+    {"PracticeStateOfOtherLetters", 28, "P", "MEDIGAP1", "UPDATE \"MWPRA\" SET \"State\" = '\u00DF\u00C6\u00D8'",
+     R"(^The Practice Information has an invalid City, State, Zip Code: the State "\x{00DF}\x{00C6}\x{00D8}" is not a )"
+     R"(US state code\.$)", 1, "blank"},
+    {"PracticeStateOfFullWidthLettersOfAnInstitutionalBuild", 28, "IP", "INSTIT01",
+     "UPDATE \"MWPRA\" SET \"State\" = '\uFF21\uFF22'",
+     R"(^The Practice Information has an invalid City, State, Zip Code: the State "\x{FF21}\x{FF22}" is not a US state )"
+     R"(code\.$)", 1, "blank"},
+    // A state typed in full-width letters is the state those letters spell.
+    {"PracticeStateOfFullWidthLettersOfAState", 28, "P", "MEDIGAP1", "UPDATE \"MWPRA\" SET \"State\" = '\uFF34\uFF38'",
+     R"(~N4\*[^*~]+\*TX\*)", 1, "invalid"},
     // Codes, hours, amounts and shortest lengths are checked where the file is written.
     {"SexOutsideTheList", 28, "P", "MEDIGAP1", R"(UPDATE "MWPAT" SET "Sex" = 'N' WHERE "Chart Number" = 'MEDIGAP1')",
      R"(^Claim \d+ \(chart MEDIGAP1\): the Sex "N" is not a code the claim file can carry \(DMG03 of DMG\*D8\): it )"
@@ -125,7 +151,8 @@ const Fault kFaults[] = {
     // Messages: one line each, once, naming the practice's field, the claim and the chart.
     // A practice state that is there but is no state code is called invalid, not blank.
     {"PracticeStateOfAName", 28, "P", "MEDIGAP1", R"(UPDATE "MWPRA" SET "State" = 'O''Brien')",
-     R"(^The Practice Information has an invalid City, State, Zip Code\.$)", 1, "blank"},
+     R"(^The Practice Information has an invalid City, State, Zip Code: the State "O'Brien" is not a US state code\.$)",
+     1, "blank"},
     {"LineBreakInAQuotedValue", 28, "P", "MEDIGAP1",
      "UPDATE \"MWCLA\" SET \"Diagnosis Code 1\" = 'ZZZ\n.99' WHERE \"Chart Number\" = 'MEDIGAP1'",
      R"(^Claim \d+ \(chart MEDIGAP1\): diagnosis code 1 "ZZZ \.99" is not in the practice's list of diagnosis )"
@@ -205,7 +232,79 @@ const Fault kFaults[] = {
     {"RemarkCodeWithAControlCharacter", 28, "S", "SECOND01",
      "UPDATE \"MWERC\" SET \"Remark Code 1\" = 'QQ\x01RR' WHERE \"Chart Number\" = 'SECOND01'",
      R"(^Claim \d+ \(chart SECOND01\): the Remark Code 1 "QQ\?RR" of the primary payer's answer is not a remark )"
-     R"(code the claim file can carry: it takes letters and digits only\.$)"},
+     R"(code the claim file can carry: it takes a remark code: M, MA or N followed by digits\.$)"},
+    // Remark codes are written upper case, and only in the shape of the published list.
+    {"RemarkCodeInLowerCase", 28, "S", "SECOND01", R"(UPDATE "MWERC" SET "Remark Code 1" = 'n130', "Remark Code 2" = 'ma130' WHERE "Chart Number" = 'SECOND01')",
+     R"(~MOA\*[^*~]*\*[^*~]*\*N130\*MA130[*~])", 1, "n130"},
+    {"RemarkCodeInLowerCaseOfAnInstitutionalClaim", 28, "IS", "INSTSEC1",
+     R"(UPDATE "MWERC" SET "Remark Code 1" = 'n130' WHERE "Chart Number" = 'INSTSEC1')",
+     R"(~MOA\*[^*~]*\*[^*~]*\*N130[*~])", 1, "n130"},
+    {"RemarkCodeOfNoRemarkCodeShape", 28, "S", "SECOND01",
+     R"(UPDATE "MWERC" SET "Remark Code 3" = 'XYZ99' WHERE "Chart Number" = 'SECOND01')",
+     R"(^Claim \d+ \(chart SECOND01\): the Remark Code 3 "XYZ99" of the primary payer's answer is not a remark code )"
+     R"(the claim file can carry: it takes a remark code: M, MA or N followed by digits\.$)"},
+    {"RemarkCodeOfNoRemarkCodeShapeOfAnInstitutionalClaim", 28, "IS", "INSTSEC1",
+     R"(UPDATE "MWERC" SET "Remark Code 1" = 'XYZ99' WHERE "Chart Number" = 'INSTSEC1')",
+     R"(^Claim \d+ \(chart INSTSEC1\): the Remark Code 1 "XYZ99" of the primary payer's answer is not a remark code )"
+     R"(the claim file can carry: it takes a remark code: M, MA or N followed by digits\.$)"},
+    // The supervising provider of loop 2310E is a person with a first name.
+    {"SupervisingProviderWithARightQuoteForAFirstName", 28, "P", "REFER001",
+     "UPDATE \"MWRPH\" SET \"First Name\" = '\u2019' WHERE \"Code\" = 'R04'",
+     R"(^Claim \d+ \(chart REFER001\): the First Name of the supervising provider R04 is empty, or holds only )"
+     R"(characters a claim file cannot carry, and the claim file requires it \(NM104 of NM1\*DQ\); correct it in the )"
+     R"(practice program\.$)"},
+    {"SupervisingProviderWithAnEmojiForAFirstNameOfTheOlderLayout", 24, "P", "REFER001",
+     "UPDATE \"MWRPH\" SET \"First Name\" = '\U0001F600' WHERE \"Code\" = 'R04'",
+     R"(^Claim \d+ \(chart REFER001\): the First Name of the supervising provider R04 is empty, or holds only )"},
+    {"SupervisingProviderWithABlankFirstName", 28, "P", "REFER001",
+     R"(UPDATE "MWRPH" SET "First Name" = '' WHERE "Code" = 'R04')",
+     R"(^Claim \d+ \(chart REFER001\): the First Name of the supervising provider R04 is empty, or holds only )"},
+    // A right single quote is the apostrophe.
+    {"RightQuoteInAName", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWPAT\" SET \"Last Name\" = 'O\u2019Brien' WHERE \"Chart Number\" = 'MEDIGAP1'", R"(\*1\*O'BRIEN\*)", 2},
+    {"RightQuoteInANameOfAnInstitutionalClaim", 28, "IP", "INSTIT01",
+     "UPDATE \"MWPAT\" SET \"Last Name\" = 'O\u2019Brien' WHERE \"Chart Number\" = 'INSTIT01'", R"(\*1\*O'BRIEN\*)"},
+    // A procedure code typed with a tab or blank after it is the code; one the list does not hold is named.
+    {"ProcedureCodeWithATrailingTab", 28, "P", "MEDIGAP1",
+     "UPDATE \"MWTRN\" SET \"Procedure Code\" = \"Procedure Code\" || '\t' WHERE \"Chart Number\" = 'MEDIGAP1'",
+     R"(~SV1\*HC:[0-9A-Z]{5}[*:])", 2},
+    {"ProcedureCodeWithATrailingTabOfAnInstitutionalSecondaryClaim", 28, "IS", "INSTSEC1",
+     "UPDATE \"MWTRN\" SET \"Procedure Code\" = \"Procedure Code\" || ' \t' WHERE \"Chart Number\" = 'INSTSEC1'",
+     R"(~SV2\*\d+\*HC:[0-9A-Z]{5}[*:][^~]*~(?:[^~]*~)*?SVD\*[^*~]+\*[^*~]+\*HC:[0-9A-Z]{5}[*:~])", 3},
+    {"ProcedureCodeNotInTheList", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWTRN" SET "Procedure Code" = 'ZZZ99' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim \d+ \(chart MEDIGAP1\): the procedure code "ZZZ99" of a charge is not in the practice's list of )"
+     R"(procedure codes, so its service line cannot be written\.$)", 1, "without a procedure code"},
+    {"ProcedureCodeNotInTheListOfAnInstitutionalClaim", 28, "IP", "INSTIT01",
+     R"(UPDATE "MWTRN" SET "Procedure Code" = 'ZZZ99' WHERE "Chart Number" = 'INSTIT01')",
+     R"(^Claim \d+ \(chart INSTIT01\): the procedure code "ZZZ99" of a charge is not in the practice's list of )"
+     R"(procedure codes, so its service line cannot be written\.$)"},
+    // What a tab at the end of a value became is trimmed wherever the value is written.
+    {"OtherProcedureWithATrailingTab", 28, "IP", "INSTIT01",
+     "UPDATE \"MWUBF\" SET \"Other_Procedure_Box74A\" = '8872\t' WHERE \"Chart Number\" = 'INSTIT01'",
+     R"(\*BO:8872[*:~])", 1, "8872 "},
+    {"OtherPayerIdWithATrailingTab", 28, "IS", "INSTSEC1",
+     "UPDATE \"MWINS\" SET \"PrimaryClaimsPayerID\" = \"PrimaryClaimsPayerID\" || '\t'",
+     R"(~SVD\*[0-9A-Z]+\*)", 3},
+    {"OtherPayerIdWithATrailingTabOfAProfessionalClaim", 28, "S", "SECOND01",
+     "UPDATE \"MWINS\" SET \"PrimaryClaimsPayerID\" = \"PrimaryClaimsPayerID\" || '\t'",
+     R"(~SVD\*[0-9A-Z]+\*)", 3},
+    // A text cut to the length the claim file carries is told once for the claim, and the file is built.
+    {"StreetLongerThanTheClaimFileCarries", 28, "P", "MEDIGAP1",
+     R"(UPDATE "MWPAT" SET "Street 1" = '1200 NORTH LAKESHORE BOULEVARD EAST WING BUILDING C SUITE APT 100' WHERE "Chart Number" = 'MEDIGAP1')",
+     R"(^Claim \d+ \(chart MEDIGAP1\): the Street "1200 NORTH LAKESHORE BOULEVARD EAST WING BUILDING C SUITE APT )"
+     R"(100" holds 65 characters and was cut to the 55 the claim file carries: "1200 NORTH LAKESHORE BOULEVARD EAST )"
+     R"(WING BUILDING C SUI"\.\n(?:.*\n)*ISA\*)"},
+    {"StreetLongerThanTheClaimFileCarriesOfAnInstitutionalClaim", 28, "IP", "INSTIT01",
+     R"(UPDATE "MWPAT" SET "Street 1" = '1200 NORTH LAKESHORE BOULEVARD EAST WING BUILDING C SUITE APT 100' WHERE "Chart Number" = 'INSTIT01')",
+     R"(^Claim \d+ \(chart INSTIT01\): the Street "1200 NORTH LAKESHORE BOULEVARD EAST WING BUILDING C SUITE APT )"
+     R"(100" holds 65 characters and was cut to the 55 the claim file carries: "1200 NORTH LAKESHORE BOULEVARD EAST )"
+     R"(WING BUILDING C SUI"\.$)"},
+    // A missing other insured is named with the claim and the case's column.
+    {"MissingPrimaryInsuredOfAnInstitutionalSecondaryClaim", 28, "IS", "INSTSEC1",
+     R"(UPDATE "MWCAS" SET "Insured #1" = 'NOBODY' WHERE "Chart Number" = 'INSTSEC1')",
+     R"(^Claim \d+ \(chart INSTSEC1\): the case's Insured #1 "NOBODY" is not in the patient list, so the other )"
+     R"(insured cannot be written\.$)", 1, "Chart Number  "},
 };
 
 void PrintTo(const Fault &f, std::ostream *os) { *os << f.name; }
@@ -227,7 +326,8 @@ protected:
         filters[0] = filters[1] = QString::fromLatin1(f.chart);
         result = demogolden::buildClaims(dm, run, clock, filters, institutional ? QStringLiteral("I") : QStringLiteral("P"),
                                          QString::fromLatin1(f.sequence).right(1));
-        return result.failed ? result.outputText : QString::fromLatin1(testsupport::readFile(result.fileName));
+        return result.failed ? result.outputText
+                             : result.warnings + QString::fromLatin1(testsupport::readFile(result.fileName));
     }
 
     QStringList notSent() { return demogolden::chartsIn(dm.connCorvessa, "CVVerifyNotSent"); }

@@ -1,4 +1,6 @@
+#include "claims/builder/FileWriteFailure.h"
 #include "tests/support/BuildFixture.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +169,40 @@ TEST_F(ClaimFileBuilderTest, AFailureWhileWritingDeletesThePartlyWrittenFile)
     EXPECT_TRUE(QDir(f.run.workingFolder).isEmpty());
     EXPECT_EQ(result.errors, "\n\rDatabaseError Column not found: Frequency_Type\n");
     EXPECT_FALSE(result.replacesOutput);
+}
+
+// A working folder on a disk with no room left: the build says that the disk or folder is full and
+// where, not only what the system said ("Unknown error"), and leaves no claim file.
+TEST_F(ClaimFileBuilderTest, AFullDiskIsToldAsFullWithItsFolder)
+{
+    const testsupport::SmallDisk disk("64k");
+    if (!disk.error().isEmpty())
+        GTEST_SKIP() << disk.error().toStdString();
+    const QString folder = disk.path() + "work/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile filler(disk.path() + "filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    f.run.workingFolder = folder;
+    for (int claim = 1; claim <= 40; ++claim)
+        f.addClaim(claim, QStringLiteral("C%1").arg(claim, 4, 10, QLatin1Char('0')), "EDI01");
+    const ClaimFileBuilder::Result result = f.build();
+    EXPECT_TRUE(result.failed);
+    EXPECT_TRUE(result.errors.contains("FileWriteError The disk or folder " + QDir::cleanPath(folder) + " is full"))
+        << result.errors.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// What the system said stays the message when the disk has room (a folder without the right to write).
+TEST(FileWriteFailure, AFullDiskIsSaidSoAndOtherReasonsStandAsGiven)
+{
+    EXPECT_EQ(fileWriteFailure("Permission denied", QDir::tempPath()), "Permission denied");
+    EXPECT_TRUE(fileWriteFailure("No space left on device", "/claims/out/")
+                    .startsWith("The disk or folder /claims/out is full, so the claim file could not be written there "
+                                "(No space left on device)"));
 }
 
 TEST_F(ClaimFileBuilderTest, AReceiverFileNameThatIsNoSingleFileNameIsRefused)

@@ -114,7 +114,8 @@ const LoopCase kOlderLayouts[] = {
          f.update("MWPHY", "Code", "PRV1", {{"Street 1", ""}, {"State", "ZZ"}});
      },
      build2010a, {"NM1*85*2*SUNNY GROUP*****XX*1234567893", "N4*SPRINGFIELD*ZZ*627011234", "REF*1C*G200"},
-     {"PRV1 (Provider) has a blank street address.", "PRV1 (Provider) has an invalid City, State, Zip Code."}},
+     {"PRV1 (Provider) has a blank street address.",
+      "PRV1 (Provider) has an invalid City, State, Zip Code: the State \"ZZ\" is not a US state code."}},
     {"PayerClassName", [](F &f) { f.state.options.useInsClassName = true; }, build2010a,
      {"NM1*85*2*MEDICARE CLASS*****XX*1234567893", kPracticeN3, kPracticeN4, "REF*1C*G200", "REF*EI*123456789"}, {}},
     {"ReceiverReferencesOfTheGroup",
@@ -361,7 +362,9 @@ TEST(BillingProviderLoops, AddressMessagesAreListedOnce)
     f.loops->Build2010_a(f.state, f.rows());
     f.loops->Build2010_a(f.state, f.rows());
     EXPECT_EQ(f.errors(), QStringList({"The Practice Information has a blank street address.",
-                                       "The Practice Information has an invalid City, State, Zip Code.",
+                                       "The Practice Information has an invalid City, State, Zip Code: the State \"ZZ\" "
+                                       "is not a US state code.",
                                        "The Billing Service Information has a blank street address.",
-                                       "The Billing Service Information has an invalid City, State, Zip Code."}));
+                                       "The Billing Service Information has an invalid City, State, Zip Code: the "
+                                       "State \"ZZ\" is not a US state code."}));
 }

@@ -77,8 +77,9 @@ TEST(ClaimNotes, NTEOfClaimAndLine)
         {"code without its blank", "@ADD", ""},
         {"a piece of a code is not a code", "@DD ;CER", ""},
         {"lone @", "@", ""},
-        {"text cut to 80", "@ADD 12345678901234567890123456789012345678901234567890123456789012345678901234567890XYZ",
-         "NTE*ADD*12345678901234567890123456789012345678901234567890123456789012345678901234567890~"},
+        // Whole: the text is cut to its element's length where the segment is written, which tells the cut.
+        {"text kept whole", "@ADD 12345678901234567890123456789012345678901234567890123456789012345678901234567890XYZ",
+         "NTE*ADD*12345678901234567890123456789012345678901234567890123456789012345678901234567890XYZ~"},
         {"delimiters removed", "@ADD A*B:C~D", "NTE*ADD*ABCD~"},
         {"not a note line", "CN1:02\nK3: X", ""},
     });

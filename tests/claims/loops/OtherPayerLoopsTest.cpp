@@ -149,8 +149,13 @@ TEST(RequiredElements, MessagesInsteadOfEmptyElements)
     };
     runLoopCases({
         {"charge without procedure code",
-         [](ClaimLoopFixture &f) { f.set("MWTRN", {{"Procedure Code", "NONE"}}, {{"Entry Number", 1}}); },
+         [](ClaimLoopFixture &f) { f.set("MWTRN", {{"Procedure Code", ""}}, {{"Entry Number", 1}}); },
          {}, {}, {"Claim PAT1-1 has a charge without a procedure code."}},
+        {"charge with a procedure code the list does not hold",
+         [](ClaimLoopFixture &f) { f.set("MWTRN", {{"Procedure Code", "NONE"}}, {{"Entry Number", 1}}); },
+         {}, {},
+         {"Claim 1 (chart PAT1): the procedure code \"NONE\" of a charge is not in the practice's list of procedure "
+          "codes, so its service line cannot be written."}},
         {"charge without date of service",
          [](ClaimLoopFixture &f) { f.set("MWTRN", {{"Date From", QVariant()}, {"Date To", QVariant()}}, {{"Entry Number", 1}}); },
          {}, {"DTP*472"}, {"Claim PAT1-1 has a charge without a date of service."}},

@@ -5,7 +5,8 @@
 // and institutional, primary and secondary) and reads every file the build reports as built against
 // the guides (GuideCheck). A build may refuse the data; it may not build a file the guides reject.
 //
-// The suite runs a few rounds; a longer sweep runs by hand:
+// The suite runs a few rounds; a longer sweep runs by hand, QUILLON_SWEEP_FILES naming a folder that
+// keeps what each build gave (to compare the two engines' builds of one seed):
 //     QUILLON_SWEEP_ROUNDS=500 QUILLON_SWEEP_SEED=7 claims_hostile_sweep_tests
 #include "tests/claims/GuideCheck.h"
 #include "tests/support/DemoGoldenBuild.h"
@@ -13,11 +14,16 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iostream>
+#include <map>
+#include <set>
 #include <random>
 
 namespace {
@@ -67,6 +73,21 @@ QVariant hostileValue(std::mt19937 &random)
         QStringLiteral("ON"),
         QStringLiteral("0450"),
         QStringLiteral("anne"),
+        // Right quotes, emoji, values ending in a tab or a blank, remark codes in lower case and of no
+        // remark code's shape, states of other letters, a ZIP code of letters, right-to-left text and a
+        // street longer than its element.
+        QStringLiteral("O\u2019Brien"),
+        QStringLiteral("\u2019"),
+        QStringLiteral("\U0001F600"),
+        QStringLiteral("8872\t"),
+        QStringLiteral("87726 \t"),
+        QStringLiteral("n130"),
+        QStringLiteral("XYZ99"),
+        QStringLiteral("\u00DF\u00C6\u00D8"),
+        QStringLiteral("\uFF34\uFF38"),
+        QStringLiteral("ABCDE"),
+        QStringLiteral("\u0639\u064A\u0627\u062F\u0629"),
+        QStringLiteral("1200 NORTH LAKESHORE BOULEVARD EAST WING BUILDING C SUITE APT 100"),
     };
     return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
 }
@@ -135,6 +156,14 @@ PracticeShape shapeOf(int dataVersion)
     return shape;
 }
 
+void keep(const QString &folder, const QString &name, const QByteArray &text)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
 int environmentNumber(const char *name, int fallback)
 {
     bool ok = false;
@@ -146,9 +175,16 @@ TEST(HostileValuesSweep, NoFileTheGuidesRejectIsReportedAsBuilt)
 {
     const int rounds = environmentNumber("QUILLON_SWEEP_ROUNDS", 3);
     const int seed = environmentNumber("QUILLON_SWEEP_SEED", 1);
+    // Each build's file or messages are kept there, to hold the builds of one seed on the two engines
+    // side by side.
+    const QString filesFolder = qEnvironmentVariable("QUILLON_SWEEP_FILES");
     std::mt19937 random{unsigned(seed)};
     const PracticeShape shapes[] = {shapeOf(28), shapeOf(24)};
     int built = 0, refused = 0, wrong = 0;
+    // Per build kind ("P/P", "I/S"): files built, files the guide check passed, builds refused; and the
+    // messages of refusals that name no chart, each once.
+    std::map<std::string, std::array<int, 3>> byKind;
+    std::set<QString> unchartered;
     for (int round = 1; round <= rounds; ++round) {
         const int dataVersion = round % 2 ? 28 : 24;
         const PracticeShape &shape = shapes[round % 2 ? 0 : 1];
@@ -181,13 +217,25 @@ TEST(HostileValuesSweep, NoFileTheGuidesRejectIsReportedAsBuilt)
                         change.apply(db);
                 };
                 const QByteArray text = demogolden::build(request);
+                if (!filesFolder.isEmpty())
+                    keep(filesFolder, QStringLiteral("%1-%2%3.txt").arg(round).arg(QLatin1String(claimType), QLatin1String(sequence)),
+                         text);
+                std::array<int, 3> &kind = byKind[std::string(claimType) + '/' + sequence];
                 if (text.startsWith("-- build messages")) {
                     ++refused;
+                    ++kind[2];
+                    const QString messages = QString::fromUtf8(text.mid(0, text.indexOf("-- file as written")));
+                    for (const QString &line : messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1)) {
+                        if (!line.contains(QLatin1String("chart"), Qt::CaseInsensitive))
+                            unchartered.insert(line.left(160));
+                    }
                     continue;
                 }
                 ++built;
+                ++kind[0];
                 const QStringList findings = guidecheck::check(text, request.claimType == QLatin1String("I"));
                 wrong += findings.isEmpty() ? 0 : 1;
+                kind[1] += findings.isEmpty() ? 1 : 0;
                 EXPECT_TRUE(findings.isEmpty())
                     << findings.join(QLatin1Char('\n')).toStdString() << "\nround " << round << " (seed " << seed << "), data version " << dataVersion << ", claim type "
                     << claimType << ", sequence " << sequence << ": " << described.join(QStringLiteral("; ")).toStdString();
@@ -196,6 +244,12 @@ TEST(HostileValuesSweep, NoFileTheGuidesRejectIsReportedAsBuilt)
     }
     std::cout << rounds << " rounds: " << built << " files built and read against the guides (" << wrong
               << " wrong), " << refused << " builds refused their data\n";
+    for (const auto &[kind, counts] : byKind)
+        std::cout << "  " << kind << ": " << counts[0] << " built, " << counts[1] << " pass the guide check, "
+                  << counts[2] << " refused\n";
+    std::cout << "  messages of refusals that name no chart (" << unchartered.size() << "):\n";
+    for (const QString &line : unchartered)
+        std::cout << "    " << line.toStdString() << '\n';
 }
 
 }  // namespace
