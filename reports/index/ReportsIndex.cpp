@@ -172,9 +172,9 @@ ReportsIndex::Outcome ReportsIndex::AddFile(const QString &fileName, bool printe
                     const QString kind = QString::fromLatin1(probe->kind);
                     if (kind == QLatin1String("835")) {
                         // A file of that name with other bytes in the export folder (one the practice
-                        // program has not read yet) keeps it: the copy takes the next free name.
+                        // program has not read yet) is not replaced: the clerk is told.
                         if (!ERAExportFolder.isEmpty()) {
-                            if (const auto copy = platform::storedfiles::storeCopy(path, ERAExportFolder, upperName, true);
+                            if (const auto copy = platform::storedfiles::storeCopy(path, ERAExportFolder, upperName, false);
                                 !copy.ok())
                                 out.message = copy.error;
                         }

@@ -174,18 +174,13 @@ void SendRoad::exportCopies(const QString &path, const Options &options, bool se
     const QString sentCopy = platform::paths::withTrailingSlash(options.reportsFolder) + name.toUpper();
     const bool registered = !options.buildOnly && QFileInfo::exists(sentCopy);
     const QString source = registered || !QFileInfo::exists(path) ? sentCopy : path;
-    // A file of that name with other bytes in the export folder is not replaced: the copy takes the next
-    // free name.
+    // Whatever else has the name in the export folder (another file the reading program has not taken
+    // yet, a link, a pipe) is not replaced: the clerk is told.
     QString why;
     if (!QFileInfo(options.exportFolder).isDir())
         why = QStringLiteral("the folder does not exist");
-    else if (const auto stored = platform::storedfiles::storeCopy(source, options.exportFolder, name, true); !stored.ok())
+    else if (const auto stored = platform::storedfiles::storeCopy(source, options.exportFolder, name, false); !stored.ok())
         why = stored.error;
-    else if (stored.name != name)
-        prompter_.showMessage(QStringLiteral("The Claims Export Directory %1 already holds another file named %2; the copy "
-                                             "is kept as %3.")
-                                  .arg(options.exportFolder, name, stored.name),
-                              platform::Prompter::Icon::Information);
     if (!why.isEmpty())
         prompter_.showMessage(QStringLiteral("No copy of %1 was made in the Claims Export Directory %2: %3. Check the "
                                              "folder in Program Setup.")
