@@ -78,6 +78,10 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
         // The write lock is taken at the start (waiting while another workstation lists its 835), so
         // that the reads of earlier payments never meet a write that went on meanwhile.
         platform::db::Transaction unit(db_, platform::db::Transaction::Start::Writing);
+        // The list's ID counter is read and raised by each insert: another workstation's import takes
+        // its turn after this one (on a server too), so that no two rows are given one ID and no set
+        // is taken for listed when it was only given a taken ID.
+        unit.lockTable(QStringLiteral("EOBS_NEXTID"));
         // A row is known by its stored file's name and control numbers, and a stored file is never
         // replaced: a set found listed under the name was listed from these very bytes, by an import
         // a kill stopped before it removed the arrived copy, or by another workstation's that fetched
