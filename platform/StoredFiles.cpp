@@ -150,53 +150,69 @@ public:
 
     bool write(const QString &name, const QByteArray &content, const QDateTime &modified, QString *error)
     {
+        name_ = name;
+        content_ = content;
+        modified_ = modified;
         fd_ = retried([&] { return ::openat(folder_.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
-        if (fd_ < 0) {
-            // A disk without nameless files: a hidden name that no other file has.
-            temporary_ = QStringLiteral(".") + name + QLatin1Char('.')
-                + QUuid::createUuid().toString(QUuid::Id128).left(IdLength) + QStringLiteral(".storing");
-            const QByteArray path = encoded(temporary_);
-            fd_ = retried([&] {
-                return ::openat(folder_.fd(), path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            });
-            if (fd_ < 0) {
-                const int failed = errno;
-                temporary_.clear();
-                *error = QStringLiteral("Unable to write a file in %1: %2").arg(folder_.path(), why(failed));
-                return false;
-            }
-        }
-        if (!writeAll(fd_, content)) {
-            *error = QStringLiteral("Unable to write %1 to the disk: %2").arg(folder_.pathOf(name), why(errno));
-            return false;
-        }
-        setModified(fd_, modified);
-        return true;
+        if (fd_ < 0)
+            return writeNamed(error);
+        return fill(error);
     }
 
     // Gives the file the name `name`, never replacing what has it.
     Placed name(const QString &name, QString *error)
     {
-        if (!temporary_.isEmpty()) {
-            const Placed placed = renameWithoutReplacing(folder_, temporary_, name, error);
-            if (placed == Placed::Done)
-                temporary_.clear();
-            return placed;
+        if (temporary_.isEmpty()) {
+            const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(fd_);
+            const QByteArray target = encoded(name);
+            if (retried([&] { return ::linkat(AT_FDCWD, self.constData(), folder_.fd(), target.constData(), AT_SYMLINK_FOLLOW); }) == 0)
+                return Placed::Done;
+            if (errno == EEXIST)
+                return Placed::Taken;
+            // No way to name a nameless file here (no /proc): a hidden name after all.
+            if (!writeNamed(error))
+                return Placed::Failed;
         }
-        const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(fd_);
-        const QByteArray target = encoded(name);
-        if (retried([&] { return ::linkat(AT_FDCWD, self.constData(), folder_.fd(), target.constData(), AT_SYMLINK_FOLLOW); }) == 0)
-            return Placed::Done;
-        if (errno == EEXIST)
-            return Placed::Taken;
-        *error = QStringLiteral("Unable to store %1: %2").arg(folder_.pathOf(name), why(errno));
-        return Placed::Failed;
+        const Placed placed = renameWithoutReplacing(folder_, temporary_, name, error);
+        if (placed == Placed::Done)
+            temporary_.clear();
+        return placed;
     }
 
 private:
+    bool fill(QString *error)
+    {
+        if (!writeAll(fd_, content_)) {
+            *error = QStringLiteral("Unable to write %1 to the disk: %2").arg(folder_.pathOf(name_), why(errno));
+            return false;
+        }
+        setModified(fd_, modified_);
+        return true;
+    }
+
+    // The file under a hidden name that no other file has, for a disk without nameless files.
+    bool writeNamed(QString *error)
+    {
+        closeFd(fd_);
+        temporary_ = QStringLiteral(".") + name_ + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(IdLength)
+            + QStringLiteral(".storing");
+        const QByteArray path = encoded(temporary_);
+        fd_ = retried([&] { return ::openat(folder_.fd(), path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666); });
+        if (fd_ < 0) {
+            const int failed = errno;
+            temporary_.clear();
+            *error = QStringLiteral("Unable to write a file in %1: %2").arg(folder_.path(), why(failed));
+            return false;
+        }
+        return fill(error);
+    }
+
     const Folder &folder_;
     int fd_ = -1;
     QString temporary_;
+    QString name_;
+    QByteArray content_;
+    QDateTime modified_;
 };
 
 }  // namespace
