@@ -16,9 +16,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <exception>
 
@@ -318,14 +318,11 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
 // server's copy was deleted); else it takes the first free "<stem>_2.<ext>", "<stem>_3.<ext>", ...
 QString ReportsIndex::nameToFile(const QString &path, const QString &upperName)
 {
-    const QFileInfo info(upperName);
-    const QString stem = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     std::optional<QByteArray> content;
     EdiFilesStore store(db_);
     int lookedAgain = 0;
     for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? upperName : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(suffix);
+        const QString candidate = platform::storedfiles::numberedName(upperName, n);
         const QString filed = reportsFolder_ + candidate;
         // The filing name first: a filing that ends between the two looks is then seen by its own name.
         // A report another import (another workstation's) is filing under the name at this moment is
