@@ -403,6 +403,7 @@ Stored store(const Folder &folder, const Request &request)
             }
             out.name = name;
             out.path = folder.pathOf(name);
+            out.passedOver = taken;
             return out;
         }
         if (!request.nextFreeName)

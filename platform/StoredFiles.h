@@ -86,6 +86,7 @@ struct Stored {
     QString name;                // the name the file has in the folder; empty when it was not stored
     QString path;                // folder + name
     bool alreadyThere = false;   // a regular file of these very bytes had the name: nothing was written
+    QString passedOver;          // what had the first name, when the file took another ("… is a named pipe.")
     QString error;               // why it was not stored
     bool ok() const { return !name.isEmpty(); }
 };

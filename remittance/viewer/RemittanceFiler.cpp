@@ -61,14 +61,13 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
             return out;
         }
         storedName = stored.name;
+        if (storedName != name)
+            out.note = QStringLiteral("%1 The 835 file %2 is stored as %3.").arg(stored.passedOver, name, storedName);
     }
     const QString target = folder.pathOf(storedName);
     platform::crashpoints::reached("flushed", target);
     platform::crashpoints::reached("remittance-stored", target);
     out.storedPath = target;
-    if (storedName != name)
-        out.note = QStringLiteral("The 835 folder already holds another file named %1; this one is stored as %2.")
-                            .arg(name, storedName);
 
     const RemittanceHeaders headers = RemittanceHeaders::read(content, today);
     out.problems << headers.problems;

@@ -149,9 +149,11 @@ Era835XmlFiles::Split Era835XmlFiles::Convert835toXML2(const QString &path835, b
         // Kept aside in the reports folder's "other/", never over a file kept there before.
         const platform::storedfiles::Folder other =
             platform::storedfiles::Folder::open(reportsFolder_, QStringLiteral("other"), true, &error);
-        const platform::storedfiles::Stored kept = other.isOpen()
-            ? platform::storedfiles::store(other, {QFileInfo(path835).fileName(), *text, true, {}, QFileInfo(path835).lastModified()})
-            : platform::storedfiles::Stored{{}, {}, false, error};
+        platform::storedfiles::Stored kept;
+        if (other.isOpen())
+            kept = platform::storedfiles::store(other, {QFileInfo(path835).fileName(), *text, true, {}, QFileInfo(path835).lastModified()});
+        else
+            kept.error = error;
         if (!kept.ok())
             out.messages.append(kept.error);
         else
