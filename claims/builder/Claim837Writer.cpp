@@ -23,6 +23,8 @@ const char *kProfessionalTestVersion = "004010X098DA1";
 const char *kInstitutionalTestVersion = "004010X096DA1";
 // The guides advise at most 5,000 claims in one transaction set: a receiver with more goes on in the next.
 constexpr int kMaxClaimsPerTransactionSet = 5000;
+// How far on a claim file name is looked for when this second's is taken (a day of minute names).
+constexpr int kMostSecondsLater = 24 * 3600;
 
 QString nineDigits(int number)
 {
@@ -48,17 +50,10 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
     try {
         const bool institutional = state.institutional();
         const QDateTime now = c_.clock.now();
-        state.fileNumber = claimfilename::fileNumber(now, institutional);
 
         platform::db::Query ediQuery = c_.dm.receivers.qryEDIReceiver(c_.receiverCode);
         ediQuery.next();
         const Row ediReceiver = Row::current(ediQuery);
-        const claimfilename::Name name =
-            claimfilename::make(now, state.fileNumber, institutional, state.FCHouse, ediReceiver);
-        if (name.fileName.isEmpty()) {
-            state.addError(name.error);
-            return {};
-        }
         const InterchangeHeader header = InterchangeHeader::make(
             ediReceiver, {state.FCHouse, institutional, state.options.advancedHeaders,
                           state.options.interchangeQualifier, c_.contractorGatewayPhone});
@@ -72,10 +67,33 @@ Claim837Writer::Result Claim837Writer::write(BuildState &state)
         // What a build killed half-way left in the folder goes first; the file is written under a
         // temporary name and gets its own only when it is finished.
         StagedClaimFile::removeLeftovers(state.FWorkFolder);
-        file = std::make_unique<StagedClaimFile>(state.FWorkFolder + name.fileName);
-        QString why;
-        if (!file->open(&why))
-            throw ClaimFileWriteError(why);
+        // The file's name and number are those of this second, unless a file has that name or another
+        // build (another practice's, or this one's a moment ago) is writing one under it: then those of
+        // the next second whose name is free, so that no file ever takes another's name or number.
+        QString previous;
+        for (int later = 0;; ++later) {
+            if (later > kMostSecondsLater)
+                throw ClaimFileWriteError(QStringLiteral("No free claim file name was found in %1.").arg(state.FWorkFolder));
+            const QDateTime at = now.addSecs(later);
+            const int number = claimfilename::fileNumber(at, institutional);
+            const claimfilename::Name name = claimfilename::make(at, number, institutional, state.FCHouse, ediReceiver);
+            if (name.fileName.isEmpty()) {
+                state.addError(name.error);
+                return {};
+            }
+            if (name.fileName == previous)
+                continue;   // a name of the minute, not of the second
+            previous = name.fileName;
+            file = std::make_unique<StagedClaimFile>(state.FWorkFolder + name.fileName);
+            QString why;
+            const StagedClaimFile::Opening opening = file->open(&why);
+            if (opening == StagedClaimFile::Opening::Failed)
+                throw ClaimFileWriteError(why);
+            if (opening == StagedClaimFile::Opening::Opened) {
+                state.fileNumber = number;
+                break;
+            }
+        }
         SegmentWriter writer(file->device());
         state.Claim837File = &writer;
         // The verification rows of one file are one unit: they are kept only with a finished file,

@@ -63,7 +63,9 @@ public:
     void createMissing();
 
     // Adds the row under a new ID and returns it. A second row of the same identity is refused
-    // (platform::db::Error, isUniqueViolation()). The caller may hold a transaction.
+    // (platform::db::Error, isUniqueViolation()). The caller may hold a transaction; where other
+    // connections insert at the same time, it holds one that locked "EOBS_NEXTID" first, since the ID
+    // is read from there and raised.
     int insert(const EobRow &row);
 
     // Every row in the list's order: payment date, then payer name, then ID.

@@ -1,67 +1,31 @@
 #include "remittance/viewer/RemittanceFiler.h"
 
 #include "platform/CrashPoints.h"
-#include "platform/DurableFiles.h"
-#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
 #include "platform/db/Query.h"
 #include "remittance/viewer/EobsStore.h"
 #include "remittance/viewer/RemittanceHeaders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-QByteArray readAll(const QString &path, bool *ok)
+platform::storedfiles::Folder RemittanceFiler::openFolder(const QString &remittanceFolder, QString *error)
 {
-    QFile file(path);
-    *ok = file.open(QIODevice::ReadOnly);
-    return *ok ? file.readAll() : QByteArray();
+    // The 835 folder lies in the reports folder; it is opened there without following a link, so that
+    // neither an 835 nor the list's tables go anywhere else.
+    const QString bare = remittanceFolder.endsWith(QLatin1Char('/')) ? remittanceFolder.chopped(1) : remittanceFolder;
+    const QFileInfo info(bare);
+    return platform::storedfiles::Folder::open(info.absolutePath(), info.fileName(), true, error);
 }
 
-// The name the file is kept under in `folder`: its own, unless a file of other content has it; then
-// "<stem>_2.<ext>", "<stem>_3.<ext>" ... up to the first that is free or holds the same bytes.
-QString storageName(const QString &folder, const QString &name, const QByteArray &content)
+void RemittanceFiler::openList(platform::db::Connection &eobs, const QString &remittanceFolder)
 {
-    const QFileInfo info(name);
-    const QString stem = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? name : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(suffix);
-        const QString path = folder + candidate;
-        if (!QFileInfo::exists(path))
-            return candidate;
-        bool ok = false;
-        if (readAll(path, &ok) == content && ok)
-            return candidate;
-    }
+    QString error;
+    if (!openFolder(remittanceFolder, &error).isOpen())
+        throw platform::db::Error(error);
+    eobs.openFolder(remittanceFolder);
 }
-
-// Whether `a` and `b` are two names of one file.
-bool oneFile(const QString &a, const QString &b)
-{
-    struct stat first {}, second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// Stores the arrived file as `target`: a second name of the same file where the disk gives one (a
-// kill before the arrived name is removed then leaves two names of one file, which the next import
-// knows for its own), else a copy written to a temporary name and renamed into place.
-bool store(const QString &arrived, const QByteArray &content, const QString &target, QString *error)
-{
-    if (::link(QFile::encodeName(arrived).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    return platform::paths::writeFileAtomically(target, content, error);
-}
-
-}  // namespace
 
 RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDate &today)
 {
@@ -71,51 +35,59 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
         out.problems << QStringLiteral("The 835 file name \"%1\" cannot be used.").arg(name);
         return out;
     }
-    bool readable = false;
-    const QByteArray content = readAll(path, &readable);
-    if (!readable) {
-        out.problems << QStringLiteral("Unable to read the 835 file %1.").arg(path);
+    QString error;
+    const platform::storedfiles::Folder folder = openFolder(folder_, &error);
+    if (!folder.isOpen()) {
+        out.problems << error;
         return out;
     }
+    const std::optional<QByteArray> read = platform::storedfiles::readRegular(path, &error);
+    if (!read) {
+        out.problems << QStringLiteral("Unable to read the 835 file %1: %2").arg(path, error);
+        return out;
+    }
+    const QByteArray &content = *read;
 
     // The file is stored and written to the disk first, so every row names a file that is there; the
     // rows of all its sets are written as one unit; only then does the arrived copy go. A crash before
     // the rows leaves that copy where the next import files it again, into the same stored file (it
     // holds the same bytes), so the list and the stored files agree again after the next import.
-    QString error;
-    if (!platform::groupfiles::makeFolders(folder_)) {
-        out.problems << QStringLiteral("Unable to create the folder %1.").arg(folder_);
-        return out;
+    const bool sameFile = QFileInfo(path).absoluteFilePath() == QFileInfo(folder.pathOf(name)).absoluteFilePath();
+    QString storedName = name;
+    if (!sameFile) {
+        const platform::storedfiles::Stored stored = platform::storedfiles::store(folder, {name, content, true, {}, {}});
+        if (!stored.ok()) {
+            out.problems << QStringLiteral("Unable to store the 835 file %1: %2").arg(name, stored.error);
+            return out;
+        }
+        storedName = stored.name;
+        if (storedName != name)
+            out.note = QStringLiteral("%1 The 835 file %2 is stored as %3.").arg(stored.passedOver, name, storedName);
     }
-    const QString storedName = storageName(folder_, name, content);
-    const QString target = folder_ + storedName;
-    const bool sameFile = QFileInfo(path).absoluteFilePath() == QFileInfo(target).absoluteFilePath();
-    // Stored and listed by an import that a kill stopped before it removed the arrived name: its sets
-    // are listed already, from this very file.
-    const bool storedBefore = !sameFile && oneFile(path, target);
-    if (!sameFile && !QFileInfo::exists(target) && !store(path, content, target, &error)) {
-        out.problems << QStringLiteral("Unable to store the 835 file %1: %2").arg(name, error);
-        return out;
-    }
-    platform::groupfiles::share(target);
-    if (!platform::files::syncFileAndFolder(target)) {
-        out.problems << QStringLiteral("Unable to write the 835 file %1 to the disk.").arg(target);
-        return out;
-    }
+    const QString target = folder.pathOf(storedName);
     platform::crashpoints::reached("flushed", target);
     platform::crashpoints::reached("remittance-stored", target);
     out.storedPath = target;
-    if (storedName != name)
-        out.note = QStringLiteral("The 835 folder already holds another file named %1; this one is stored as %2.")
-                            .arg(name, storedName);
 
     const RemittanceHeaders headers = RemittanceHeaders::read(content, today);
     out.problems << headers.problems;
     EobsStore eobs(db_);
     eobs.createMissing();
     try {
-        platform::db::Transaction unit(db_);
+        // The write lock is taken at the start (waiting while another workstation lists its 835), so
+        // that the reads of earlier payments never meet a write that went on meanwhile.
+        platform::db::Transaction unit(db_, platform::db::Transaction::Start::Writing);
+        // The list's ID counter is read and raised by each insert: another workstation's import takes
+        // its turn after this one (on a server too), so that no two rows are given one ID and no set
+        // is taken for listed when it was only given a taken ID.
+        unit.lockTable(QStringLiteral("EOBS_NEXTID"));
+        // A row is known by its stored file's name and control numbers, and a stored file is never
+        // replaced: a set found listed under the name was listed from these very bytes, by an import
+        // a kill stopped before it removed the arrived copy, or by another workstation's that fetched
+        // the same file. Only a set that this file holds twice is told.
+        QSet<QString> listedNow;
         for (EobRow row : headers.sets) {
+            const QString identity = row.interchangeControl + QLatin1Char('*') + row.transactionSetControl;
             row.fileName = storedName;
             row.receivedOn = today;
             platform::db::Savepoint set(db_, "remittance_set");
@@ -126,17 +98,15 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
                 const int id = eobs.insert(row);
                 set.release();
                 out.ids.push_back(id);
+                listedNow.insert(identity);
             } catch (const platform::db::Error &e) {
-                if (!set.rollback())
+                // Only a set listed already is passed over; any other failure keeps the whole file
+                // from the list, and its arrived copy for the next import.
+                if (!e.isUniqueViolation() || !set.rollback())
                     throw;
-                if (e.isUniqueViolation() && storedBefore)
-                    continue;
-                if (e.isUniqueViolation())
+                if (listedNow.contains(identity))
                     out.problems << QStringLiteral("The transaction set %1 of interchange %2 in %3 is already in the 835 list.")
                                         .arg(row.transactionSetControl, row.interchangeControl, storedName);
-                else
-                    out.problems << QStringLiteral("The transaction set %1 of %2 was not added: %3")
-                                        .arg(row.transactionSetControl, storedName, e.message());
             }
         }
         unit.commit();
@@ -147,10 +117,7 @@ RemittanceFiler::Outcome RemittanceFiler::AddFile(const QString &path, const QDa
         return out;
     }
     platform::crashpoints::reached("remittance-listed", target);
-    if (!sameFile) {
+    if (!sameFile)
         QFile::remove(path);
-        // Stored as a second name of the arrived file, it is the group's once it has one name again.
-        platform::groupfiles::share(target);
-    }
     return out;
 }

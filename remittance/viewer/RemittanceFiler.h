@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/StoredFiles.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -14,11 +15,14 @@
 // never over the old one. The file is stored (and written to the disk) before its rows, the rows of
 // all its sets are written in one transaction, and the arrived copy is deleted only after that: a
 // crash at any moment leaves the file listed whole, or its arrived copy where the next import files
-// it again. The stored file is a second name of the arrived one where the disk allows: a crash after
-// the rows leaves two names of one file, which the next import recognises as listed already (no
-// message) before it removes the arrived name. A set that cannot be added (already listed, damaged) does not keep the others out, and
-// the file is moved also when no set could be added, so that nothing received is lost or read twice;
-// when the list cannot be written at all, the arrived copy stays for the next import. A set paying what a listed one pays (EobRow::sameRemittanceAs)
+// it again. The file is stored the one way every file of the practice is (platform::storedfiles): no
+// link followed, no named pipe waited on, nothing replaced. A stored file of the very same bytes is
+// this file stored before (a crash after the rows, or another workstation that imported it at the
+// same time): its sets, found listed already, are passed over without a word. A set listed already,
+// or one that cannot be read, does not keep the others out, and the file is moved also when no set
+// could be added, so that nothing received is lost or read twice; when the list cannot be written (a
+// set fails for any other reason), nothing of the file is listed and the arrived copy stays for the
+// next import. A set paying what a listed one pays (EobRow::sameRemittanceAs)
 // is added marked as a duplicate of the first such row; the posting refuses it while that one is posted.
 class RemittanceFiler {
 public:
@@ -35,6 +39,13 @@ public:
         : db_(eobs), folder_(std::move(remittanceFolder))
     {
     }
+
+    // The 835 folder `remittanceFolder` (reports folder + "835/"), made when missing, opened in the
+    // reports folder without following a link. Not open, with `error`, when it is a link or cannot be made.
+    static platform::storedfiles::Folder openFolder(const QString &remittanceFolder, QString *error);
+    // Opens the list's tables in the 835 folder once openFolder found it a folder of its own; throws
+    // platform::db::Error when it is not.
+    static void openList(platform::db::Connection &eobs, const QString &remittanceFolder);
 
     // `path`: the file as it arrived (outside the 835 folder). Throws platform::db::Error only when
     // the list itself cannot be opened; every other failure is in the outcome.

@@ -5,15 +5,13 @@
 #include "remittance/viewer/EobsStore.h"
 #include "remittance/viewer/RemittanceFiler.h"
 
-#include <QDir>
 
 std::function<bool(const ReportsIndexHandoffs::Remittance &, QString *)> remittanceHandoff(const platform::Clock &clock)
 {
     return [&clock](const ReportsIndexHandoffs::Remittance &remittance, QString *error) {
         try {
-            QDir().mkpath(remittance.remittanceFolder);
             platform::db::Connection eobs;
-            eobs.openFolder(remittance.remittanceFolder);
+            RemittanceFiler::openList(eobs, remittance.remittanceFolder);
             const RemittanceFiler::Outcome out =
                 RemittanceFiler(eobs, remittance.remittanceFolder).AddFile(remittance.path, clock.today());
             if (error)
@@ -38,9 +36,8 @@ RemittanceListHooks remittanceListHooks(const QString &remittanceFolder, const p
     RemittanceListHooks hooks;
     hooks.addRemittance = remittanceHandoff(clock);
     hooks.updateStatus = [remittanceFolder](const RemittanceListHooks::LegacyStatus &status) {
-        QDir().mkpath(remittanceFolder);
         platform::db::Connection eobs;
-        eobs.openFolder(remittanceFolder);
+        RemittanceFiler::openList(eobs, remittanceFolder);
         EobsStore store(eobs);
         store.createMissing();
         EobsStore::Flags flags;

@@ -1,12 +1,13 @@
 #include "remittance/viewer/RemittanceList.h"
 
-#include "platform/GroupFiles.h"
 #include "platform/Paths.h"
+#include "platform/StoredFiles.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraRuleTables.h"
 #include "remittance/era/EraWorkReader.h"
 #include "remittance/setup/InsuranceOptionsTable.h"
 #include "remittance/viewer/PayerIdsStore.h"
+#include "remittance/viewer/RemittanceFiler.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +28,8 @@ void RemittanceList::open()
     // Never a folder relative to wherever the program was started.
     if (folder835_.isEmpty() || QDir::isRelativePath(folder835_))
         throw platform::db::Error(QStringLiteral("The reports folder of this submitter is not known, so the 835 list cannot be opened."));
-    if (!platform::groupfiles::makeFolders(folder835_))
-        throw platform::db::Error(QStringLiteral("Unable to create the folder %1.").arg(folder835_));
     if (!c_.eobs.isOpen())
-        c_.eobs.openFolder(folder835_);
+        RemittanceFiler::openList(c_.eobs, folder835_);
     eobs_.createMissing();
     PayerIdsStore(c_.ownTables).createMissing();
     InsuranceOptionsTable(c_.ownTables).createMissing();
@@ -136,14 +135,11 @@ void RemittanceList::setArchived(const std::vector<int> &ids, bool archived)
 
 bool RemittanceList::copyFile(const EobRow &eob, const QString &target, QString *error) const
 {
-    const QString source = folder835_ + eob.fileName;
-    if (QFileInfo::exists(target)) {
-        *error = QStringLiteral("%1 already exists.").arg(target);
-        return false;
-    }
-    QFile file(source);
-    if (!file.copy(target)) {
-        *error = file.errorString();
+    const QFileInfo info(target);
+    const platform::storedfiles::Stored stored =
+        platform::storedfiles::storeCopy(folder835_ + eob.fileName, info.absolutePath(), info.fileName(), false);
+    if (!stored.ok() || stored.alreadyThere) {
+        *error = stored.ok() ? QStringLiteral("%1 already exists.").arg(target) : stored.error;
         return false;
     }
     return true;

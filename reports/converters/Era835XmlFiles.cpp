@@ -2,6 +2,7 @@
 
 #include "platform/GroupFiles.h"
 #include "platform/Paths.h"
+#include "platform/StoredFiles.h"
 #include "platform/db/Query.h"
 #include "reports/converters/Era835Splitter.h"
 #include "reports/converters/Era835XmlText.h"
@@ -145,11 +146,17 @@ Era835XmlFiles::Split Era835XmlFiles::Convert835toXML2(const QString &path835, b
                                 ? QStringLiteral("The 835 file, %1 did not have any ISA segments.").arg(path835)
                                 : QStringLiteral("The 835 file, %1  has multiple ISA segments. This file can not be "
                                                  "processed.").arg(path835));
-        const QString other = reportsFolder_ + QStringLiteral("other/");
-        const QString target = other + QFileInfo(path835).fileName();
-        if (!platform::groupfiles::makeFolders(other) || !reportsindex::copyReplacing(path835, target, &error))
-            out.messages.append(error);
-        else if (QFileInfo(target).isFile())
+        // Kept aside in the reports folder's "other/", never over a file kept there before.
+        const platform::storedfiles::Folder other =
+            platform::storedfiles::Folder::open(reportsFolder_, QStringLiteral("other"), true, &error);
+        platform::storedfiles::Stored kept;
+        if (other.isOpen())
+            kept = platform::storedfiles::store(other, {QFileInfo(path835).fileName(), *text, true, {}, QFileInfo(path835).lastModified()});
+        else
+            kept.error = error;
+        if (!kept.ok())
+            out.messages.append(kept.error);
+        else
             QFile::remove(path835);
         return out;
     }

@@ -3,6 +3,7 @@
 #include "platform/FileRoutines.h"
 #include "platform/GroupFiles.h"
 #include "platform/Paths.h"
+#include "platform/StoredFiles.h"
 #include "x12/X12Normalize.h"
 
 #include <QFile>
@@ -56,38 +57,15 @@ QStringList filingNamesIn(const QString &folder)
 
 QString notARegularFile(const QString &path)
 {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return platform::files::kindOfEntry(st.st_mode);
+    return platform::storedfiles::notARegularFile(path);
 }
 
 bool readRegularFile(const QString &path, QByteArray *content, QString *error)
 {
-    // No link followed, and a named pipe opened without waiting for a writer; only then is it seen for
-    // what it is.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int why = errno;
-        const QString kind = notARegularFile(path);
-        *error = !kind.isEmpty() ? QStringLiteral("%1 is %2, not a report").arg(path, kind)
-                                 : QStringLiteral("Unable to read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(why)));
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = QStringLiteral("%1 is %2, not a report").arg(path, platform::files::kindOfEntry(st.st_mode));
-        ::close(fd);
-        return false;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = QStringLiteral("Unable to read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    *content = file.readAll();
-    return true;
+    std::optional<QByteArray> read = platform::storedfiles::readRegular(path, error);
+    if (read)
+        *content = std::move(*read);
+    return read.has_value();
 }
 
 bool setModified(const QString &path, const QDateTime &when, QString *error)
@@ -138,12 +116,28 @@ bool moveUnlessTaken(const QString &from, const QString &to, bool *taken, QStrin
             *error = QStringLiteral("Unable to move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    struct stat st {};
-    if (::lstat(QFile::encodeName(to).constData(), &st) == 0) {
-        *taken = true;
-        return false;
+    // Another disk: a copy stored the one safe way (never over what has the name), then the original goes.
+    const QFileInfo target(to);
+    QString why;
+    const platform::storedfiles::Folder folder = platform::storedfiles::Folder::open(target.absolutePath(), QString(), false, &why);
+    const std::optional<QByteArray> content = folder.isOpen() ? platform::storedfiles::readRegular(from, &why) : std::nullopt;
+    if (content) {
+        const platform::storedfiles::Stored stored =
+            platform::storedfiles::store(folder, {target.fileName(), *content, false, {}, QFileInfo(from).lastModified()});
+        if (!stored.ok() || stored.alreadyThere) {
+            *taken = stored.alreadyThere || !platform::storedfiles::notARegularFile(to).isEmpty() || QFileInfo::exists(to);
+            if (*taken)
+                return false;
+            why = stored.error;
+        } else if (QFile::remove(from)) {
+            return true;
+        } else {
+            why = QStringLiteral("Unable to remove %1 after copying it to %2.").arg(from, to);
+        }
     }
-    return moveReplacing(from, to, error);
+    if (error)
+        *error = why;
+    return false;
 }
 
 bool moveReplacing(const QString &from, const QString &to, QString *error)

@@ -5,6 +5,7 @@
 #include "platform/FileRoutines.h"
 #include "platform/GroupFiles.h"
 #include "platform/Paths.h"
+#include "platform/StoredFiles.h"
 #include "platform/db/Query.h"
 #include "platform/transfer/PartialFile.h"
 #include "reports/index/EdiFileKinds.h"
@@ -14,8 +15,10 @@
 #include "x12/X12Normalize.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <exception>
 
@@ -76,6 +79,29 @@ QString kindOfFiledFile(const QString &clearinghouseCode, const QString &upperNa
         return byName;
     const ContentProbe *probe = probeContent(content);
     return probe ? QString::fromLatin1(probe->kind) : byName;
+}
+
+// How long a filing under way at another import is waited for: its move, flush, row and rename take
+// milliseconds; a filing name left longer is a killed import's, which its next import finishes.
+constexpr int FilingWaitMs = 10000;
+constexpr int FilingLookMs = 20;
+constexpr int MostLooksAgain = 5;
+
+// Whether no filing is under way at `filing` (a filing name), waiting a while for one that is. Only a
+// regular file is a filing; a link or a pipe planted under a filing name never ends.
+bool filingEnded(const QString &filing)
+{
+    const QByteArray name = QFile::encodeName(filing);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0)
+            return true;
+        if (!S_ISREG(st.st_mode) || waited.elapsed() >= FilingWaitMs)
+            return false;
+        QThread::msleep(FilingLookMs);
+    }
 }
 
 bool isInFolder(const QString &path, const QString &folder)
@@ -145,8 +171,13 @@ ReportsIndex::Outcome ReportsIndex::AddFile(const QString &fileName, bool printe
                 if (const ContentProbe *probe = probeContent(arrived)) {
                     const QString kind = QString::fromLatin1(probe->kind);
                     if (kind == QLatin1String("835")) {
-                        if (!ERAExportFolder.isEmpty() && !copyReplacing(path, ERAExportFolder + upperName, &error))
-                            out.message = error;
+                        // A file of that name with other bytes in the export folder (one the practice
+                        // program has not read yet) is not replaced: the clerk is told.
+                        if (!ERAExportFolder.isEmpty()) {
+                            if (const auto copy = platform::storedfiles::storeCopy(path, ERAExportFolder, upperName, false);
+                                !copy.ok())
+                                out.message = copy.error;
+                        }
                         if (handoffs_.addRemittance) {
                             const ReportsIndexHandoffs::Remittance remittance{
                                 path, reportsFolder_ + QStringLiteral("835/"), separators.element,
@@ -287,19 +318,28 @@ ReportsIndex::Outcome ReportsIndex::registerFile(const QString &path, const QStr
 // server's copy was deleted); else it takes the first free "<stem>_2.<ext>", "<stem>_3.<ext>", ...
 QString ReportsIndex::nameToFile(const QString &path, const QString &upperName)
 {
-    const QFileInfo info(upperName);
-    const QString stem = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     std::optional<QByteArray> content;
     EdiFilesStore store(db_);
+    int lookedAgain = 0;
     for (int n = 1;; ++n) {
-        const QString candidate = n == 1 ? upperName : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(suffix);
+        const QString candidate = platform::storedfiles::numberedName(upperName, n);
         const QString filed = reportsFolder_ + candidate;
         // The filing name first: a filing that ends between the two looks is then seen by its own name.
-        const bool beingFiled = QFileInfo::exists(reportsFolder_ + filingName(candidate));
+        // A report another import (another workstation's) is filing under the name at this moment is
+        // waited for, and then looked at like any other: it may be this very report.
+        const QString filing = reportsFolder_ + filingName(candidate);
+        const bool beingFiled = !filingEnded(filing);
         const bool onDisk = QFileInfo::exists(filed) || QFileInfo(filed).isSymLink();
-        if (!onDisk && !beingFiled && !store.find(candidate))
+        const bool indexed = !onDisk && !beingFiled && store.find(candidate);
+        if (!onDisk && !beingFiled && !indexed)
             return candidate;
+        // A row without its file: a filing that began after the first look may have written it (its
+        // report under the filing name, or under its own by now); the name is looked at again.
+        if (indexed && lookedAgain < MostLooksAgain && (QFileInfo::exists(filing) || QFileInfo::exists(filed))) {
+            ++lookedAgain;
+            --n;
+            continue;
+        }
         if (!onDisk || beingFiled || !notARegularFile(filed).isEmpty())
             continue;
         if (!content)
@@ -335,8 +375,23 @@ void ReportsIndex::removeRow(const QString &fileName)
 
 bool ReportsIndex::finishFiling(const QString &staged, const QString &target, QString *error)
 {
-    if (!moveReplacing(staged, target, error))
+    // The report takes its name by a rename that never replaces: a report found under the name is
+    // this very one (the same bytes, filed by another import or fetched before) or it is kept.
+    const platform::storedfiles::Folder folder = platform::storedfiles::Folder::open(reportsFolder_, QString(), false, error);
+    if (!folder.isOpen())
         return false;
+    const QString stagedName = QFileInfo(staged).fileName();
+    const QString name = QFileInfo(target).fileName();
+    const platform::storedfiles::Placed placed = platform::storedfiles::renameWithoutReplacing(folder, stagedName, name, error);
+    if (placed == platform::storedfiles::Placed::Failed)
+        return false;
+    if (placed == platform::storedfiles::Placed::Taken) {
+        if (filedMeanwhile(staged, target)) {
+            *error = QStringLiteral("The reports folder holds another report named %1.").arg(name);
+            return false;
+        }
+        QFile::remove(staged);
+    }
     if (!platform::files::syncFolder(reportsFolder_)) {
         *error = QStringLiteral("Unable to write the folder %1 to the disk.").arg(reportsFolder_);
         return false;

@@ -161,6 +161,25 @@ TEST(ReportsIndex, RemittancesGoToThe835ListAndTheExportFolder)
     EXPECT_FALSE(f.row("ERA.TXT"));
 }
 
+// A file of that name the practice program has not taken from the export folder yet, or a link put
+// there, is neither replaced nor followed: the clerk is told, and the 835 is listed all the same.
+TEST(ReportsIndex, TheExportCopyOfARemittanceNeverReplacesNorFollowsWhatHasItsName)
+{
+    Fixture f;
+    f.index.setEraExportFolder(f.exports.path());
+    testsupport::writeFile(f.exports.file("ERA.TXT"), "an earlier 835 not read yet");
+    ASSERT_EQ(::symlink(QFile::encodeName(f.exports.file("elsewhere")).constData(), QFile::encodeName(f.exports.file("ERB.TXT")).constData()), 0);
+    for (const char *name : {"era.txt", "erb.txt"}) {
+        SCOPED_TRACE(name);
+        const ReportsIndex::Outcome outcome = f.index.AddFile(f.arrive(name, transaction("835")), false);
+        EXPECT_EQ(outcome.kind, ReportsIndex::Outcome::Kept);
+        EXPECT_TRUE(outcome.message.contains(f.exports.file(QString::fromLatin1(name).toUpper()))) << outcome.message.toStdString();
+    }
+    EXPECT_EQ(testsupport::readFile(f.exports.file("ERA.TXT")), "an earlier 835 not read yet");
+    EXPECT_FALSE(QFileInfo::exists(f.exports.file("elsewhere")));
+    EXPECT_EQ(f.remittances.size(), 2);
+}
+
 TEST(ReportsIndex, EligibilityAndEncryptedFilesStayWithoutARow)
 {
     Fixture f;

@@ -1,6 +1,7 @@
 #include "transmission/road/SendRoad.h"
 
 #include "platform/Paths.h"
+#include "platform/StoredFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,18 +25,6 @@ public:
 private:
     const std::function<void()> &finish_;
 };
-
-// Copies `source` over `target`; returns why it failed, or an empty text.
-QString copyOver(const QString &source, const QString &target)
-{
-    if (!QFileInfo::exists(source))
-        return QStringLiteral("%1 is not there").arg(source);
-    QFile::remove(target);
-    QFile file(source);
-    if (!file.copy(target))
-        return file.errorString();
-    return {};
-}
 
 }  // namespace
 
@@ -187,11 +176,13 @@ void SendRoad::exportCopies(const QString &path, const Options &options, bool se
     const QString sentCopy = platform::paths::withTrailingSlash(options.reportsFolder) + name.toUpper();
     const bool registered = !options.buildOnly && QFileInfo::exists(sentCopy);
     const QString source = registered || !QFileInfo::exists(path) ? sentCopy : path;
+    // Whatever else has the name in the export folder (another file the reading program has not taken
+    // yet, a link, a pipe) is not replaced: the clerk is told.
     QString why;
     if (!QFileInfo(options.exportFolder).isDir())
         why = QStringLiteral("the folder does not exist");
-    else
-        why = copyOver(source, platform::paths::withTrailingSlash(options.exportFolder) + name);
+    else if (const auto stored = platform::storedfiles::storeCopy(source, options.exportFolder, name, false); !stored.ok())
+        why = stored.error;
     if (!why.isEmpty())
         prompter_.showMessage(QStringLiteral("No copy of %1 was made in the Claims Export Directory %2: %3. Check the "
                                              "folder in Program Setup.")

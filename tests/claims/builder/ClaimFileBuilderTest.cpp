@@ -1,6 +1,7 @@
 #include "claims/builder/FileWriteFailure.h"
 #include "tests/support/BuildFixture.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,7 +218,7 @@ TEST_F(ClaimFileBuilderTest, AReceiverFileNameThatIsNoSingleFileNameIsRefused)
     EXPECT_TRUE(QDir(f.dir.path() + "etc").exists() == false);
 }
 
-TEST_F(ClaimFileBuilderTest, ACleanBuildHandsBackThePathInTheWorkingFolder)
+TEST_F(ClaimFileBuilderTest, ACleanBuildHandsBackThePathInTheWorkingFolderUnderANameOfItsOwn)
 {
     f.addClaim(1, "AAA01", "EDI01");
     const ClaimFileBuilder::Result result = f.build();
@@ -225,6 +226,14 @@ TEST_F(ClaimFileBuilderTest, ACleanBuildHandsBackThePathInTheWorkingFolder)
     EXPECT_EQ(result.fileName, f.run.workingFolder + "406550829.837");
     EXPECT_TRUE(QFile::exists(result.fileName));
     EXPECT_TRUE(result.outputText.isEmpty());
+
+    // A second build in the same second keeps the first one's file: it takes the name and number of
+    // the next second, in the same form.
+    const QByteArray first = testsupport::readFile(result.fileName);
+    const ClaimFileBuilder::Result again = f.build();
+    EXPECT_EQ(again.fileName, f.run.workingFolder + "406550830.837");
+    EXPECT_EQ(testsupport::readFile(result.fileName), first);
+    EXPECT_TRUE(testsupport::readFile(again.fileName).contains("*406550830*"));
     EXPECT_EQ(ClaimFileBuilder::progressLabel("I", "S"), "Institutional ANSI (UB92) Secondary");
     EXPECT_EQ(ClaimFileBuilder::progressLabel("X", "P"), "-- Primary");
 }

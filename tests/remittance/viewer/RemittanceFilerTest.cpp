@@ -10,9 +10,21 @@
 #include "remittance/viewer/RemittanceHandoff.h"
 #include "reports/index/ReportsIndex.h"
 
+#include "tests/support/RefusingTrigger.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using fixture835::Set;
 
@@ -99,12 +111,11 @@ TEST_F(RemittanceFilerTest, ANameReusedWithOtherContentIsStoredUnderANewName)
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1].fileName, QStringLiteral("ERA_2.835"));
 
-    // The same file arriving again adds nothing and is not stored twice.
+    // The same file arriving again adds nothing and is not stored twice: the file of those very bytes
+    // is stored, and its sets listed, already.
     const RemittanceFiler::Outcome again = add(QStringLiteral("ERA.835"), second);
-    EXPECT_FALSE(again.ok());
+    EXPECT_TRUE(again.ok()) << again.problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(again.storedPath, out.storedPath);
-    ASSERT_EQ(again.problems.size(), 1);
-    EXPECT_TRUE(again.problems[0].contains(QStringLiteral("already in the 835 list")));
     EXPECT_EQ(rows().size(), 2u);
     EXPECT_FALSE(QFileInfo::exists(f.remittanceFolder() + QStringLiteral("ERA_3.835")));
 }
@@ -132,6 +143,131 @@ TEST_F(RemittanceFilerTest, AnArrivedCopyLeftByAKillAfterTheListIsRecognisedAsLi
     EXPECT_FALSE(QFileInfo::exists(arrived));
     EXPECT_EQ(testsupport::readFile(again.storedPath), file);
     EXPECT_FALSE(QFileInfo::exists(f.remittanceFolder() + QStringLiteral("ERA_2.835")));
+}
+
+// The same, where the 835 folder lies on another disk than the working folder: the stored file is a
+// copy, no second name of the arrived one, and the earlier listing is known by the file's bytes.
+TEST_F(RemittanceFilerTest, AnArrivedCopyLeftByAKillIsKnownByItsBytesNotByBeingASecondName)
+{
+    struct Killed {};
+    const QByteArray file = fixture835::interchange(QStringLiteral("4"), {Set{QStringLiteral("0001")}, Set{QStringLiteral("0002")}});
+    const QString arrived = f.arrive(QStringLiteral("ERA.835"), file);
+    platform::crashpoints::setHook([](const char *point, const QString &) {
+        if (QByteArray(point) == "remittance-listed")
+            throw Killed{};
+    });
+    EXPECT_THROW(RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today), Killed);
+    platform::crashpoints::setHook({});
+    // What a copy across disks leaves: the same bytes in a file of its own.
+    ASSERT_TRUE(QFile::remove(arrived));
+    f.arrive(QStringLiteral("ERA.835"), file);
+
+    const RemittanceFiler::Outcome again = RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today);
+    EXPECT_TRUE(again.ok()) << again.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(arrived));
+    EXPECT_FALSE(QFileInfo::exists(f.remittanceFolder() + QStringLiteral("ERA_2.835")));
+}
+
+// A set the list refuses for any reason but being listed already keeps the whole file out of the list,
+// and its arrived copy where the next import takes it up: an 835 is listed or kept to be listed.
+TEST_F(RemittanceFilerTest, ASetTheListRefusesKeepsTheArrivedFileForTheNextImport)
+{
+    const QByteArray file = fixture835::interchange(QStringLiteral("6"), {Set{QStringLiteral("0001")}, Set{QStringLiteral("0002")}});
+    const QString arrived = f.arrive(QStringLiteral("ERA.835"), file);
+    EobsStore(f.eobs).createMissing();
+    testsupport::addRefusingTrigger(f.eobs, QStringLiteral("refuse_sets"), QStringLiteral("INSERT"), QStringLiteral("EOBS"));
+    const RemittanceFiler::Outcome refused = RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.ids.empty());
+    EXPECT_TRUE(QFileInfo::exists(arrived));
+    EXPECT_TRUE(rows().empty());
+
+    f.eobs.execute(f.eobs.engine() == platform::db::Connection::Engine::Postgres
+                       ? QStringLiteral(R"(DROP TRIGGER "refuse_sets" ON "EOBS")")
+                       : QStringLiteral(R"(DROP TRIGGER "refuse_sets")"));
+    const RemittanceFiler::Outcome next = RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today);
+    EXPECT_TRUE(next.ok()) << next.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(arrived));
+    EXPECT_EQ(next.storedPath, f.remittanceFolder() + QStringLiteral("ERA.835"));
+}
+
+// What another member of the practice's group may put under the names an 835 is stored under: a named
+// pipe is never waited on, a link never followed; the 835 takes the next free name, and nothing outside
+// the 835 folder is written.
+TEST_F(RemittanceFilerTest, PipesAndLinksAtTheStoreNamesAreNeitherWaitedOnNorFollowed)
+{
+    const QString outside = f.dir.path() + QStringLiteral("outside/");
+    QDir().mkpath(outside);
+    testsupport::writeFile(outside + QStringLiteral("kept.txt"), "someone else's");
+    const QString folder = f.remittanceFolder();
+    struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> planted;   // name in the 835 folder, "pipe" or a link's target
+        const char *storedAs;
+    };
+    const std::vector<Case> cases = {
+        {"PIPE.835", {{"PIPE.835", "pipe"}, {"PIPE_2.835", "pipe"}}, "PIPE_3.835"},
+        {"DANGLING.835", {{"DANGLING.835", "outside/stolen.835"}}, "DANGLING_2.835"},
+        {"LINKED.835", {{"LINKED.835", "outside/kept.txt"}}, "LINKED_2.835"},
+    };
+    // A pipe the import would wait on is opened from here after a while, so that a waiting import ends.
+    std::atomic<bool> done{false};
+    std::thread rescuer([&] {
+        QThread::msleep(5000);
+        while (!done) {
+            for (const Case &c : cases)
+                for (const auto &[name, what] : c.planted)
+                    if (QByteArray(what) == "pipe")
+                        ::close(::open(QFile::encodeName(folder + QLatin1String(name)).constData(), O_WRONLY | O_NONBLOCK));
+            QThread::msleep(50);
+        }
+    });
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[name, what] : c.planted) {
+            const QByteArray at = QFile::encodeName(folder + QLatin1String(name));
+            if (QByteArray(what) == "pipe")
+                ASSERT_EQ(::mkfifo(at.constData(), 0660), 0);
+            else
+                ASSERT_EQ(::symlink(QFile::encodeName(f.dir.path() + QLatin1String(what)).constData(), at.constData()), 0);
+        }
+        const QByteArray file = fixture835::interchange(QString::number(40 + ++n), {Set{QStringLiteral("0001")}});
+        QElapsedTimer took;
+        took.start();
+        const RemittanceFiler::Outcome out = add(QLatin1String(c.name), file);
+        EXPECT_LT(took.elapsed(), 4000) << "the import waited on a named pipe";
+        EXPECT_TRUE(out.ok()) << out.problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(out.storedPath, folder + QLatin1String(c.storedAs));
+        EXPECT_EQ(testsupport::readFile(folder + QLatin1String(c.storedAs)), file);
+    }
+    done = true;
+    rescuer.join();
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("stolen.835")));
+    EXPECT_EQ(testsupport::readFile(outside + QStringLiteral("kept.txt")), "someone else's");
+    EXPECT_EQ(rows().size(), cases.size());
+}
+
+// An 835 folder that is a link to another folder: neither the 835 nor the list's tables go there.
+TEST(RemittanceFolderLink, An835FolderThatIsALinkIsRefusedByName)
+{
+    testsupport::TempDir dir;
+    const QString reports = dir.path() + QStringLiteral("reports/");
+    const QString outside = dir.path() + QStringLiteral("outside/");
+    QDir().mkpath(reports);
+    QDir().mkpath(outside);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(reports + QStringLiteral("835")).constData()), 0);
+    const QString arrived = dir.path() + QStringLiteral("work/ERA.835");
+    testsupport::writeFile(arrived, fixture835::interchange(QStringLiteral("7"), {Set{QStringLiteral("0001")}}));
+
+    const platform::FixedClock clock(QDateTime(Today, QTime(9, 0)));
+    QString error;
+    EXPECT_FALSE(remittanceHandoff(clock)({arrived, reports + QStringLiteral("835/"), '*', '~'}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("a link"))) << error.toStdString();
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(arrived));
 }
 
 TEST_F(RemittanceFilerTest, ABadTransactionSetDoesNotKeepTheOthersOut)
