@@ -101,7 +101,8 @@ TEST_F(ToolsOnServer, AServerThatRefusesOrIsGoneEndsWithStatusFive)
 // the remittance posts.
 TEST_F(ToolsOnServer, APostingTheServerRefusesEndsWithStatusFive)
 {
-    const Outcome remittance = run(QStringLiteral("make-demo-remittance"), {QStringLiteral("--data"), data, QStringLiteral("--register")});
+    const Outcome remittance = run(QStringLiteral("make-demo-remittance"), {QStringLiteral("--data"), data, QStringLiteral("--register"),
+                                                                            QStringLiteral("--one-set")});
     ASSERT_EQ(remittance.exitCode, 0) << remittance.err.toStdString();
     platform::db::Connection db;
     db.openPractice(data + QStringLiteral("MWDDF.ADD"));
@@ -109,8 +110,8 @@ TEST_F(ToolsOnServer, APostingTheServerRefusesEndsWithStatusFive)
         const char *what, *table, *state, *said;
     };
     const Case cases[] = {
-        {"a full disk as a line is written", "MWTRN", "53100", "could not extend file"},
         {"a right not granted for the deposit", "MWDEP", "42501", "permission denied for table"},
+        {"a full disk as a line is written", "MWTRN", "53100", "could not extend file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
