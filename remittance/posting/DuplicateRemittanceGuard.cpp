@@ -34,15 +34,6 @@ QString question(const EobRow &undone)
         .arg(received, posted, shown(undone.undoneOn));
 }
 
-QString alreadyInPractice(const EraWorkHeader &header, const PostingPracticeStore::CheckDeposit &deposit)
-{
-    const QString made = deposit.created.isValid() ? QStringLiteral(" on ") + shown(deposit.created) : QString();
-    return QStringLiteral("Check %1 of %2 (%3) is already in the practice: it was posted%4 into deposit %5. It is not "
-                          "posted again.")
-        .arg(header.checkNumber, header.payerName.trimmed(), header.paymentAmount.roundedToCents().format(2), made)
-        .arg(deposit.entry);
-}
-
 }  // namespace
 
 bool DuplicateRemittanceGuard::locate()
@@ -115,24 +106,20 @@ bool DuplicateRemittanceGuard::anyWorkFolder(const std::function<bool(platform::
     return false;
 }
 
-DuplicateRemittanceGuard::Check DuplicateRemittanceGuard::checkPractice(platform::db::Connection &practice, int dataVersion)
+DepositChoice DuplicateRemittanceGuard::checkPractice(platform::db::Connection &practice, int dataVersion)
 {
     const EraWorkHeader header = PostingWorkStore(work_).header();
     if (header.insuranceCode.isEmpty())
         return {};   // the posting refuses it for that
-    for (const PostingPracticeStore::CheckDeposit &deposit : PostingPracticeStore(practice, clock_, dataVersion).depositsOfCheck(header)) {
-        if (deposit.entry == header.depositId)
-            continue;
-        // Made by a posting of this remittance: of its own folder (with the deposit forgotten since) or
-        // of another chart prefix's.
-        const bool own = anyWorkFolder([&deposit](platform::db::Connection &work) {
+    // Made by a posting of this remittance: of its own folder (with the deposit forgotten since) or of
+    // another chart prefix's.
+    const auto own = [this](int entry) {
+        return anyWorkFolder([entry](platform::db::Connection &work) {
             const std::vector<int> made = PostingLedger(work).deposits();
-            return std::find(made.begin(), made.end(), deposit.entry) != made.end();
+            return std::find(made.begin(), made.end(), entry) != made.end();
         });
-        if (!own)
-            return {Verdict::Refused, alreadyInPractice(header, deposit)};
-    }
-    return {};
+    };
+    return DepositChoice::choose(header, PostingPracticeStore(practice, clock_, dataVersion).depositsOfCheck(header), own);
 }
 
 QString DuplicateRemittanceGuard::endPosting()
@@ -145,6 +132,17 @@ QString DuplicateRemittanceGuard::endPosting()
         return {};
     } catch (const platform::db::Error &e) {
         return QStringLiteral("The 835 list still shows EOB %1 as posted: %2").arg(id_).arg(e.message());
+    }
+}
+
+QString DuplicateRemittanceGuard::markApplied(bool applied)
+{
+    try {
+        if (locate())
+            EobsStore(*listing_.list).setFlag(id_, EobsStore::Flag::Applied, applied);
+        return {};
+    } catch (const platform::db::Error &e) {
+        return QStringLiteral("The 835 list could not record whether EOB %1 is applied: %2").arg(id_).arg(e.message());
     }
 }
 

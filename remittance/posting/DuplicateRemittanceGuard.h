@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
+#include "remittance/posting/DepositChoice.h"
 #include "remittance/viewer/EobsStore.h"
 #include "remittance/viewer/RemittanceListing.h"
 
@@ -46,18 +47,20 @@ public:
 
     // Throws platform::db::Error when the list cannot be read; nothing is posted then.
     Check beginPosting(bool confirmed);
-    // Whether the remittance's check is in the practice already, whichever 835 list (another receiver's,
-    // another workstation's) it came through and however that copy spelt it: a deposit the posting
-    // made for the same check (PostingPracticeStore::depositsOfCheck: the number whatever its case and
-    // blanks, the amount, the payer whatever carrier row it was mapped to, any payment date) that no
-    // work folder of this remittance recorded as its own. Refused then, naming the deposit and the day
-    // it was made. Asked inside the posting's turn, so that every other posting's deposit is there to
-    // be found. `dataVersion`: the practice's, for the carriers' payer IDs. Throws platform::db::Error.
-    Check checkPractice(platform::db::Connection &practice, int dataVersion);
+    // Which deposit the remittance's check goes into (DepositChoice), whichever 835 list (another
+    // receiver's, another workstation's) a copy of it came through and however that copy or the clerk
+    // spelt it: the deposits of the practice carrying the check (PostingPracticeStore::depositsOfCheck)
+    // less those a posting of this remittance made (any of its work folders). Asked inside the
+    // posting's turn, so that every other posting's deposit is there to be found. `dataVersion`: the
+    // practice's, for the carriers' payer IDs. Throws platform::db::Error.
+    DepositChoice checkPractice(platform::db::Connection &practice, int dataVersion);
     // As an undo starts, before it changes anything: the row is marked applied no more, so that an undo
     // cut short leaves the remittance to be reviewed at its next posting. Throws platform::db::Error
     // when the list cannot be written; the undo then does nothing.
     void beginUndo();
+    // Marks the remittance's row applied, or not, as a posting leaves it (EraPosting, in the turn);
+    // returns what could not be recorded, empty when all is well. Never throws.
+    QString markApplied(bool applied);
     // Each returns what could not be recorded in the list (the row then stays marked posted); empty
     // when all is well. They never throw.
     QString endPosting();

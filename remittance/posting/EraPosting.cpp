@@ -31,9 +31,12 @@ QString PostingResult::summary() const
                                "is off (ERA 835 Setup).").arg(linesNotPosted);
     if (applied() && linesWithMoneyLeft > 0)
         text += QStringLiteral(" %1 line(s) carrying payments were not posted (named below).").arg(linesWithMoneyLeft);
-    if (leavesMoneyToEnter())
+    if (adjustmentsToEnterByHand > 0)
         text += QStringLiteral(" %1 provider-level adjustment(s) of the check are not posted: enter them by hand (named "
                                "below).").arg(adjustmentsToEnterByHand);
+    if (claimsToEnterByHand > 0)
+        text += QStringLiteral(" %1 claim(s) carry money no service line carries, which is not posted: enter it by hand "
+                               "(named below).").arg(claimsToEnterByHand);
     if (!complete())
         text += QStringLiteral(" The remittance is not marked applied.");
     return text;
@@ -88,11 +91,12 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
     }
     PostingResult result;
     try {
-        if (const DuplicateRemittanceGuard::Check held = guard.checkPractice(practice_, settings.dataVersion);
-            held.verdict != DuplicateRemittanceGuard::Verdict::Post) {
-            result = stopped(held);
+        // Which deposit the check goes into: decided once, here, in the turn.
+        if (const DepositChoice deposit = guard.checkPractice(practice_, settings.dataVersion);
+            deposit.kind == DepositChoice::Kind::Refused) {
+            result = stopped({DuplicateRemittanceGuard::Verdict::Refused, deposit.message});
         } else {
-            result = PostingRun(work_, practice_, clock_, settings, linesPerBatch_).run(progress);
+            result = PostingRun(work_, practice_, clock_, settings, linesPerBatch_).run(progress, deposit);
         }
     } catch (...) {
         guard.endPosting();
@@ -100,6 +104,11 @@ PostingResult EraPosting::post(const PostingSettings &settings, ProgressReporter
     }
     if (const QString problem = guard.endPosting(); !problem.isEmpty())
         result.messages << problem;
+    // Still in the turn: an undo at another workstation cannot come between the posting and its mark.
+    if (settings.marksApplied && result.stopMessage.isEmpty()) {
+        if (const QString problem = guard.markApplied(result.complete()); !problem.isEmpty())
+            result.messages << problem;
+    }
     result.messages = reconciled + result.messages;
     return result;
 }

@@ -40,6 +40,11 @@ struct PostingResult {
     // The remittance's provider-level adjustments (PLB: interest, takebacks, ...) carrying money: never
     // posted, each named in `notPosted` for the clerk to enter by hand.
     int adjustmentsToEnterByHand = 0;
+    // Claims the review let post whose payment (CLP04) differs from what their service lines carry: a
+    // claim paid at claim level only (by DRG or per diem) has no line at all. The posting posts by
+    // line, so what no line carries stays in the deposit, each claim named in `notPosted` with its
+    // chart, claim number and amount for the clerk to enter by hand.
+    int claimsToEnterByHand = 0;
     // Everything of the remittance that carries money and was not posted, one line each with its
     // amount and why: claims and lines, adjustments held back, provider-level adjustments, and what
     // of the check is left applied to nothing.
@@ -53,8 +58,9 @@ struct PostingResult {
     // Every payment of the remittance is in the practice: applied, and no line carrying money was left
     // out for any reason.
     bool complete() const { return applied() && linesWithMoneyLeft == 0; }
-    // Complete, yet money of the check is left for the clerk to enter by hand (provider-level adjustments).
-    bool leavesMoneyToEnter() const { return adjustmentsToEnterByHand > 0; }
+    // Complete, yet money of the check is left for the clerk to enter by hand (provider-level
+    // adjustments, claims' money no service line carries): posting again would change nothing.
+    bool leavesMoneyToEnter() const { return adjustmentsToEnterByHand > 0 || claimsToEnterByHand > 0; }
     // What the posting wrote: the lines it wrote, not the lines it looked at.
     QString summary() const;
 };
@@ -67,6 +73,10 @@ struct PostingSettings {
     CarrierOptions options;                 // of the remittance's carrier
     // The user agreed to post although another EOB of the same payment was posted and undone.
     bool duplicateConfirmed = false;
+    // The remittance's row of its 835 list is marked applied when the posting leaves it complete
+    // (PostingResult::complete), and not applied otherwise, in the posting's turn. Off with a chart
+    // prefix: only some claims are posted, so the row is never marked applied.
+    bool marksApplied = false;
 };
 
 // Posts one reviewed remittance into the practice database: its deposit, then per claim the denial

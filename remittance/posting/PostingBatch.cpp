@@ -210,6 +210,7 @@ void PostingBatch::flush()
         workTransaction_->commit();
     } catch (const Error &e) {
         failure = e.message();
+        noteRefusal(e);
     }
     workTransaction_.reset();
     if (failure.isEmpty()) {
@@ -217,6 +218,7 @@ void PostingBatch::flush()
             practiceTransaction_->commit();
         } catch (const Error &e) {
             failure = e.message();
+            noteRefusal(e);
             practiceTransaction_.reset();
             forget(units);
         }
@@ -230,6 +232,18 @@ void PostingBatch::flush()
         if (units[i].settled)
             units[i].settled(failures[i]);
     }
+    // The units are settled with the server's reason; the posting stops on it.
+    if (refused_) {
+        const Error refused = *refused_;
+        refused_.reset();
+        throw refused;
+    }
+}
+
+void PostingBatch::noteRefusal(const Error &e)
+{
+    if (e.isServerRefused() && !refused_)
+        refused_ = e;
 }
 
 void PostingBatch::markPosted(const std::vector<Pending> &units, std::vector<QString> &failures)
@@ -288,6 +302,7 @@ void PostingBatch::markPosted(const std::vector<Pending> &units, std::vector<QSt
         }
         t.commit();
     } catch (const Error &e) {
+        noteRefusal(e);
         for (std::size_t i = 0; i < units.size(); ++i)
             failed(i, e.message());
     }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::db {
@@ -55,7 +56,8 @@ public:
     // the batch ends (the batch ends by itself once full). Throws, having taken back whatever the unit
     // wrote (and ended the batch with the units before it), when the unit failed.
     bool add(LedgerUnit unit, Write write, Marks marks, Settled settled);
-    // Ends the batch: commits it and settles each of its units.
+    // Ends the batch: commits it and settles each of its units. A database server's refusal
+    // (Error::isServerRefused) settles them with its reason and is then thrown: the posting stops.
     void flush();
     // A work-folder write that belongs to no unit (a line's reason for failing): with the open batch's
     // records when it ends, or now when no batch is open. A failure takes back only it and is not
@@ -92,6 +94,9 @@ private:
     std::unique_ptr<platform::db::Transaction> practiceTransaction_;
     std::vector<Pending> pending_;
     std::vector<std::function<void()>> workWrites_;
+    // The first refusal of a database server met while the batch ended, thrown once it is settled.
+    std::optional<platform::db::Error> refused_;
+    void noteRefusal(const platform::db::Error &e);
 };
 
 }  // namespace posting

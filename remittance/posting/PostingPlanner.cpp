@@ -211,7 +211,10 @@ LinePlan PostingPlanner::planLine(const EraWorkClaim &claim, const EraWorkLine &
         const Money balance = charge.amount + applied;
         const bool credit = amount > Money() && balance - amount < Money();
         const QString &when = options.whenAdjustmentCausesCredit;
-        if (credit && when == QLatin1String(texts::DoNotApply)) {
+        // A line whose payment is held as already paid weighs its adjustments against a payment that is
+        // not its own: a part posted now could never be weighed again once that payment is taken out
+        // (its posting undone, this remittance posted again), so such an adjustment waits whole.
+        if (credit && (when == QLatin1String(texts::DoNotApply) || (similar && when == QLatin1String(texts::PartiallyApply)))) {
             plan.verdicts.push_back({i, false, QString::fromLatin1(texts::CanNotBePosted),
                                      QString::fromLatin1(texts::CausesCredit), row.amountToApply});
             continue;

@@ -87,8 +87,9 @@ Charge PostingPracticeStore::charge(int entry)
     // second read.
     if (q.integer(QStringLiteral("apps")) > 0) {
         // With the deposit each came from, to tell whether another copy of this check paid the charge.
-        Query a(db_, QStringLiteral(R"(SELECT x."Payment Amount", p."Who Paid", p."Transaction Type", p."Deposit ID", )"
-                                    R"(d."Check Number" AS "CheckNumber", d."Payment Amount" AS "CheckAmount" FROM "MWPAX" x )"
+        Query a(db_, QStringLiteral(R"(SELECT x."Payment Amount", x."Payment Reference", p."Who Paid", p."Transaction Type", )"
+                                    R"(p."Deposit ID", d."Check Number" AS "CheckNumber", d."Payment Amount" AS "CheckAmount", )"
+                                    R"(d."Payor Type" AS "PayorType" FROM "MWPAX" x )"
                                     R"(JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" )"
                                     R"(LEFT JOIN "MWDEP" d ON d."Entry Number" = p."Deposit ID" WHERE x."Charge Reference" = :e)"));
         a.bind(QStringLiteral(":e"), entry).exec();
@@ -96,7 +97,9 @@ Charge PostingPracticeStore::charge(int entry)
             c.applications.push_back({a.money(QStringLiteral("Payment Amount")), a.text(QStringLiteral("Who Paid")),
                                       a.text(QStringLiteral("Transaction Type")) == QLatin1String("I")});
             const int deposit = a.integer(QStringLiteral("Deposit ID"));
-            if (check_.isCopy(deposit, a.text(QStringLiteral("CheckNumber")), a.money(QStringLiteral("CheckAmount"))))
+            if (a.text(QStringLiteral("PayorType")) == QLatin1String("Insurance")
+                && check_.isCopy(deposit, a.integer(QStringLiteral("Payment Reference")), a.text(QStringLiteral("CheckNumber")),
+                                 a.money(QStringLiteral("CheckAmount"))))
                 c.paidByCheckCopy = deposit;
         }
     }
@@ -132,7 +135,7 @@ QStringList PostingPracticeStore::checksThatPaid(int chargeEntry, int deposit)
     return out;
 }
 
-std::vector<PostingPracticeStore::CheckDeposit> PostingPracticeStore::depositsOfCheck(const EraWorkHeader &header)
+std::vector<CheckDeposit> PostingPracticeStore::depositsOfCheck(const EraWorkHeader &header)
 {
     std::vector<CheckDeposit> out;
     const QString number = CheckIdentity::keyOf(header.checkNumber);
@@ -146,25 +149,46 @@ std::vector<PostingPracticeStore::CheckDeposit> PostingPracticeStore::depositsOf
         if (q.next())
             ownPayer = q.value(0).toString().trimmed();
     }
-    Query q(db_, QStringLiteral(R"(SELECT d."Entry Number", d."Date Created", d."Deposit Date", d."Payment Amount", )"
-                                R"(d."Insurance Code", i."%1" AS "PayerId" FROM "MWDEP" d LEFT JOIN "MWINS" i ON i."Code" = d."Insurance Code" )"
-                                R"(WHERE UPPER(TRIM(d."Check Number")) = :chk AND d."Payor Type" = 'Insurance' )"
-                                R"(AND d."Description" LIKE :made ORDER BY d."Entry Number")")
+    // Found by the amount, within half a cent (the engines keep it as a double or a number), and told
+    // by the check number's key in C++: the engines' string functions trim and change case each their
+    // own way, and none drops punctuation or leading zeros.
+    const Money halfCent = Money::fromUnits(Money::Scale / 200);
+    Query q(db_, QStringLiteral(R"(SELECT d."Entry Number", d."Date Created", d."Deposit Date", d."Payment Amount", d."Check Number", )"
+                                R"(d."Description", d."Insurance Code", i."%1" AS "PayerId" FROM "MWDEP" d )"
+                                R"(LEFT JOIN "MWINS" i ON i."Code" = d."Insurance Code" )"
+                                R"(WHERE d."Payor Type" = 'Insurance' AND d."Payment Amount" > :low AND d."Payment Amount" < :high )"
+                                R"(ORDER BY d."Entry Number")")
                      .arg(payerId));
-    // Made by a posting: its description is the posting's, whatever payment date it carries.
-    q.bind(QStringLiteral(":chk"), number).bind(QStringLiteral(":made"), PostingPlanner::depositDescription(EraWorkHeader{}) + QLatin1Char('%')).exec();
-    // The amount is compared here, exactly, rather than as the engine compares its numbers.
+    q.bind(QStringLiteral(":low"), (header.paymentAmount - halfCent).toDouble())
+        .bind(QStringLiteral(":high"), (header.paymentAmount + halfCent).toDouble())
+        .exec();
+    const QString madeByPosting = PostingPlanner::depositDescription(EraWorkHeader{});
     while (q.next()) {
-        if (q.money(QStringLiteral("Payment Amount")) != header.paymentAmount)
+        // The amount is compared here, exactly, rather than as the engine compares its numbers.
+        if (q.money(QStringLiteral("Payment Amount")) != header.paymentAmount
+            || CheckIdentity::keyOf(q.text(QStringLiteral("Check Number"))) != number)
             continue;
+        const QString code = q.text(QStringLiteral("Insurance Code"));
         const QString otherPayer = q.text(QStringLiteral("PayerId")).trimmed();
-        const bool samePayer = q.text(QStringLiteral("Insurance Code")) == header.insuranceCode || ownPayer.isEmpty()
-            || otherPayer.isEmpty() || otherPayer.compare(ownPayer, Qt::CaseInsensitive) == 0;
-        if (samePayer)
-            out.push_back({q.integer(QStringLiteral("Entry Number")), q.date(QStringLiteral("Date Created")),
-                           q.date(QStringLiteral("Deposit Date"))});
+        CheckDeposit d;
+        d.entry = q.integer(QStringLiteral("Entry Number"));
+        d.created = q.date(QStringLiteral("Date Created"));
+        d.depositDate = q.date(QStringLiteral("Deposit Date"));
+        d.byPosting = q.text(QStringLiteral("Description")).startsWith(madeByPosting.trimmed());
+        d.samePayer = code == header.insuranceCode || ownPayer.isEmpty() || otherPayer.isEmpty()
+            || otherPayer.compare(ownPayer, Qt::CaseInsensitive) == 0;
+        d.insuranceCode = code;
+        out.push_back(d);
     }
     return out;
+}
+
+Money PostingPracticeStore::appliedFromDeposit(int chargeEntry, int deposit)
+{
+    Query q(db_, QStringLiteral(R"(SELECT SUM(x."Payment Amount") FROM "MWPAX" x JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" )"
+                                R"(WHERE x."Charge Reference" = :c AND p."Deposit ID" = :d AND p."Transaction Type" IN ('I', 'V'))"));
+    q.bind(QStringLiteral(":c"), chargeEntry).bind(QStringLiteral(":d"), deposit).exec();
+    return q.next() ? -Money::fromVariant(q.value(0)) : Money();
 }
 
 QString PostingPracticeStore::payerIdColumn() const

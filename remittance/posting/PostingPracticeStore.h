@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "remittance/posting/CheckIdentity.h"
+#include "remittance/posting/DepositChoice.h"
 #include "remittance/posting/PostingPlan.h"
 #include "remittance/posting/RecordingWriter.h"
 
@@ -26,22 +27,22 @@ public:
     // (Charge::paidByCheckCopy). A deposit the posting makes is the check's own.
     void setCheck(CheckIdentity check) { check_ = std::move(check); }
     void addOwnDeposit(int entry) { check_.ownDeposits.push_back(entry); }
+    // Transactions the remittance's postings wrote (into any deposit, one keyed by hand among them).
+    void addOwnEntry(int entry) { check_.ownEntries.insert(entry); }
+    const CheckIdentity &check() const { return check_; }
     Charge charge(int entry);
     bool depositExists(int entry);
     platform::Money depositUnapplied(int entry);
     // The check numbers of the insurance payments applied to a charge, other than those of `deposit`.
     QStringList checksThatPaid(int chargeEntry, int deposit);
-    // A deposit of the practice that holds a remittance's check: its entry number and the days it was
-    // made and dated.
-    struct CheckDeposit {
-        int entry = 0;
-        QDate created, depositDate;
-    };
-    // The deposits an automatic posting made for the check of `header`, in the order made: the same
-    // check (CheckIdentity: its number however spelt, its amount exactly) from the same payer: the
-    // same carrier, or another carrier row unless the practice holds payer IDs for both carriers and
-    // they differ. The payment date is not compared: copies of one check carry different ones.
+    // The insurance deposits of the practice carrying the check of `header` (CheckDeposit: its number
+    // however spelt, its amount exactly), made by a posting or keyed by hand, in the order made, each
+    // with whether its payer may be the remittance's: the same carrier, or another carrier row unless
+    // the practice holds payer IDs for both carriers and they differ. The payment date is not
+    // compared: copies of one check carry different ones. DepositChoice decides from them.
     std::vector<CheckDeposit> depositsOfCheck(const EraWorkHeader &header);
+    // What the payments and takebacks of `deposit` applied to a charge, as a positive amount.
+    platform::Money appliedFromDeposit(int chargeEntry, int deposit);
     QString claimComment(int claimNumber, const QString &chart);
     std::vector<std::pair<int, QString>> claimDocumentation(int claimNumber, const QString &chart);
 

@@ -47,6 +47,18 @@ QString whyNotPostable(const QString &status, const QString &reason)
         .arg(status.trimmed());
 }
 
+// What of a claim's payment (CLP04) its service lines do not carry, to the cent: all of it for a claim
+// paid at claim level only. Lines carrying more than the claim pays leave none of it (the deposit's
+// remainder tells what that does to the check).
+Money claimMoneyWithoutLine(const EraWorkClaim &claim)
+{
+    Money lines;
+    for (const EraWorkLine &line : claim.lines)
+        lines += line.payment;
+    const Money left = (claim.totalPayment - lines).roundedToCents();
+    return left.isNegative() == claim.totalPayment.isNegative() ? left : Money();
+}
+
 }  // namespace
 
 PostingRun::PostingRun(platform::db::Connection &work, platform::db::Connection &practice, const platform::Clock &clock,
@@ -59,8 +71,9 @@ PostingRun::PostingRun(platform::db::Connection &work, platform::db::Connection 
     context_.updateClaimStatusDenied = settings.updateClaimStatusDenied;
 }
 
-PostingResult PostingRun::run(ProgressReporter *progress)
+PostingResult PostingRun::run(ProgressReporter *progress, const DepositChoice &deposit)
 {
+    deposit_ = deposit;
     if (!start())
         return result_;
     if (context_.header.depositId != 0 && !practice_.depositExists(context_.header.depositId)) {
@@ -69,6 +82,18 @@ PostingResult PostingRun::run(ProgressReporter *progress)
         return result_;
     }
     claims_ = work_.claims();
+    // What the remittance's postings wrote is its own, whichever deposit holds it.
+    for (const EraWorkClaim &claim : claims_) {
+        for (const EraWorkLine &line : claim.lines) {
+            checkPaysCharge_[line.chargeEntry] += line.payment;
+            if (line.paymentEntry > 0)
+                practice_.addOwnEntry(line.paymentEntry);
+            for (const EraWorkAdjustment &row : line.adjustments) {
+                if (row.entryNumber > 0)
+                    practice_.addOwnEntry(row.entryNumber);
+            }
+        }
+    }
     if (!reviewStillHolds())
         return result_;
     for (const EraWorkClaim &claim : claims_) {
@@ -111,11 +136,15 @@ bool PostingRun::start()
         result_.stopMessage = QStringLiteral("Could not find specified insurance code. ") + context_.header.insuranceCode;
         return false;
     }
-    CheckIdentity check{CheckIdentity::keyOf(context_.header.checkNumber), context_.header.paymentAmount,
-                        PostingLedger(workDb_).deposits()};
-    if (context_.header.depositId != 0)
-        check.ownDeposits.push_back(context_.header.depositId);
-    practice_.setCheck(std::move(check));
+    // A deposit keyed by hand for the check takes its payments: the remittance keeps it as its deposit.
+    if (deposit_.kind == DepositChoice::Kind::Held) {
+        context_.header.depositId = deposit_.entry;
+        work_.setDepositId(deposit_.entry);
+    }
+    // Only the deposits the remittance's postings made are its own: what the clerk applied by hand
+    // from its deposit is another copy's payment of the check, and is not paid again.
+    practice_.setCheck({CheckIdentity::keyOf(context_.header.checkNumber), context_.header.paymentAmount,
+                        PostingLedger(workDb_).deposits(), {}});
     return true;
 }
 
@@ -156,6 +185,10 @@ bool PostingRun::add(const LedgerUnit &unit, PostingBatch::Write write, PostingB
             batch_.flush();
         return joined;
     } catch (const Error &e) {
+        // A server that refuses the work (a full disk, a right not granted) refuses every line alike:
+        // the posting stops, with what the batch committed before in the practice, and says so.
+        if (e.isServerRefused())
+            throw;
         settled(e.message());
     } catch (const platform::MoneyOverflow &e) {
         settled(QString::fromUtf8(e.what()));
@@ -311,6 +344,7 @@ bool PostingRun::applyLine(const EraWorkClaim &claim, const EraWorkLine &line, b
     const std::vector<int> entries = practice_.postLine(plan.transactions, charge, plan.allowedAmount, context_.header,
                                                         context_.postingDate, unit.changes);
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        practice_.addOwnEntry(entries[i]);
         const Transaction &t = plan.transactions[i];
         if (t.adjustmentIndex < 0)
             unit.paymentEntry = entries[i];
@@ -416,19 +450,6 @@ void PostingRun::recordCheck()
     });
     if (!ownClaims || postedBefore)
         return;
-    // Lines refused because another copy of this very check paid their charges: the check's money is
-    // in the practice already, in that copy's deposit, and gets no second one.
-    for (const EraWorkClaim &claim : claims_) {
-        for (const EraWorkLine &line : claim.lines) {
-            if (const int copy = line.chargeEntry > 0 ? practice_.charge(line.chargeEntry).paidByCheckCopy : 0; copy != 0) {
-                result_.messages << QStringLiteral("Check %1 (%2) is already in the practice: another copy of it paid its "
-                                                   "charges into deposit %3. No deposit is made for it.")
-                                        .arg(context_.header.checkNumber, context_.header.paymentAmount.roundedToCents().format(2))
-                                        .arg(copy);
-                return;
-            }
-        }
-    }
     haveDeposit();
 }
 
@@ -485,6 +506,8 @@ void PostingRun::tellNotPosted()
             const bool paid = line.reason == QLatin1String(texts::SimilarPayment) || line.reason == QLatin1String(texts::CompleteForPayer);
             if (PostingPlanner::postsLine(line) && !paid)
                 continue;   // posted now, or failed and named with its reason
+            if (paid && paidByHandFromCheck(line))
+                continue;   // in the practice: applied by hand from the check's own deposit
             ++result_.linesWithMoneyLeft;
             const QString where = QStringLiteral("%1 line %2: payment of %3 not posted: ")
                                       .arg(claim.patientControl.trimmed()).arg(line.id2110).arg(line.payment.format(2));
@@ -499,6 +522,22 @@ void PostingRun::tellNotPosted()
                                        + QLatin1Char('.');
             } else {
                 result_.notPosted << where + sentence(whyNotPostable(line.status, line.reason));
+            }
+        }
+        // Posting is by service line: what of the claim's payment no line carries (all of it for a
+        // claim paid at claim level only) stays in the deposit.
+        if (const Money unlined = claimMoneyWithoutLine(claim); !unlined.isZero()) {
+            if (!claimPosts) {
+                claimMoney += unlined;
+                ++result_.linesWithMoneyLeft;
+            } else {
+                ++result_.claimsToEnterByHand;
+                result_.notPosted << QStringLiteral("%1 (chart %2, claim %3): %4 of the claim's payment of %5 is carried by no "
+                                                    "service line and is not posted: enter it by hand.")
+                                         .arg(claim.patientControl.trimmed(), claim.chart,
+                                              claim.claimNumber > 0 ? QString::number(claim.claimNumber)
+                                                                    : QStringLiteral("not found: it has no line to find it by"),
+                                              unlined.format(2), claim.totalPayment.format(2));
             }
         }
         if (!claimMoney.isZero())
@@ -524,16 +563,27 @@ void PostingRun::tellNotPosted()
     }
 }
 
+bool PostingRun::paidByHandFromCheck(const EraWorkLine &line)
+{
+    const int deposit = context_.header.depositId;
+    return deposit != 0 && line.chargeEntry > 0 && !line.payment.isZero()
+        && std::find(practice_.check().ownDeposits.begin(), practice_.check().ownDeposits.end(), deposit) == practice_.check().ownDeposits.end()
+        && practice_.appliedFromDeposit(line.chargeEntry, deposit) == checkPaysCharge_.value(line.chargeEntry).roundedToCents();
+}
+
 void PostingRun::paidElsewhere(const EraWorkClaim &claim, const EraWorkLine &line, const LinePlan &plan)
 {
     const bool complete = plan.recheck.completeForPayer;
-    if (!line.payment.isZero() && (complete || plan.recheck.similarPayment))
+    const bool byHand = paidByHandFromCheck(line);
+    if (!line.payment.isZero() && (complete || plan.recheck.similarPayment) && !byHand)
         ++result_.linesWithMoneyLeft;
     const int copy = plan.recheck.paidByCheckCopy;
     result_.messages << QStringLiteral("%1 line %2: not posted: %3.")
                             .arg(claim.patientControl)
                             .arg(line.id2110)
-                            .arg(copy != 0 ? QStringLiteral("check %1 paid its charge already, as deposit %2 (another copy of the check)")
+                            .arg(byHand ? QStringLiteral("its payment was applied to its charge by hand from deposit %1, which holds "
+                                                         "check %2").arg(copy).arg(context_.header.checkNumber)
+                                 : copy != 0 ? QStringLiteral("check %1 paid its charge already, as deposit %2 (another copy of the check)")
                                                  .arg(context_.header.checkNumber).arg(copy)
                                  : complete ? QStringLiteral("its charge was paid (marked complete for the payer) since the review")
                                             : QStringLiteral("a payment like it was applied to its charge since the review"));

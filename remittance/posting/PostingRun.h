@@ -25,8 +25,10 @@ public:
     PostingRun(const PostingRun &) = delete;
     PostingRun &operator=(const PostingRun &) = delete;
 
-    // Runs the posting; call once.
-    PostingResult run(ProgressReporter *progress);
+    // Runs the posting into the deposit `deposit` chose (DuplicateRemittanceGuard::checkPractice, in the
+    // turn; never Refused here); call once. A database server's refusal (Error::isServerRefused)
+    // stops it and is thrown, with what was committed before it in the practice and recorded.
+    PostingResult run(ProgressReporter *progress, const DepositChoice &deposit = {});
 
 private:
     // Reads the remittance's header and carrier (EraPosting has finished what a crash left). False, with the stop
@@ -65,6 +67,11 @@ private:
     // The deposit as one unit of the batch, left out when `paidMeanwhile` (given) finds, inside the
     // batch's transaction, that nothing is to be written; `alone` ends the batch with it.
     bool addDeposit(const std::function<bool()> &paidMeanwhile, bool alone);
+    // Whether the line's payment was applied to its charge from the remittance's deposit, one keyed by
+    // hand for the check (DepositChoice::Held), by the clerk: its money is in the practice. Told by the
+    // charge: what the deposit applied to it is what the check's lines pay it (a reversal and its
+    // correction together).
+    bool paidByHandFromCheck(const EraWorkLine &line);
     // A line the review marked postable whose charge, found paid since, takes nothing of it: it gets
     // the verdict the review would give it now, and is not counted as posted or failed.
     void paidElsewhere(const EraWorkClaim &claim, const EraWorkLine &line, const LinePlan &plan);
@@ -73,8 +80,8 @@ private:
     // to the check (Context::paymentCents).
     void roundPayments();
     // The check's money is on record in its deposit even when no line of it is posted (its charges were
-    // paid before by other checks), unless an earlier posting of the remittance put it in one, or
-    // another copy of this same check paid its charges (its money is in that copy's deposit).
+    // paid before), unless an earlier posting of the remittance put it in one, or the deposit chosen
+    // for it (DepositChoice: its own, or one keyed by hand) holds it.
     void recordCheck();
     // Names everything that carries money and was not posted: claims and lines the review refused,
     // provider-level adjustments, and what of the check is left applied to nothing.
@@ -94,6 +101,7 @@ private:
     PostingPracticeStore practice_;
     PostingBatch batch_;
     Context context_;
+    DepositChoice deposit_;
     const PostingPlanner planner_{context_};
     PostingResult result_;
     std::vector<EraWorkClaim> claims_;
@@ -104,6 +112,8 @@ private:
     // Charges a reversal claim of this remittance names, and charges this posting wrote to.
     QSet<int> reversedCharges_;
     QSet<int> chargesWritten_;
+    // What the check's lines pay each charge, all together.
+    QHash<int, Money> checkPaysCharge_;
     bool toldMissingCode_ = false;
 };
 

@@ -136,6 +136,10 @@ void EraClaimMatcher::reviewClaim(EraWorkClaim &claim)
     }
     for (std::size_t i = 0; i < claim.lines.size(); ++i)
         checkLine(claim, claim.lines[i], chart, charges[i]);
+    // A claim paid at claim level only has no line to find its charges by: its chart is the one it
+    // names, so that the posting can name it with the money it leaves to enter by hand.
+    if (claim.lines.empty())
+        claim.chart = chart;
 }
 
 // The charge a line names: by its entry number, or found by chart, date of service and procedure

@@ -112,6 +112,41 @@ TEST_F(ToolsOnServer, AServerThatRefusesOrIsGoneEndsWithStatusFive)
     }
 }
 
+// The server refuses a posting half-way (a full disk, a right not granted): post-835 ends with the
+// server's status and its message, never as a posting that went wrong; once the server is set right,
+// the remittance posts.
+TEST_F(ToolsOnServer, APostingTheServerRefusesEndsWithStatusFive)
+{
+    const Outcome remittance = run(QStringLiteral("make-demo-remittance"), {QStringLiteral("--data"), data, QStringLiteral("--register"),
+                                                                            QStringLiteral("--one-set")});
+    ASSERT_EQ(remittance.exitCode, 0) << remittance.err.toStdString();
+    platform::db::Connection db;
+    db.openPractice(data + QStringLiteral("MWDDF.ADD"));
+    struct Case {
+        const char *what, *table, *state, *said;
+    };
+    const Case cases[] = {
+        {"a right not granted for the deposit", "MWDEP", "42501", "permission denied for table"},
+        {"a full disk as a line is written", "MWTRN", "53100", "could not extend file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.execute(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_posting() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION '%1' "
+                                  "USING ERRCODE = '%2'; END $$ LANGUAGE plpgsql")
+                       .arg(QLatin1String(c.said), QLatin1String(c.state)));
+        db.execute(QStringLiteral(R"(CREATE TRIGGER refuse_posting BEFORE INSERT ON "%1" FOR EACH ROW EXECUTE FUNCTION refuse_posting())")
+                       .arg(QLatin1String(c.table)));
+        const Outcome refused = run(QStringLiteral("post-835"), {demo::DemoReceiverCode, data, QStringLiteral("post"), QStringLiteral("1")});
+        EXPECT_EQ(refused.exitCode, 5) << refused.out.toStdString() << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QLatin1String(c.said))) << refused.err.toStdString();
+        EXPECT_FALSE(refused.out.contains(QLatin1String("posted "))) << refused.out.toStdString();
+        db.execute(QStringLiteral(R"(DROP TRIGGER refuse_posting ON "%1")").arg(QLatin1String(c.table)));
+    }
+    const Outcome posted = run(QStringLiteral("post-835"), {demo::DemoReceiverCode, data, QStringLiteral("post"), QStringLiteral("1")});
+    EXPECT_NE(posted.exitCode, 5) << posted.err.toStdString();
+    EXPECT_TRUE(posted.out.startsWith(QLatin1String("posted "))) << posted.out.toStdString() << posted.err.toStdString();
+}
+
 // A pool in front of the server: one that gives each workstation a session of its own serves the tools
 // as the server does; one that shares sessions between transactions is refused at the start, naming the
 // pool mode the practice needs, with the server's exit status, and never fails on a statement another

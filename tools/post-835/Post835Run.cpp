@@ -95,6 +95,14 @@ public:
         InsuranceOptionsTable carrierOptions(dm_.connCorvessa);
         carrierOptions.createMissing();
         settings.options = carrierOptions.ensure(carrier).forPosting();
+        // Applied, and done, only when every payment of the remittance is in the practice: a line left
+        // out for any reason (its chart not found, its charge paid before, failed...) keeps it
+        // unapplied, so that the next post reviews it again. With a chart prefix only some claims are
+        // posted, so the 835 Viewer never marks the EOB applied. Money left to enter by hand
+        // (provider-level adjustments, a claim's money no line carries) is never posted, so posting
+        // again would change nothing: a remittance whose every line is in is applied, and its own exit
+        // status tells that money is left. Marked in the posting's turn.
+        settings.marksApplied = !setup_.useChartPrefix;
         posting::PostingResult result = posting::EraPosting(work, list_.listing(), dm_.connDatapath, clock).post(settings, nullptr, reviewInTurn, prepare);
         if (result.needsConfirmation) {
             if (!request.yes)
@@ -113,14 +121,6 @@ public:
         printLines(out, notes);
         if (!result.complete() || result.leavesMoneyToEnter())
             printLines(out, {result.summary()});
-        // Applied, and done, only when every payment of the remittance is in the practice: a line left
-        // out for any reason (its chart not found, its charge paid before, failed...) keeps it
-        // unapplied, so that the next post reviews it again. With a chart prefix only some claims are
-        // posted, so the 835 Viewer never marks the EOB applied. Provider-level adjustments are never
-        // posted, so posting again would change nothing: a remittance whose every line is in is applied,
-        // and its own exit status tells that money is left for the clerk to enter by hand.
-        if (!setup_.useChartPrefix)
-            list_.store().setFlag(eob.id, EobsStore::Flag::Applied, result.complete());
         if (!result.complete())
             return NotDone;
         return result.leavesMoneyToEnter() ? MoneyToEnter : Done;

@@ -22,7 +22,8 @@ struct Request {
 
 // Exit statuses of post-835.
 // MoneyToEnter: posted and marked applied, but money of the check is left for the clerk to enter by
-// hand (provider-level adjustments: interest, takebacks).
+// hand (provider-level adjustments: interest, takebacks; a claim's payment no service line carries).
+// A database server's refusal ends the run with toolexit::ServerRefused (5).
 enum ExitStatus { Done = 0, NotDone = 1, BadArguments = 2, MoneyToEnter = 4 };
 
 // Runs the command; prints its lines to `out`, refusals and errors to `err`.

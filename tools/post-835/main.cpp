@@ -14,7 +14,8 @@
 // Exit status: 0 done (every line carrying a payment is in the practice; an undo kept nothing), 1 a
 // line carrying a payment not posted for any reason, or the command refused (the message on standard
 // error), 2 bad arguments, 4 posted and marked applied, but money is left for the clerk to enter by
-// hand (provider-level adjustments, named in the output).
+// hand (provider-level adjustments, claims' money no service line carries, named in the output), 5 the
+// database server refused the work.
 
 #include "tools/post-835/Post835Run.h"
 #include "platform/PrivateFiles.h"

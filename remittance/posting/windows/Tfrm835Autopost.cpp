@@ -283,6 +283,8 @@ void Tfrm835Autopost::tbPostClick()
         settings.postingDate = cxDateEdit1->date();
         settings.updateClaimStatusDenied = s_.setup.updateClaimStatusDenied;
         settings.dataVersion = s_.dataVersion;
+        // The 835 list's row is marked applied by the posting itself, in its turn (never with a chart prefix).
+        settings.marksApplied = !s_.setup.useChartPrefix;
         if (!header.insuranceCode.isEmpty()) {
             InsuranceOptionsTable options(s_.own);
             options.createMissing();
@@ -322,7 +324,8 @@ void Tfrm835Autopost::tbPostClick()
                                 platform::Prompter::Icon::Warning);
         return;
     }
-    tell(result.messages + result.notPosted);
+    // Money left for the clerk to enter by hand is said first, so that nothing reads as done while it waits.
+    tell((result.leavesMoneyToEnter() ? QStringList{result.summary()} : QStringList()) + result.messages + result.notPosted);
     if (s_.printPostingReport)
         s_.printPostingReport(EraClaimFilter::all(), cxDateEdit1->date());
     // Shown, the window stays open on what the posting did, so closing the report leaves the user

@@ -348,14 +348,12 @@ void Tfrm835View::Apply()
             notAvailable(QStringLiteral("Posting of remittances"));
         else {
             list_->saveInsuranceDef(eob->medisoftInsuranceCode);
-            const bool usePrefix = options().useChartPrefix;
+            // The posting marks the EOB applied itself, in the practice's posting turn (never with a
+            // chart prefix), so that an undo at another workstation cannot come between the two.
             withWorkTables(*eob, [&](EobCommand &c) {
                 showNormal();
-                const bool posted = hooks_.apply(c, !c.eob.showsApplied());
+                hooks_.apply(c, !c.eob.showsApplied());
                 showMaximized();
-                // With a chart prefix only some claims are posted, so the EOB is never marked applied.
-                if (posted && !usePrefix)
-                    list_->store().setFlag(c.eob.id, EobsStore::Flag::Applied, true);
             });
         }
     }

@@ -56,7 +56,8 @@ public:
     struct Hooks {
         std::function<RemittanceList::Options()> eraOptions;           // the ERA 835 Setup's options
         std::function<QString()> eraExportFolder;                      // Program Setup's ERA export folder
-        // Review and posting (ShowDetails with `startWithRules`): true when the EOB was posted.
+        // Review and posting (ShowDetails with `startWithRules`): true when the EOB was posted. The
+        // posting marks the EOB applied in the 835 list itself, in its turn (PostingSettings::marksApplied).
         std::function<bool(EobCommand &, bool startWithRules)> apply;
         // Review when the tables were just built (ShowAdjustments), then Record835.
         std::function<void(EobCommand &)> record;

@@ -124,9 +124,11 @@ posting::PostingResult postCopy(ListedRemittances &l, int id, const QString &cha
     return posting::EraPosting(l.work(id), {}, l.f.practiceDb, l.f.clock).post(l.f.settings);
 }
 
-// Copies of one check differ in the spelling of its number, the payment date they carry and the
-// carrier row the payer was mapped to; each is the check the practice holds and writes nothing.
-// Another payer's check under the same number and amount is another check.
+// Copies of one check differ in the spelling of its number (case, blanks, punctuation, leading
+// zeros), the payment date they carry and the carrier row the payer was mapped to; each is the check
+// the practice holds and writes nothing. A check of the same number and amount from a carrier whose
+// payer ID differs may be another payer's or this one mapped to another carrier: which cannot be
+// told, so it is refused too, naming the deposit, and the clerk decides.
 TEST(DuplicatePosting, ACopyOfTheCheckIsKnownHoweverItIsSpeltDatedOrMapped)
 {
     ListedRemittances l;
@@ -146,6 +148,10 @@ TEST(DuplicatePosting, ACopyOfTheCheckIsKnownHoweverItIsSpeltDatedOrMapped)
     const Copy copies[] = {
         {R"(UPDATE "ERA1000" SET "CheckEFTNumber" = 'eft778')", "eft778"},
         {R"(UPDATE "ERA1000" SET "CheckEFTNumber" = ' EFT778')", " EFT778"},
+        {R"(UPDATE "ERA1000" SET "CheckEFTNumber" = '00EFT778')", "00EFT778"},
+        {R"(UPDATE "ERA1000" SET "CheckEFTNumber" = 'EFT 778')", "EFT 778"},
+        {R"(UPDATE "ERA1000" SET "CheckEFTNumber" = 'EFT-778')", "EFT-778"},
+        {R"(UPDATE "ERA1000" SET "CheckEFTNumber" = 'eft.778')", "eft.778"},
         {R"(UPDATE "ERA1000" SET "PaymentDate" = '2026-05-02')", "EFT778"},
         {R"(UPDATE "ERA1000" SET "InsuranceCode" = 'ZACME')", "EFT778"},
         {R"(UPDATE "ERA1000" SET "InsuranceCode" = 'NOIDS')", "EFT778"},
@@ -165,24 +171,56 @@ TEST(DuplicatePosting, ACopyOfTheCheckIsKnownHoweverItIsSpeltDatedOrMapped)
         EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), posted), "");
     }
 
-    // Another payer's check (payer IDs held for both, and different) is not refused as this one.
+    // Mapped to a carrier whose payer ID differs (payer IDs held for both): refused, naming the deposit.
     addCarrier(l, QStringLiteral("OTHER"), QStringLiteral("OTHER9"));
+    const QByteArray withOther = l.f.dumpPractice();
     const int other = l.arrive(QStringLiteral("other.835"), QStringLiteral("40"));
-    EXPECT_FALSE(postCopy(l, other, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'OTHER')")).duplicate);
+    const posting::PostingResult untold = postCopy(l, other, QStringLiteral(R"(UPDATE "ERA1000" SET "InsuranceCode" = 'OTHER')"));
+    EXPECT_TRUE(untold.duplicate);
+    EXPECT_EQ(untold.stopMessage, QStringLiteral("Check EFT778 of ACME HEALTH (350.00) may be in the practice already: one deposit "
+                                                 "carries a check of the same number and amount (deposit %1 of carrier ACME, made "
+                                                 "by a posting on 05/07/2026). Whether that is this check cannot be told, so it is "
+                                                 "not posted: enter it by hand, or, if it is this check, post it into that deposit "
+                                                 "by hand.").arg(deposit));
+    EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), withOther), "");
+    EXPECT_EQ(posting::PostingWorkStore(l.work(other)).header().depositId, 0);
 }
 
-// The check posted under one carrier and one payer sequence, and a copy of it mapped to another payer's
-// carrier (whose payer ID differs, so the practice-wide check lets it by), where that carrier is the
-// first claim's Insurance 2: no charge the check paid is paid by it again, under either sequence, the
-// reversal and its correction included, and the copy makes no deposit.
+// Numbers the engines' string functions would tell apart are one check: leading zeros, inner blanks
+// and punctuation, and letters beyond ASCII in either case.
+TEST(DuplicatePosting, NumbersSpeltApartAreOneCheck)
+{
+    ListedRemittances l;
+    const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+    l.work(first).execute(QStringLiteral(R"(UPDATE "ERA1000" SET "CheckEFTNumber" = '12345Ä')"));
+    ASSERT_TRUE(l.post(first).applied());
+    const QByteArray posted = l.f.dumpPractice();
+    int isa = 10;
+    for (const char *spelt : {"0012345ä", "12 345Ä", "12-345ä", "12.345 Ä", "012,345Ä"}) {
+        SCOPED_TRACE(spelt);
+        const int id = l.arrive(QStringLiteral("copy%1.835").arg(isa), QString::number(isa));
+        ++isa;
+        const posting::PostingResult refused =
+            postCopy(l, id, QStringLiteral(R"(UPDATE "ERA1000" SET "CheckEFTNumber" = '%1')").arg(QString::fromUtf8(spelt)));
+        EXPECT_TRUE(refused.duplicate);
+        EXPECT_TRUE(refused.stopMessage.contains(QLatin1String("is already in the practice"))) << refused.stopMessage.toStdString();
+        EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), posted), "");
+    }
+}
+
+// The check keyed by hand under one carrier and one payer sequence (here: posted, its deposit then
+// taken for one keyed by hand), and a copy of it mapped to another carrier row of the payer, where
+// that carrier is the first claim's Insurance 2: no charge the check paid is paid by it again, under
+// either sequence, the reversal and its correction included, and the copy makes no deposit.
 TEST(DuplicatePosting, AChargeIsNeverPaidTwiceByOneCheckUnderAnyPayerSequence)
 {
     ListedRemittances l;
-    l.f.practiceDb.execute(QStringLiteral(R"(UPDATE "MWINS" SET "EMC Payor Number" = 'ACME1' WHERE "Code" = 'ACME')"));
-    addCarrier(l, QStringLiteral("OTHER"), QStringLiteral("OTHER9"));
+    addCarrier(l, QStringLiteral("OTHER"), QString());
     const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
     const int copy = l.arrive(QStringLiteral("B.835"), QStringLiteral("2"));
     ASSERT_TRUE(l.post(first).applied());
+    const int deposit = l.f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
+    l.f.practiceDb.execute(QStringLiteral(R"(UPDATE "MWDEP" SET "Description" = 'Keyed by hand' WHERE "Entry Number" = %1)").arg(deposit));
     const QByteArray posted = l.f.dumpPractice();
 
     // The copy's review found the payer as the second insurance of the first claim.
@@ -195,32 +233,96 @@ TEST(DuplicatePosting, AChargeIsNeverPaidTwiceByOneCheckUnderAnyPayerSequence)
         EXPECT_FALSE(again.duplicate) << again.stopMessage.toStdString();
         EXPECT_EQ(again.linesPosted, 0) << again.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), posted), "");
-        EXPECT_EQ(posting::PostingWorkStore(l.work(copy)).header().depositId, 0);
+        EXPECT_EQ(posting::PostingWorkStore(l.work(copy)).header().depositId, deposit);
     }
 }
 
-// A check whose lines all find their charges paid by that very check (keyed in and applied by hand, so
-// not a deposit a posting made): its money is in the practice already and gets no deposit. (Paid by
-// other checks, the money came twice and is kept in a deposit of its own: ConcurrentPostingTest.)
-TEST(DuplicatePosting, ACheckWhoseChargesItPaidAlreadyMakesNoDepositOfItsOwn)
+// A check keyed in by hand first (its deposit, and the payments of its first claim applied from it),
+// then posted from its 835: the posting applies the rest from that deposit, pays nothing twice, and
+// makes no deposit of its own: the practice holds what posting the check alone leaves, the deposit's
+// description aside. Keyed whole by hand, the posting writes nothing. Its undo leaves the clerk's work.
+TEST(DuplicatePosting, ACheckKeyedByHandTakesTheRestOfItsPaymentsFromItsDeposit)
 {
-    ListedRemittances l;
-    const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
-    const int copy = l.arrive(QStringLiteral("B.835"), QStringLiteral("2"));
-    ASSERT_TRUE(l.post(first).applied());
-    const int deposit = l.f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
-    l.f.practiceDb.execute(QStringLiteral(R"(UPDATE "MWDEP" SET "Description" = 'Keyed by hand' WHERE "Entry Number" = %1)").arg(deposit));
-    const QByteArray keyed = l.f.dumpPractice();
+    const QString byHand = QStringLiteral(R"(UPDATE "MWDEP" SET "Description" = 'Keyed by hand' WHERE "Check Number" = 'EFT778')");
+    // What posting the whole check leaves, its deposit described as keyed by hand.
+    QByteArray whole;
+    posting::PostingResult alone;
+    {
+        ListedRemittances l;
+        alone = l.post(l.arrive(QStringLiteral("A.835"), QStringLiteral("1")));
+        ASSERT_GT(alone.linesPosted, 1);
+        l.f.practiceDb.execute(byHand);
+        whole = l.f.dumpPractice();
+    }
+    for (const bool partly : {true, false}) {
+        SCOPED_TRACE(partly ? "keyed partly by hand" : "keyed whole by hand");
+        ListedRemittances l;
+        const int keyed = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+        const int copy = l.arrive(QStringLiteral("B.835"), QStringLiteral("2"));
+        // The clerk's keying, as a posting writes it, that posting then forgotten.
+        if (partly) {
+            l.work(keyed).execute(QStringLiteral(R"(DELETE FROM "ERA2110" WHERE "ID2100" <> 1)"));
+            l.work(keyed).execute(QStringLiteral(R"(DELETE FROM "ERA2100" WHERE "ID2100" <> 1)"));
+        }
+        ASSERT_GT(l.post(keyed).linesPosted, 0);
+        const int deposit = l.f.workValue(QStringLiteral(R"(SELECT "DepositID" FROM "ERA1000")")).toInt();
+        l.f.practiceDb.execute(byHand);
+        for (const char *table : {"POSTCHANGES", "POSTUNITS"})
+            l.work(keyed).execute(QStringLiteral(R"(DELETE FROM "%1")").arg(QLatin1String(table)));
+        const QByteArray keyedState = l.f.dumpPractice();
 
-    const posting::PostingResult same = postCopy(l, copy, QString());
-    EXPECT_EQ(same.linesPosted, 0);
-    EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), keyed), "");
-    EXPECT_TRUE(same.messages.contains(QStringLiteral("Check EFT778 (350.00) is already in the practice: another copy of it "
-                                                      "paid its charges into deposit %1. No deposit is made for it.").arg(deposit)))
-        << same.messages.join('\n').toStdString();
-
+        const posting::PostingResult posted = postCopy(l, copy, QString());
+        EXPECT_FALSE(posted.duplicate) << posted.stopMessage.toStdString();
+        EXPECT_EQ(posting::PostingWorkStore(l.work(copy)).header().depositId, deposit);
+        EXPECT_EQ(l.f.practiceValue(QStringLiteral(R"(SELECT COUNT(*) FROM "MWDEP" WHERE "Check Number" = 'EFT778')")).toInt(), 1);
+        EXPECT_EQ(posted.linesWithMoneyLeft, alone.linesWithMoneyLeft) << (posted.messages + posted.notPosted).join(QLatin1Char(0x0a)).toStdString();
+        EXPECT_EQ(posted.complete(), alone.complete());
+        if (partly) {
+            EXPECT_GT(posted.linesPosted, 0);
+            EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), whole), "");
+        } else {
+            EXPECT_EQ(posted.linesPosted, 0);
+            EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), keyedState), "");
+        }
+        EXPECT_EQ(posting::EraPostingUndo(l.work(copy), {}, l.f.practiceDb, &l.f.clock).undo().unitsKept, 0);
+        EXPECT_EQ(testsupport::FirstRowDifference(l.f.dumpPractice(), keyedState), "");
+    }
 }
 
+// The posting marks its row applied or not as it leaves the remittance, before it lets the practice's
+// posting turn go: no undo at another workstation can come between the two. With a chart prefix (not
+// asked to mark it) the row keeps its mark.
+TEST(DuplicatePosting, ThePostingMarksItsRowInItsTurn)
+{
+    struct Case {
+        const char *what;
+        bool marks, onlyFirstClaim, applied;
+    };
+    // The fixture's remittance leaves lines carrying money out; its first claim alone posts whole.
+    const Case cases[] = {
+        {"not asked to mark it", false, false, true},
+        {"a line carrying money left out", true, false, false},
+        {"every line in", true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ListedRemittances l;
+        const int first = l.arrive(QStringLiteral("A.835"), QStringLiteral("1"));
+        if (c.onlyFirstClaim) {
+            l.work(first).execute(QStringLiteral(R"(DELETE FROM "ERA2110" WHERE "ID2100" <> 1)"));
+            l.work(first).execute(QStringLiteral(R"(DELETE FROM "ERA2100" WHERE "ID2100" <> 1)"));
+            l.work(first).execute(QStringLiteral(R"(UPDATE "ERA1000" SET "PaymentAmount" = 110)"));
+        }
+        EobsStore(l.eobs).setFlag(first, EobsStore::Flag::Applied, !c.applied);
+        if (!c.marks)
+            EobsStore(l.eobs).setFlag(first, EobsStore::Flag::Applied, true);
+        l.f.settings.marksApplied = c.marks;
+        const posting::PostingResult result = l.post(first);
+        ASSERT_GT(result.linesPosted, 0);
+        EXPECT_EQ(result.complete(), c.onlyFirstClaim) << result.summary().toStdString();
+        EXPECT_EQ(l.row(first).applied, c.applied);
+    }
+}
 
 TEST(DuplicatePosting, APostingThatWritesNothingLeavesTheRowAsItWas)
 {

@@ -572,20 +572,45 @@ TEST(EraPosting, StopsWithoutInsuranceOrDeposit)
 
 // A deposit the database refuses to write (a full disk on the server) stops the posting with the
 // database's own reason, the first time.
+// A deposit the database refuses: the posting stops, writes nothing and says why, once. A server's
+// refusal (a full disk, a right not granted) refuses every line alike: it is thrown with the server's
+// words, for the caller to tell as the server's (post-835 exits 5), never as a posting that went wrong.
 TEST(EraPosting, ADepositTheDatabaseRefusesSaysWhy)
 {
-    PostingFixture f;
-    const auto before = transactionCount(f);
-    const QString full = QStringLiteral("could not extend file \"base/16384/16390\": No space left on device");
-    const platform::db::writehook::Scoped diskFull([&full](const QString &, const QString &sql) {
-        if (sql.contains(QLatin1String("\"MWDEP\"")) && sql.startsWith(QLatin1String("INSERT")))
-            throw platform::db::Error(full, QStringLiteral("53100"), platform::db::Error::Source::Server);
-    });
-    const posting::PostingResult r = f.post();
-    EXPECT_EQ(r.stopMessage, QStringLiteral("EOB was not posted. Unable to find Deposit.\n") + full);
-    EXPECT_FALSE(r.messages.join(QLatin1Char('\n')).contains(full));   // told once, where the clerk reads it
-    EXPECT_FALSE(r.applied());
-    EXPECT_EQ(transactionCount(f), before);
+    struct Case {
+        const char *what, *said, *code;
+        platform::db::Error::Source source;
+    };
+    const Case cases[] = {
+        {"a full disk on a server", "could not extend file \"base/16384/16390\": No space left on device", "53100",
+         platform::db::Error::Source::Server},
+        {"a constraint of the file", "CHECK constraint failed: deposit", "275", platform::db::Error::Source::Sqlite},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PostingFixture f;
+        const auto before = transactionCount(f);
+        const QString said = QString::fromUtf8(c.said);
+        const platform::db::writehook::Scoped refused([&](const QString &, const QString &sql) {
+            if (sql.contains(QLatin1String("\"MWDEP\"")) && sql.startsWith(QLatin1String("INSERT")))
+                throw platform::db::Error(said, QString::fromLatin1(c.code), c.source);
+        });
+        if (c.source == platform::db::Error::Source::Server) {
+            try {
+                f.post();
+                ADD_FAILURE() << "the server's refusal was not thrown";
+            } catch (const platform::db::Error &e) {
+                EXPECT_TRUE(e.isServerRefused());
+                EXPECT_EQ(e.message(), said);
+            }
+        } else {
+            const posting::PostingResult r = f.post();
+            EXPECT_EQ(r.stopMessage, QStringLiteral("EOB was not posted. Unable to find Deposit.\n") + said);
+            EXPECT_FALSE(r.messages.join(QLatin1Char('\n')).contains(said));   // told once, where the clerk reads it
+            EXPECT_FALSE(r.applied());
+        }
+        EXPECT_EQ(transactionCount(f), before);
+    }
 }
 
 TEST(EraPosting, MissingDefaultPaymentCodeIsToldAndKeepsTheRemittanceUnapplied)

@@ -202,6 +202,9 @@ void PostingFixture::build()
     line(9, 1, cannot, "Similar payment exists", false, "40", 171);
     cas(9, 1, "CO", "45", "60", true);
 
+    // Each claim pays what its lines pay (CLP04), as a remittance's claims do.
+    workDb.execute(QStringLiteral(R"(UPDATE "ERA2100" SET "TotalPaymentAmount" = (SELECT SUM(l."PaymentAmount") FROM "ERA2110" l )"
+                                  R"(WHERE l."ID2100" = "ERA2100"."ID2100"))"));
     workRows.commit();
     workDb.close();
 }

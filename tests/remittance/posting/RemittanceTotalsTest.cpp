@@ -71,6 +71,18 @@ QStringList claim(const char *patientControl, const char *status, const char *pa
     return s;
 }
 
+// The same claim with claim-level adjustments (CAS of the claim, "group:reason:amount" each), as a
+// claim paid at claim level only (by DRG or per diem) carries them.
+QStringList claimAdjusted(const char *patientControl, const char *paid, const QStringList &lines, const QStringList &cas)
+{
+    QStringList s = claim(patientControl, "1", paid, lines);
+    for (const QString &adjustment : cas) {
+        const QStringList c = adjustment.split(QLatin1Char(':'));
+        s.insert(2, QStringLiteral("CAS*%1*%2*%3~").arg(c.at(0), c.at(1), c.at(2)));
+    }
+    return s;
+}
+
 // The sums the tests compare, read from the practice.
 struct Sums {
     Money transactions;   // the amounts of the payments and adjustments
@@ -203,6 +215,25 @@ TEST(RemittanceTotals, PartsAddUpToTheCentAndWhatIsLeftUndoneIsNamed)
          interchange("10.00", "CHK5",
                      claim("DDD000013", "22", "-50", {"131|-50|PR:1:-50"}) + claim("DDD000013", "1", "60", {"131|60|PR:1:40"})),
          reversalsOn, "Do Not Apply", 2, true, {}, {{131, "50"}}, "0"},
+        // A claim paid at claim level only, balanced by claim-level adjustments: no line carries its
+        // money, which stays in the deposit and is named with the claim for the clerk to enter.
+        {"HW6 a claim without service lines", {},
+         interchange("86.80", "CHK6", claimAdjusted("AAA000010", "86.80", {}, {"CO:45:13.20"})),
+         reversalsOff, "Do Not Apply", 0, true,
+         {"AAA000010 (chart AAA00001, claim not found: it has no line to find it by): 86.80 of the claim's payment of 86.80 is carried by no service line"},
+         {{101, "100"}, {102, "100"}}, "86.80"},
+        // The same without any adjustment, beside a claim paid by its line.
+        {"HW7 a claim without lines or adjustments beside one with", {},
+         interchange("105.00", "CHK7", claim("BBB000011", "1", "80", {"111|80|CO:45:20"}) + claim("AAA000014", "1", "25", {})),
+         reversalsOff, "Do Not Apply", 1, true,
+         {"AAA000014 (chart AAA00001, claim not found: it has no line to find it by): 25.00 of the claim's payment of 25.00 is carried by no service line"},
+         {{111, "0"}, {141, "100"}}, "25"},
+        // A claim paying more than its lines add up to: the lines post, the rest is named.
+        {"HW8 a claim paying more than its lines", {},
+         interchange("88.52", "CHK8", claimAdjusted("BBB000011", "88.52", {"111|80|CO:45:20"}, {"OA:23:-8.52"})),
+         reversalsOff, "Do Not Apply", 1, true,
+         {"BBB000011 (chart BBB00001, claim 11): 8.52 of the claim's payment of 88.52 is carried by no service line"},
+         {{111, "0"}}, "8.52"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,6 +262,14 @@ TEST(RemittanceTotals, PartsAddUpToTheCentAndWhatIsLeftUndoneIsNamed)
         EXPECT_EQ(result.adjustmentsToEnterByHand, int(byHand));
         EXPECT_EQ(result.summary().contains(QLatin1String("of the check are not posted: enter them by hand")), byHand > 0)
             << result.summary().toStdString();
+        // So is a claim's money that no service line carries: the remittance is complete, and says so.
+        const auto claimsByHand = std::count_if(c.told.begin(), c.told.end(), [](const char *told) {
+            return QLatin1String(told).contains(QLatin1String("carried by no service line"));
+        });
+        EXPECT_EQ(result.claimsToEnterByHand, int(claimsByHand));
+        EXPECT_EQ(result.leavesMoneyToEnter(), byHand + claimsByHand > 0);
+        EXPECT_EQ(result.summary().contains(QLatin1String("claim(s) carry money no service line carries")), claimsByHand > 0)
+            << result.summary().toStdString();
         for (const auto &[charge, owed] : c.owed)
             EXPECT_EQ(r.owed(charge).format(2), money(owed).format(2)) << "charge " << charge;
         // The patients' balances moved by what the transactions written add up to; the deposit holds
@@ -246,6 +285,71 @@ TEST(RemittanceTotals, PartsAddUpToTheCentAndWhatIsLeftUndoneIsNamed)
         const posting::UndoResult undo = posting::EraPostingUndo(work, {}, r.f.practiceDb).undo();
         EXPECT_EQ(undo.unitsKept, 0) << joined(undo.messages);
         EXPECT_EQ(testsupport::FirstRowDifference(r.f.dumpPractice(), before), "");
+    }
+}
+
+// Three checks of one payer paying the same charges, each its own way (the second paying one charge
+// what the first did, with a write-off the first's payment leaves no room for). Posted one after the
+// other, the first undone (it names the other two to post again) and those two reviewed and posted
+// again: the practice holds what posting those two alone leaves, charge by charge and patient by
+// patient, whatever the carrier does with an adjustment that would leave a charge in credit.
+TEST(RemittanceTotals, AnUndoAndThePostingsItAsksForEndAsTheOthersPostedAlone)
+{
+    const EraInsuranceOptions options{.paymentTakebackCode = QStringLiteral("TB")};
+    const QByteArray checks[] = {
+        interchange("275.00", "CHK31", claim("AAA000014", "1", "90", {"141|90|CO:45:10"})
+                                           + claim("BBB000016", "1", "185", {"161|100", "162|85|PR:1:15"})),
+        interchange("245.00", "CHK32", claim("AAA000014", "1", "90", {"141|90|CO:45:8"})
+                                           + claim("BBB000016", "1", "155", {"161|80|CO:45:20", "162|75|PR:2:25"})),
+        interchange("185.00", "CHK33", claim("AAA000014", "1", "60", {"141|60|CO:45:20|PR:2:20"})
+                                           + claim("BBB000016", "1", "125", {"161|65|CO:45:35", "162|60|CO:45:40"})),
+    };
+    // Each charge's applications by kind, and the patients' balances.
+    const auto state = [](Remittances &r) {
+        QStringList out;
+        Query q(r.f.practiceDb, QStringLiteral(R"(SELECT x."Charge Reference", p."Transaction Type", p."Amount", x."Payment Amount" )"
+                                               R"(FROM "MWPAX" x JOIN "MWTRN" p ON p."Entry Number" = x."Payment Reference" )"
+                                               R"(ORDER BY x."Charge Reference", p."Transaction Type", p."Amount")"));
+        q.exec();
+        while (q.next())
+            out << QStringLiteral("charge %1 %2 %3 applied %4").arg(q.integer(QStringLiteral("Charge Reference")))
+                       .arg(q.text(QStringLiteral("Transaction Type")), q.money(QStringLiteral("Amount")).format(2),
+                            q.money(QStringLiteral("Payment Amount")).format(2));
+        Query p(r.f.practiceDb, QStringLiteral(R"(SELECT "Chart Number", "Patient Reference Balance" FROM "MWPAT" ORDER BY "Chart Number")"));
+        p.exec();
+        while (p.next())
+            out << QStringLiteral("patient %1 %2").arg(p.text(QStringLiteral("Chart Number")), p.money(QStringLiteral("Patient Reference Balance")).format(2));
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const char *whenCredit : {"Do Not Apply", "Partially Apply", "Apply"}) {
+    SCOPED_TRACE(whenCredit);
+    std::string alone;
+    {
+        Remittances r;
+        r.f.settings.options.whenAdjustmentCausesCredit = QString::fromLatin1(whenCredit);
+        for (int i : {1, 2})
+            r.post(r.read(checks[i], options));
+        alone = state(r);
+    }
+    Remittances r;
+    r.f.settings.options.whenAdjustmentCausesCredit = QString::fromLatin1(whenCredit);
+    std::vector<platform::db::Connection *> works;
+    for (const QByteArray &check : checks) {
+        works.push_back(&r.read(check, options));
+        r.post(*works.back());
+    }
+    const posting::UndoResult undo = posting::EraPostingUndo(*works[0], {}, r.f.practiceDb).undo();
+    ASSERT_EQ(undo.unitsKept, 0);
+    for (int i : {1, 2}) {
+        EraReviewOptions review;
+        review.dataVersion = 26;
+        EraReview again({*works[std::size_t(i)], r.own, r.f.practiceDb}, review, [&options](const QString &) { return options; });
+        ASSERT_EQ(again.useCarrier(QStringLiteral("ACME")), QString());
+        ASSERT_TRUE(again.showAdjustments(true, {}).reviewed);
+        const posting::PostingResult posted = r.post(*works[std::size_t(i)]);
+        EXPECT_TRUE(posted.stopMessage.isEmpty()) << posted.stopMessage.toStdString();
+    }
+    EXPECT_EQ(state(r), alone);
     }
 }
 

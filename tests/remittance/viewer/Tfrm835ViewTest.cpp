@@ -95,6 +95,13 @@ TEST_F(Tfrm835ViewTest, CommandsStopWithTheirMessagesUntilACarrierIsChosen)
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("Submitter ID was not properly identified.")});
 }
 
+// The posting window's posting of every line: the posting marks the EOB applied in its 835 list itself.
+bool postedWhole(EobCommand &c)
+{
+    EobsStore(*c.listing.list).setFlag(c.eob.id, EobsStore::Flag::Applied, true);
+    return true;
+}
+
 TEST_F(Tfrm835ViewTest, TheCommandsHandTheirWorkingTablesToTheOtherWindowsAndSetTheFlags)
 {
     int reviews = 0;
@@ -110,7 +117,7 @@ TEST_F(Tfrm835ViewTest, TheCommandsHandTheirWorkingTablesToTheOtherWindowsAndSet
         // The posting's duplicate guard needs the list the remittance is listed in.
         EXPECT_TRUE(c.listing.isSet());
         EXPECT_EQ(c.listing.folder, f.remittanceFolder());
-        return true;
+        return postedWhole(c);
     };
     hooks.print = [&](EobCommand &c, RemittanceList::ClaimFilter filter) {
         printed = filter;
@@ -162,9 +169,9 @@ TEST_F(Tfrm835ViewTest, AnUndonePostingIsNoLongerShownApplied)
 {
     QList<bool> reviewFirst;
     Tfrm835View::Hooks hooks;
-    hooks.apply = [&](EobCommand &, bool startWithRules) {
+    hooks.apply = [&](EobCommand &c, bool startWithRules) {
         reviewFirst << startWithRules;
-        return true;
+        return postedWhole(c);
     };
     auto w = window(hooks);
     chooseCarrier(*w, ids[0], QStringLiteral("ACME"));
