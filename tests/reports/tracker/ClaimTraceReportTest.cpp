@@ -97,7 +97,7 @@ TEST(ClaimTraceReport, OneBandPerFileEarliestFirstWithItsReportsAndMessages)
     // The first file has its report; the file sent again none, which still prints an empty line.
     const auto reports = doc.bandsNamed(QStringLiteral("report"));
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0]->texts(), (QStringList{QStringLiteral("03/16/2024"), QStringLiteral("REPORT1.IBR"), QStringLiteral("True")}));
+    EXPECT_EQ(reports[0]->texts(), (QStringList{QStringLiteral("03/16/2024"), QStringLiteral("REPORT1.IBR"), QStringLiteral("Yes")}));
     EXPECT_EQ(reports[1]->texts(), (QStringList{QString(), QString(), QString()}));
     ASSERT_EQ(doc.bandsNamed(QStringLiteral("message")).size(), 1u);
 
