@@ -297,6 +297,14 @@ QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults)
     return keys;
 }
 
+QList<QWidget *> targetsOf(const QList<FieldKey> &keys)
+{
+    QList<QWidget *> targets;
+    for (const FieldKey &k : keys)
+        targets << k.target;
+    return targets;
+}
+
 void expectKeysReachEachField(QWidget *window, const QList<FieldKey> &keys)
 {
     // Buttons are reached, not run: the click a button's letter makes goes unheard.

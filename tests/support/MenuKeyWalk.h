@@ -58,6 +58,9 @@ struct FieldKey {
 // its first one, Tab to the others.
 QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults);
 
+// What each of `keys` reaches: the button, field or tab widget, in order.
+QList<QWidget *> targetsOf(const QList<FieldKey> &keys);
+
 // Presses Alt with each letter in the shown, active `window`, as the user does (on the page that holds
 // it): expects the button pressed, the focus on the field, or the tab's page shown. Buttons are reached,
 // not run; disabled ones are passed over.

@@ -164,7 +164,7 @@ void Tfrm835View::buildControls()
     // The filter and the list each have a letter of their own (the menus take E, V, T and P).
     edtFilter = new QLineEdit(this);
     edtFilter->setObjectName(QStringLiteral("edtFilter"));
-    edtFilter->setPlaceholderText(QStringLiteral("Filter"));
+    edtFilter->setPlaceholderText(QStringLiteral("text in any column"));
     auto *filterLabel = new QLabel(QStringLiteral("&Filter"), this);
     filterLabel->setBuddy(edtFilter);
     auto *filter = new QHBoxLayout;

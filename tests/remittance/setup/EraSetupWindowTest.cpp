@@ -120,9 +120,7 @@ TEST(Tfrm835Setup, EveryPageCheckBoxAndFieldIsReachedByItsLetter)
     QStringList faults;
     const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&setup, &faults);
     EXPECT_EQ(faults, QStringList{});
-    QList<QWidget *> reached;
-    for (const testsupport::FieldKey &k : keys)
-        reached << k.target;
+    const QList<QWidget *> reached = testsupport::targetsOf(keys);
     for (QWidget *w : std::initializer_list<QWidget *>{setup.cbDefDate, setup.cbRecordAdj, setup.cbUsePrefix, setup.edtPrefix,
                                                        setup.cbUpdateClaimStatusDenied, setup.cbShowAdjustments,
                                                        setup.grdInsurance, setup.grdRules})

@@ -269,9 +269,7 @@ TEST_F(Tfrm835ViewTest, TheFilterAndTheListAreReachedByTheirLetters)
     QStringList faults;
     const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(w.get(), &faults);
     EXPECT_EQ(faults, QStringList{});
-    QList<QWidget *> reached;
-    for (const testsupport::FieldKey &k : keys)
-        reached << k.target;
+    const QList<QWidget *> reached = testsupport::targetsOf(keys);
     EXPECT_EQ(reached, (QList<QWidget *>{w->edtFilter, w->grdEOBS}));
     testsupport::expectKeysReachEachField(w.get(), keys);
     w->hide();
