@@ -174,15 +174,16 @@ QWidget *Tfrm837::createInstitutionalTab()
 {
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
-    auto *bundle = new QGroupBox(QStringLiteral("Default &Bundle Code"), tab);
+    // Each code has a letter of its own: a group's letter would reach only the first.
+    auto *bundle = new QGroupBox(QStringLiteral("Default Bundle Code"), tab);
     auto *bundleLayout = new QFormLayout(bundle);
     EDTCAREHCPC = edit(bundle, "EDTCAREHCPC", ClaimOptions::BundleCodeLength);
     EDTCAIDHCPC = edit(bundle, "EDTCAIDHCPC", ClaimOptions::BundleCodeLength);
     EDTBLUEHCPC = edit(bundle, "EDTBLUEHCPC", 10);
     upperCase(EDTCAREHCPC);
     upperCase(EDTCAIDHCPC);
-    bundleLayout->addRow(QStringLiteral("Medicare"), EDTCAREHCPC);
-    bundleLayout->addRow(QStringLiteral("Medicaid"), EDTCAIDHCPC);
+    bundleLayout->addRow(QStringLiteral("Medica&re"), EDTCAREHCPC);
+    bundleLayout->addRow(QStringLiteral("M&edicaid"), EDTCAIDHCPC);
     auto *blueLabel = new QLabel(QStringLiteral("Blue Cross"), bundle);
     bundleLayout->addRow(blueLabel, EDTBLUEHCPC);
     blueLabel->setVisible(false);

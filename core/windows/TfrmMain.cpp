@@ -463,7 +463,7 @@ void TfrmMain::UpdateECRtov31Click()
 void TfrmMain::updatePPNClick()
 {
     run([this] {
-        if (!prompter_.askYesNo(QStringLiteral("Add \"6F XZCP34\" to Insurance EDI Sub ID?")))
+        if (!prompter_.askYesNo(QStringLiteral("Add \"6F XZCP34\" to Insurance EDI Sub ID?"), platform::Prompter::Answer::No))
             return;
         if (prompter_.askYesNo(QStringLiteral("Do you wish to overwrite existing values?"), platform::Prompter::Answer::No))
             dmQuery_->receivers.updtPPN_ow();

@@ -41,7 +41,7 @@ bool UpdateCheck::CheckUpdates(bool silent, const UpdateOptions &options)
     }
     if (!options.forceUpdate
         && !prompter_.askYesNo(QStringLiteral(
-            "An update is available for this program. Would you like to exit this progam and download the update?")))
+            "An update is available for this program. Would you like to exit this program and download the update?")))
         return false;
     web_.StartUpdater();
     if (requestEnd_)

@@ -1,6 +1,7 @@
 #include "platform/report/DisplayMask.h"
 
 #include "platform/Money.h"
+#include "platform/YesNo.h"
 #include "platform/db/Values.h"
 
 #include <QDate>
@@ -88,7 +89,7 @@ QString formatValue(const QVariant &value, const QString &mask)
     case QMetaType::QDateTime:
         return formatDate(value, QStringLiteral("mm/dd/yyyy"));
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return platform::yesNo(value.toBool());
     default:
         return platform::db::values::text(value);
     }

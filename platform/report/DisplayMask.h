@@ -10,7 +10,7 @@ namespace report {
 //            the count of "0" after the point giving the decimals and a "," grouping thousands; amounts
 //            are exact (platform Money), rounded half away from zero;
 //   dates:   "mm/dd", "mm/dd/yyyy" ("mm" month, "dd" day, "yy"/"yyyy" year);
-//   no mask: text without trailing blanks, a date as "mm/dd/yyyy", a logical value as "True"/"False".
+//   no mask: text without trailing blanks, a date as "mm/dd/yyyy", a logical value as "Yes"/"No".
 // A null value shows as empty text whatever the mask.
 QString formatValue(const QVariant &value, const QString &mask = {});
 

@@ -1,5 +1,6 @@
 #include "remittance/era/EraWorkReader.h"
 
+#include "platform/YesNo.h"
 #include "platform/db/Query.h"
 #include "remittance/era/EraWorkSchema.h"
 
@@ -138,7 +139,7 @@ QString shownValue(const Query &q, const QString &column, eraworkschema::ColumnT
     switch (type) {
     case T::Money: return q.money(column).format(2);
     case T::Date: return q.date(column).toString(QStringLiteral("MM/dd/yyyy"));
-    case T::Logical: return q.flag(column) ? QStringLiteral("True") : QStringLiteral("False");
+    case T::Logical: return platform::yesNo(q.flag(column));
     case T::Integer: return QString::number(q.value(column).toLongLong());
     case T::Double: return QString::number(q.value(column).toDouble());
     case T::Text:

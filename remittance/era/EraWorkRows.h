@@ -119,7 +119,7 @@ struct EraWorkRemarkPair {
 };
 
 // A row of a working table as display texts of the columns asked for (amounts with two decimals,
-// dates as MM/dd/yyyy, flags "True"/"False"), with the claim and line it belongs to.
+// dates as MM/dd/yyyy, flags "Yes"/"No"), with the claim and line it belongs to.
 struct EraWorkShownRow {
     int id2100 = 0, id2110 = 0;
     QStringList values;

@@ -2,6 +2,7 @@
 // each service line and line adjustment with its amount and apply flag, coloured by what the posting
 // will do or did, and the totals of what is marked to apply.
 #include "platform/report/DisplayMask.h"
+#include "platform/YesNo.h"
 #include "remittance/reports/RemittanceReports.h"
 
 using report::Band;
@@ -15,7 +16,7 @@ const QString Money2 = QStringLiteral("#.00");
 constexpr qreal Line = 12;
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignTop;
 
-QString applyText(const Row &row) { return row.flag(QStringLiteral("Apply")) ? QStringLiteral("True") : QStringLiteral("False"); }
+QString applyText(const Row &row) { return platform::yesNo(row.flag(QStringLiteral("Apply"))); }
 
 // " : DENIED" after the patient's name of a denied claim, " : REVERSAL" after that of a reversal.
 QString patientCaption(const Row &claim)

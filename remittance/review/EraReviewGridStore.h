@@ -9,7 +9,7 @@
 // The reviewed remittance as the review and posting windows show it: claims, the lines of each claim,
 // and under each line its adjustment reasons and remark codes, each with the columns the grid lists,
 // as display text (amounts with two decimals, dates as MM/dd/yyyy like the rest of the program's
-// lists and reports, flags "True"/"False").
+// lists and reports, flags "Yes"/"No").
 struct EraReviewGrid {
     struct Line {
         QStringList values;

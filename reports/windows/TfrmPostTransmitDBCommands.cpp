@@ -143,7 +143,8 @@ void TfrmPostTransmitDB::ToolButton1Click()
             ReportProcessing work = processing();
             ReportProcessing::Outcome outcome;
             if (work.asksBeforeProcessing(current)
-                && s_.prompter.askYesNo(QStringLiteral("Would you like to process the current file for rejections?"))) {
+                && s_.prompter.askYesNo(QStringLiteral("Would you like to process the current file for rejections?"),
+                                        platform::Prompter::Answer::No)) {
                 processCareVuReport(current.fileName, outcome);
                 outcome.messages.append(QStringLiteral("Complete."));
             }
@@ -166,7 +167,8 @@ void TfrmPostTransmitDB::ToolButton2Click()
         // told; the command ends as always
     } else if (rows.isEmpty()) {
         s_.prompter.showMessage(QStringLiteral("There are no unprocessed reports."));
-    } else if (s_.prompter.askYesNo(QStringLiteral("Would you like to process all unprocessed files for rejects?"))) {
+    } else if (s_.prompter.askYesNo(QStringLiteral("Would you like to process all unprocessed files for rejects?"),
+                                           platform::Prompter::Answer::No)) {
         ReportProcessing work = processing();
         if (s_.progress)
             s_.progress->beginJob(int(rows.size()));

@@ -1,6 +1,7 @@
 #include "platform/FileVersion.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -71,4 +72,37 @@ TEST(Deliverables, LibrariesExportOnlyTheirInterface)
         }
         EXPECT_EQ(stray, QStringList()) << "exported beside the interface";
     }
+}
+
+// The demo's local SFTP server takes its port and its folder from options its help names, and refuses
+// what it cannot use before it makes or changes anything (no root or demo practice needed for that).
+TEST(Deliverables, DemoFtpServerTakesAPortAndAFolder)
+{
+    const auto run = [](const QStringList &arguments) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(testsupport::sourceDir() + "/scripts/demo-ftp-server", arguments);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+    };
+    const auto [helpCode, help] = run({"--help"});
+    EXPECT_EQ(helpCode, 0);
+    EXPECT_TRUE(help.contains("--port N") && help.contains("--folder DIR")) << help.toStdString();
+
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("kept"), "x");
+    struct Refusal {
+        QStringList arguments;
+        const char *said;
+    };
+    for (const Refusal &r : {Refusal{{"--port", "65536"}, "is not a port number"},
+                             Refusal{{"--port", "22x"}, "is not a port number"},
+                             Refusal{{"--folder", dir.path() + "a b"}, "may hold letters, digits and . _ - / only"},
+                             Refusal{{"--folder", dir.path()}, "is not empty"},
+                             Refusal{{"--listen", "0.0.0.0"}, "Unknown argument"}}) {
+        const auto [code, output] = run(r.arguments);
+        EXPECT_EQ(code, 2) << r.arguments.join(' ').toStdString();
+        EXPECT_TRUE(output.contains(QString::fromLatin1(r.said))) << output.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"kept"});
 }

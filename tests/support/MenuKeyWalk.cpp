@@ -277,6 +277,9 @@ QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults)
     for (const FieldKey &k : std::as_const(keys))
         if (!k.key.isNull() && menus.contains(k.key.toLower()))
             faults->append(k.caption + QStringLiteral(" shares its letter ") + k.key.toLower() + QStringLiteral(" with a menu"));
+    // A tab's letter shows its page: it names one grid there, and a second grid of that page needs a
+    // label of its own.
+    QList<QPair<QTabWidget *, int>> tabNamesAGrid;
     for (QWidget *w : widgets) {
         if (!isField(w) || named.contains(w) || inLetteredGroup(w, window))
             continue;
@@ -284,11 +287,22 @@ QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults)
         if (!place.shown)
             continue;
         const bool namedByTab = qobject_cast<QAbstractItemView *>(w) && place.tabs
-                             && !letterOf(place.tabs->tabText(place.page)).isNull();
-        if (!namedByTab)
+                             && !letterOf(place.tabs->tabText(place.page)).isNull()
+                             && !tabNamesAGrid.contains({place.tabs, place.page});
+        if (namedByTab)
+            tabNamesAGrid.append({place.tabs, place.page});
+        else
             faults->append(w->objectName() + QStringLiteral(": no label with a letter names this field"));
     }
     return keys;
+}
+
+QList<QWidget *> targetsOf(const QList<FieldKey> &keys)
+{
+    QList<QWidget *> targets;
+    for (const FieldKey &k : keys)
+        targets << k.target;
+    return targets;
 }
 
 void expectKeysReachEachField(QWidget *window, const QList<FieldKey> &keys)

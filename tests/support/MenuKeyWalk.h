@@ -52,11 +52,14 @@ struct FieldKey {
 // a letter or with one another of the window (or a menu of its menu bar) shows at the same time (on two
 // pages of one tab widget two
 // may share one: Alt with a letter reaches only what is shown), and each field (an edit box not read-only,
-// a list, a date, a grid) that no label with a letter names; a grid may be named by its page's tab
-// instead. A button a label names (a "..." beside a read-only field) has the label's letter. A group box
+// a list, a date, a grid) that no label with a letter names; one grid of a page may be named by the
+// page's tab instead. A button a label names (a "..." beside a read-only field) has the label's letter. A group box
 // whose title has a letter names the fields and the push buttons in it: its letter takes the focus to
 // its first one, Tab to the others.
 QList<FieldKey> fieldKeys(QWidget *window, QStringList *faults);
+
+// What each of `keys` reaches: the button, field or tab widget, in order.
+QList<QWidget *> targetsOf(const QList<FieldKey> &keys);
 
 // Presses Alt with each letter in the shown, active `window`, as the user does (on the page that holds
 // it): expects the button pressed, the focus on the field, or the tab's page shown. Buttons are reached,

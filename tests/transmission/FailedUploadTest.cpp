@@ -111,4 +111,25 @@ TEST_F(FailedUploadTest, TheServersFolderDecidesWhatAFailedUploadLeft)
     }
 }
 
+// Asked later whether a send reached the clearinghouse, a server that does not answer is said in the
+// program's words (they go into the question put to the clerk); the transfer library's own sentence goes
+// to the session log only.
+TEST_F(FailedUploadTest, AServerThatDoesNotAnswerIsSaidInTheProgramsWords)
+{
+    const int port = testsupport::freePort();   // nothing listens there
+    FtpSession::Hooks hooks;
+    QStringList logged;
+    hooks.logLine = [&logged](const QString &line) { logged << line; };
+    RoutineCall c = call("ftpAVAILITY", QStringLiteral("127.0.0.1:%1").arg(port), 4);
+    c.login = QStringLiteral("anonymous");
+    c.password = QStringLiteral("s3cret");
+    QString detail;
+    EXPECT_EQ(FtpSession(*settings, hooks).checkUpload(c, QStringLiteral("/SendFiles/C.837"), 14, &detail),
+              UploadCheck::Unknown);
+    EXPECT_EQ(detail, QStringLiteral("the clearinghouse's server did not answer"));
+    const QStringList said = logged.filter(QStringLiteral("Connecting again: "));
+    ASSERT_EQ(said.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_GT(said[0].size(), QStringLiteral("Connecting again: ").size());
+}
+
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(SendJournalTest, AnOpenRecordIsSettledByTheServerOrByTheClerk)
         {"a part is left on the server", false, true, UploadCheck::PartLeft, std::nullopt, "1", false, 1,
          "ask the clearinghouse to discard that file. The file never reached the clearinghouse whole", 0},
         {"the server is out of reach and the clerk holds the claims", false, true, UploadCheck::Unknown, Answer::Cancel,
-         "0", false, 1, "The server's folder could not be read (no route to host).", 1},
+         "0", false, 1, "Whether the server holds it could not be found out: no route to host.", 1},
         {"a larger file of that name and the clerk holds the claims", false, true, UploadCheck::Foreign, Answer::Cancel,
          "0", false, 1, "that is not the file as sent, so the program left it as it is", 0},
         {"a dial-up send is held", true, true, std::nullopt, Answer::Cancel, "0", false, 1,
@@ -108,12 +108,13 @@ TEST_F(SendJournalTest, AnOpenRecordIsSettledByTheServerOrByTheClerk)
             prompter.queue(QVariant::fromValue(*c.answer));
         journal(c.server)->settle(QStringLiteral("DEMO01"));
         EXPECT_TRUE(prompter.answers.empty());
-        // A hold is confirmed with the way to release it.
+        // A hold is confirmed with the way to release it, in one line: the long notice of the held claims
+        // is the send road's and the window's to say, once.
         ASSERT_EQ(prompter.shown.size(), c.answer == Answer::Cancel ? 2 : 1);
         EXPECT_TRUE(prompter.shown[0].contains(QString::fromLatin1(c.told))) << prompter.shown[0].toStdString();
         if (c.answer == Answer::Cancel) {
-            EXPECT_TRUE(prompter.shown[1].startsWith(QStringLiteral("1 claim is on hold since 11/02/2011 09:30")))
-                << prompter.shown[1].toStdString();
+            EXPECT_EQ(prompter.shown[1], QStringLiteral("The claim of the file C.837 is now on hold; the next Send "
+                                                        "Claims asks about that send again."));
         }
         if (c.answer) {
             EXPECT_TRUE(prompter.shown[0].contains(QStringLiteral("It held 1 claims: 1."))) << prompter.shown[0].toStdString();
@@ -153,15 +154,17 @@ TEST_F(SendJournalTest, AHeldSendIsAskedAboutWithWhatWasFoundFirst)
     prompter.queue(QVariant::fromValue(Answer::Cancel));
     journal(UploadCheck::Unknown)->settle(QStringLiteral("DEMO01"));
     const QString held = SendJournal::heldNotice(dm.connCorvessa);
-    EXPECT_TRUE(held.startsWith(QStringLiteral("1 claim is on hold since 11/02/2011 09:30"))) << held.toStdString();
+    EXPECT_TRUE(held.startsWith(QStringLiteral("1 claim has been on hold since 11/02/2011 09:30"))) << held.toStdString();
     EXPECT_TRUE(held.contains(QStringLiteral("choose Send Claims (EDI receiver DEMO01)"))) << held.toStdString();
+    // What Yes does is said as what Yes does, not as a fact of the held claims.
+    EXPECT_TRUE(held.contains(QStringLiteral("answer Yes if the clearinghouse has it, which marks it sent, or No"))) << held.toStdString();
 
     prompter.queue(QVariant::fromValue(Answer::Cancel));
     journal(UploadCheck::Absent)->settle(QStringLiteral("DEMO01"));
     const QString again = prompter.shown.at(prompter.shown.size() - 2);   // the question, then the hold confirmed
-    EXPECT_TRUE(again.contains(QStringLiteral("When the program first looked, on 11/02/2011 09:30: The server's folder "
-                                              "could not be read (no route to host).\nNow: The server's folder does not "
-                                              "hold it")))
+    EXPECT_TRUE(again.contains(QStringLiteral("When the program first looked, on 11/02/2011 09:30: Whether the server "
+                                              "holds it could not be found out: no route to host.\nNow: The server's "
+                                              "folder does not hold it")))
         << again.toStdString();
     EXPECT_EQ(claim1().first, QStringLiteral("0"));
     EXPECT_EQ(openRecords(), 1u);

@@ -178,6 +178,15 @@ TEST_F(SendRoadTest, EachRoadLeavesTheFileMarkingAndReportsAsItShould)
         EXPECT_EQ(prompter.shown.join('|'), QString::fromLatin1(road.messages));
         EXPECT_EQ(QFileInfo::exists(claimFile), road.fileKept);
         EXPECT_EQ(QDir(exports.path()).entryList(QDir::Files).join('|'), QString::fromLatin1(road.exported));
+        // Sending marks claims sent: Return at the send question sends nothing. The build's error
+        // report only shows.
+        std::vector<platform::Prompter::Answer> defaults;
+        if (road.buildFailed)
+            defaults.push_back(platform::Prompter::Answer::Yes);
+        if (prompter.shown.contains(QStringLiteral("Do you wish to send claims now?")))
+            defaults.push_back(platform::Prompter::Answer::No);
+        EXPECT_EQ(prompter.defaults, defaults);
+        prompter.defaults.clear();
     }
 }
 
@@ -222,7 +231,7 @@ TEST(SendRoadReport, LabelsAndTitleFollowKindSequenceAndDataVersion)
     // The report decides by values, never by its captions.
     EXPECT_TRUE(institutional.institutional);
     EXPECT_EQ(institutional.chargeInsurance, 2);
-    EXPECT_EQ(institutional.title, QStringLiteral("X123.QRP"));
+    EXPECT_EQ(institutional.title, QStringLiteral("EMC Verification Report X123.837"));
     EXPECT_TRUE(institutional.summary);
 
     options.dataVersion = 26;
@@ -232,7 +241,7 @@ TEST(SendRoadReport, LabelsAndTitleFollowKindSequenceAndDataVersion)
     EXPECT_EQ(professional.chargeInsurance, 1);
     EXPECT_FALSE(professional.npiOnly.has_value());
     EXPECT_EQ(professional.sequenceLabel, QStringLiteral("Primary"));
-    EXPECT_EQ(professional.title, QStringLiteral("QRP"));
+    EXPECT_EQ(professional.title, QStringLiteral("EMC Verification Report NODOT"));
 }
 
 }  // namespace

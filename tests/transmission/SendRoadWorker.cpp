@@ -4,8 +4,8 @@
 // Builds every claim of receiver DEMO01 that is ready to send, answers Yes to "Do you wish to send
 // claims now?", sends the file through the clearinghouse session of AVAILITY and marks its claims billed
 // (production assumed); a send that an earlier run left open is settled first, and <answer> ("yes",
-// "no", "cancel") is the clerk's choice when asked, or "return": every question, the one before the send
-// included, gets the answer its default button gives. <stop> kills the process with SIGKILL at one moment:
+// "no", "cancel") is the clerk's choice when asked, or "return": every question but the one before the
+// send (the clerk chose to send) gets the answer its default button gives. <stop> kills the process with SIGKILL at one moment:
 // "recorded" (the send recorded), "upload-began" (before the first byte), "mid-upload" (half the bytes
 // gone), "uploaded" (before the marking), "marked" (marked, the record not yet closed), or "none".
 // Connection type 4 "encrypts" by copying (see CopyAsEncrypted). Every message is printed on standard output, one a line. Exit 0 when the road ended.
@@ -54,9 +54,9 @@ public:
     bool askYesNo(const QString &text, Answer defaultAnswer) override
     {
         print(text);
-        if (!settle_)
-            return defaultAnswer == Answer::Yes;
-        return text.startsWith(QStringLiteral("Do you wish to send"));
+        if (text.startsWith(QStringLiteral("Do you wish to send")))
+            return true;
+        return !settle_ && defaultAnswer == Answer::Yes;
     }
     Answer askYesNoCancel(const QString &text, Answer defaultAnswer) override
     {

@@ -208,7 +208,7 @@ TEST_F(SendsCutShort, AKillThenReturnAtEveryQuestionBillsNothingNotOnTheServer)
             EXPECT_EQ(c.billed + held + claimsWithStatus("1"), ready);
             // Held claims are said, never "no claims match".
             if (held > 0) {
-                EXPECT_TRUE(output.contains(QStringLiteral("claims are on hold since"))) << output.toStdString();
+                EXPECT_TRUE(output.contains(QStringLiteral("claims have been on hold since"))) << output.toStdString();
             }
         }
         // Released, every claim the build takes ends in the one file, billed once, whatever the moment.

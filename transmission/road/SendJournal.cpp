@@ -159,13 +159,12 @@ QString SendJournal::heldNotice(platform::db::Connection &own)
     const SendRecords::Held held = SendRecords(own).held();
     if (held.claims == 0)
         return {};
-    return QStringLiteral("%1 on hold since %2: a send that did not finish held %3 until the clearinghouse is "
-                          "asked whether it has %3. To release %3, choose Send Claims (EDI receiver %5): the program "
-                          "asks about that send again; answer Yes if the clearinghouse has %3 (%4 marked sent) or No "
-                          "to send %3 again.")
-        .arg(held.claims == 1 ? QStringLiteral("1 claim is") : QStringLiteral("%1 claims are").arg(held.claims),
+    return QStringLiteral("%1 been on hold since %2: a send that did not finish held %3 until the clearinghouse is "
+                          "asked whether it has %3. To release %3, choose Send Claims (EDI receiver %4): the program "
+                          "asks about that send again; answer Yes if the clearinghouse has %3, which marks %3 sent, "
+                          "or No to send %3 again.")
+        .arg(held.claims == 1 ? QStringLiteral("1 claim has") : QStringLiteral("%1 claims have").arg(held.claims),
              when(held.since), held.claims == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-             held.claims == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
              held.receivers.join(QStringLiteral(", ")));
 }
 
@@ -269,7 +268,16 @@ void SendJournal::settleOne(const SendRecord &record, std::optional<UploadCheck>
     case platform::Prompter::Answer::Cancel:
         records_.keepFinding(record.id, found, clock_.now());
         hold(record);
-        prompter_.showMessage(heldNotice(dm_.connCorvessa));   // the hold confirmed, and the way out
+        // The hold confirmed, and the way out, in one line: the send road and the Electronic Claims
+        // window say all the practice's held claims right after.
+        prompter_.showMessage(record.claims.size() == 1
+                                  ? QStringLiteral("The claim of the file %1 is now on hold; the next Send Claims asks "
+                                                   "about that send again.")
+                                        .arg(record.fileName)
+                                  : QStringLiteral("The %1 claims of the file %2 are now on hold; the next Send Claims "
+                                                   "asks about that send again.")
+                                        .arg(record.claims.size())
+                                        .arg(record.fileName));
         break;
     }
 }
@@ -331,7 +339,7 @@ QString SendJournal::finding(const SendRecord &record, UploadCheck check, const 
         break;
     }
     return detail.isEmpty() ? QStringLiteral("Whether the server holds it could not be found out.")
-                            : QStringLiteral("The server's folder could not be read (%1).").arg(detail);
+                            : QStringLiteral("Whether the server holds it could not be found out: %1.").arg(detail);
 }
 
 QString SendJournal::question(const SendRecord &record, const QString &found) const

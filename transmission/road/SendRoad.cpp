@@ -30,9 +30,9 @@ private:
 
 QString SendRoad::reportTitle(const QString &fileName)
 {
-    const QString name = QFileInfo(fileName).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return (dot < 0 ? QString() : name.left(dot + 1)) + QStringLiteral("QRP");
+    // The preview's title, the footer of each page and the name a saved copy gets by default
+    // ("EMC Verification Report 435227324.pdf") say what the report is, and of which file.
+    return QStringLiteral("EMC Verification Report %1").arg(QFileInfo(fileName).fileName()).trimmed();
 }
 
 VerificationReportSetup SendRoad::reportSetup(const QString &claimKind, const QString &fileName, int claimSequence,
@@ -111,7 +111,7 @@ void SendRoad::run(const QString &claimKind, const Form &form, const Options &op
     if (steps_.showVerificationReport)
         steps_.showVerificationReport(reportSetup(claimKind, path, form.claimSequence, options));
 
-    if (!prompter_.askYesNo(QStringLiteral("Do you wish to send claims now?"))) {
+    if (!prompter_.askYesNo(QStringLiteral("Do you wish to send claims now?"), platform::Prompter::Answer::No)) {
         QFile::remove(path);
         return;
     }

@@ -19,7 +19,7 @@ struct VerificationReportSetup {
     int chargeInsurance = 1;      // whose charges the report lists: 1 primary, 2 secondary
     std::optional<bool> npiOnly;  // Claim Options' NPI-only switch; unset from data version 26 on
     QString sequenceLabel;        // QRLabel68 and QRLabel48: "Primary" or "Secondary"
-    QString title;                // the report title: the file name up to its first "." and "QRP"
+    QString title;                // the report title: what it is, and the built file's name
     bool summary = false;         // the batch summary instead of the detail report
 
     bool operator==(const VerificationReportSetup &) const = default;
@@ -95,7 +95,7 @@ public:
 
     static VerificationReportSetup reportSetup(const QString &claimKind, const QString &fileName, int claimSequence,
                                                const Options &options);
-    // The report title: the name without folder up to and including its first ".", then "QRP".
+    // The report title: "EMC Verification Report" and the file's name without folder.
     static QString reportTitle(const QString &fileName);
     // Told after a file went to a receiver in test mode.
     static constexpr const char *TestModeNotice =

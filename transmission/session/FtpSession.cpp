@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -136,15 +137,46 @@ QString extension3(const QString &name)
     return {};
 }
 
+// Where the transfer library's own sentences go: the session log (FtpSession::Hooks::logLine).
+using SessionLog = std::function<void(const QString &)>;
+
+// Why the server could not be asked about an upload, in the program's words: these go into the
+// questions and messages the clerk reads, the transfer library's own sentence (`what` failed) into the
+// session log. `otherwise` is the words for a failure of no known kind.
+QString unanswered(const platform::transfer::Result &result, const QString &what, const QString &otherwise,
+                   const SessionLog &log)
+{
+    using platform::transfer::Failure;
+    if (log)
+        log(QStringLiteral("%1: %2").arg(what, result.error));
+    switch (platform::transfer::failureOf(result)) {
+    case Failure::Refused:
+    case Failure::UnknownHost:
+    case Failure::TimedOut:
+        return QStringLiteral("the clearinghouse's server did not answer");
+    case Failure::LoginDenied:
+        return QStringLiteral("the clearinghouse's server refused the login");
+    case Failure::Secure:
+        return QStringLiteral("no secure connection to the clearinghouse's server could be made");
+    case Failure::Cancelled:
+        return QStringLiteral("the look at the clearinghouse's server was cancelled");
+    case Failure::None:
+    case Failure::Other:
+        break;
+    }
+    return otherwise;
+}
+
 // What the folder of `remotePath` lists under its name: the file's size (-1 when the listing gives
 // none), nothing when it is not there, or Unknown with `detail` when the folder could not be read.
 // Connects again when the session was lost.
 std::variant<std::optional<qint64>, UploadCheck> listedSize(FtpClient &client, const QString &remotePath,
-                                                            QString *detail)
+                                                            QString *detail, const SessionLog &log)
 {
     if (!client.isConnected()) {
         if (const auto again = client.connect(); !again) {
-            *detail = again.error;
+            *detail = unanswered(again, QStringLiteral("Connecting again"),
+                                 QStringLiteral("the clearinghouse's server could not be reached"), log);
             return UploadCheck::Unknown;
         }
     }
@@ -153,7 +185,9 @@ std::variant<std::optional<qint64>, UploadCheck> listedSize(FtpClient &client, c
     const QString name = remotePath.mid(slash + 1);
     QList<RemoteEntry> entries;
     if (const auto listing = client.list(folder, &entries); !listing) {
-        *detail = listing.error;
+        *detail = unanswered(listing,
+                             QStringLiteral("Listing %1").arg(folder.isEmpty() ? QStringLiteral("the server's folder") : folder),
+                             QStringLiteral("the clearinghouse's server did not list its folder"), log);
         return UploadCheck::Unknown;
     }
     const auto found = std::find_if(entries.begin(), entries.end(),
@@ -165,9 +199,10 @@ std::variant<std::optional<qint64>, UploadCheck> listedSize(FtpClient &client, c
 
 // Looks for `remotePath` in its folder: see checkUpload. Only a shorter file is this upload's part and
 // removed; a larger one is some other file of that name, and left alone.
-UploadCheck inspectUpload(FtpClient &client, const QString &remotePath, qint64 size, QString *detail)
+UploadCheck inspectUpload(FtpClient &client, const QString &remotePath, qint64 size, QString *detail,
+                          const SessionLog &log)
 {
-    const auto listed = listedSize(client, remotePath, detail);
+    const auto listed = listedSize(client, remotePath, detail, log);
     if (const auto *check = std::get_if<UploadCheck>(&listed))
         return *check;
     const std::optional<qint64> found = std::get<std::optional<qint64>>(listed);
@@ -187,7 +222,8 @@ UploadCheck inspectUpload(FtpClient &client, const QString &remotePath, qint64 s
         return UploadCheck::Foreign;
     }
     if (const auto removed = client.remove(remotePath); !removed) {
-        *detail = removed.error;
+        *detail = unanswered(removed, QStringLiteral("Removing %1").arg(remotePath),
+                             QStringLiteral("the clearinghouse's server refused"), log);
         return UploadCheck::PartLeft;
     }
     return UploadCheck::PartRemoved;
@@ -357,7 +393,7 @@ bool FtpSession::connectionOf(Run &run)
             return false;
         return hooks_.progress ? hooks_.progress(done, total) : true;
     };
-    s.onReply = [this](const QString &line) { log(line); };
+    s.onReply = hooks_.logLine;
     top(QStringLiteral("%1 to %2, port %3%4.")
             .arg(QString::fromLatin1(mode->words), host)
             .arg(port)
@@ -471,7 +507,7 @@ bool FtpSession::afterFailedUpload(Run &run, const QString &remotePath, qint64 s
     if (bytesMoved_ == 0) {
         // No byte left: the file is not sent, whatever the server's folder holds, and a file of that
         // name there is someone else's, not to be touched. It is named so the clerk knows of it.
-        const auto listed = listedSize(*run.client, remotePath, &detail);
+        const auto listed = listedSize(*run.client, remotePath, &detail, hooks_.logLine);
         const auto *found = std::get_if<std::optional<qint64>>(&listed);
         QString there;
         if (found && *found)
@@ -485,7 +521,7 @@ bool FtpSession::afterFailedUpload(Run &run, const QString &remotePath, qint64 s
                  .arg(name, failure, there.isEmpty() ? QString() : QLatin1Char(' ') + there));
         return false;
     }
-    UploadCheck check = inspectUpload(*run.client, remotePath, size, &detail);
+    UploadCheck check = inspectUpload(*run.client, remotePath, size, &detail, hooks_.logLine);
     // A file that is not there after all its bytes went may have been taken by the clearinghouse
     // already: that is not known.
     if (check == UploadCheck::Absent && bytesMoved_ >= size)
@@ -546,7 +582,7 @@ UploadCheck FtpSession::checkUpload(const RoutineCall &call, const QString &remo
         *detail = QStringLiteral("the server's address or connection is not set");
         return UploadCheck::Unknown;
     }
-    const UploadCheck check = inspectUpload(*run.client, remotePath, size, detail);
+    const UploadCheck check = inspectUpload(*run.client, remotePath, size, detail, hooks_.logLine);
     run.client->disconnect();
     return check;
 }

@@ -25,9 +25,9 @@ TfrmFtp::TfrmFtp(Services services, QWidget *parent) : QDialog(parent), s_(std::
     mmoStatus->setReadOnly(true);
     auto *groupLayout = new QVBoxLayout(GroupBox1);
     groupLayout->addWidget(mmoStatus);
-    Button2 = new QPushButton(QStringLiteral("Disconnect"), this);
+    Button2 = new QPushButton(QStringLiteral("&Disconnect"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button4 = new QPushButton(QStringLiteral("Setup"), this);
+    Button4 = new QPushButton(QStringLiteral("&Setup"), this);
     Button4->setObjectName(QStringLiteral("Button4"));
     Button4->setVisible(false);
     auto *buttons = new QHBoxLayout;

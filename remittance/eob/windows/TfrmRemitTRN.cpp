@@ -473,7 +473,7 @@ void TfrmRemitTRN::reject()
     guarded(s_.prompter, [&] { explained = entry_.CheckBalance(claim_); });
     const QString overage = s_.overagePayerIds ? s_.overagePayerIds() : QString();
     if (!explained && overage.trimmed().isEmpty()
-        && !s_.prompter.askYesNo(QStringLiteral("Your are not done with all transactions. Do you want to quit any way?"),
+        && !s_.prompter.askYesNo(QStringLiteral("You are not done with all transactions. Do you want to quit anyway?"),
                                  platform::Prompter::Answer::No))
         return;
     QDialog::reject();

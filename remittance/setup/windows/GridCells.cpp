@@ -1,5 +1,7 @@
 #include "remittance/setup/windows/GridCells.h"
 
+#include "platform/widgets/GridColumns.h"
+
 #include <QComboBox>
 #include <QTableWidget>
 
@@ -59,6 +61,34 @@ QString chosen(const QTableWidget *grid, int row, int column)
 {
     const auto *box = qobject_cast<const QComboBox *>(grid->cellWidget(row, column));
     return box ? box->currentData().toString() : QString();
+}
+
+namespace {
+
+QStringList captions(const char *fields)
+{
+    QStringList out;
+    for (const QString &field : QString::fromLatin1(fields).split(QLatin1Char(' ')))
+        out << gridcolumns::caption(field);
+    return out;
+}
+
+}  // namespace
+
+QStringList adjustmentRuleCaptions()
+{
+    return captions("GroupCode ReasonCode AdjustmentCode Apply ApplySecondary ApplyZeroPayment ApplyReversal StatementNote");
+}
+
+QStringList remarkRuleCaptions()
+{
+    return captions("RemarkCode ApplyZeroPayment StatementNote");
+}
+
+QStringList insuranceOptionCaptions()
+{
+    return captions("InsuranceCode PaymentTakebackCode Apply1CentCharges UseAlternativeLookup WhenAdjustmentCausesCredit "
+                    "ModifyCrossOverStatus ApplyReversals");
 }
 
 }  // namespace gridcells

@@ -21,4 +21,13 @@ void list(QTableWidget *grid, int row, int column, const QStringList &items, con
 void codes(QTableWidget *grid, int row, int column, const std::vector<CodeChoice> &choices, const QString &current);
 QString chosen(const QTableWidget *grid, int row, int column);
 
+// The column captions the clerk reads over the grids of both windows: the stored columns in words
+// (gridcolumns::caption, as every grid of the program heads its columns).
+// An adjustment rule: group, reason, code, apply, secondary, zero payment, reversal, statement note.
+QStringList adjustmentRuleCaptions();
+// A remark rule: remark code, zero payment, statement note.
+QStringList remarkRuleCaptions();
+// A carrier's posting options, in the order of the setup window's grid.
+QStringList insuranceOptionCaptions();
+
 }  // namespace gridcells

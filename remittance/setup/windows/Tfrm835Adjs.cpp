@@ -131,12 +131,12 @@ Tfrm835Adjs::Tfrm835Adjs(EraAdjustmentList &list, platform::Prompter &prompter, 
         top->addRow(box);
     top->addRow(QStringLiteral("&When Adjustment Causes a Credit."), cbWhenCredit);
 
-    grdAdjustments = grid("grdAdjustments", {"GroupCode", "ReasonCode", "AdjustmentCode", "Apply", "ApplySecondary", "ApplyZeroPayment",
-                                             "Apply Reversal", "StatementNote", "Description"});
-    grdAdjustmentDefault = grid("grdAdjustmentDefault", {"GroupCode", "ReasonCode", "AdjustmentCode", "Apply", "ApplySecondary",
-                                                         "ApplyZeroPayment", "Apply Reversal", "StatementNote", "Description"});
-    grdRemarks = grid("grdRemarks", {"RemarkCode", "ApplyZeroPayment", "StatementNote", "Description"});
-    grdRemarkDefault = grid("grdRemarkDefault", {"RemarkCode", "ApplyZeroPayment", "StatementNote", "Description"});
+    const QStringList adjustmentCaptions = gridcells::adjustmentRuleCaptions() << QStringLiteral("Description");
+    const QStringList remarkCaptions = gridcells::remarkRuleCaptions() << QStringLiteral("Description");
+    grdAdjustments = grid("grdAdjustments", adjustmentCaptions);
+    grdAdjustmentDefault = grid("grdAdjustmentDefault", adjustmentCaptions);
+    grdRemarks = grid("grdRemarks", remarkCaptions);
+    grdRemarkDefault = grid("grdRemarkDefault", remarkCaptions);
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     // Each tab's letter shows its rules; the label's letter goes to the saved default rule below them.

@@ -71,7 +71,7 @@ Tfrm835Setup::Tfrm835Setup(Services services, QWidget *parent)
     form->addRow(cbShowAdjustments);
     const std::pair<QLineEdit **, std::pair<const char *, const char *>> legacy[] = {
         {&edtCOAdj, {"edtCOAdj", "Contractual Obligation (CO) Adjustments"}},
-        {&edtPRAdj, {"edtPRAdj", "Patient Responsiblity (PR) Adjustments "}},
+        {&edtPRAdj, {"edtPRAdj", "Patient Responsibility (PR) Adjustments "}},
         {&edtPIAdj, {"edtPIAdj", "Payer Initiated (PI) Adjustments "}},
         {&edtOAAdj, {"edtOAAdj", "Other (OA) Adjustments"}},
     };
@@ -97,14 +97,19 @@ Tfrm835Setup::Tfrm835Setup(Services services, QWidget *parent)
     auto *adjustments = new QWidget;
     auto *grids = new QVBoxLayout(adjustments);
     grdInsurance = named(new QTableWidget(0, InsColumns), "grdInsurance");
-    grdInsurance->setHorizontalHeaderLabels({"InsuranceCode", "PaymentTakebackCode", "Apply1CentCharges", "UseAlternativeLookup",
-                                             "WhenAdjustmentCausesCredit", "ModifyCrossOverStatus", "ApplyReversals"});
+    grdInsurance->setHorizontalHeaderLabels(gridcells::insuranceOptionCaptions());
     grdRules = named(new QTableWidget(0, RuleColumns), "grdRules");
-    grdRules->setHorizontalHeaderLabels({"GroupCode", "ReasonCode", "AdjustmentCode", "Apply", "ApplySecondary", "ApplyZeroPayment",
-                                         "ApplyReversal", "StatementNote"});
+    grdRules->setHorizontalHeaderLabels(gridcells::adjustmentRuleCaptions());
     for (QTableWidget *grid : {grdInsurance, grdRules})
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each grid has a letter of its own: the tab's letter shows the page, these go into the grids.
+    auto *insuranceLabel = new QLabel(QStringLiteral("&Insurance carriers' posting options"));
+    insuranceLabel->setBuddy(grdInsurance);
+    auto *rulesLabel = new QLabel(QStringLiteral("Default adjustment ru&les of the carrier"));
+    rulesLabel->setBuddy(grdRules);
+    grids->addWidget(insuranceLabel);
     grids->addWidget(grdInsurance);
+    grids->addWidget(rulesLabel);
     grids->addWidget(grdRules);
     PageControl1->addTab(adjustments, QStringLiteral("&Adjustments"));
 

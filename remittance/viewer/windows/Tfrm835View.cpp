@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -159,10 +161,16 @@ void Tfrm835View::buildControls()
     // F10 opens the EOB menu; Escape leaves a menu first, then closes the window.
     menukeys::install(this, menus, [this] { reject(); });
 
+    // The filter and the list each have a letter of their own (the menus take E, V, T and P).
     edtFilter = new QLineEdit(this);
     edtFilter->setObjectName(QStringLiteral("edtFilter"));
-    edtFilter->setPlaceholderText(QStringLiteral("Filter"));
-    layout->addWidget(edtFilter);
+    edtFilter->setPlaceholderText(QStringLiteral("text in any column"));
+    auto *filterLabel = new QLabel(QStringLiteral("&Filter"), this);
+    filterLabel->setBuddy(edtFilter);
+    auto *filter = new QHBoxLayout;
+    filter->addWidget(filterLabel);
+    filter->addWidget(edtFilter, 1);
+    layout->addLayout(filter);
 
     model_ = new EobsModel(this);
     model_->setEdit([this](const EobRow &row, EobsModel::Column column, const QVariant &value) {
@@ -182,6 +190,9 @@ void Tfrm835View::buildControls()
     grdEOBS->setItemDelegateForColumn(EobsModel::MedisoftInsuranceCode, new InsuranceDelegate({}, grdEOBS));
     grdEOBS->setContextMenuPolicy(Qt::ActionsContextMenu);
     gridkeys::tabLeaves(grdEOBS);
+    auto *listLabel = new QLabel(QStringLiteral("&Remittances"), this);
+    listLabel->setBuddy(grdEOBS);
+    layout->addWidget(listLabel);
     layout->addWidget(grdEOBS, 1);
 
     grdEOBS->addActions({CopyFileTo1, Open835File1, Export835File1, DeleteReport1, MarkArchived1, MarkNotArchived1});

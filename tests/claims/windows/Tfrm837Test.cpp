@@ -174,10 +174,10 @@ TEST_F(Tfrm837Test, EveryPageChoiceAndFieldIsReachedByItsLetter)
     QStringList faults;
     const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(frm837.get(), &faults);
     EXPECT_EQ(faults, QStringList{});
-    QList<QWidget *> reached;
-    for (const testsupport::FieldKey &k : keys)
-        reached << k.target;
+    const QList<QWidget *> reached = testsupport::targetsOf(keys);
+    // The Medicare and the Medicaid bundle codes each by a letter of its own, not the first through a group's.
     for (QWidget *w : std::initializer_list<QWidget *>{frm837->btnDefaults, frm837->cbShowFilters, frm837->edtTypOfBill,
+                                                       frm837->EDTCAREHCPC, frm837->EDTCAIDHCPC,
                                                        frm837->cmbIQualifier, frm837->edtTaxIDex, frm837->edtForce2310Ex})
         EXPECT_TRUE(reached.contains(w)) << w->objectName().toStdString();
     testsupport::expectKeysReachEachField(frm837.get(), keys);

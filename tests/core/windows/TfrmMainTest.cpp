@@ -365,12 +365,15 @@ TEST_F(MainWindow, PracticeCommandsOnTheReceiverRowAndCarriers)
                              PpnCase{{true, true}, "6F XZCP34|6F XZCP34"}}) {
         practice.db.execute(R"(UPDATE "MWINS" SET "EMC Sub ID" = CASE "Code" WHEN 'I1' THEN 'KEEP' ELSE '' END)");
         prompter.shown.clear();
+        prompter.defaults.clear();
         for (bool answer : c.answers)
             prompter.queue(answer);
         w.updatePPNClick();
         EXPECT_EQ(subIds(), QString::fromLatin1(c.subIds));
         EXPECT_EQ(prompter.shown.first(), QStringLiteral("Add \"6F XZCP34\" to Insurance EDI Sub ID?"));
         EXPECT_EQ(prompter.shown.size(), c.answers.size());
+        // Both questions change the practice's carriers: Return changes nothing.
+        EXPECT_EQ(prompter.defaults, std::vector<platform::Prompter::Answer>(c.answers.size(), platform::Prompter::Answer::No));
     }
 }
 

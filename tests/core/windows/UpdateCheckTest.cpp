@@ -71,7 +71,7 @@ protected:
 
 const QByteArray kUpdaterCurrent = "FILE;UPDATECV4;u;4;0;0;0;0;x\r\n";
 const QString kOffer =
-    "An update is available for this program. Would you like to exit this progam and download the update?";
+    "An update is available for this program. Would you like to exit this program and download the update?";
 
 TEST_F(UpdateCheckTest, FirstMatchingFileRecordDecidesOnMajorMinorAndRelease)
 {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"full date", QDate(2024, 3, 5), "mm/dd/yyyy", "03/05/2024"},
         MaskCase{"date stored as text", QStringLiteral("2023-12-31"), "mm/dd/yyyy", "12/31/2023"},
         MaskCase{"date without mask", QDate(2024, 11, 9), "", "11/09/2024"},
-        MaskCase{"logical", true, "", "True"},
+        MaskCase{"logical", true, "", "Yes"},
         MaskCase{"text loses trailing blanks", QStringLiteral("ABC   "), "", "ABC"},
         MaskCase{"null amount", QVariant(), "0.00", ""},
         MaskCase{"null date", QVariant(), "mm/dd/yyyy", ""}));

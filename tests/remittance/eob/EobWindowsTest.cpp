@@ -249,7 +249,7 @@ TEST(TfrmRemitTRN, BestGuessThenClosing)
     w.prompter.queue(false);
     window.close();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(w.prompter.shown.last(), QStringLiteral("Your are not done with all transactions. Do you want to quit any way?"));
+    EXPECT_EQ(w.prompter.shown.last(), QStringLiteral("You are not done with all transactions. Do you want to quit anyway?"));
     window.edtPayerAmtPaid->setText(QStringLiteral("61"));
     window.btnSaveClaim->click();
     EXPECT_EQ(PrimaryResultsStore(w.f.practice.db).claimRows(kChart, 7).at(0).payerAmountPaid, money("61"));

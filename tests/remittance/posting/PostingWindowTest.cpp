@@ -338,9 +338,7 @@ TEST(PostingWindow, ThePaymentDateAndTheDepositAreReachedByTheirLetters)
     QStringList faults;
     const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&window, &faults);
     EXPECT_EQ(faults, QStringList{"cxGrid1: no label with a letter names this field"});
-    QList<QWidget *> reached;
-    for (const testsupport::FieldKey &k : keys)
-        reached << k.target;
+    const QList<QWidget *> reached = testsupport::targetsOf(keys);
     EXPECT_EQ(reached, (QList<QWidget *>{window.cxDateEdit1, window.edtDepositID}));
     testsupport::expectKeysReachEachField(&window, keys);
     QTest::keyClick(&window, Qt::Key_Tab);

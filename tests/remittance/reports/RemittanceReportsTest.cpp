@@ -154,20 +154,20 @@ TEST(RemittanceReports, PostingReportShowsReasonsAmountsApplyFlagsAndTotals)
              parts({"Autopost Detail Report"}),
              parts({"ACME HEALTH PLAN", "VALLEY FAMILY PRACTICE", "Check Amount:", "1234.56"}),
              parts({"SMITHJ0001234", "SMITH, JOHN", "Pay Seq 1"}),
-             parts({"02/01/2024", "99213", "25", "Charge ID found by query", "150.00", "100.00", "True"}),
+             parts({"02/01/2024", "99213", "25", "Charge ID found by query", "150.00", "100.00", "Yes"}),
              // A description wider than its column wraps inside it.
-             parts({"CO-45 Charge exceeds the fee", "30.00", "True"}),
+             parts({"CO-45 Charge exceeds the fee", "30.00", "Yes"}),
              parts({"schedule."}),
-             parts({"CO-253", "No adjustment code", "2.50", "False"}),
-             parts({"PR-1 Deductible amount.", "Not marked to apply Primary", "17.50", "False"}),
-             parts({"02/01/2024", "71020", "26", "RT", "LT", "59", "150.00", "100.50", "True"}),
-             parts({"CO-42 Charge exceeds the fee", "5.25", "True"}),
+             parts({"CO-253", "No adjustment code", "2.50", "No"}),
+             parts({"PR-1 Deductible amount.", "Not marked to apply Primary", "17.50", "No"}),
+             parts({"02/01/2024", "71020", "26", "RT", "LT", "59", "150.00", "100.50", "Yes"}),
+             parts({"CO-42 Charge exceeds the fee", "5.25", "Yes"}),
              parts({"maximum."}),
-             parts({"PR-2 Coinsurance amount.", ".00", "False"}),
+             parts({"PR-2 Coinsurance amount.", ".00", "No"}),
              parts({"DOEJANE01235", "DOE, JANE : DENIED", "Non-Payment of claim", "Pay Seq 0"}),
              parts({"SMITHJ0001236", "SMITH, JOHN : REVERSAL", "Chart Number not found."}),
-             parts({"01/15/2024", "99212", "-100.00", "-80.00", "False"}),
-             parts({"CO-45 Charge exceeds the fee", "-20.00", "True"}),
+             parts({"01/15/2024", "99212", "-100.00", "-80.00", "No"}),
+             parts({"CO-45 Charge exceeds the fee", "-20.00", "Yes"}),
              // 100.00 + 100.50; 30.00 + 40.00 + 5.25 - 20.00
              parts({"Total Payments Applied: 200.50"}),
              parts({"Total Adjustments Applied: 55.25"}),
@@ -177,6 +177,9 @@ TEST(RemittanceReports, PostingReportShowsReasonsAmountsApplyFlagsAndTotals)
              parts({"Provider-level adjustment L6 INT1: -3.50 not posted"}),
          })
         expectLine(lines, expected);
+    // The apply flags print as words the clerk reads.
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("True")) || line.contains(QStringLiteral("False"))) << line.toStdString();
     EXPECT_EQ(reports.paymentsApplied(), platform::Money::fromUnits(2005000));
     EXPECT_EQ(reports.adjustmentsApplied(), platform::Money::fromUnits(552500));
 

@@ -539,7 +539,7 @@ TEST(EraReviewGrid, ListsTheVerdictsOfClaimsLinesAdjustmentsAndRemarks)
               QStringLiteral("Chart Number not found."));
     const std::vector<EraReviewGrid::Line> &lines = grid.claims[0].lines;
     ASSERT_EQ(lines.size(), 2U);
-    EXPECT_EQ(value(lines[0].values, EraReviewGrid::lineColumns(), "Apply"), QStringLiteral("True"));
+    EXPECT_EQ(value(lines[0].values, EraReviewGrid::lineColumns(), "Apply"), QStringLiteral("Yes"));
     EXPECT_EQ(value(lines[0].values, EraReviewGrid::lineColumns(), "PaymentAmount"), QStringLiteral("70.00"));
     ASSERT_EQ(lines[0].adjustments.size(), 1U);
     EXPECT_EQ(value(lines[0].adjustments[0], EraReviewGrid::adjustmentColumns(), "Status"), QStringLiteral("Can be posted"));

@@ -108,8 +108,8 @@ TEST(Tfrm835Adjs, CancelStoresNothingAndContinueStoresTheOptions)
 }
 
 // Every page, check box, button and field of the setup by its letter, none shared among what the window
-// shows at once; the prefix by its own label (it is typed in once "Use Chart Prefix" is ticked), the
-// grids through their page's tab.
+// shows at once; the prefix by its own label (it is typed in once "Use Chart Prefix" is ticked), and each
+// of the two grids of the Adjustments page by a label of its own.
 TEST(Tfrm835Setup, EveryPageCheckBoxAndFieldIsReachedByItsLetter)
 {
     Folders f;
@@ -120,14 +120,40 @@ TEST(Tfrm835Setup, EveryPageCheckBoxAndFieldIsReachedByItsLetter)
     QStringList faults;
     const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&setup, &faults);
     EXPECT_EQ(faults, QStringList{});
-    QList<QWidget *> reached;
-    for (const testsupport::FieldKey &k : keys)
-        reached << k.target;
+    const QList<QWidget *> reached = testsupport::targetsOf(keys);
     for (QWidget *w : std::initializer_list<QWidget *>{setup.cbDefDate, setup.cbRecordAdj, setup.cbUsePrefix, setup.edtPrefix,
-                                                       setup.cbUpdateClaimStatusDenied, setup.cbShowAdjustments})
+                                                       setup.cbUpdateClaimStatusDenied, setup.cbShowAdjustments,
+                                                       setup.grdInsurance, setup.grdRules})
         EXPECT_TRUE(reached.contains(w)) << w->objectName().toStdString();
     testsupport::expectKeysReachEachField(&setup, keys);
     setup.hide();
+}
+
+// The grids' column headers are words the clerk reads, not the stored columns' names; "Apply
+// Reversal" as the adjustment list has always said it.
+TEST(EraRuleGrids, ColumnHeadersAreWords)
+{
+    const auto headers = [](const QTableWidget *grid) {
+        QStringList out;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            out << grid->horizontalHeaderItem(c)->text();
+        return out;
+    };
+    const QStringList rule = {"Group Code", "Reason Code", "Adjustment Code", "Apply", "Apply Secondary",
+                              "Apply Zero Payment", "Apply Reversal", "Statement Note"};
+    const QStringList remark = {"Remark Code", "Apply Zero Payment", "Statement Note", "Description"};
+    Folders f;
+    EraAdjustmentList list({f.work, f.own, f.practice.db}, QStringLiteral("ACME"));
+    Tfrm835Adjs window(list, f.prompter);
+    for (const QTableWidget *grid : {window.grdAdjustments, window.grdAdjustmentDefault})
+        EXPECT_EQ(headers(grid), QStringList(rule) << "Description") << grid->objectName().toStdString();
+    for (const QTableWidget *grid : {window.grdRemarks, window.grdRemarkDefault})
+        EXPECT_EQ(headers(grid), remark) << grid->objectName().toStdString();
+    Tfrm835Setup setup({f.run, f.own, f.practice.db, f.prompter});
+    EXPECT_EQ(headers(setup.grdRules), rule);
+    EXPECT_EQ(headers(setup.grdInsurance),
+              (QStringList{"Insurance Code", "Payment Takeback Code", "Apply 1 Cent Charges", "Use Alternative Lookup",
+                           "When Adjustment Causes Credit", "Modify Cross Over Status", "Apply Reversals"}));
 }
 
 // Every button and field by its letter, each of its own in the window (the grids through their tabs),

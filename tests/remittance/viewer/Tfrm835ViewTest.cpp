@@ -268,6 +268,20 @@ TEST_F(Tfrm835ViewTest, EveryCommandIsReachedByItsLetters)
     testsupport::expectKeysChooseEachItem(w.get(), w->menuBar, paths);
 }
 
+// The filter and the list each by a letter of their own, none shared with the menus.
+TEST_F(Tfrm835ViewTest, TheFilterAndTheListAreReachedByTheirLetters)
+{
+    auto w = window();
+    ASSERT_TRUE(testsupport::showActive(w.get()));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(w.get(), &faults);
+    EXPECT_EQ(faults, QStringList{});
+    const QList<QWidget *> reached = testsupport::targetsOf(keys);
+    EXPECT_EQ(reached, (QList<QWidget *>{w->edtFilter, w->grdEOBS}));
+    testsupport::expectKeysReachEachField(w.get(), keys);
+    w->hide();
+}
+
 // A clerk posts by keys alone: Tab to the list, the arrows to the carrier's cell, F2 and Down choose
 // the carrier, Return keeps it, and Alt+E, A applies the remittance. Tab and Ctrl+Tab leave the list.
 TEST_F(Tfrm835ViewTest, ARemittanceIsPostedByKeysAlone)

@@ -97,7 +97,7 @@ TEST(ClaimTraceReport, OneBandPerFileEarliestFirstWithItsReportsAndMessages)
     // The first file has its report; the file sent again none, which still prints an empty line.
     const auto reports = doc.bandsNamed(QStringLiteral("report"));
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0]->texts(), (QStringList{QStringLiteral("03/16/2024"), QStringLiteral("REPORT1.IBR"), QStringLiteral("True")}));
+    EXPECT_EQ(reports[0]->texts(), (QStringList{QStringLiteral("03/16/2024"), QStringLiteral("REPORT1.IBR"), QStringLiteral("Yes")}));
     EXPECT_EQ(reports[1]->texts(), (QStringList{QString(), QString(), QString()}));
     ASSERT_EQ(doc.bandsNamed(QStringLiteral("message")).size(), 1u);
 
@@ -121,7 +121,7 @@ TEST(ClaimTraceReport, SavedAsPdfItReadsBackWithTheClaimsHistory)
          {"Patient", "Jane Doe", "Date of Birth : 01/15/1980", "First Date of Service : 03/01/2024", "Claim Number",
           "DOE00001 1001", "File Control", "000000901", "000000902", "Date Sent: 03/14/2024", "Date ACK: 03/15/2024",
           "Date Sent: 03/20/2024", "Response Date", "Report File Name", "Rejection Status in File",
-          "03/16/2024 REPORT1.IBR True", "Source: PAYER", "Message", "Subscriber ID invalid"})
+          "03/16/2024 REPORT1.IBR Yes", "Source: PAYER", "Message", "Subscriber ID invalid"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
     // The first file comes first.
     EXPECT_LT(text.indexOf(QStringLiteral("000000901")), text.indexOf(QStringLiteral("000000902")));

@@ -9,6 +9,7 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/widgets/CommandGuard.h"
 #include "reports/index/ReportFileMoves.h"
+#include "tests/support/KeyedPrompter.h"
 #include "tests/support/MenuKeyWalk.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -75,7 +76,9 @@ struct Window {
     QString failWith;   // when set, the desktop and the printer fail with it
     std::unique_ptr<TfrmPostTransmitDB> w;
 
-    explicit Window(const QString &clearinghouse = QStringLiteral("AVAILITY"), bool withHandoffs = true)
+    // `asker` answers the window's questions in place of the scripted prompter.
+    explicit Window(const QString &clearinghouse = QStringLiteral("AVAILITY"), bool withHandoffs = true,
+                    platform::Prompter *asker = nullptr)
     {
         run.ClearinghouseCode = clearinghouse;
         run.submitterId = QStringLiteral("SUB1");
@@ -99,7 +102,7 @@ struct Window {
                                                       {"Claim Status 1", "2"},
                                                       {"Comment", "old"}});
 
-        ReportsWindowServices services(run, prompter);
+        ReportsWindowServices services(run, asker ? *asker : static_cast<platform::Prompter &>(prompter));
         if (withHandoffs) {
             // The tracker records on the window's own connection to the reports folder.
             services.trackerOn = [this](platform::db::Connection &reports) {
@@ -342,6 +345,32 @@ TEST(ReportsWindow, CareVuReportsAreProcessedAfterTheQuestion)
     EXPECT_EQ(printing.printed.size(), 1);
     EXPECT_EQ(printing.status(12), "3");
     EXPECT_TRUE(printing.row("CV1.RSP").processed);
+}
+
+// Processing for rejections changes claims: in the real question box, Return and Escape both answer
+// No, and no claim changes.
+TEST(ReportsWindow, ReturnOrEscapeAtTheRejectionQuestionsChangesNoClaim)
+{
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        testsupport::KeyedPrompter current(key);
+        Window careVu(QStringLiteral("CAREVU"), true, &current);
+        ASSERT_TRUE(careVu.open());
+        careVu.select("CV1.RSP");
+        careVu.w->ToolButton1Click();
+        EXPECT_EQ(current.shown.value(0), QStringLiteral("Would you like to process the current file for rejections?"));
+        EXPECT_EQ(current.answers, QList<platform::Prompter::Answer>{platform::Prompter::Answer::No});
+        EXPECT_EQ(careVu.status(12), "2");
+
+        testsupport::KeyedPrompter all(key);
+        Window window(QStringLiteral("AVAILITY"), true, &all);
+        ASSERT_TRUE(window.open());
+        window.w->ToolButton2Click();
+        EXPECT_EQ(all.shown.value(0), QStringLiteral("Would you like to process all unprocessed files for rejects?"));
+        EXPECT_EQ(all.answers, QList<platform::Prompter::Answer>{platform::Prompter::Answer::No});
+        EXPECT_EQ(window.status(12), "2");
+        EXPECT_EQ(window.status(13), "2");
+    }
 }
 
 TEST(ReportsWindow, AddsReportsAskingBeforeRemovingTheOriginals)

@@ -208,7 +208,10 @@ TEST_F(Tfrm837ClaimsTest, ASendLeftOpenIsSettledWhenTheProgramIsReady)
     // release them.
     EXPECT_EQ(prompter.defaults, std::vector<platform::Prompter::Answer>{platform::Prompter::Answer::Cancel});
     EXPECT_TRUE(form->lblHeld->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->lblHeld->text().startsWith(QStringLiteral("1 claim is on hold since "))) << form->lblHeld->text().toStdString();
+    EXPECT_TRUE(form->lblHeld->text().startsWith(QStringLiteral("1 claim has been on hold since "))) << form->lblHeld->text().toStdString();
+    // The long notice is said once, by the window; the hold itself is confirmed in one line.
+    EXPECT_EQ(prompter.shown[1], QStringLiteral("The claim of the file C.837 is now on hold; the next Send Claims asks "
+                                                "about that send again."));
     EXPECT_TRUE(form->lblHeld->text().contains(QStringLiteral("choose Send Claims"))) << form->lblHeld->text().toStdString();
 }
 
@@ -309,4 +312,18 @@ TEST_F(Tfrm837ClaimsTest, EveryButtonChoiceAndFieldIsReachedByItsLetter)
     testsupport::expectKeysReachEachField(form.get(), keys);
     EXPECT_EQ(form->rgClaimSeq->selectedText(), QStringLiteral("Secondary"));   // the captions read without their marks
     form->hide();
+}
+
+// The FTP session window's Disconnect by its letter: a clerk who sees a session hang stops it by keys.
+TEST_F(Tfrm837ClaimsTest, TheFtpSessionWindowsDisconnectIsReachedByItsLetter)
+{
+    ASSERT_TRUE(testsupport::showActive(&frmFtp));
+    QStringList faults;
+    const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(&frmFtp, &faults);
+    EXPECT_EQ(faults, QStringList{});
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0].target, frmFtp.Button2);
+    EXPECT_EQ(keys[0].caption, QStringLiteral("Disconnect"));
+    testsupport::expectKeysReachEachField(&frmFtp, keys);
+    frmFtp.hide();
 }

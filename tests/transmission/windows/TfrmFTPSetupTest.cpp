@@ -247,9 +247,7 @@ TEST_F(TfrmFTPSetupTest, EveryPageChoiceAndButtonIsReachedByItsLetter)
     QStringList faults;
     const QList<testsupport::FieldKey> keys = testsupport::fieldKeys(form.get(), &faults);
     EXPECT_EQ(faults, QStringList{});
-    QList<QWidget *> reached;
-    for (const testsupport::FieldKey &k : keys)
-        reached << k.target;
+    const QList<QWidget *> reached = testsupport::targetsOf(keys);
     for (QWidget *w : std::initializer_list<QWidget *>{form->chkPassiveFTP, form->cbNoDownload, form->SpeedButton5,
                                                        form->SpeedButton6, form->edtPwd1, form->edtPwd2, form->Button6})
         EXPECT_TRUE(reached.contains(w)) << w->objectName().toStdString();
