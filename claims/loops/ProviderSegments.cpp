@@ -137,7 +137,7 @@ void checkStreet(BuildState &state, const QString &street1, const QString &stree
         state.addErrorOnce(message);
 }
 
-void checkCityStateZip(BuildState &state, const QString &city, const QString &stateCode, const QString &zip,
+void checkCityStateZip(BuildState &state, const QString &/*city*/, const QString &stateCode, const QString &zip,
                        const QString &message, const QString &invalidMessage)
 {
     if (stateCode.trimmed().isEmpty()) {
