@@ -291,7 +291,7 @@ TEST_F(Tfrm835ViewTest, ARemittanceIsPostedByKeysAlone)
     hooks.apply = [&](EobCommand &c, bool) {
         posted = c.eob.id;
         EXPECT_EQ(RemittanceList::claimCount(c.work, RemittanceList::ClaimFilter::All), 1);
-        return true;
+        return postedWhole(c);
     };
     auto w = window(hooks);
     std::optional<int> current;
