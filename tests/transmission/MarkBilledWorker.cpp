@@ -18,12 +18,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() < 5)
-        return 2;
     QTextStream in(stdin);
-    if (!testsupport::useServerArgument(args, 5, in))
+    const std::optional<QStringList> given = testsupport::workerArguments(app.arguments(), 5, in);
+    if (!given)
         return 2;
+    const QStringList &args = *given;
     const int first = args.at(2).toInt();
     const int perRun = args.at(3).toInt();
     const int runs = args.at(4).toInt();

@@ -18,12 +18,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() < 2)
-        return 2;
     QTextStream in(stdin);
-    if (!testsupport::useServerArgument(args, 2, in))
+    const std::optional<QStringList> given = testsupport::workerArguments(app.arguments(), 2, in);
+    if (!given)
         return 2;
+    const QStringList &args = *given;
     platform::SystemClock clock;
     try {
         platform::db::Connection practice, work;

@@ -24,12 +24,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() < 3)
-        return 2;
     QTextStream in(stdin);
-    if (!testsupport::useServerArgument(args, 3, in))
+    const std::optional<QStringList> given = testsupport::workerArguments(app.arguments(), 3, in);
+    if (!given)
         return 2;
+    const QStringList &args = *given;
     const QString reports = args.at(1);
     const QString arrived = args.at(2);
     try {

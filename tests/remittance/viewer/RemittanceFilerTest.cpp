@@ -121,52 +121,39 @@ TEST_F(RemittanceFilerTest, ANameReusedWithOtherContentIsStoredUnderANewName)
 }
 
 // Killed after its sets were listed, before the arrived copy was removed: the next import takes that
-// copy for the file it listed, with no word about sets already in the list, and removes it.
+// copy for the file it listed, with no word about sets already in the list, and removes it. The same
+// where the 835 folder lies on another disk than the working folder: the stored file is then a copy,
+// no second name of the arrived one, and the earlier listing is known by the file's bytes.
 TEST_F(RemittanceFilerTest, AnArrivedCopyLeftByAKillAfterTheListIsRecognisedAsListed)
 {
     struct Killed {};
-    const QByteArray file = fixture835::interchange(QStringLiteral("3"), {Set{QStringLiteral("0001")}, Set{QStringLiteral("0002")}});
-    const QString arrived = f.arrive(QStringLiteral("ERA.835"), file);
-    platform::crashpoints::setHook([](const char *point, const QString &) {
-        if (QByteArray(point) == "remittance-listed")
-            throw Killed{};
-    });
-    EXPECT_THROW(RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today), Killed);
-    platform::crashpoints::setHook({});
-    ASSERT_TRUE(QFileInfo::exists(arrived));
-    ASSERT_EQ(rows().size(), 2u);
+    for (const bool acrossDisks : {false, true}) {
+        SCOPED_TRACE(acrossDisks ? "a copy of its own" : "a second name of the stored file");
+        RemittanceFolders folders;
+        const QByteArray file = fixture835::interchange(QStringLiteral("3"), {Set{QStringLiteral("0001")}, Set{QStringLiteral("0002")}});
+        const QString arrived = folders.arrive(QStringLiteral("ERA.835"), file);
+        platform::crashpoints::setHook([](const char *point, const QString &) {
+            if (QByteArray(point) == "remittance-listed")
+                throw Killed{};
+        });
+        EXPECT_THROW(RemittanceFiler(folders.eobs, folders.remittanceFolder()).AddFile(arrived, Today), Killed);
+        platform::crashpoints::setHook({});
+        ASSERT_TRUE(QFileInfo::exists(arrived));
+        ASSERT_EQ(EobsStore(folders.eobs).all().size(), 2u);
+        if (acrossDisks) {
+            // What a copy across disks leaves: the same bytes in a file of its own.
+            ASSERT_TRUE(QFile::remove(arrived));
+            folders.arrive(QStringLiteral("ERA.835"), file);
+        }
 
-    const RemittanceFiler::Outcome again = RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today);
-    EXPECT_TRUE(again.ok()) << again.problems.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(again.storedPath, f.remittanceFolder() + QStringLiteral("ERA.835"));
-    EXPECT_EQ(rows().size(), 2u);
-    EXPECT_FALSE(QFileInfo::exists(arrived));
-    EXPECT_EQ(testsupport::readFile(again.storedPath), file);
-    EXPECT_FALSE(QFileInfo::exists(f.remittanceFolder() + QStringLiteral("ERA_2.835")));
-}
-
-// The same, where the 835 folder lies on another disk than the working folder: the stored file is a
-// copy, no second name of the arrived one, and the earlier listing is known by the file's bytes.
-TEST_F(RemittanceFilerTest, AnArrivedCopyLeftByAKillIsKnownByItsBytesNotByBeingASecondName)
-{
-    struct Killed {};
-    const QByteArray file = fixture835::interchange(QStringLiteral("4"), {Set{QStringLiteral("0001")}, Set{QStringLiteral("0002")}});
-    const QString arrived = f.arrive(QStringLiteral("ERA.835"), file);
-    platform::crashpoints::setHook([](const char *point, const QString &) {
-        if (QByteArray(point) == "remittance-listed")
-            throw Killed{};
-    });
-    EXPECT_THROW(RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today), Killed);
-    platform::crashpoints::setHook({});
-    // What a copy across disks leaves: the same bytes in a file of its own.
-    ASSERT_TRUE(QFile::remove(arrived));
-    f.arrive(QStringLiteral("ERA.835"), file);
-
-    const RemittanceFiler::Outcome again = RemittanceFiler(f.eobs, f.remittanceFolder()).AddFile(arrived, Today);
-    EXPECT_TRUE(again.ok()) << again.problems.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(rows().size(), 2u);
-    EXPECT_FALSE(QFileInfo::exists(arrived));
-    EXPECT_FALSE(QFileInfo::exists(f.remittanceFolder() + QStringLiteral("ERA_2.835")));
+        const RemittanceFiler::Outcome again = RemittanceFiler(folders.eobs, folders.remittanceFolder()).AddFile(arrived, Today);
+        EXPECT_TRUE(again.ok()) << again.problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(again.storedPath, folders.remittanceFolder() + QStringLiteral("ERA.835"));
+        EXPECT_EQ(EobsStore(folders.eobs).all().size(), 2u);
+        EXPECT_FALSE(QFileInfo::exists(arrived));
+        EXPECT_EQ(testsupport::readFile(again.storedPath), file);
+        EXPECT_FALSE(QFileInfo::exists(folders.remittanceFolder() + QStringLiteral("ERA_2.835")));
+    }
 }
 
 // A set the list refuses for any reason but being listed already keeps the whole file out of the list,
